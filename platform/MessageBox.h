@@ -1,0 +1,56 @@
+// The program's one way to show a message box. The user interface installs a
+// presenter that shows a real box; tests install a responder that records the
+// message and answers it, so that no test ever waits on a modal box.
+#pragma once
+
+#include "Types.h"
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+using MessageBoxPresenter = std::function<int(const QString& text, unsigned style, int helpId)>;
+
+// Installs a presenter and returns the previous one.
+MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// Shows a message and returns the button pressed (IDOK, IDCANCEL, IDYES, ...).
+// Without a presenter the message goes to standard error and the default
+// button of the style answers.
+int AppMessageBox(const QString& text, unsigned style = MB_OK, int helpId = 0);
+
+// The button that a box of this style answers when nobody is asked.
+int DefaultMessageBoxAnswer(unsigned style);
+
+// Records every message shown while it lives and answers each one from a
+// queue of answers, then with the default answer (the style's default
+// button unless set otherwise).
+class CMessageResponder
+{
+public:
+    struct Message
+    {
+        QString text;
+        unsigned style = 0;
+    };
+
+    CMessageResponder();
+    ~CMessageResponder();
+    CMessageResponder(const CMessageResponder&) = delete;
+    CMessageResponder& operator=(const CMessageResponder&) = delete;
+
+    void QueueAnswer(int button) { m_answers.push_back(button); }
+    void SetDefaultAnswer(int button) { m_defaultAnswer = button; }
+
+    const std::vector<Message>& Messages() const { return m_messages; }
+    int Count() const { return static_cast<int>(m_messages.size()); }
+    QString LastText() const { return m_messages.empty() ? QString() : m_messages.back().text; }
+    void Clear() { m_messages.clear(); }
+
+private:
+    std::vector<Message> m_messages;
+    std::deque<int> m_answers;
+    int m_defaultAnswer = 0; // 0: the style's default button
+    MessageBoxPresenter m_previous;
+};
