@@ -1,0 +1,91 @@
+// The print log: one row per print job (who printed which template, how many
+// signs and copies, on which printer) in the SQLite database "PrintLog.db"
+// in the program folder. An administrator switches logging on and sets how
+// long rows are kept in the shared profile, section "Admin/Print Logging":
+// "mode" 0 off, 1 log, 2 log and delete rows older than "duration" days.
+// The program only reads these settings, once, at start-up.
+#pragma once
+
+#include "Types.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class CPrintLog
+{
+public:
+    enum Mode : int
+    {
+        LogOff = 0,
+        LogJobs = 1,
+        LogAndPurge = 2,
+    };
+
+    // Where a job goes; the "Printer" column names the device, or the other two.
+    enum Destination : int
+    {
+        ToPrinter = 0,
+        ToFile = 1,
+        ToQueue = 2,
+    };
+
+    CPrintLog();
+    ~CPrintLog();
+    CPrintLog(const CPrintLog&) = delete;
+    CPrintLog& operator=(const CPrintLog&) = delete;
+
+    // Reads "mode" (clamped to 0..2) and "duration" (clamped to 1..999); a
+    // missing value leaves the current one.
+    void LoadSettings();
+
+    // Starts the record of a job: the logged-on user, the time now, the
+    // template, no signs yet, the copies asked for and the printer.
+    void BeginRecord(const QString& templatePath, int copies, int destination);
+    // One more sign printed or queued in the job.
+    void CountSign();
+    // Appends the job's row and, in mode 2, deletes the rows that have
+    // outlived the duration. Nothing for a failed or cancelled job. A
+    // database error is shown and the row is lost; printing goes on.
+    void WriteRecord(BOOL failed);
+
+    // Opens the database, making the file and its table when missing; TRUE at
+    // once while it is open. FALSE after a message when it cannot be opened.
+    BOOL Open();
+
+    int GetMode() const { return m_mode; }
+    int GetDuration() const { return m_duration; }
+
+    // The database file in the program folder.
+    static QString GetDatabasePath();
+
+    // The current local time, from the clock set for tests when there is one.
+    static QDateTime Now();
+    // Replaces the clock; an empty function restores the system clock.
+    static void SetClockForTests(std::function<QDateTime()> clock);
+
+    // Text form of the "Time" column: local time, which sorts as text.
+    static QString TimeText(const QDateTime& time);
+
+private:
+    void CloseDatabase();
+    void ReportError(const QString& errorText);
+
+    int m_mode = LogOff;
+    int m_duration = 7;
+
+    // The job being recorded.
+    QString m_user;
+    QDateTime m_time;
+    QString m_template;
+    int m_quantity = 0;
+    int m_copies = 0;
+    QString m_printer;
+
+    const QString m_connectionName;
+    bool m_open = false;
+    bool m_driverMissingReported = false;
+};
+
+// The program's print log.
+CPrintLog& ThePrintLog();
