@@ -1332,6 +1332,7 @@ int CDatabaseLink::OpenRecordset(const QString& sql)
     m_recordset->sort = sort;
     m_recordset->whole = fresh && sql.isEmpty();
     ApplySort(*m_recordset);
+    ++m_recordsetsOpened;
     return int(m_recordset->rows.size());
 }
 

@@ -252,6 +252,8 @@ public:
     // the link was made.
     qint64 m_recordsRead = 0;
     int m_filesRead = 0;
+    // Recordsets opened (OpenRecordset) since the link was made.
+    quint64 m_recordsetsOpened = 0;
 
     void ShowError(const QString& error) const;
 

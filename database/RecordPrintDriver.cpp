@@ -33,7 +33,12 @@ void CRecordPrintDriver::Begin()
     // The records as they are now, in the table's or view's own order.
     link.CloseRecordset();
     link.OpenRecordset();
-    link.MoveFirst();
+    StartAtFirstRecord();
+}
+
+void CRecordPrintDriver::StartAtFirstRecord()
+{
+    TheDatabaseLink().MoveFirst();
     LoadRecord();
     if (m_recordLoaded)
         m_recordLoaded();
@@ -174,10 +179,18 @@ BOOL CRecordPrintDriver::PrintEnteredData(int batch, int copies, int destination
 
 void CRecordPrintDriver::EndPrintRun()
 {
+    CDatabaseLink& link = TheDatabaseLink();
+    const quint64 opened = link.m_recordsetsOpened;
     m_signs.EndPrintRun();
+    if (!IsLinked())
+        return;
     // The run is over: the whole table or view again, at its first record.
-    if (IsLinked()) {
-        CDatabaseLink& link = TheDatabaseLink();
+    // Data entry starting afresh may have read it so already (the record
+    // navigator does): the records are then not read a second time.
+    if (link.m_recordsetsOpened != opened && link.IsRecordsetOpen() && link.m_recordset->whole) {
+        TheDataSourceMap().Rebuild();
+        StartAtFirstRecord();
+    } else {
         link.CloseRecordset();
         Begin();
     }

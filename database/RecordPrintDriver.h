@@ -53,6 +53,9 @@ public:
     bool IsSignSaved() const override { return m_signs.IsSignSaved(); }
 
 private:
+    // Moves to the first record of the open recordset and loads it.
+    void StartAtFirstRecord();
+
     CPrintRunSeam& m_signs;
     // The last sign printed through PrintEnteredData failed or was stopped.
     bool m_stopped = false;

@@ -24,6 +24,7 @@
 #include "PrintStation.h"
 #include "PrintStationWnd.h"
 #include "Printer.h"
+#include "RecordNavigator.h"
 #include "SheetPreviewWnd.h"
 #include "SignApp.h"
 #include "SignData.h"
@@ -528,7 +529,18 @@ TEST_F(DataPathFrameTest, PrintAllShowsTheRunNotEverySign)
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(window->inherits("CPrintAbortDlg") && window->isVisible());
 
-    EjectAndReturn(batch);
+    // Return ejects the last sheet and starts again at the first record,
+    // read afresh once for the navigator and the next run alike.
+    const qint64 readBeforeEject = link.m_recordsRead;
+    auto* back = BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+    back->click();
+    EXPECT_EQ(link.m_recordsRead - readBeforeEject, kLabels);
+    EXPECT_EQ(link.GetPosition(), 1);
+    EXPECT_EQ(rows->Panel()->Row(0).edit->text(), Code(1));
+    auto* navigator = frame->findChild<CRecordNavigator*>();
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(navigator->findChild<QLineEdit*>(QStringLiteral("id%1").arg(CRecordNavigator::IDC_NUMBER))->text(), "1");
+    back->click();
     EXPECT_FALSE(commands->IsStationOpen());
     ASSERT_EQ(PdfPageCount(pdf), 3);
     QStringList first;
