@@ -254,15 +254,29 @@ void CSheetPreviewWnd::Render(QPainter& painter, const QSize& size)
                 pageInside = QRect(QPoint(inside.left, inside.top),
                                    QPoint(inside.right - 1, inside.bottom - 1));
         }
-        if (pageInside.isValid())
-            painter.setClipRegion(QRegion(window).subtracted(QRegion(pageInside)));
-        painter.fillRect(window, grey);
-        painter.setClipping(false);
+        if (pageInside.isValid()) {
+            // Above, below, left and right of the page's inside.
+            const QRect bands[] = {
+                QRect(QPoint(0, 0), QPoint(window.right(), pageInside.top() - 1)),
+                QRect(QPoint(0, pageInside.bottom() + 1), window.bottomRight()),
+                QRect(QPoint(0, pageInside.top()), QPoint(pageInside.left() - 1, pageInside.bottom())),
+                QRect(QPoint(pageInside.right() + 1, pageInside.top()),
+                      QPoint(window.right(), pageInside.bottom())),
+            };
+            for (const QRect& band : bands)
+                painter.fillRect(band.intersected(window), grey);
+        } else {
+            painter.fillRect(window, grey);
+        }
         // The page, with its shadow; a roll has no page edges to show.
         if (paged) {
             if (m_shadow) {
+                // Only where it shows: along the page's right and bottom
+                // edges, not under the page.
                 const int shadow = ShadowOffset(page);
-                dc.FillSolidRect(CRect(shadow, shadow, page.cx + shadow, page.cy + shadow),
+                dc.FillSolidRect(CRect(page.cx, shadow, page.cx + shadow, page.cy + shadow),
+                                 kShadow);
+                dc.FillSolidRect(CRect(shadow, page.cy, std::max(shadow, page.cx), page.cy + shadow),
                                  kShadow);
             }
             const CPen oldPen = dc.SelectPen(CPen(PS_SOLID, 0, kBlack));
