@@ -24,6 +24,9 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -57,6 +60,17 @@ inline double PeakMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Writes over 256 MB, far more than the processor's caches hold: what is
+// timed next finds its memory cold, as a window painted among other work
+// does.
+inline void EvictCaches()
+{
+    static std::vector<char> junk(256 << 20);
+    static char value = 0;
+    std::fill(junk.begin(), junk.end(), ++value);
+    benchmark::DoNotOptimize(junk.data());
 }
 
 // Records 1..count of the label run as a text file in Windows-1252 with a

@@ -1,13 +1,16 @@
-// Benchmarks of the design canvas: repainting a busy sign, and one step of
-// dragging an element across it.
+// Benchmarks of painting: the design canvas repainting a busy sign, one
+// step of dragging an element across it, and the print station's sheet
+// preview.
 #include "AppContext.h"
 #include "BenchSupport.h"
 #include "Box.h"
 #include "DesignView.h"
 #include "ElementList.h"
+#include "LabelRun.h"
 #include "Line.h"
 #include "MessageBox.h"
 #include "ModelClasses.h"
+#include "SheetPreviewWnd.h"
 #include "SignData.h"
 #include "TestSupport.h"
 
@@ -15,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -101,5 +106,52 @@ void BM_CanvasDragStep(benchmark::State& state)
     selection.EndMove();
 }
 BENCHMARK(BM_CanvasDragStep)->Unit(benchmark::kMicrosecond);
+
+// The print station's sheet preview as the 1920 x 1200 frame shows it
+// (1409 x 1120): the sheet of 3 x 8 shelf labels with its shadow and the
+// live sign in the first cell, painted whole. Again and again, and as when
+// the station opens: a new window, on memory the caches no longer hold.
+struct CSheetPreviewFixture
+{
+    CSheetPreviewFixture()
+    {
+        bench::UseLabelSheet();
+        bench::MakeLabel();
+    }
+    void Paint(CSheetPreviewWnd& preview)
+    {
+        preview.resize(image.size());
+        preview.SetShadow(true);
+        QPainter painter(&image);
+        preview.Render(painter, image.size());
+    }
+    CTestHome home;
+    CAppContext context;
+    CMessageResponder messages;
+    QImage image{QSize(1409, 1120), QImage::Format_ARGB32_Premultiplied};
+};
+
+void BM_SheetPreviewPaint(benchmark::State& state)
+{
+    CSheetPreviewFixture f;
+    CSheetPreviewWnd preview;
+    for (auto _ : state)
+        f.Paint(preview);
+}
+BENCHMARK(BM_SheetPreviewPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_SheetPreviewFirstPaint(benchmark::State& state)
+{
+    CSheetPreviewFixture f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto preview = std::make_unique<CSheetPreviewWnd>();
+        bench::EvictCaches();
+        state.ResumeTiming();
+        f.Paint(*preview);
+    }
+}
+// Each pass first writes over the caches: a fixed number keeps it short.
+BENCHMARK(BM_SheetPreviewFirstPaint)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 } // namespace

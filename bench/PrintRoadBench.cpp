@@ -8,8 +8,10 @@
 // Print All and Return. Beside each, in the same minute, the
 // engine on the same sign and records: the record driver and the print loop
 // without the frame. Reports both times, their ratio (the frame's cost over
-// the engine's), the process's peak memory so far, and whether the first
-// and the last page's barcodes read back as their records.
+// the engine's), the ratio of Print All to the finished PDF alone (the
+// station already open) over the engine's, the process's peak memory so
+// far, and whether the first and the last page's barcodes read back as
+// their records.
 //
 // Under Xvfb with a window manager (`make bench-x11`) the frame is shown
 // maximised and every window goes through the X server.
@@ -379,6 +381,9 @@ void PrintRoad(benchmark::State& state, Road road)
         state.counters["engine_s"] = engine;
         state.counters["designer_s"] = designer;
         state.counters["ratio"] = designer / engine;
+        // Print All and the Return that ends its PDF, without opening the
+        // station: the run itself against the engine's.
+        state.counters["print_ratio"] = (parts.printAll + parts.eject) / engine;
         state.counters["designer_ms_per_label"] = designer * 1000 / count;
         state.counters["station_s"] = parts.station;
         state.counters["print_all_s"] = parts.printAll;
