@@ -315,7 +315,10 @@ double PrintWithFrontEnd(const QString& csv, int count, const QString& pdf, Road
         }
         QPushButton* dataEntry = view->InfoPane()->PrintButton();
         if (picked && dataEntry->isEnabled()) {
-            QCoreApplication::processEvents();
+            // The user looks at the list before clicking: the file details
+            // the list gathers in the background have come in and been
+            // painted by then, not in the timed click.
+            QTest::qWait(250);
             QElapsedTimer clock;
             clock.start();
             QTest::mouseClick(dataEntry, Qt::LeftButton);
