@@ -259,7 +259,8 @@ void CSheetPreviewWnd::Render(QPainter& painter, const QSize& size)
             const QRect bands[] = {
                 QRect(QPoint(0, 0), QPoint(window.right(), pageInside.top() - 1)),
                 QRect(QPoint(0, pageInside.bottom() + 1), window.bottomRight()),
-                QRect(QPoint(0, pageInside.top()), QPoint(pageInside.left() - 1, pageInside.bottom())),
+                QRect(QPoint(0, pageInside.top()),
+                      QPoint(pageInside.left() - 1, pageInside.bottom())),
                 QRect(QPoint(pageInside.right() + 1, pageInside.top()),
                       QPoint(window.right(), pageInside.bottom())),
             };
@@ -276,8 +277,8 @@ void CSheetPreviewWnd::Render(QPainter& painter, const QSize& size)
                 const int shadow = ShadowOffset(page);
                 dc.FillSolidRect(CRect(page.cx, shadow, page.cx + shadow, page.cy + shadow),
                                  kShadow);
-                dc.FillSolidRect(CRect(shadow, page.cy, std::max(shadow, page.cx), page.cy + shadow),
-                                 kShadow);
+                dc.FillSolidRect(
+                    CRect(shadow, page.cy, std::max(shadow, page.cx), page.cy + shadow), kShadow);
             }
             const CPen oldPen = dc.SelectPen(CPen(PS_SOLID, 0, kBlack));
             const CBrush oldBrush = dc.SelectBrush(CBrush::Solid(kWhite));

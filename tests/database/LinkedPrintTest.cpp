@@ -539,7 +539,10 @@ TEST_F(DataPathFrameTest, PrintAllShowsTheRunNotEverySign)
     EXPECT_EQ(rows->Panel()->Row(0).edit->text(), Code(1));
     auto* navigator = frame->findChild<CRecordNavigator*>();
     ASSERT_NE(navigator, nullptr);
-    EXPECT_EQ(navigator->findChild<QLineEdit*>(QStringLiteral("id%1").arg(CRecordNavigator::IDC_NUMBER))->text(), "1");
+    const auto* number =
+        navigator->findChild<QLineEdit*>(QStringLiteral("id%1").arg(CRecordNavigator::IDC_NUMBER));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->text(), "1");
     back->click();
     EXPECT_FALSE(commands->IsStationOpen());
     ASSERT_EQ(PdfPageCount(pdf), 3);
