@@ -1,6 +1,7 @@
 // What the record benchmarks share: the process's memory, a text file of
 // records for the label run of LabelRun.h, the sign driver the print station
-// uses without its frame, and the barcodes read back from a printed page.
+// uses without its frame, and the barcodes read back from a printed page;
+// and memory taken out of the caches for the paint benchmarks.
 #pragma once
 
 #include "LabelRun.h"
@@ -22,11 +23,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <set>
-#include <vector>
 
-#include <benchmark/benchmark.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -62,15 +65,21 @@ inline double PeakMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// Writes over 256 MB, far more than the processor's caches hold: what is
-// timed next finds its memory cold, as a window painted among other work
-// does.
-inline void EvictCaches()
+// Takes the bytes given out of the processor's caches: what is timed next
+// finds that memory cold, as a window painted among other work does. It
+// touches no memory of its own, so the peak memory the other benchmarks
+// report stays theirs.
+inline void EvictFromCaches(const void* data, std::size_t bytes)
 {
-    static std::vector<char> junk(256 << 20);
-    static char value = 0;
-    std::fill(junk.begin(), junk.end(), ++value);
-    benchmark::DoNotOptimize(junk.data());
+#if defined(__x86_64__) || defined(__i386__)
+    const auto* bytesAt = static_cast<const char*>(data);
+    for (std::size_t at = 0; at < bytes; at += 64)
+        _mm_clflush(bytesAt + at);
+    _mm_mfence();
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
 }
 
 // Records 1..count of the label run as a text file in Windows-1252 with a

@@ -110,7 +110,7 @@ BENCHMARK(BM_CanvasDragStep)->Unit(benchmark::kMicrosecond);
 // The print station's sheet preview as the 1920 x 1200 frame shows it
 // (1409 x 1120): the sheet of 3 x 8 shelf labels with its shadow and the
 // live sign in the first cell, painted whole. Again and again, and as when
-// the station opens: a new window, on memory the caches no longer hold.
+// the station opens: a new window, on a picture the caches no longer hold.
 struct CSheetPreviewFixture
 {
     CSheetPreviewFixture()
@@ -146,12 +146,11 @@ void BM_SheetPreviewFirstPaint(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto preview = std::make_unique<CSheetPreviewWnd>();
-        bench::EvictCaches();
+        bench::EvictFromCaches(f.image.constBits(), std::size_t(f.image.sizeInBytes()));
         state.ResumeTiming();
         f.Paint(*preview);
     }
 }
-// Each pass first writes over the caches: a fixed number keeps it short.
-BENCHMARK(BM_SheetPreviewFirstPaint)->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SheetPreviewFirstPaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
