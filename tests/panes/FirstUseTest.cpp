@@ -147,7 +147,7 @@ TEST_F(FirstUseTest, CtrlPWorksOnceTheSaveAsBoxHasClosed)
     view->setFocus();
     const QString path = home.FilePath(QStringLiteral("poster.sgn"));
     CAnswer<CSignSelect> save([&path](CSignSelect* box) {
-        box->selectFile(path);
+        ChooseFile(box, path);
         static_cast<QDialog*>(box)->accept();
     });
     ASSERT_TRUE(Command(ID_FILE_SAVE_AS));
@@ -307,7 +307,7 @@ TEST_F(FirstUseTest, PictureFormattingFollowsTheSourceAtOnce)
     text->SetDataSource(SOURCE_KEYBOARD, QString());
 
     CAnswer<CImageSelect> pick([&photo](CImageSelect* box) {
-        box->selectFile(photo);
+        ChooseFile(box, photo);
         box->accept();
     });
     ASSERT_TRUE(Command(ID_TOOL_PICTURE));
@@ -547,7 +547,7 @@ TEST_F(FirstUseTest, PictureBoxStartsInAndKeepsTheLastPictureFolder)
     CAnswer<CImageSelect> choose([&](CImageSelect* box) {
         opened = box->directory().absolutePath();
         box->setDirectory(offers);
-        box->selectFile(photo);
+        ChooseFile(box, photo);
         box->accept();
     });
     ASSERT_TRUE(Command(ID_TOOL_PICTURE));

@@ -140,7 +140,7 @@ TEST_F(PicturePaneTest, InsertPictureOpensSelectPictureAndPlacesItsChoice)
     CAnswer<CImageSelect> choose([this, &title](CImageSelect* dialog) {
         title = dialog->windowTitle();
         dialog->setDirectory(home.Path());
-        dialog->selectFile(photoPath);
+        ChooseFile(dialog, photoPath);
         dialog->accept();
     });
     Command(ID_TOOL_PICTURE);
@@ -160,7 +160,7 @@ TEST_F(PicturePaneTest, InsertPictureOpensSelectPictureAndPlacesItsChoice)
     const QString small = home.FilePath("small.png");
     Photo(60, 60).save(small);
     CAnswer<CImageSelect> again([&small](CImageSelect* dialog) {
-        dialog->selectFile(small);
+        ChooseFile(dialog, small);
         dialog->accept();
     });
     Find<QPushButton>(1134)->click();
@@ -445,11 +445,11 @@ TEST_F(PicturePaneTest, TheSelectPictureDialogPreviewsAndRefusesWhatItCannotRead
     EXPECT_EQ(dialog.nameFilters().size(), 19);
     dialog.setDirectory(home.Path());
     // A wildcard is not a file: nothing is loaded.
-    dialog.selectFile("*.png");
+    ChooseFile(&dialog, "*.png");
     EXPECT_FALSE(dialog.Preview().m_bitmap.IsAllocated());
 
     // The picture under the cursor is shown, fitted into the preview.
-    dialog.selectFile(photoPath);
+    ChooseFile(&dialog, photoPath);
     emit dialog.currentChanged(photoPath);
     ASSERT_TRUE(dialog.Preview().m_bitmap.IsAllocated());
     auto* area = dialog.findChild<QWidget*>("id1119");
@@ -461,7 +461,7 @@ TEST_F(PicturePaneTest, TheSelectPictureDialogPreviewsAndRefusesWhatItCannotRead
     // A file it cannot read: its message, "Invalid selection", and the
     // dialog stays open.
     messages.Clear();
-    dialog.selectFile(garbage);
+    ChooseFile(&dialog, garbage);
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_GE(messages.Count(), 2);
@@ -469,7 +469,7 @@ TEST_F(PicturePaneTest, TheSelectPictureDialogPreviewsAndRefusesWhatItCannotRead
     EXPECT_EQ(messages.LastText(), "Invalid selection");
 
     // Accepted: the folder is remembered for both dialogs.
-    dialog.selectFile(photoPath);
+    ChooseFile(&dialog, photoPath);
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetPathName(), photoPath);

@@ -685,7 +685,7 @@ TEST_F(ReadingTest, FileOpenUsesTheBoxWithThePreview)
     QString title;
     CAnswer<CSignSelect> choose([&](CSignSelect* box) {
         title = box->windowTitle();
-        box->selectFile(sign);
+        ChooseFile(box, sign);
         box->PreviewFile(sign);
         previewed = !box->Preview()->FilePicture().isNull();
         SaveShot(box, "open-box-preview.png");
@@ -780,7 +780,7 @@ TEST_F(ReadingTest, SaveAsBoxAsksBeforeWritingOverASign)
         bool stayed = false;
         CAnswer<CSignSelect> choose([&](CSignSelect* box) {
             EXPECT_EQ(box->windowTitle(), "Save As");
-            box->selectFile(other);
+            ChooseFile(box, other);
             QMetaObject::invokeMethod(box, "accept");
             stayed = box->isVisible();
             if (stayed)

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +34,17 @@ private:
     QTimer m_timer;
     bool m_answered = false;
 };
+
+// Names a file in Qt's own file box as the user does, by typing it into the
+// name field. QFileDialog::selectFile alone leaves that field as it is while
+// the field has the keyboard focus, which it takes as soon as the box's window
+// is active: an answer that only called it chose the file or not by timing.
+inline void ChooseFile(QFileDialog* box, const QString& path)
+{
+    box->selectFile(path); // goes to the file's folder
+    if (auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QFileInfo(path).isAbsolute() ? QFileInfo(path).fileName() : path);
+}
 
 // Runs the action on every window of that class as it is shown, modal or
 // not, at the moment it is shown (no polling): for windows that come and go

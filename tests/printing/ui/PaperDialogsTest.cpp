@@ -268,7 +268,7 @@ TEST_F(PaperDialogsTest, BackgroundBoxAsksWithSelectBackground)
         title = box->windowTitle();
         openedIn = box->directory().absolutePath();
         box->setDirectory(folder);
-        box->selectFile(picture);
+        ChooseFile(box, picture);
         emit box->currentChanged(picture);
         backgroundPreview = dynamic_cast<CBackground*>(&box->Preview()) != nullptr &&
                             box->Preview().m_bitmap.IsAllocated();
