@@ -41,9 +41,12 @@ private:
 // is active: an answer that only called it chose the file or not by timing.
 inline void ChooseFile(QFileDialog* box, const QString& path)
 {
+    auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        qFatal("ChooseFile: the file box has no name field to type into");
     box->selectFile(path); // goes to the file's folder
-    if (auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(QFileInfo(path).isAbsolute() ? QFileInfo(path).fileName() : path);
+    const QFileInfo file(path);
+    name->setText(file.isAbsolute() ? file.fileName() : path);
 }
 
 // Runs the action on every window of that class as it is shown, modal or
