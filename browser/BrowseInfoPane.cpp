@@ -1,13 +1,14 @@
 #include "BrowseInfoPane.h"
 
-
 #include "AppContext.h"
 #include "Archive.h"
 #include "DataSourceMap.h"
 #include "ElementList.h"
 #include "MessageBox.h"
 #include "PictureButton.h"
+#include "RegularFile.h"
 #include "ResourceIds.h"
+#include "ServerLink.h"
 #include "SignData.h"
 #include "SignPreviewWnd.h"
 #include "Strings.h"
@@ -21,6 +22,7 @@
 #include <QStyle>
 
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -86,11 +88,14 @@ void CBrowseInfoPane::SetFolder(const QString& folder)
     m_folder->setText(QDir::toNativeSeparators(folder));
 }
 
-BOOL CBrowseInfoPane::Load(const QString& path)
+BOOL CBrowseInfoPane::Load(const QString& path, bool mayAsk)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        m_problem = tr("%1 cannot be opened.").arg(QFileInfo(path).fileName());
+    // Only a regular file is read: a FIFO or a device (or a link to one)
+    // is refused before anything is read from it.
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(path, file, &why)) {
+        m_problem = tr("%1 cannot be opened: %2.").arg(QFileInfo(path).fileName(), why);
         return FALSE;
     }
     App().loadOutcome = 0;
@@ -112,9 +117,19 @@ BOOL CBrowseInfoPane::Load(const QString& path)
         MessageBoxPresenter& previous;
         ~Restore() { SetMessageBoxPresenter(previous); }
     } restore{previous};
+    // A click in the list contacts no server the user has not agreed to.
+    std::optional<CServerAgreement::CNoAsking> noAsking;
+    if (!mayAsk)
+        noAsking.emplace();
     CArchive ar(&file, CArchive::load);
     ar.SetFilePath(path);
     try {
+        struct Withheld
+        {
+            std::optional<CServerAgreement::CNoAsking>& scope;
+            bool& withheld;
+            ~Withheld() { withheld = scope && scope->Withheld(); }
+        } withheld{noAsking, m_serverWithheld};
         m_document.Serialize(ar);
     } catch (const CUserException&) {
         m_problem = told.isEmpty() ? tr("%1 was not loaded.").arg(QFileInfo(path).fileName())
@@ -140,14 +155,15 @@ BOOL CBrowseInfoPane::Load(const QString& path)
     return TRUE;
 }
 
-BOOL CBrowseInfoPane::ShowSign(const QString& path)
+BOOL CBrowseInfoPane::ShowSign(const QString& path, bool mayAsk)
 {
     m_problem.clear();
+    m_serverWithheld = false;
     m_document.DeleteContents();
     m_document.SetPathName(QString());
     BOOL loaded = FALSE;
     if (!path.isEmpty()) {
-        loaded = Load(path);
+        loaded = Load(path, mayAsk);
         if (!loaded)
             m_document.DeleteContents();
     }

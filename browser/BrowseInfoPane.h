@@ -40,8 +40,13 @@ public:
     // when the file cannot be opened or read, the document and the fields
     // are emptied and Print is disabled. TRUE when a sign was loaded; else
     // LastProblem() says why (empty for an empty path).
-    BOOL ShowSign(const QString& path);
+    // A sign is only looked at: a database server it names that the user
+    // has not agreed to is not contacted (nor asked for) unless mayAsk.
+    BOOL ShowSign(const QString& path, bool mayAsk = false);
     QString LastProblem() const { return m_problem; }
+    // The sign shown was read without its database server, which the user
+    // has not agreed to yet.
+    bool ServerWithheld() const { return m_serverWithheld; }
 
     // The Folder field: the folder selected in the tree.
     void SetFolder(const QString& folder);
@@ -60,7 +65,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    BOOL Load(const QString& path);
+    BOOL Load(const QString& path, bool mayAsk);
     void Layout();
     void UpdatePrintTip();
 
@@ -74,4 +79,5 @@ private:
     QPushButton* m_print = nullptr;
     CSignPreviewWnd* m_preview = nullptr;
     QString m_problem;
+    bool m_serverWithheld = false;
 };

@@ -563,6 +563,15 @@ void CBrowseView::OnPrint()
 {
     if (m_station || m_document.GetPathName().isEmpty())
         return;
+    // The list only looked at the sign: its database server, not agreed to
+    // yet, is asked for now that the sign is to be printed.
+    if (m_info->ServerWithheld()) {
+        const QString path = m_document.GetPathName();
+        const bool loaded = m_info->ShowSign(path, true);
+        emit statusMessage(m_info->LastProblem());
+        if (!loaded)
+            return;
+    }
     if (TheElementList().HasLinkedElements()) {
         m_tree->hide();
         m_list->hide();

@@ -5,13 +5,13 @@
 #include "Commands.h"
 #include "DataCtrl.h"
 #include "DataView.h"
-#include "NullView.h"
 #include "DesignView.h"
 #include "ElementList.h"
 #include "FileName.h"
 #include "KeyboardReturn.h"
 #include "MainFrame.h"
 #include "Messages.h"
+#include "NullView.h"
 #include "Paper.h"
 #include "Preferences.h"
 #include "PrintAbortDlg.h"
@@ -20,6 +20,7 @@
 #include "Printer.h"
 #include "ProfileSession.h"
 #include "ReadingHooks.h"
+#include "RegularFile.h"
 #include "ResourceIds.h"
 #include "SignApp.h"
 #include "SpellCommands.h"
@@ -599,7 +600,18 @@ void CPrintFrame::OnFileOpen()
     const QString suggested = lastFolder.isEmpty() ? m_view->CurrentFolder() : lastFolder;
     const QString path = ChooseFile(
         false, tr("Open"), QStringLiteral("Tabrel Files (*.sgn);;All Files (*)"), suggested);
-    if (path.isEmpty() || !m_view->SelectPath(path))
+    if (path.isEmpty())
+        return;
+    // The list shows no FIFO or device: one chosen here is refused with the
+    // reason instead of being passed over without a word.
+    const QFileInfo chosen(path);
+    QString why;
+    if (chosen.exists() && !chosen.isDir() && !IsRegularFile(path, &why)) {
+        AppMessageBox(tr("Unable to open file %1: %2.").arg(QDir::toNativeSeparators(path), why),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!m_view->SelectPath(path))
         return;
     if (m_document.GetPathName() == QFileInfo(path).absoluteFilePath())
         lastFolder = CFileName(path).GetFolder(true);

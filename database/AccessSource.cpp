@@ -39,10 +39,9 @@ constexpr size_t kBindSize = 65536;
 // is refused before the library looks at it.
 bool LooksLikeAccess(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, QStringLiteral("The file %1 cannot be read: %2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+    QFile file;
+    if (!OpenSourceFile(path, file, error))
+        return false;
     const QByteArray head = file.read(32);
     if (head.size() < 32 ||
         (head.mid(4, 15) != "Standard Jet DB" && head.mid(4, 15) != "Standard ACE DB") ||

@@ -6,6 +6,7 @@
 #include "FileName.h"
 #include "Messages.h"
 #include "ReadOnlySql.h"
+#include "RegularFile.h"
 #include "ResourceIds.h"
 #include "SourceTable.h"
 #include "Variable.h"
@@ -33,10 +34,11 @@ enum class FileState
 
 FileState StateOf(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return FileState::Missing;
-    if (!file.open(QIODevice::ReadOnly))
+    // Anything but a regular file (a FIFO, a device, a folder) is foreign.
+    QFile file;
+    if (!OpenRegularFile(path, file))
         return FileState::Foreign;
     const QByteArray head = file.read(16);
     // An empty file is what a store file is before SQLite writes its first page.

@@ -7,8 +7,9 @@
 #include "Messages.h"
 #include "ReadOnlySql.h"
 #include "RecordFilter.h"
-#include "SourceTable.h"
+#include "RegularFile.h"
 #include "ResourceIds.h"
+#include "SourceTable.h"
 #include "TextExport.h"
 
 #include <QDir>
@@ -36,6 +37,8 @@
 std::function<QString(const QString& missing, bool& abort)> CDatabaseLink::s_locateMissingFile;
 std::function<void(const QString& error)> CDatabaseLink::s_showError;
 int CDatabaseLink::s_queryBudgetMs = 10000;
+qint64 CDatabaseLink::s_maxRecords = 10'000'000;
+qint64 CDatabaseLink::s_maxRecordBytes = qint64(1) << 30;
 
 namespace {
 
@@ -331,8 +334,8 @@ std::atomic<int> g_connectionCounter{0};
 
 bool IsSqliteFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(path, file))
         return false;
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
@@ -413,11 +416,19 @@ void CDatabaseLink::TakeOver(CDatabaseLink& other)
     if (this == &other)
         return;
     const QString connection = std::exchange(other.m_connectionName, QString());
+    std::shared_ptr<CServerConnection> server = std::exchange(other.m_server, nullptr);
     const QString table = other.m_tableName;
     const bool readOnly = other.m_readOnly;
+    const QString source = other.m_dataSource;
     // The settings, without a connection of its own.
     *this = other;
-    if (!connection.isEmpty()) {
+    if (server) {
+        m_server = std::move(server);
+        m_dataSource = source;
+        m_linkKind = 0;
+        m_tableName = table;
+        m_readOnly = readOnly;
+    } else if (!connection.isEmpty()) {
         m_connectionName = connection;
         m_tableName = table;
         m_readOnly = readOnly;
@@ -435,67 +446,11 @@ QSqlDatabase CDatabaseLink::Database() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-CDatabaseLink::CConnectionParts CDatabaseLink::ParseConnectionString(const QString& text)
+QString CDatabaseLink::DriverName() const
 {
-    CConnectionParts parts;
-    QString provider;
-    QStringList rest;
-    // key=value pairs separated by ';'; a value in braces may hold ';'.
-    QStringList pairs;
-    QString current;
-    int braces = 0;
-    for (const QChar c : text) {
-        if (c == u'{')
-            ++braces;
-        else if (c == u'}' && braces > 0)
-            --braces;
-        if (c == u';' && braces == 0) {
-            pairs << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    pairs << current;
-    QMap<QString, QString> values;
-    for (const QString& pair : std::as_const(pairs)) {
-        if (pair.trimmed().isEmpty())
-            continue;
-        const qsizetype eq = pair.indexOf(u'=');
-        const QString key = (eq < 0 ? pair : pair.left(eq)).trimmed().toLower();
-        const QString value = eq < 0 ? QString() : pair.mid(eq + 1).trimmed();
-        if (key == QLatin1String("provider")) {
-            provider = value.toUpper();
-            continue;
-        }
-        values.insert(key, value);
-        rest << pair.trimmed();
-    }
-    const auto first = [&](std::initializer_list<const char*> keys) {
-        for (const char* key : keys) {
-            if (values.contains(QLatin1String(key)))
-                return values.value(QLatin1String(key));
-        }
-        return QString();
-    };
-    if (provider == QLatin1String("QSQLITE")) {
-        parts.driver = QStringLiteral("QSQLITE");
-        parts.database = first({"data source", "database", "dbname"});
-    } else if (provider == QLatin1String("QPSQL")) {
-        parts.driver = QStringLiteral("QPSQL");
-        parts.database = first({"database", "dbname", "initial catalog"});
-        parts.host = first({"host", "server", "data source"});
-        bool ok = false;
-        const int port = first({"port"}).toInt(&ok);
-        parts.port = ok && port > 0 && port < 65536 ? port : -1;
-        parts.user = first({"user", "user id", "uid"});
-        parts.password = first({"password", "pwd"});
-        parts.options = first({"options"});
-    } else {
-        parts.driver = QStringLiteral("QODBC");
-        parts.database = rest.join(u';');
-    }
-    return parts;
+    if (m_server)
+        return m_server->DriverName();
+    return m_connectionName.isEmpty() ? QString() : Database().driverName();
 }
 
 bool CDatabaseLink::ConnectDatabase(QString* error)
@@ -504,16 +459,28 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
     QString driver = QStringLiteral("QSQLITE");
     CConnectionParts parts;
     bool memory = false;
+    m_declined = false;
+    m_waitCancelled = false;
     if (m_typeId == kDatabaseTypeConnectionString) {
-        parts = ParseConnectionString(m_dataSource);
+        parts = ParseConnectionText(m_dataSource);
+        // What a sign names is checked before anything is loaded or sent.
+        if (const QString refusal = ConnectionRefusal(parts); !refusal.isEmpty()) {
+            *error = refusal;
+            return false;
+        }
         driver = parts.driver;
+        if (IsServerLink(parts))
+            return ConnectServer(parts, error);
         if (driver == QLatin1String("QSQLITE") && !QFileInfo::exists(parts.database)) {
             *error = QStringLiteral("The database file \"%1\" does not exist.").arg(parts.database);
             return false;
         }
     } else {
-        if (!QFileInfo(m_dataSource).isFile()) {
-            *error = QStringLiteral("The file \"%1\" does not exist.").arg(m_dataSource);
+        if (QString why; !IsRegularFile(m_dataSource, &why)) {
+            *error =
+                QFileInfo::exists(m_dataSource)
+                    ? QStringLiteral("The file \"%1\" cannot be read: %2.").arg(m_dataSource, why)
+                    : QStringLiteral("The file \"%1\" does not exist.").arg(m_dataSource);
             return false;
         }
         if (m_typeId == kDatabaseTypeAccess && IsSqliteFile(m_dataSource)) {
@@ -546,10 +513,6 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
         QStringList options;
         if (driver == QLatin1String("QSQLITE") && !memory && m_readOnly)
             options << QStringLiteral("QSQLITE_OPEN_READONLY");
-        if (driver == QLatin1String("QPSQL") && !parts.options.isEmpty())
-            options << parts.options;
-        if (driver == QLatin1String("QPSQL"))
-            options << QStringLiteral("connect_timeout=10");
         if (const QString readOnly = ReadOnlySql::ReadOnlyConnectOption(driver);
             !readOnly.isEmpty())
             options << readOnly;
@@ -574,15 +537,75 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
             sqlite3_progress_handler(static_cast<sqlite3*>(m_sqliteHandle), kQueryProgressSteps,
                                      &OnQueryProgress, this);
     }
+    return true;
+}
+
+bool CDatabaseLink::ConnectServer(const CConnectionParts& parts, QString* error)
+{
+    if (!QSqlDatabase::isDriverAvailable(parts.driver)) {
+        *error = QStringLiteral("The database driver %1 is not installed.").arg(parts.driver);
+        return false;
+    }
+    // Nothing goes to a server this user has not agreed to.
+    QString refusal;
+    if (!CServerAgreement::MayConnect(parts, &refusal)) {
+        m_declined = true;
+        *error = refusal;
+        return false;
+    }
+    CServerConnection::CSettings settings;
+    settings.driver = parts.driver;
+    settings.database = parts.database;
+    settings.host = parts.host;
+    settings.port = parts.port;
+    settings.user = parts.user;
+    settings.password = parts.password;
+    if (parts.driver == QLatin1String("QPSQL"))
+        settings.options = PostgresOptions(parts.options, nullptr);
+    if (const QString readOnly = ReadOnlySql::ReadOnlyConnectOption(parts.driver);
+        !readOnly.isEmpty())
+        settings.options << readOnly;
+    // A real server ends a statement that runs past the budget by itself.
+    if (parts.driver == QLatin1String("QPSQL"))
+        settings.options
+            << QStringLiteral("options=-cstatement_timeout=%1").arg(std::max(s_queryBudgetMs, 1));
+    m_server = CServerConnection::Open(settings, s_queryBudgetMs, error, &m_waitCancelled);
+    if (!m_server)
+        return false;
+    if (CServerAgreement::UserTyped())
+        CServerAgreement::Agree(parts);
     // PostgreSQL knows neither bracketed names nor #dates#: the link's
     // untouched defaults become the standard quotes there.
-    if (driver == QLatin1String("QPSQL")) {
+    if (parts.driver == QLatin1String("QPSQL")) {
         if (m_nameDelimiters[0] == '[' && m_nameDelimiters[1] == ']')
             m_nameDelimiters[0] = m_nameDelimiters[1] = '"';
         if (m_dateDelimiters[0] == '#' && m_dateDelimiters[1] == '#')
             m_dateDelimiters[0] = m_dateDelimiters[1] = '\'';
     }
     return true;
+}
+
+bool CDatabaseLink::RunOnServer(std::function<void(QSqlDatabase&, CServerCall&)> work,
+                                QString* error)
+{
+    if (!m_server || m_server->Broken()) {
+        // Said once, when the call was given up.
+        error->clear();
+        return false;
+    }
+    return m_server->Run(std::move(work), s_queryBudgetMs, error, &m_waitCancelled);
+}
+
+QStringList CDatabaseLink::ServerTables(QString* error)
+{
+    auto tables = std::make_shared<QStringList>();
+    if (!RunOnServer(
+            [tables](QSqlDatabase& db, CServerCall&) {
+                *tables = db.tables(QSql::Tables) + db.tables(QSql::Views);
+            },
+            error))
+        return {};
+    return *tables;
 }
 
 // The text reader sees a text source's settings only through the schema
@@ -667,7 +690,9 @@ BOOL CDatabaseLink::Connect(const QString& dataSource, BOOL readOnly)
     m_readOnly = readOnly != FALSE;
     QString error;
     if (!ConnectDatabase(&error)) {
-        ShowError(error);
+        // A wait the user cancelled needs no message.
+        if (!m_waitCancelled)
+            ShowError(error);
         return FALSE;
     }
     return TRUE;
@@ -691,6 +716,7 @@ void CDatabaseLink::Disconnect()
     }
     m_queryDeadline = 0;
     CloseConnection(m_connectionName);
+    m_server.reset();
     m_tableName.clear();
     m_textLoad = CTextLoad();
     m_linkKind = -1;
@@ -707,6 +733,7 @@ BOOL CDatabaseLink::Reopen()
     m_tableName.clear();
     m_textLoad = CTextLoad();
     CloseConnection(m_connectionName);
+    m_server.reset();
     QString error;
     m_readOnly = true;
     if (!ConnectDatabase(&error)) {
@@ -786,6 +813,9 @@ void CDatabaseLink::SetDatabaseType(int id)
 
 void CDatabaseLink::ShowError(const QString& error) const
 {
+    // A failure already told (a server given up on) is not told again.
+    if (error.isEmpty())
+        return;
     if (s_showError)
         s_showError(error);
     else
@@ -799,6 +829,12 @@ QStringList CDatabaseLink::TableNames()
 {
     if (!IsConnected())
         return {};
+    if (m_server) {
+        QString error;
+        const QStringList tables = ServerTables(&error);
+        ShowError(error);
+        return tables;
+    }
     const QSqlDatabase db = Database();
     if (db.driverName() == QLatin1String("QSQLITE") &&
         db.databaseName() == QLatin1String(":memory:")) {
@@ -819,6 +855,22 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
         return FALSE;
     QSqlDatabase db = Database();
     QString table = name;
+    if (m_server) {
+        QString error;
+        const QStringList known = ServerTables(&error);
+        if (!error.isEmpty() || m_server->Broken()) {
+            ShowError(error);
+            return FALSE;
+        }
+        for (const QString& held : known) {
+            if (held == table || held.compare(table, Qt::CaseInsensitive) == 0) {
+                m_tableName = held;
+                return TRUE;
+            }
+        }
+        ShowError(QStringLiteral("The table \"%1\" does not exist.").arg(name));
+        return FALSE;
+    }
     if (db.databaseName() == QLatin1String(":memory:")) {
         if (table.isEmpty())
             GetDefaultTableName(table);
@@ -884,7 +936,20 @@ bool CDatabaseLink::TableHasColumn(const QString& name)
 {
     if (!IsConnected() || m_tableName.isEmpty())
         return false;
-    const QSqlRecord record = Database().record(m_tableName);
+    QSqlRecord record;
+    if (m_server) {
+        auto read = std::make_shared<QSqlRecord>();
+        QString error;
+        if (!RunOnServer([read, table = m_tableName](QSqlDatabase& db,
+                                                     CServerCall&) { *read = db.record(table); },
+                         &error)) {
+            ShowError(error);
+            return false;
+        }
+        record = *read;
+    } else {
+        record = Database().record(m_tableName);
+    }
     for (int i = 0; i < record.count(); ++i) {
         if (record.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
             return true;
@@ -898,6 +963,19 @@ QString CDatabaseLink::GetKeyField()
         return m_keyField;
     if (!IsConnected() || m_tableName.isEmpty())
         return QString();
+    if (m_server) {
+        auto key = std::make_shared<QString>();
+        QString error;
+        if (!RunOnServer(
+                [key, table = m_tableName](QSqlDatabase& db, CServerCall&) {
+                    const QSqlIndex index = db.primaryIndex(table);
+                    if (index.count() > 0)
+                        *key = index.fieldName(0);
+                },
+                &error))
+            ShowError(error);
+        return *key;
+    }
     const QSqlIndex index = Database().primaryIndex(m_tableName);
     return index.count() > 0 ? index.fieldName(0) : QString();
 }
@@ -1126,6 +1204,102 @@ QString CDatabaseLink::GetCurrentSql(bool withFilter, bool withSort) const
 
 // --- recordset -------------------------------------------------------------------------
 
+namespace {
+
+// What a statement gave: its fields and records, or why it gave none.
+struct CRecordsRead
+{
+    bool ok = false;
+    QStringList names;
+    QVector<int> types;
+    QVector<QVector<QVariant>> rows;
+    ReadOnlySql::Refusal refusal = ReadOnlySql::Refusal::None;
+    QString function;
+    bool tooMany = false;
+    QString error;
+};
+
+// About the bytes a value takes in memory.
+qint64 ValueBytes(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return 32 + 2 * qint64(static_cast<const QString*>(value.constData())->size());
+    if (value.typeId() == QMetaType::QByteArray)
+        return 32 + qint64(static_cast<const QByteArray*>(value.constData())->size());
+    return 16;
+}
+
+// Runs a statement from the sign or the user, read-only, and reads what it
+// gives; call is the server call it runs in, or null on an SQLite
+// connection.
+void ReadRecords(QSqlDatabase& db, const QString& sql, bool columnsOnly, CServerCall* call,
+                 CRecordsRead& out)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    CReadOnlyStatement reading(db);
+    if (call) {
+        call->SetRowLimit(CDatabaseLink::s_maxRecords + 1);
+        reading.SetRunner(
+            [call](QSqlQuery& q, const QString& text) { return call->Exec(q, text); });
+    }
+    if (!reading.Exec(query, sql, &out.error)) {
+        out.refusal = reading.Refused();
+        out.function = reading.RefusedFunction();
+        return;
+    }
+    const QSqlRecord record = query.record();
+    // PostgreSQL hands GUIDs over as plain text: they are read as GUIDs.
+    constexpr int kPostgresUuid = 2950;
+    const bool postgres = db.driverName() == QLatin1String("QPSQL");
+    QVector<int> guidColumns;
+    for (int i = 0; i < record.count(); ++i) {
+        out.names << record.fieldName(i);
+        const QSqlField field = record.field(i);
+        if (postgres && field.typeID() == kPostgresUuid) {
+            out.types << kTypeGuid;
+            guidColumns << i;
+        } else {
+            out.types << TypeCodeOf(field.metaType());
+        }
+    }
+    qint64 bytes = 0;
+    while (!columnsOnly && query.next()) {
+        if (call) {
+            if (call->Abandoned())
+                return;
+            call->Progress();
+        }
+        QVector<QVariant> row(record.count());
+        for (int i = 0; i < record.count(); ++i) {
+            row[i] = BoundedValue(query.value(i));
+            bytes += ValueBytes(row[i]);
+        }
+        for (const int i : std::as_const(guidColumns)) {
+            const QUuid guid(row[i].toString());
+            if (!row[i].isNull() && !guid.isNull())
+                row[i] = guid;
+        }
+        out.rows.push_back(std::move(row));
+        if (out.rows.size() > CDatabaseLink::s_maxRecords ||
+            bytes > CDatabaseLink::s_maxRecordBytes) {
+            out.tooMany = true;
+            out.rows.clear();
+            out.rows.squeeze();
+            return;
+        }
+    }
+    if (query.lastError().isValid()) {
+        out.error = query.lastError().text();
+        return;
+    }
+    query.finish();
+    reading.Finish();
+    out.ok = true;
+}
+
+} // namespace
+
 bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QString* error)
 {
     if (!IsConnected()) {
@@ -1133,8 +1307,6 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
         return false;
     }
     m_refused = false;
-    QSqlQuery query(Database());
-    query.setForwardOnly(true);
     QString sql = statement;
     if (!set.filter.isEmpty()) {
         sql = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2")
@@ -1151,70 +1323,53 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
         }
         ~Budget() { link.m_queryDeadline = 0; }
     } budget(*this);
-    const auto stopped = [&] {
-        *error = QStringLiteral("The query was stopped: it ran longer than %1 seconds without "
-                                "coming to an end.\n\n%2")
-                     .arg(std::max(s_queryBudgetMs, 1000) / 1000)
-                     .arg(sql.left(400));
-        return false;
-    };
-    // The statement comes from the sign or the user: it may only read.
-    CReadOnlyStatement reading(Database());
-    if (!reading.Exec(query, sql, error)) {
-        if (reading.Refused() != ReadOnlySql::Refusal::None) {
+    CRecordsRead read;
+    if (m_server) {
+        auto shared = std::make_shared<CRecordsRead>();
+        if (!RunOnServer(
+                [shared, sql, columnsOnly = m_columnsOnly](QSqlDatabase& db, CServerCall& call) {
+                    ReadRecords(db, sql, columnsOnly, &call, *shared);
+                },
+                error))
+            return false;
+        read = std::move(*shared);
+    } else {
+        QSqlDatabase db = Database();
+        ReadRecords(db, sql, m_columnsOnly, nullptr, read);
+    }
+    if (!read.ok) {
+        if (read.refusal != ReadOnlySql::Refusal::None) {
+            // The statement comes from the sign or the user: it may only read.
             m_refused = true;
             const bool view = m_runningView && set.filter.isEmpty();
             *error = view ? QStringLiteral("The custom view may only read data.")
                           : QStringLiteral("The filter may only read data.");
-            if (reading.Refused() == ReadOnlySql::Refusal::Multiple)
+            if (read.refusal == ReadOnlySql::Refusal::Multiple)
                 *error += QStringLiteral(" It holds more than one statement.");
+            else if (read.refusal == ReadOnlySql::Refusal::Function)
+                *error +=
+                    QStringLiteral(" It calls %1, which acts outside the data.").arg(read.function);
         } else if (m_queryStopped) {
-            return stopped();
-        }
-        return false;
-    }
-    const QSqlRecord record = query.record();
-    QStringList names;
-    QVector<int> types;
-    // PostgreSQL hands GUIDs over as plain text: they are read as GUIDs.
-    constexpr int kPostgresUuid = 2950;
-    const bool postgres = Database().driverName() == QLatin1String("QPSQL");
-    QVector<int> guidColumns;
-    for (int i = 0; i < record.count(); ++i) {
-        names << record.fieldName(i);
-        const QSqlField field = record.field(i);
-        if (postgres && field.typeID() == kPostgresUuid) {
-            types << kTypeGuid;
-            guidColumns << i;
+            *error = QStringLiteral("The query was stopped: it ran longer than %1 seconds "
+                                    "without coming to an end.\n\n%2")
+                         .arg(std::max(s_queryBudgetMs, 1000) / 1000)
+                         .arg(sql.left(400));
+        } else if (read.tooMany) {
+            *error = QStringLiteral("The query was stopped: it gave more than %1 records or "
+                                    "%2 MB of data.\n\n%3")
+                         .arg(s_maxRecords)
+                         .arg(s_maxRecordBytes >> 20)
+                         .arg(sql.left(400));
         } else {
-            types << TypeCodeOf(field.metaType());
+            *error = read.error;
         }
-    }
-    QVector<QVector<QVariant>> rows;
-    while (!m_columnsOnly && query.next()) {
-        QVector<QVariant> row(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row[i] = BoundedValue(query.value(i));
-        for (const int i : std::as_const(guidColumns)) {
-            const QUuid guid(row[i].toString());
-            if (!row[i].isNull() && !guid.isNull())
-                row[i] = guid;
-        }
-        rows.push_back(std::move(row));
-    }
-    if (m_queryStopped)
-        return stopped();
-    if (query.lastError().isValid()) {
-        *error = query.lastError().text();
         return false;
     }
-    query.finish();
-    reading.Finish();
     set.command = statement;
-    set.names = names;
-    set.types = types;
-    m_recordsRead += rows.size();
-    set.rows = std::move(rows);
+    set.names = read.names;
+    set.types = read.types;
+    m_recordsRead += read.rows.size();
+    set.rows = std::move(read.rows);
     set.order.resize(set.rows.size());
     for (int i = 0; i < set.order.size(); ++i)
         set.order[i] = i;
@@ -1246,9 +1401,8 @@ void CDatabaseLink::ApplySort(CRecordset& set) const
             for (qsizetype k = 0; k < keys.size(); ++k) {
                 const auto& [column, descending] = keys[k];
                 const std::vector<TextKey>& text = texts[size_t(k)];
-                const int c = text.empty()
-                                  ? CompareValues(set.rows[a][column], set.rows[b][column])
-                                  : CompareTextKeys(text[size_t(a)], text[size_t(b)]);
+                const int c = text.empty() ? CompareValues(set.rows[a][column], set.rows[b][column])
+                                           : CompareTextKeys(text[size_t(a)], text[size_t(b)]);
                 if (c != 0)
                     return descending ? c > 0 : c < 0;
             }
@@ -1279,7 +1433,8 @@ int CDatabaseLink::OpenRecordset(const QString& sql)
         QString condition = sql.trimmed();
         const auto [order, orderLength] = FindKeyword(condition, QStringLiteral("ORDER BY"));
         if (order >= 0) {
-            sort = TrimEnd(condition.mid(order + orderLength), QStringLiteral(" ;\r\n\t")).trimmed();
+            sort =
+                TrimEnd(condition.mid(order + orderLength), QStringLiteral(" ;\r\n\t")).trimmed();
             condition = condition.left(order).trimmed();
         }
         const auto [where, whereLength] = FindKeyword(condition, QStringLiteral("WHERE"));
@@ -1873,7 +2028,19 @@ void CDatabaseLink::ReadBlock(CArchive& ar)
         m_linkKind = kind;
         return;
     }
+    const bool declined = m_declined;
+    const bool cancelled = m_waitCancelled;
     Disconnect();
+    // Cancel in the loading window while the server was waited for ends the
+    // load.
+    if (cancelled)
+        throw CUserException();
+    // The user said No to the server, or was not asked: the sign opens
+    // without its link and nothing more is asked.
+    if (declined) {
+        App().loadOutcome = kind == 0 ? 1 : 2;
+        return;
+    }
     const int id = kind == 0 ? IDS_CANNOT_RECREATE_DATA_LINK : IDS_CANNOT_REOPEN_DATA_STORE;
     if (AppMessageBox(FormatStringId(id, {ElideMiddle(source)}), MB_YESNO | MB_ICONEXCLAMATION) !=
         IDYES)

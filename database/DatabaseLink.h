@@ -20,6 +20,7 @@
 #include "Archive.h"
 #include "FileSources.h"
 #include "Seams.h"
+#include "ServerLink.h"
 #include "Types.h"
 
 #include <QHash>
@@ -107,21 +108,21 @@ public:
     // among them, into the file's section of the schema file (the user chose
     // them). Connecting keeps the character set that the section names.
     BOOL WriteSchemaIni();
-    bool IsConnected() const { return !m_connectionName.isEmpty(); }
+    bool IsConnected() const { return !m_connectionName.isEmpty() || m_server != nullptr; }
+    // The connection of a link to a file or an SQLite database; a server's
+    // connection lives on a thread of its own and is reached only through
+    // the link.
     QSqlDatabase Database() const;
+    // The Qt driver of the connection ("QSQLITE", "QPSQL", "QODBC"); empty
+    // with none.
+    QString DriverName() const;
     // What a connection string of type 13 asks for: the Qt driver and its
     // settings (a QODBC string is passed on whole as the database name).
-    struct CConnectionParts
+    using CConnectionParts = ::CConnectionParts;
+    static CConnectionParts ParseConnectionString(const QString& text)
     {
-        QString driver;
-        QString database;
-        QString host;
-        int port = -1;
-        QString user;
-        QString password;
-        QString options;
-    };
-    static CConnectionParts ParseConnectionString(const QString& text);
+        return ParseConnectionText(text);
+    }
 
     // --- tables and fields ---------------------------------------------------
     // The tables and views of the source.
@@ -217,6 +218,11 @@ public:
     // (or a longer binary value) is cut there, so that one huge value cannot
     // hold printing up.
     static constexpr int kMaxFieldChars = 65535;
+    // The most records, and about the most bytes of values, one recordset
+    // holds: a statement that gives more (a view that never ends) is
+    // stopped with a message.
+    static qint64 s_maxRecords;
+    static qint64 s_maxRecordBytes;
 
     // --- fields ----------------------------------------------------------------
     BOOL m_jetPresent = TRUE; // the SQL drivers are there
@@ -241,6 +247,12 @@ public:
     // The connection, current table and recordset; the data store's
     // operations work on them too.
     QString m_connectionName;
+    std::shared_ptr<CServerConnection> m_server;
+    // The last connection was not made because the user declined the
+    // server (or was not asked): no further question follows.
+    bool m_declined = false;
+    // The user cancelled the last wait for the server.
+    bool m_waitCancelled = false;
     QString m_tableName;
     std::unique_ptr<CRecordset> m_recordset;
     bool m_readOnly = true;
@@ -283,6 +295,12 @@ private:
     bool TextLoadIsCurrent(const CTextSchema& now);
 
     bool ConnectDatabase(QString* error);
+    bool ConnectServer(const CConnectionParts& parts, QString* error);
+    // Runs the work on the server's connection within the budget. A
+    // connection given up on was reported once: later calls fail with an
+    // empty error.
+    bool RunOnServer(std::function<void(QSqlDatabase&, CServerCall&)> work, QString* error);
+    QStringList ServerTables(QString* error);
     void SyncTextSchema(const QString& path, bool keepCharacterSet = true);
     bool LoadRecordset(CRecordset& set, const QString& statement, QString* error);
     void ApplySort(CRecordset& set) const;

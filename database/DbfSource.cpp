@@ -3,6 +3,7 @@
 #include "SourceReaders.h"
 
 #include "Codec1252.h"
+#include "RegularFile.h"
 
 #include <QDate>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include <shapefil.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,14 +29,24 @@ void KeepDbfMessage(const char* message)
 }
 
 // shapelib looks for "name.dbf" and then "name.DBF"; the table the user chose
-// is opened whatever its extension's letter case (or extension) is.
+// is opened whatever its extension's letter case (or extension) is. Every
+// file it asks for is opened for reading only, and only when it is a
+// regular file.
 QByteArray s_tablePath;
 
 SAFile OpenChosenTable(const char* name, const char* access)
 {
+    if (std::strpbrk(access, "wa+"))
+        return nullptr;
     const QByteArray requested(name);
     const bool table = requested.toLower().endsWith(".dbf");
-    return reinterpret_cast<SAFile>(std::fopen(table ? s_tablePath.constData() : name, access));
+    const int fd = OpenRegularFileDescriptor(QFile::decodeName(table ? s_tablePath : requested));
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return reinterpret_cast<SAFile>(file);
 }
 
 struct DbfCloser
@@ -106,9 +118,9 @@ QString MemoPath(const QString& path)
 class CMemoFile
 {
 public:
-    explicit CMemoFile(const QString& path) : m_file(path)
+    explicit CMemoFile(const QString& path)
     {
-        if (path.isEmpty() || !m_file.open(QIODevice::ReadOnly))
+        if (path.isEmpty() || !OpenRegularFile(path, m_file))
             return;
         m_size = m_file.size();
         m_budget = 2 * m_size + (1 << 20);
@@ -220,10 +232,9 @@ bool ReadDbf(const QString& path, CSourceTable* table, QString* error)
     {
         // The header alone tells a table from something else: a version
         // byte, a header length of at least one field and a record length.
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly))
-            return fail(
-                QStringLiteral("The file %1 cannot be read: %2").arg(shown, probe.errorString()));
+        QFile probe;
+        if (!OpenSourceFile(path, probe, error))
+            return false;
         const QByteArray head = probe.read(32);
         if (head.size() < 32)
             return fail(QStringLiteral("The file %1 is not a dBASE table.").arg(shown));

@@ -4,6 +4,8 @@
 
 #include "SourceReaders.h"
 
+#include "RegularFile.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <memory>
 
 #include <freexl.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -58,6 +61,10 @@ using XlsHandle = std::unique_ptr<const void, XlsCloser>;
 
 bool OpenXls(const QString& path, bool infoOnly, XlsHandle* handle, QString* error)
 {
+    // The library opens the file by its name: it is looked at first.
+    QString why;
+    if (!IsRegularFile(path, &why))
+        return Fail(error, CannotReadFile(path, why));
     const void* h = nullptr;
     const QByteArray name = QFile::encodeName(path);
     const int rc =
@@ -144,7 +151,7 @@ bool ReadXlsSheet(const QString& path, const QString& sheet, bool header, CSourc
                 if (std::isfinite(cell.value.double_value)) {
                     const double d = cell.value.double_value;
                     value = d == std::trunc(d) && std::fabs(d) < 1e15 ? QVariant(qint64(d))
-                                                                       : QVariant(d);
+                                                                      : QVariant(d);
                 }
                 break;
             case FREEXL_CELL_TEXT:
@@ -206,11 +213,18 @@ using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
 bool OpenZip(const QString& path, ZipHandle* zip, QString* error)
 {
+    QString why;
+    const int fd = OpenRegularFileDescriptor(path, &why);
+    if (fd < 0)
+        return Fail(error, CannotReadFile(path, why));
     int code = 0;
-    zip->reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
-    if (!*zip)
+    // The archive takes the descriptor over when it opens, and only then.
+    zip->reset(zip_fdopen(fd, 0, &code));
+    if (!*zip) {
+        ::close(fd);
         return Fail(error, QStringLiteral("The file %1 is not an Excel workbook or is damaged.")
                                .arg(QDir::toNativeSeparators(path)));
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "FileSources.h"
 #include "SourceReaders.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,8 +34,8 @@ QString NotAvailable()
 bool IsXlsx(const QString& path)
 {
     // A workbook of the newer kind is a zip archive, whatever its name says.
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (OpenRegularFile(path, file))
         return file.read(4) == QByteArray("PK\x03\x04", 4);
     return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
 }
@@ -67,11 +69,16 @@ QString SheetOfTable(const QString& table)
 
 bool CheckFile(const QString& path, QString* error)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
+    if (!QFileInfo::exists(path)) {
         if (error)
             *error =
                 QStringLiteral("The file %1 cannot be found.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    QString why;
+    if (!IsRegularFile(path, &why)) {
+        if (error)
+            *error = CannotReadFile(path, why);
         return false;
     }
     return true;
@@ -120,27 +127,30 @@ bool IsFileSourceType(int sourceType)
 
 bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString why;
+    if (!ReadRegularFile(path, kMaxFileSize, bytes, &why)) {
         if (error)
-            *error = QStringLiteral("The file %1 cannot be read: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    if (file.size() > kMaxFileSize) {
-        if (error)
-            *error = QStringLiteral("The file %1 is too large to read.")
-                         .arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("The file %1 cannot be read: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = CannotReadFile(path, why);
         return false;
     }
     return true;
+}
+
+bool OpenSourceFile(const QString& path, QFile& file, QString* error)
+{
+    QString why;
+    if (!OpenRegularFile(path, file, &why)) {
+        if (error)
+            *error = CannotReadFile(path, why);
+        return false;
+    }
+    return true;
+}
+
+QString CannotReadFile(const QString& path, const QString& why)
+{
+    return QStringLiteral("The file %1 cannot be read: %2")
+        .arg(QDir::toNativeSeparators(path), why);
 }
 
 void TakeHeaderRow(CSourceTable* table, bool header)
@@ -148,8 +158,8 @@ void TakeHeaderRow(CSourceTable* table, bool header)
     qsizetype count = 0;
     for (const QVector<QVariant>& row : table->rows)
         count = std::max(count, row.size());
-    count = std::min<qsizetype>(std::max(count, table->UsedColumnCount()),
-                                CSourceTable::kMaxColumns);
+    count =
+        std::min<qsizetype>(std::max(count, table->UsedColumnCount()), CSourceTable::kMaxColumns);
     QStringList names;
     if (header && !table->rows.isEmpty()) {
         for (const QVariant& v : table->rows.first())

@@ -13,7 +13,8 @@
 // Every reader takes time linear in the file's size, brings each value into
 // range, and reports a damaged file with a clear error; a failed load leaves
 // the connection as it was (the table is made in one transaction, and not at
-// all when reading fails). Files are only ever read.
+// all when reading fails). Files are only ever read, and only regular files:
+// a FIFO or a device, or a link to one, is refused with the reason.
 #pragma once
 
 #include <QSqlDatabase>

@@ -4,6 +4,7 @@
 #include "SourceReaders.h"
 
 #include "Codec1252.h"
+#include "RegularFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,7 +13,11 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 // pxlib declares its functions without C linkage of their own.
 extern "C" {
@@ -38,6 +43,11 @@ QDate DateOfDay(long day)
     return QDate(y, m, d);
 }
 
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 struct PxCloser
 {
     void operator()(pxdoc_t* px) const
@@ -57,8 +67,8 @@ quint16 U16(const QByteArray& b, qsizetype at)
 // the file and visit no block twice: pxlib would follow a circle forever.
 bool BlockChainIsSound(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(path, file))
         return false;
     const QByteArray head = file.read(0x20);
     if (head.size() < 0x20)
@@ -98,12 +108,22 @@ bool ReadParadoxTable(const QString& path, CSourceTable* table, QString* error)
             *error = text;
         return false;
     };
+    // pxlib reads from a stream of ours, which outlives it.
+    QString why;
+    const int fd = OpenRegularFileDescriptor(path, &why);
+    if (fd < 0)
+        return fail(CannotReadFile(path, why));
+    std::unique_ptr<std::FILE, FileCloser> stream(::fdopen(fd, "rb"));
+    if (!stream) {
+        ::close(fd);
+        return fail(QStringLiteral("The file %1 cannot be read.").arg(shown));
+    }
     if (!BlockChainIsSound(path))
         return fail(QStringLiteral("The file %1 is not a Paradox table or is damaged.").arg(shown));
     pxdoc_t* raw = PX_new2(IgnorePxError, nullptr, nullptr, nullptr);
     if (!raw)
         return fail(QStringLiteral("The file %1 cannot be read.").arg(shown));
-    if (PX_open_file(raw, QFile::encodeName(path).constData()) < 0) {
+    if (PX_open_fp(raw, stream.get()) < 0) {
         PX_delete(raw);
         return fail(QStringLiteral("The file %1 is not a Paradox table or is damaged.").arg(shown));
     }

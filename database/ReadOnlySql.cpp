@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -149,6 +150,108 @@ bool HoldsMoreThanOneStatement(const QString& sql)
     return false;
 }
 
+QString OutsideFunction(const QString& sql)
+{
+    // Whole names, and the beginnings of families of names.
+    static const char* const kNames[] = {
+        "set_config",
+        "dblink",
+        "query_to_xml",
+        "query_to_xmlschema",
+        "query_to_xml_and_xmlschema",
+        "cursor_to_xml",
+        "cursor_to_xmlschema",
+        "txid_current",
+        "pg_current_xact_id",
+        "nextval",
+        "setval",
+        "pg_notify",
+        "pg_sleep",
+        "pg_sleep_for",
+        "pg_sleep_until",
+        "pg_stat_file",
+        "pg_stat_reset",
+        "pg_reload_conf",
+        "pg_promote",
+    };
+    static const char* const kFamilies[] = {
+        "pg_terminate",    "pg_cancel",
+        "pg_read_",        "pg_ls_",
+        "pg_file_",        "pg_rotate",
+        "pg_switch",       "pg_create_",
+        "pg_drop_",        "pg_replication_",
+        "pg_backup_",      "pg_start_backup",
+        "pg_stop_backup",  "pg_log_",
+        "pg_logical_",     "pg_advisory",
+        "pg_try_advisory", "pg_import_",
+        "pg_wal_replay",   "pg_copy_",
+        "pg_stat_reset",   "lo_",
+        "dblink_",         "pg_catalog.lo_",
+    };
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        // Literals and comments are passed over; a quoted name is a name.
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < n && !(sql[j] == u'\'' && (j + 1 >= n || sql[j + 1] != u'\'')))
+                j += sql[j] == u'\'' ? 2 : 1;
+            i = j + 1;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if (!(c.isLetter() || c == u'_' || c == u'"')) {
+            ++i;
+            continue;
+        }
+        // A name, perhaps qualified and quoted: schema.name or "name".
+        QString name;
+        qsizetype j = i;
+        for (;;) {
+            if (j < n && sql[j] == u'"') {
+                const qsizetype end = sql.indexOf(u'"', j + 1);
+                name = sql.mid(j + 1, (end < 0 ? n : end) - j - 1);
+                j = end < 0 ? n : end + 1;
+            } else {
+                const qsizetype start = j;
+                while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$'))
+                    ++j;
+                name = sql.mid(start, j - start);
+            }
+            if (j < n && sql[j] == u'.' && j + 1 < n &&
+                (sql[j + 1].isLetter() || sql[j + 1] == u'_' || sql[j + 1] == u'"')) {
+                ++j;
+                continue;
+            }
+            break;
+        }
+        i = std::max(j, i + 1);
+        qsizetype k = j;
+        while (k < n && sql[k].isSpace())
+            ++k;
+        if (k >= n || sql[k] != u'(')
+            continue;
+        const QString lower = name.toLower();
+        for (const char* whole : kNames)
+            if (lower == QLatin1String(whole))
+                return name;
+        for (const char* family : kFamilies)
+            if (lower.startsWith(QLatin1String(family)))
+                return name;
+    }
+    return QString();
+}
+
 } // namespace ReadOnlySql
 
 // --- the program's own statements ---------------------------------------------------
@@ -192,6 +295,7 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
 {
     using ReadOnlySql::Refusal;
     m_refusal = Refusal::None;
+    m_function.clear();
     const auto refuse = [&](Refusal why) {
         m_refusal = why;
         if (error)
@@ -255,6 +359,14 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
     if (const QString word = FirstWord(sql);
         word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
         return refuse(Refusal::Writes);
+    if (const QString function = ReadOnlySql::OutsideFunction(sql); !function.isEmpty()) {
+        m_function = function;
+        m_refusal = Refusal::Function;
+        if (error)
+            *error = QStringLiteral("The statement calls %1, which acts outside the data.")
+                         .arg(function);
+        return false;
+    }
     const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
     if (m_db.driver() && m_db.driver()->hasFeature(QSqlDriver::Transactions)) {
         m_inTransaction = m_db.transaction();
@@ -275,7 +387,7 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
             return false;
         }
     }
-    if (!query.exec(sql)) {
+    if (!(m_run ? m_run(query, sql) : query.exec(sql))) {
         if (error)
             *error = query.lastError().text();
         // PostgreSQL names the refusal of a read-only transaction by its

@@ -22,6 +22,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 class QSqlQuery;
 struct sqlite3;
 
@@ -33,6 +35,7 @@ enum class Refusal
     None,
     Writes,   // it would change data, settings or files
     Multiple, // more than one statement
+    Function, // it calls a server function that acts outside the data
 };
 
 // Called as soon as a connection of the link is open: an SQLite
@@ -48,6 +51,13 @@ QString ReadOnlyConnectOption(const QString& driver);
 // inside a quoted literal counts too, since dialects differ on how a
 // literal ends.
 bool HoldsMoreThanOneStatement(const QString& sql);
+
+// The first server function the text calls that acts outside the data
+// (ending other sessions, reading or writing the server's files, large
+// objects, connections to further servers, settings); empty when it calls
+// none. A view on the server itself may call anything: a link runs with the
+// rights of the user it logs on as.
+QString OutsideFunction(const QString& sql);
 
 // The SQLite connection under a Qt connection, or null when it is not one.
 sqlite3* SqliteHandle(const QSqlDatabase& db);
@@ -83,11 +93,18 @@ public:
     // Refused() tells which.
     bool Exec(QSqlQuery& query, const QString& sql, QString* error);
     ReadOnlySql::Refusal Refused() const { return m_refusal; }
+    // The function that made it refuse a statement (Refusal::Function).
+    const QString& RefusedFunction() const { return m_function; }
     // Ends the transaction of a server statement (rolled back).
     void Finish();
+    // How a server statement is run (the connection's thread runs it so
+    // that it can be cancelled); by default QSqlQuery::exec.
+    void SetRunner(std::function<bool(QSqlQuery&, const QString&)> run) { m_run = std::move(run); }
 
 private:
     QSqlDatabase m_db;
+    QString m_function;
+    std::function<bool(QSqlQuery&, const QString&)> m_run;
     ReadOnlySql::Refusal m_refusal = ReadOnlySql::Refusal::None;
     bool m_inTransaction = false;
 };

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QFile;
+
 bool ReadTextSource(const QString& path, CSourceTable* table, QString* error);
 
 bool ReadDbfSource(const QString& path, CSourceTable* table, QString* error);
@@ -31,9 +33,17 @@ bool ReadLotusSheet(const QString& path, bool header, CSourceTable* table, QStri
 QStringList ListAccessTables(const QString& path, QString* error);
 bool ReadAccessTable(const QString& path, const QString& name, CSourceTable* table, QString* error);
 
-// Reads a file whole, refusing one larger than the readers take; false with
-// *error when it cannot be read.
+// Reads a file whole, refusing one larger than the readers take and one
+// that is not a regular file; false with *error when it cannot be read.
 bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error);
+
+// Opens a data file for reading when it is a regular file; false with
+// *error saying why not.
+bool OpenSourceFile(const QString& path, QFile& file, QString* error);
+
+// "The file <path> cannot be read: <why>", the readers' one message for a
+// file they cannot open.
+QString CannotReadFile(const QString& path, const QString& why);
 
 // Turns the first row of a sheet into column names (header on) or names the
 // columns F1, F2, ... (header off), then settles the kinds.

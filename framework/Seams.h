@@ -36,7 +36,8 @@ public:
 };
 
 // The one modeless progress window while a sign is loaded or saved or a
-// picture is processed. It cannot be cancelled.
+// picture is processed. Loading may be cancelled: the next step ends it,
+// and a wait for a database server ends at once.
 class CProgressSeam
 {
 public:
@@ -45,6 +46,7 @@ public:
     virtual void SetStep(int step) = 0;
     virtual void StepIt() = 0;
     virtual void SetPos(int pos) = 0;
+    virtual bool IsCancelled() const { return false; }
 };
 
 // What the model asks of the sign's database link.

@@ -1,6 +1,7 @@
 #include "StringMapFile.h"
 
 #include "MessageBox.h"
+#include "RegularFile.h"
 #include "SignApp.h"
 
 #include <QDir>
@@ -26,8 +27,7 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
     const QString own = CSignApp::GetProgramFileName(QString::fromLatin1(m_texts.extension));
     m_filePath = folder.isEmpty() ? own : QDir(folder).filePath(QFileInfo(own).fileName());
     m_fileKept = false;
-    QFile file(m_filePath);
-    if (!file.exists())
+    if (!QFileInfo::exists(m_filePath))
         return false;
     // From here on the user has a file: whatever keeps it from being read
     // whole is said once, and the file is kept as it is.
@@ -43,8 +43,12 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return keep(file.errorString());
+    // A side file that came with a package is read only when it is a
+    // regular file.
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(m_filePath, file, &why))
+        return keep(why);
     try {
         CArchive ar(&file, CArchive::load);
         ar.SetFilePath(m_filePath);

@@ -1,6 +1,7 @@
 #include "PictureBitmap.h"
 
 #include "MessageBox.h"
+#include "RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -159,8 +160,9 @@ qint64 CountMetafileRecords(const QByteArray& data)
 Image* ReadWithMagick(ImageInfo* info, const QByteArray& data, const char* coder,
                       ExceptionInfo* exception)
 {
-    Image* decoded = info->ping ? PingBlob(info, data.constData(), size_t(data.size()), exception)
-                                : BlobToImage(info, data.constData(), size_t(data.size()), exception);
+    Image* decoded = info->ping
+                         ? PingBlob(info, data.constData(), size_t(data.size()), exception)
+                         : BlobToImage(info, data.constData(), size_t(data.size()), exception);
     if (decoded || exception->severity == ResourceLimitError)
         return decoded;
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/tabrel-picture-XXXXXX"));
@@ -201,8 +203,8 @@ double MetafileDensity(const QByteArray& data)
         const double pixels = double(measured->columns) * double(measured->rows);
         if (pixels > 0) {
             const double sizeScale = std::min(1.0, std::sqrt(kMaxMetafilePixels / pixels));
-            const double workScale =
-                std::min(1.0, std::sqrt(kMaxMetafileWork / (pixels * double(std::max<qint64>(records, 1)))));
+            const double workScale = std::min(
+                1.0, std::sqrt(kMaxMetafileWork / (pixels * double(std::max<qint64>(records, 1)))));
             density = workScale < sizeScale * kMinMetafileScale
                           ? -1
                           : kMetafileDpi * std::min(sizeScale, workScale);
@@ -216,8 +218,8 @@ double MetafileDensity(const QByteArray& data)
 
 int DecodeWithMagick(const QString& path, QImage& image)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(path, file))
         return PICTURE_READ_ERROR;
     if (file.size() > kMaxMagickFileBytes)
         return PICTURE_TOO_LARGE;
@@ -443,13 +445,18 @@ int DecodePictureFile(const QString& path, QImage& image)
     if (path.isEmpty() || !info.exists() || info.isDir())
         return PICTURE_NOT_FOUND;
     // A device or a pipe is no picture file (and could be read for ever).
-    if (!info.isFile())
+    if (!IsRegularFile(path))
         return PICTURE_UNKNOWN_FORMAT;
     if (!info.isReadable())
         return PICTURE_READ_ERROR;
+    QFile file;
+    if (!OpenRegularFile(path, file))
+        return PICTURE_READ_ERROR;
     ++s_decodeCount;
 
-    QImageReader reader(path);
+    // The reader gets the file's suffix as the format to try first, as it
+    // would take it from a file it opened itself.
+    QImageReader reader(&file, info.suffix().toLower().toLatin1());
     reader.setAutoTransform(false);
     if (reader.canRead()) {
         const QSize size = reader.size();

@@ -5,6 +5,7 @@
 #include "FileName.h"
 #include "Helpers.h"
 #include "Messages.h"
+#include "RegularFile.h"
 #include "TextExport.h"
 #include "UndoHistory.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 const char* const kDamagedSign =
     "The sign \"%1\" is damaged or is not a sign, and cannot be opened.";
-const char* const kCannotOpen = "Unable to open file %1";
+const char* const kCannotOpen = "Unable to open file %1: %2.";
 const char* const kCannotSave =
     "The sign could not be saved as \"%1\" (%2). The file on disk has not been changed.";
 
@@ -259,9 +260,12 @@ BOOL CSignData::OnOpenDocument(const QString& path)
 {
     DeleteContents();
     App().loadOutcome = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        AppMessageBox(FormatPlaceholders(kCannotOpen, {QDir::toNativeSeparators(path)}),
+    // A sign is read only from a regular file: a FIFO or a device (or a
+    // link to one) is refused before anything is read from it.
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(path, file, &why)) {
+        AppMessageBox(FormatPlaceholders(kCannotOpen, {QDir::toNativeSeparators(path), why}),
                       MB_ICONEXCLAMATION);
         return FALSE;
     }

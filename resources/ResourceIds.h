@@ -150,4 +150,6 @@ enum StringId : int
     // Shown followed by IDS_REVIEW_PRINTER_SETTINGS.
     IDS_PRINTER_SETTINGS_NOT_APPLIED = 63251,
     IDS_REVIEW_PRINTER_SETTINGS = 63252,
+    // The caption of the window that shows a wait for a database server.
+    IDS_WAITING_FOR_SERVER = 63260,
 };

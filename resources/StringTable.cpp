@@ -106,8 +106,9 @@ constexpr Entry kStrings[] = {
     {IDS_SOURCE_PRICE_CALCULATION, "Price Calculation"},
     {IDS_SOURCE_MACRO_SCRIPT, "Macro Script"},
     {IDS_SOURCE_ANOTHER_ELEMENT, "Another Element"},
-    {IDS_LEGAL_NOTICE, "Copyright \u00a9 2026 Corvane. All rights reserved. Tabrel is protected by "
-                       "copyright law; copying or passing it on without a licence is not permitted."},
+    {IDS_LEGAL_NOTICE,
+     "Copyright \u00a9 2026 Corvane. All rights reserved. Tabrel is protected by "
+     "copyright law; copying or passing it on without a licence is not permitted."},
     {IDS_VERSION, "Version"},
     {IDS_ADVANCED_FILTER, "Advanced Filter"},
     {IDS_FILTER_NEEDS_PRIMARY_KEY, "Advanced filtration is only available with a primary key."},
@@ -184,6 +185,7 @@ constexpr Entry kStrings[] = {
      "facility within Tabrel to review the printer settings for this sign and then resave "
      "the sign. This will allow the sign to remember the correct printer settings for the "
      "new version of this driver."},
+    {IDS_WAITING_FOR_SERVER, "Waiting for the Database Server..."},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "AppContext.h"
+#include "DataStoreCommands.h"
 #include "DataView.h"
 #include "DatabaseCommands.h"
 #include "DesignView.h"
@@ -12,21 +13,21 @@
 #include "Messages.h"
 #include "NullView.h"
 #include "Paper.h"
-#include "PriceFormatList.h"
+#include "PreferenceCommands.h"
 #include "PriceCommands.h"
+#include "PriceFormatList.h"
 #include "PrintCommands.h"
 #include "ProfileSession.h"
 #include "ReadingHooks.h"
-#include "ui/MissingFileDlg.h"
-#include "ui/SignSelect.h"
-#include "PreferenceCommands.h"
-#include "ui/AboutDlg.h"
-#include "DataStoreCommands.h"
-#include "SpellCommands.h"
-#include "ZipCommands.h"
+#include "RegularFile.h"
 #include "SignApp.h"
+#include "SpellCommands.h"
 #include "UndoHistory.h"
 #include "WaitCursor.h"
+#include "ZipCommands.h"
+#include "ui/AboutDlg.h"
+#include "ui/MissingFileDlg.h"
+#include "ui/SignSelect.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -37,6 +38,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -176,10 +178,11 @@ QString DefaultChooseFile(QWidget* parent, const CFileChoice& choice)
 // with a file version this program reads.
 QString SignFileCheck(const QString& path)
 {
-    QFile file(path);
-    QByteArray head;
-    if (file.open(QIODevice::ReadOnly))
-        head = file.read(4);
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(path, file, &why))
+        return why;
+    const QByteArray head = file.read(4);
     if (head.size() == 4) {
         const quint32 version = quint32(quint8(head[0])) | quint32(quint8(head[1])) << 8 |
                                 quint32(quint8(head[2])) << 16 | quint32(quint8(head[3])) << 24;

@@ -9,6 +9,7 @@
 #include "Image.h"
 #include "Paper.h"
 #include "PriceFormatList.h"
+#include "RegularFile.h"
 #include "ScriptStore.h"
 #include "SequenceStore.h"
 #include "SignApp.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <memory>
@@ -467,9 +469,21 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
         return result;
     }
 
+    // The package is read only when it is a regular file; the archive
+    // takes the descriptor over once it opens.
+    QString why;
+    const int fd = OpenRegularFileDescriptor(packagePath, &why);
+    if (fd < 0) {
+        result.error =
+            QStringLiteral("The package \"%1\" cannot be read: %2.").arg(Native(packagePath), why);
+        return result;
+    }
+    struct stat opened;
+    const qint64 packageBytes = ::fstat(fd, &opened) == 0 ? qint64(opened.st_size) : 0;
     int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(packagePath).constData(), ZIP_RDONLY, &code);
+    zip_t* archive = zip_fdopen(fd, 0, &code);
     if (!archive) {
+        ::close(fd);
         result.error = ZipErrorText(code);
         return result;
     }
@@ -480,21 +494,22 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
     // written: against what a package of its size can hold, each entry
     // against the largest file unpacked, and all of it against the room
     // left in the folder. What is then unpacked is held to what was said.
-    const qint64 packageBytes = QFileInfo(packagePath).size();
     const qint64 limit = kUnpackAllowance + std::max<qint64>(packageBytes, 0) * kUnpackRatio;
     const QString shownPackage = Native(packagePath);
     qint64 declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE))
             continue;
         if (stat.size > zip_uint64_t(kMaxEntryBytes)) {
-            result.error = QStringLiteral("The package \"%1\" is not unpacked: its file \"%2\" "
-                                          "would take %3 MB, more than the %4 MB a file may.")
-                               .arg(shownPackage, QString::fromUtf8(stat.name ? stat.name : ""),
-                                    Megabytes(qint64(std::min<zip_uint64_t>(stat.size, 1ULL << 60))),
-                                    Megabytes(kMaxEntryBytes));
+            result.error =
+                QStringLiteral("The package \"%1\" is not unpacked: its file \"%2\" "
+                               "would take %3 MB, more than the %4 MB a file may.")
+                    .arg(shownPackage, QString::fromUtf8(stat.name ? stat.name : ""),
+                         Megabytes(qint64(std::min<zip_uint64_t>(stat.size, 1ULL << 60))),
+                         Megabytes(kMaxEntryBytes));
             zip_close(archive);
             return result;
         }

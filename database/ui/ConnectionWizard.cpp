@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 #include <QWizardPage>
 
+#include <optional>
+
 namespace {
 
 QString Caption()
@@ -273,6 +275,11 @@ public:
                 source = QDir(m_folder).filePath(text);
             source = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
         }
+        // A connection text typed here is the user's own: its server
+        // counts as agreed to.
+        std::optional<CServerAgreement::CUserTyped> typed;
+        if (connectionString)
+            typed.emplace();
         if (!work.Connect(source, TRUE))
             return false;
         // A file that holds one table opens it at once; a table that cannot

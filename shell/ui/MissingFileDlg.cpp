@@ -4,8 +4,10 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "RegularFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -47,11 +49,10 @@ QString Unreadable(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return QObject::tr("it does not exist");
-    if (!info.isFile())
-        return QObject::tr("it is not a file");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    QFile file;
+    QString why;
+    if (!OpenRegularFile(path, file, &why))
+        return why;
     return QString();
 }
 

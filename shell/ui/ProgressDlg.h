@@ -38,7 +38,7 @@ public:
     bool Create(QWidget* parent);
     // Offers Cancel; a cancelled window ends the work at its next step.
     void SetCancellable(bool cancellable);
-    bool IsCancelled() const { return m_cancelled; }
+    bool IsCancelled() const override { return m_cancelled; }
 
     void SetRange(int low, int high) override;
     void SetStep(int step) override;

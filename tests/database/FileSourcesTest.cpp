@@ -13,14 +13,18 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <random>
+
+#include <sys/stat.h>
 
 // pxlib declares its functions without C linkage of their own.
 extern "C" {
@@ -263,26 +267,47 @@ TEST(TextSource, QuotesLineEndsAndEmptyFieldsSplitAsWritten)
 {
     const QList<TextCase> cases = {
         {"text after a closing quote, and a quote inside an unquoted field",
-         "A,B\n\"ab\"cd,ab\"c\n\"ab\" \"c\",x\"\"y\n", {}, {"A TEXT", "B TEXT"},
+         "A,B\n\"ab\"cd,ab\"c\n\"ab\" \"c\",x\"\"y\n",
+         {},
+         {"A TEXT", "B TEXT"},
          {"abcd|ab\"c", "ab \"c\"|x\"\"y"}},
         {"doubled quotes only, and a quoted field holding CR LF and the delimiter",
-         "A,B\n\"\"\"\"\"\",\"a,\r\nb\"\r\n", {}, {"A TEXT", "B TEXT"},
+         "A,B\n\"\"\"\"\"\",\"a,\r\nb\"\r\n",
+         {},
+         {"A TEXT", "B TEXT"},
          {"\"\"|a,\r\nb"}},
         {"a quoted empty field is missing like an unquoted one, and its column is a text",
-         "A,B,C\n\"\",,1\n", {}, {"A TEXT", "B TEXT", "C INTEGER"}, {"-|-|i:1"}},
+         "A,B,C\n\"\",,1\n",
+         {},
+         {"A TEXT", "B TEXT", "C INTEGER"},
+         {"-|-|i:1"}},
         {"lines ended by CR alone, the last without an end, a trailing delimiter",
-         "A,B\r1,2\r\r3,", {}, {"A INTEGER", "B INTEGER"}, {"i:1|i:2", "i:3|-"}},
+         "A,B\r1,2\r\r3,",
+         {},
+         {"A INTEGER", "B INTEGER"},
+         {"i:1|i:2", "i:3|-"}},
         {"bytes that are not UTF-8 are read as Windows-1252 when no schema names the set",
-         "Name\nCaf\xE9 \x97 x\n", {}, {"Name TEXT"}, {QString::fromUtf8("Café — x")}},
+         "Name\nCaf\xE9 \x97 x\n",
+         {},
+         {"Name TEXT"},
+         {QString::fromUtf8("Café — x")}},
         {"a schema naming UTF-8 with a damaged byte keeps the rest of the field",
-         "Name,N\nab\xFF\x63\x64,1\n", "Format=CSVDelimited\r\nCharacterSet=65001\r\n",
-         {"Name TEXT", "N INTEGER"}, {QString::fromUtf8("ab\xEF\xBF\xBD" "cd|i:1")}},
+         "Name,N\nab\xFF\x63\x64,1\n",
+         "Format=CSVDelimited\r\nCharacterSet=65001\r\n",
+         {"Name TEXT", "N INTEGER"},
+         {QString::fromUtf8("ab\xEF\xBF\xBD"
+                            "cd|i:1")}},
         {"a byte-order mark that starts a field inside a UTF-8 file is not kept",
-         "A,B\n\xEF\xBB\xBFx,\"\xEF\xBB\xBFy\"\n", "Format=CSVDelimited\r\nCharacterSet=65001\r\n",
-         {"A TEXT", "B TEXT"}, {"x|y"}},
+         "A,B\n\xEF\xBB\xBFx,\"\xEF\xBB\xBFy\"\n",
+         "Format=CSVDelimited\r\nCharacterSet=65001\r\n",
+         {"A TEXT", "B TEXT"},
+         {"x|y"}},
         {"a delimiter beyond ASCII, Windows-1252",
-         "A\xA7" "B\n\"x\xA7y\"\xA7\xE9\n", "Format=Delimited(\xA7)\r\nCharacterSet=ANSI\r\n",
-         {"A TEXT", "B TEXT"}, {QString::fromUtf8("x§y|é")}},
+         "A\xA7"
+         "B\n\"x\xA7y\"\xA7\xE9\n",
+         "Format=Delimited(\xA7)\r\nCharacterSet=ANSI\r\n",
+         {"A TEXT", "B TEXT"},
+         {QString::fromUtf8("x§y|é")}},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -892,8 +917,8 @@ QString WriteSparseXlsx(const QString& folder, int records)
     const char* names[3] = {"xl/workbook.xml", "xl/_rels/workbook.xml.rels",
                             "xl/worksheets/sheet1.xml"};
     for (int i = 0; i < 3; ++i)
-        zip_file_add(zip, names[i], zip_source_buffer(zip, parts[i].constData(),
-                                                      zip_uint64_t(parts[i].size()), 0),
+        zip_file_add(zip, names[i],
+                     zip_source_buffer(zip, parts[i].constData(), zip_uint64_t(parts[i].size()), 0),
                      ZIP_FL_OVERWRITE);
     EXPECT_EQ(zip_close(zip), 0);
     return path;
@@ -1193,6 +1218,112 @@ TEST(FileSources, FormatsWithoutAReaderAndForeignFilesAreRefusedClearly)
     EXPECT_FALSE(LoadFileSource(12, dir.filePath(QStringLiteral("missing.csv")), QString(), db.Db(),
                                 &error));
     EXPECT_TRUE(error.contains(QStringLiteral("cannot be found")));
+}
+
+} // namespace
+
+namespace {
+
+// A data file that is no regular file (a device, a FIFO, a link to either)
+// is refused at once by every reader and every way in, with the file named
+// and the reason: a FIFO would hold a reader in open() for ever, a device
+// would be read until memory runs out.
+TEST(FileSources, FilesThatAreNotRegularAreRefused)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zeroLink = dir.filePath(QStringLiteral("zero-link.csv"));
+    const QString pipeLink = dir.filePath(QStringLiteral("pipe-link.csv"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroLink));
+    ASSERT_TRUE(QFile::link(pipe, pipeLink));
+
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QString&, QString*)> read;
+    } readers[] = {
+        {"text",
+         [](const QString& p, QString* e) {
+             CSourceTable t;
+             return ReadTextSource(p, &t, e);
+         }},
+        {"dBASE",
+         [](const QString& p, QString* e) {
+             CSourceTable t;
+             return ReadDbfSource(p, &t, e);
+         }},
+        {"Paradox",
+         [](const QString& p, QString* e) {
+             CSourceTable t;
+             return ReadParadoxTable(p, &t, e);
+         }},
+        {"Lotus",
+         [](const QString& p, QString* e) {
+             CSourceTable t;
+             return ReadLotusSheet(p, true, &t, e);
+         }},
+        {"xls", [](const QString& p, QString* e) { return !ListXlsSheets(p, e).isEmpty(); }},
+        {"xlsx", [](const QString& p, QString* e) { return !ListXlsxSheets(p, e).isEmpty(); }},
+        {"Access", [](const QString& p, QString* e) { return !ListAccessTables(p, e).isEmpty(); }},
+    };
+    for (const QString& path : {QStringLiteral("/dev/zero"), pipe, zeroLink, pipeLink}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString refusal =
+            QStringLiteral("The file %1 cannot be read: it is not a regular file")
+                .arg(QDir::toNativeSeparators(path));
+        EXPECT_FALSE(TextFileIsUtf8(path));
+        for (const auto& r : readers) {
+            SCOPED_TRACE(r.name);
+            QString error;
+            EXPECT_FALSE(r.read(path, &error));
+            EXPECT_EQ(error, refusal);
+        }
+        for (const int type : {0, 1, 4, 7, 8, 12}) {
+            SCOPED_TRACE(type);
+            CMemoryDb db;
+            QString error;
+            EXPECT_TRUE(ListFileSourceTables(type, path, &error).isEmpty());
+            EXPECT_EQ(error, refusal);
+            error.clear();
+            EXPECT_FALSE(LoadFileSource(type, path, QString(), db.Db(), &error));
+            EXPECT_EQ(error, refusal);
+            EXPECT_TRUE(db.Tables().isEmpty());
+        }
+    }
+}
+
+// A schema file that is no regular file is neither read nor replaced: the
+// text file beside it is refused with the schema file named.
+TEST(TextSource, SchemaFileThatIsNotRegularIsRefused)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& target : {pipe, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(target.toStdString());
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("a.csv"));
+        WriteBytes(file, "A\r\n1\r\n");
+        const QString schemaFile = folder.filePath(QStringLiteral("SCHEMA.INI"));
+        ASSERT_TRUE(QFile::link(target, schemaFile));
+        const QString refusal =
+            QStringLiteral("The file %1 cannot be read: it is not a regular file")
+                .arg(QDir::toNativeSeparators(schemaFile));
+        CTextSchema schema;
+        QString error;
+        EXPECT_FALSE(ReadTextSchema(file, &schema, &error));
+        EXPECT_EQ(error, refusal);
+        error.clear();
+        EXPECT_FALSE(WriteTextSchema(file, schema, &error));
+        EXPECT_EQ(error, refusal);
+        EXPECT_EQ(QFileInfo(schemaFile).symLinkTarget(), target);
+        CMemoryDb db;
+        error.clear();
+        EXPECT_FALSE(LoadFileSource(12, file, QString(), db.Db(), &error));
+        EXPECT_EQ(error, refusal);
+        EXPECT_TRUE(db.Tables().isEmpty());
+    }
 }
 
 } // namespace

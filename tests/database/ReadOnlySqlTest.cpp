@@ -269,3 +269,31 @@ TEST(ReadOnlySqlText, ServersTakeOneStatementOnly)
 }
 
 } // namespace
+
+// A server runs what it is given in a read-only transaction; functions that
+// act outside the data are found by name wherever the text calls them, and
+// a name that is only a word, a literal or a comment is no call.
+TEST(ReadOnlySqlText, ServerFunctionsThatActOutsideTheDataAreFound)
+{
+    const struct
+    {
+        const char* text;
+        const char* function;
+    } cases[] = {
+        {"SELECT pg_terminate_backend(pid) FROM pg_stat_activity", "pg_terminate_backend"},
+        {"select PG_CANCEL_BACKEND (12)", "PG_CANCEL_BACKEND"},
+        {"SELECT pg_catalog.pg_read_file('postgresql.conf')", "pg_read_file"},
+        {"SELECT \"pg_catalog\".\"pg_ls_dir\"('.')", "pg_ls_dir"},
+        {"SELECT lo_export(16384, '/tmp/x')", "lo_export"},
+        {"SELECT * FROM dblink('host=elsewhere', 'SELECT 1') AS t(a int)", "dblink"},
+        {"WITH x AS (SELECT set_config('a.b', 'c', false)) SELECT * FROM x", "set_config"},
+        {"SELECT query_to_xml('SELECT pg_reload_conf()', true, true, '')", "query_to_xml"},
+        {"SELECT a FROM t WHERE b = /* pg_sleep( */ 1 -- lo_import(\n", ""},
+        {"SELECT 'pg_terminate_backend(1)' AS text, pg_stat_activity.pid FROM pg_stat_activity",
+         ""},
+        {"SELECT name, lower(name), count(*) FROM products GROUP BY name", ""},
+        {"SELECT \"lo_export\" FROM t", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadOnlySql::OutsideFunction(c.text), QString(c.function)) << c.text;
+}

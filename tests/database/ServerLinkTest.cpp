@@ -111,10 +111,10 @@ void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers)
 
 TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
 {
-    const QString driver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-    if (!QFile::exists(driver) || !QSqlDatabase::isDriverAvailable("QODBC"))
+    if (!RegisteredOdbcDrivers().contains("SQLite3") || !QSqlDatabase::isDriverAvailable("QODBC"))
         GTEST_SKIP() << "SQLite's ODBC driver or Qt's ODBC driver is not installed";
     EnsureGuiApp();
+    CTestHome home;
     CAppContext context;
     QTemporaryDir dir;
     const QString path = dir.filePath("shop.db");
@@ -136,13 +136,13 @@ TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
     CDatabaseLink& link = TheDatabaseLink();
     link.SetDatabaseType(kDatabaseTypeConnectionString);
     CMessageResponder answers;
-    // The driver is named by its library, so that no registration of the
-    // system's is needed or changed, and the driver manager's view of the
-    // registered drivers, which it keeps for the life of the process, does
-    // not matter. It reports INTEGER columns as 64-bit ones when asked to.
-    ASSERT_TRUE(link.Connect("Driver=" + driver + ";BigInt=1;Database=" + path, TRUE))
-        << answers.LastText().toStdString();
-    EXPECT_EQ(link.Database().driverName(), "QODBC");
+    // The driver by the name its package registers; it reports INTEGER
+    // columns as 64-bit ones when asked to. The user agreed to the source
+    // before.
+    const QString connection = "Driver={SQLite3};BigInt=1;Database=" + path;
+    CServerAgreement::Agree(CDatabaseLink::ParseConnectionString(connection));
+    ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
+    EXPECT_EQ(link.DriverName(), "QODBC");
     link.m_linkKind = 0;
     CheckProducts(link);
     const QByteArray bytes = [&] {
@@ -236,6 +236,7 @@ TEST(ServerLinkTest, PostgreSql)
         GTEST_SKIP() << "the PostgreSQL server is not installed";
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
     EnsureGuiApp();
+    CTestHome home;
     CAppContext context;
     const QString connection = QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;Database=postgres;"
                                               "User=tabrel")
@@ -265,6 +266,7 @@ TEST(ServerLinkTest, PostgreSql)
     CDatabaseLink& link = TheDatabaseLink();
     link.SetDatabaseType(kDatabaseTypeConnectionString);
     CMessageResponder answers;
+    CServerAgreement::Agree(CDatabaseLink::ParseConnectionString(connection));
     ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
     link.m_linkKind = 0;
     // PostgreSQL takes standard quotes in place of the bracket defaults.
@@ -272,7 +274,12 @@ TEST(ServerLinkTest, PostgreSql)
     CheckProducts(link);
     CheckViewsOnlyRead(link, {"DELETE FROM products", "SELECT 1; DELETE FROM products",
                               "WITH d AS (DELETE FROM products RETURNING *) SELECT * FROM d",
-                              "CREATE TABLE extra (a integer)", "COMMIT"});
+                              "CREATE TABLE extra (a integer)", "COMMIT",
+                              // Functions that act outside the data.
+                              "SELECT pg_terminate_backend(pid) FROM pg_stat_activity",
+                              "SELECT \"pg_catalog\".pg_read_file ('PG_VERSION')",
+                              "SELECT lo_export(1, '/tmp/x')",
+                              "SELECT set_config('default_transaction_read_only', 'off', false)"});
     CheckProducts(link);
 
     ASSERT_TRUE(link.OpenTable("products"));

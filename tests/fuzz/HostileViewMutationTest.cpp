@@ -2,8 +2,9 @@
 // of them leaves the database it names byte for byte as it was and makes no
 // file, whatever the damage made of the view's text.
 #include "Damage.h"
-#include "TestSupport.h"
+#include "ScopedEnv.h"
 #include "SignReaderTarget.h"
+#include "TestSupport.h"
 
 #include "AppContext.h"
 #include "Archive.h"
@@ -70,7 +71,75 @@ QByteArray LinkedSign(const QString& data, int kind, const QString& view)
     return bytes;
 }
 
+// A sign of one linked text whose link names the source given, as the
+// writer stores it.
+QByteArray SignNaming(const QString& madeWith, const QString& source)
+{
+    CAppContext context;
+    CMessageResponder messages;
+    RegisterDatabaseSignParts();
+    ThePaper().Init("A4");
+    CSignData document;
+    auto* text = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    text->BeginCreate(nullptr, 20, 20);
+    text->SetDataSource(SOURCE_DATABASE, "Name");
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    EXPECT_TRUE(link.Connect("Provider=QSQLITE;Data Source=" + madeWith, TRUE));
+    link.m_linkKind = 0;
+    EXPECT_TRUE(link.OpenTable("Shelf"));
+    link.m_dataSource = source;
+    QByteArray bytes;
+    CArchive ar(&bytes, CArchive::store);
+    document.Serialize(ar);
+    ar.Flush();
+    link.Disconnect();
+    return bytes;
+}
+
 } // namespace
+
+// Signs whose connection text names a library to load, as made and as
+// damaged: reading them never loads it.
+TEST(SignReader, HostileConnectionTextsLoadNothingWhateverTheDamage)
+{
+    PrepareSignReading();
+    {
+        CAppContext context;
+        RegisterDatabaseSignParts();
+    }
+    CTestHome home;
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString shelf = dir.filePath("shelf.db");
+    MakeShelf(shelf);
+    const QString marker = elsewhere.filePath("loaded");
+    CScopedEnv markerEnv("TABREL_TEST_MARKER", QFile::encodeName(marker));
+    const QString library = TABREL_ODBC_MARKER_LIBRARY;
+    const QStringList sources = {
+        "Driver=" + library + ";Database=" + shelf,
+        "Driver={" + library + "};Database=" + shelf,
+        "Driver={SQLite3};Database=" + shelf + ";LoadExt=" + library,
+        "Driver={SQLite3};Database=" + shelf + ";loadext={" + library + "}",
+        "FileDSN=" + library,
+        "DSN=Shop;DMConnAttr=[1051]=" + library,
+    };
+    QVector<QByteArray> seeds;
+    for (const QString& source : sources)
+        seeds.push_back(SignNaming(shelf, source));
+    std::mt19937 rng(20261212);
+    constexpr int kDamagedPerSeed = 40;
+    for (const QByteArray& seed : seeds) {
+        ReadSignBytes(reinterpret_cast<const std::uint8_t*>(seed.constData()),
+                      std::size_t(seed.size()));
+        for (int i = 0; i < kDamagedPerSeed; ++i) {
+            const QByteArray bytes = DamagedCopy(seed, rng);
+            ReadSignBytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                          std::size_t(bytes.size()));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(marker));
+}
 
 TEST(SignReader, HostileCustomViewsNeverWriteWhateverTheDamage)
 {

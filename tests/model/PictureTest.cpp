@@ -29,6 +29,8 @@
 #include <memory>
 #include <random>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr QRgb kRed = 0xFFFF0000;
@@ -65,10 +67,10 @@ QByteArray Metafile(quint16 width, quint16 height, quint16 inch, int rectangles)
         for (qint16 p : params)
             records.append(reinterpret_cast<const char*>(&p), 2);
     };
-    record(0x020B, {0, 0});                                     // window origin
-    record(0x020C, {qint16(height), qint16(width)});            // window extent
-    record(0x02FC, {0, 0x00FF, 0, 0});                          // a red solid brush
-    record(0x012D, {0});                                        // selected
+    record(0x020B, {0, 0});                          // window origin
+    record(0x020C, {qint16(height), qint16(width)}); // window extent
+    record(0x02FC, {0, 0x00FF, 0, 0});               // a red solid brush
+    record(0x012D, {0});                             // selected
     for (int i = 0; i < rectangles; ++i)
         record(0x041B, {qint16(height), qint16(width), 0, 0}); // the rectangle
     record(0x0000, {});
@@ -298,6 +300,14 @@ TEST_F(PictureTest, ErrorCodesGiveTheirMessages)
     file.close();
     const QString empty = dir.filePath("empty.bmp");
     QFile(empty).open(QIODevice::WriteOnly);
+    // A FIFO and links to it and to a device are no picture files either
+    // (opening the FIFO would wait for ever).
+    const QString pipe = dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString pipeLink = dir.filePath("pipe-link.png");
+    ASSERT_TRUE(QFile::link(pipe, pipeLink));
+    const QString zeroLink = dir.filePath("zero-link.png");
+    ASSERT_TRUE(QFile::link("/dev/zero", zeroLink));
     const struct
     {
         QString path;
@@ -308,6 +318,9 @@ TEST_F(PictureTest, ErrorCodesGiveTheirMessages)
         {empty, "Unsupported picture format " + empty},
         {dir.path(), "Unable to find file " + dir.path()},
         {"/dev/zero", "Unsupported picture format /dev/zero"},
+        {pipe, "Unsupported picture format " + pipe},
+        {pipeLink, "Unsupported picture format " + pipeLink},
+        {zeroLink, "Unsupported picture format " + zeroLink},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.path.toStdString());
@@ -340,8 +353,8 @@ TEST_F(PictureTest, MetafilesAreDrawnWithinBoundsAndRefusedBeyondThem)
     EXPECT_LE(qint64(bitmap.Width()) * bitmap.Height(), 9'000'000);
     EXPECT_GE(bitmap.Width(), 2000);
     EXPECT_NEAR(double(bitmap.Height()) / bitmap.Width(), 11.0 / 8.5, 0.01);
-    EXPECT_TRUE(Near(bitmap.Image().pixel(bitmap.Width() / 2, bitmap.Height() / 2),
-                     qRgb(255, 0, 0), 0));
+    EXPECT_TRUE(
+        Near(bitmap.Image().pixel(bitmap.Width() / 2, bitmap.Height() / 2), qRgb(255, 0, 0), 0));
 
     // An inch square of 300 rectangles is drawn as it is.
     const QString small = write("small.wmf", Metafile(1440, 1440, 1440, 300));
@@ -371,8 +384,8 @@ TEST_F(PictureTest, MetafilesAreDrawnWithinBoundsAndRefusedBeyondThem)
 TEST_F(PictureTest, DamagedPictureFilesAreRefusedSafely)
 {
     const QImage source = TwoColourImage();
-    const QString seeds[] = {"seed.png", "seed.bmp", "seed.gif", "seed.pcx", "seed.ras",
-                             "seed.wmf"};
+    const QString seeds[] = {"seed.png", "seed.bmp", "seed.gif",
+                             "seed.pcx", "seed.ras", "seed.wmf"};
     ASSERT_TRUE(source.save(dir.filePath(seeds[0])));
     ASSERT_TRUE(source.save(dir.filePath(seeds[1])));
     ASSERT_TRUE(WriteWithMagick(source, dir.filePath(seeds[2]), "GIF"));

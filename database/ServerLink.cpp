@@ -1,0 +1,723 @@
+#include "ServerLink.h"
+
+#include "AppContext.h"
+#include "MessageBox.h"
+#include "RegularFile.h"
+#include "ResourceIds.h"
+#include "SignApp.h"
+#include "SignData.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QThread>
+
+#include <libpq-fe.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::atomic<int> g_connections{0};
+
+// How long a wait goes on before it shows a window of its own.
+constexpr qint64 kWaitingWindowMs = 400;
+
+// How long closing a connection in good order may take.
+constexpr int kCloseBoundMs = 10000;
+std::atomic<int> g_runningThreads{0};
+
+qint64 NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct CPair
+{
+    QString key; // upper case
+    QString value;
+    QString text; // as written
+};
+
+QVector<CPair> SplitPairs(const QString& text)
+{
+    QStringList pieces;
+    QString current;
+    int braces = 0;
+    for (const QChar c : text) {
+        if (c == u'{')
+            ++braces;
+        else if (c == u'}' && braces > 0)
+            --braces;
+        if (c == u';' && braces == 0) {
+            pieces << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    pieces << current;
+    QVector<CPair> pairs;
+    for (const QString& piece : std::as_const(pieces)) {
+        if (piece.trimmed().isEmpty())
+            continue;
+        const qsizetype eq = piece.indexOf(u'=');
+        pairs.push_back({(eq < 0 ? piece : piece.left(eq)).trimmed().toUpper(),
+                         eq < 0 ? QString() : piece.mid(eq + 1).trimmed(), piece.trimmed()});
+    }
+    return pairs;
+}
+
+QString WithoutBraces(QString value)
+{
+    if (value.startsWith(u'{') && value.endsWith(u'}'))
+        value = value.mid(1, value.size() - 2);
+    return value.trimmed();
+}
+
+bool HasControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// ODBC attributes that make a driver or the driver manager load a library,
+// read or write a file, or run statements of their own when connecting. A
+// key that holds one of these words is refused as well: drivers name such
+// settings in many ways.
+const char* const kRefusedOdbcKeys[] = {
+    "FILEDSN", "SAVEFILE", "LOADEXT", "PQOPT",       "CONNSETTINGS", "INITSTMT",   "DEFAULT_AUTH",
+    "SSLKEY",  "SSLCERT",  "SSLCA",   "SSLROOTCERT", "SSLCRL",       "SSLCRLPATH", "SSLCAPATH",
+};
+const char* const kRefusedOdbcWords[] = {
+    "FILE",      "DLL",      "LIBRARY", "PATH",   "DIR",    "PLUGIN", "TRACE",   "SETUP",
+    "EXTENSION", "TRANSLAT", "DMENV",   "DMCONN", "DMSTMT", "SCRIPT", "STARTUP",
+};
+
+QString OdbcRefusal(const CConnectionParts& parts)
+{
+    const QVector<CPair> pairs = SplitPairs(parts.database);
+    if (pairs.isEmpty())
+        return QStringLiteral("The connection text is empty.");
+    bool named = false;
+    for (const CPair& pair : pairs) {
+        // Drivers read their settings in their own ways: one that does not
+        // know braces would take a ';' inside them for the start of a
+        // further setting.
+        if (pair.value.contains(u';'))
+            return QStringLiteral("The ODBC setting \"%1\" holds a ';'.").arg(pair.key);
+        if (pair.key == QLatin1String("DRIVER")) {
+            const QString driver = WithoutBraces(pair.value);
+            const QString lower = driver.toLower();
+            if (driver.contains(u'/') || driver.contains(u'\\') ||
+                lower.endsWith(QLatin1String(".so")) || lower.contains(QLatin1String(".so.")) ||
+                lower.endsWith(QLatin1String(".dll")) || lower.endsWith(QLatin1String(".dylib")))
+                return QStringLiteral("The ODBC driver \"%1\" is given as a file: a link names a "
+                                      "driver registered on this system, never a library.")
+                    .arg(driver);
+            if (!RegisteredOdbcDrivers().contains(driver, Qt::CaseInsensitive))
+                return QStringLiteral("The ODBC driver \"%1\" is not registered on this system.")
+                    .arg(driver);
+            named = true;
+            continue;
+        }
+        if (pair.key == QLatin1String("DSN")) {
+            const QString dsn = WithoutBraces(pair.value);
+            if (dsn.isEmpty() || dsn.contains(u'/') || dsn.contains(u'\\'))
+                return QStringLiteral("The ODBC data source \"%1\" is not a data source name.")
+                    .arg(dsn);
+            named = true;
+            continue;
+        }
+        bool refused = false;
+        for (const char* key : kRefusedOdbcKeys)
+            refused = refused || pair.key == QLatin1String(key);
+        for (const char* word : kRefusedOdbcWords)
+            refused = refused || pair.key.contains(QLatin1String(word));
+        if (refused)
+            return QStringLiteral("The ODBC setting \"%1\" may load a library or reach files: a "
+                                  "link may not use it.")
+                .arg(pair.key);
+        // A file the driver reads as the database must be a file.
+        if (pair.key == QLatin1String("DATABASE") || pair.key == QLatin1String("DBQ")) {
+            const QString path = WithoutBraces(pair.value);
+            if (path.startsWith(u'/') && QFileInfo::exists(path) && !IsRegularFile(path))
+                return QStringLiteral("\"%1\" is not a regular file.").arg(path);
+        }
+    }
+    if (!named)
+        return QStringLiteral("The ODBC connection names neither a data source (DSN=) nor a "
+                              "registered driver (Driver=).");
+    return QString();
+}
+
+QString AgreementKey(const CConnectionParts& parts)
+{
+    QStringList identity{parts.driver};
+    if (parts.driver == QLatin1String("QPSQL"))
+        identity << parts.host.toLower() << QString::number(parts.port) << parts.database
+                 << parts.user;
+    else
+        identity << parts.odbcDsn.toLower() << parts.odbcDriver.toLower()
+                 << parts.odbcServer.toLower() << parts.odbcDatabase << parts.user;
+    return QString::fromLatin1(
+        QCryptographicHash::hash(identity.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+const QString kAgreementSection = QStringLiteral("Database Servers");
+
+CServerAgreement::CNoAsking* g_noAsking = nullptr;
+bool g_userTyped = false;
+
+} // namespace
+
+// --- the connection text -------------------------------------------------------------
+
+CConnectionParts ParseConnectionText(const QString& text)
+{
+    CConnectionParts parts;
+    QString provider;
+    QStringList rest;
+    QMap<QString, QString> values;
+    for (const CPair& pair : SplitPairs(text)) {
+        if (pair.key == QLatin1String("PROVIDER")) {
+            provider = pair.value.toUpper();
+            continue;
+        }
+        values.insert(pair.key, pair.value);
+        rest << pair.text;
+    }
+    const auto first = [&](std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            const QString upper = QString::fromLatin1(key).toUpper();
+            if (values.contains(upper))
+                return values.value(upper);
+        }
+        return QString();
+    };
+    if (provider == QLatin1String("QSQLITE")) {
+        parts.driver = QStringLiteral("QSQLITE");
+        parts.database = first({"data source", "database", "dbname"});
+    } else if (provider == QLatin1String("QPSQL")) {
+        parts.driver = QStringLiteral("QPSQL");
+        parts.database = first({"database", "dbname", "initial catalog"});
+        parts.host = first({"host", "server", "data source"});
+        bool ok = false;
+        const int port = first({"port"}).toInt(&ok);
+        parts.port = ok && port > 0 && port < 65536 ? port : -1;
+        parts.user = first({"user", "user id", "uid"});
+        parts.password = first({"password", "pwd"});
+        parts.options = first({"options"});
+    } else {
+        parts.driver = QStringLiteral("QODBC");
+        parts.database = rest.join(u';');
+        parts.odbcDsn = WithoutBraces(first({"dsn"}));
+        parts.odbcDriver = WithoutBraces(first({"driver"}));
+        parts.odbcServer = WithoutBraces(first({"server", "servername", "host", "hostname"}));
+        if (const QString port = WithoutBraces(first({"port"}));
+            !port.isEmpty() && !parts.odbcServer.isEmpty())
+            parts.odbcServer += u':' + port;
+        parts.odbcDatabase = WithoutBraces(first({"database", "dbq", "dbname"}));
+        parts.user = WithoutBraces(first({"uid", "user", "username"}));
+    }
+    return parts;
+}
+
+QStringList PostgresOptions(const QString& options, QString* refusal)
+{
+    struct Allowed
+    {
+        const char* key;
+        QStringList values; // empty: a plain name
+    };
+    static const Allowed kAllowed[] = {
+        {"sslmode", {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}},
+        {"gssencmode", {"disable", "prefer", "require"}},
+        {"target_session_attrs",
+         {"any", "read-write", "read-only", "primary", "standby", "prefer-standby"}},
+        {"application_name", {}},
+    };
+    QStringList taken;
+    const QStringList words =
+        options.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        const qsizetype eq = word.indexOf(u'=');
+        const QString key = (eq < 0 ? word : word.left(eq)).trimmed().toLower();
+        const QString value = eq < 0 ? QString() : word.mid(eq + 1).trimmed();
+        const Allowed* allowed = nullptr;
+        for (const Allowed& a : kAllowed)
+            if (key == QLatin1String(a.key))
+                allowed = &a;
+        bool ok = allowed && !value.isEmpty();
+        if (ok && !allowed->values.isEmpty())
+            ok = allowed->values.contains(value.toLower());
+        if (ok && allowed->values.isEmpty())
+            ok = value.size() <= 63 && std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+                     return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.';
+                 });
+        if (!ok) {
+            if (refusal)
+                *refusal = QStringLiteral("The PostgreSQL option \"%1\" is not one a link may set "
+                                          "(sslmode, gssencmode, target_session_attrs and "
+                                          "application_name are).")
+                               .arg(word.left(80));
+            return {};
+        }
+        taken << key + u'=' + value.toLower();
+    }
+    return taken;
+}
+
+QString ConnectionRefusal(const CConnectionParts& parts)
+{
+    for (const QString* value :
+         {&parts.database, &parts.host, &parts.user, &parts.password, &parts.options}) {
+        if (HasControlCharacter(*value))
+            return QStringLiteral("The connection text holds a control character.");
+    }
+    if (parts.driver == QLatin1String("QSQLITE")) {
+        if (QFileInfo::exists(parts.database) && !IsRegularFile(parts.database))
+            return QStringLiteral("\"%1\" is not a regular file.").arg(parts.database);
+        return QString();
+    }
+    if (parts.driver == QLatin1String("QPSQL")) {
+        if (parts.host.isEmpty())
+            return QStringLiteral("The PostgreSQL link names no host.");
+        QString refusal;
+        PostgresOptions(parts.options, &refusal);
+        return refusal;
+    }
+    return OdbcRefusal(parts);
+}
+
+bool IsServerLink(const CConnectionParts& parts)
+{
+    return parts.driver == QLatin1String("QPSQL") || parts.driver == QLatin1String("QODBC");
+}
+
+QStringList RegisteredOdbcDrivers()
+{
+    QStringList drivers;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return drivers;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLCHAR name[512];
+    SQLCHAR attributes[2048];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT attributesLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    // A bound on the list: a registry of thousands of drivers is not real.
+    for (int i = 0; i < 1000; ++i) {
+        const SQLRETURN rc = SQLDrivers(env, direction, name, sizeof name, &nameLength, attributes,
+                                        sizeof attributes, &attributesLength);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        drivers << QString::fromLocal8Bit(reinterpret_cast<const char*>(name));
+        direction = SQL_FETCH_NEXT;
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return drivers;
+}
+
+// --- the agreement ----------------------------------------------------------------------
+
+QString CServerAgreement::Describe(const CConnectionParts& parts)
+{
+    QString text;
+    if (parts.driver == QLatin1String("QPSQL")) {
+        text = QStringLiteral("the PostgreSQL server \"%1\"").arg(parts.host);
+        if (parts.port > 0)
+            text += QStringLiteral(" (port %1)").arg(parts.port);
+        if (!parts.database.isEmpty())
+            text += QStringLiteral(", database \"%1\"").arg(parts.database);
+    } else {
+        text = !parts.odbcDsn.isEmpty()
+                   ? QStringLiteral("the ODBC data source \"%1\"").arg(parts.odbcDsn)
+                   : QStringLiteral("the ODBC driver \"%1\"").arg(parts.odbcDriver);
+        if (!parts.odbcServer.isEmpty())
+            text += QStringLiteral(" on the server \"%1\"").arg(parts.odbcServer);
+        if (!parts.odbcDatabase.isEmpty())
+            text += QStringLiteral(", database \"%1\"").arg(parts.odbcDatabase);
+    }
+    if (!parts.user.isEmpty())
+        text += QStringLiteral(", as the user \"%1\"").arg(parts.user);
+    return text;
+}
+
+bool CServerAgreement::IsAgreed(const CConnectionParts& parts)
+{
+    return !CSignApp::GetProfileString(kAgreementSection, AgreementKey(parts), QString(), true)
+                .isEmpty();
+}
+
+void CServerAgreement::Agree(const CConnectionParts& parts)
+{
+    CSignApp::WriteProfileString(kAgreementSection, AgreementKey(parts), Describe(parts), true);
+}
+
+bool CServerAgreement::MayConnect(const CConnectionParts& parts, QString* refusal)
+{
+    if (!IsServerLink(parts) || g_userTyped || IsAgreed(parts))
+        return true;
+    if (g_noAsking) {
+        g_noAsking->m_withheld = true;
+        if (refusal)
+            *refusal = QStringLiteral("The sign reads its data from %1, which this user has not "
+                                      "agreed to connect to: open the sign to be asked.")
+                           .arg(Describe(parts));
+        return false;
+    }
+    const QString question =
+        QStringLiteral("This sign reads its data from %1. Connect?").arg(Describe(parts));
+    if (AppMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        if (refusal)
+            refusal->clear();
+        return false;
+    }
+    Agree(parts);
+    return true;
+}
+
+CServerAgreement::CNoAsking::CNoAsking() : m_outer(g_noAsking)
+{
+    g_noAsking = this;
+}
+
+CServerAgreement::CNoAsking::~CNoAsking()
+{
+    g_noAsking = m_outer;
+    if (m_outer && m_withheld)
+        m_outer->m_withheld = true;
+}
+
+CServerAgreement::CUserTyped::CUserTyped() : m_outer(g_userTyped)
+{
+    g_userTyped = true;
+}
+
+CServerAgreement::CUserTyped::~CUserTyped()
+{
+    g_userTyped = m_outer;
+}
+
+bool CServerAgreement::UserTyped()
+{
+    return g_userTyped;
+}
+
+// --- the connection's thread ----------------------------------------------------------------
+
+struct CServerJob
+{
+    std::function<void(QSqlDatabase&, CServerCall&)> work;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::atomic<bool> abandoned{false};
+};
+
+struct CServerConnection::CState
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<CServerJob>> jobs;
+    bool quit = false;
+    QString name;
+    QString driver;
+    std::atomic<bool> broken{false};
+    // Under the mutex: the server's socket (PostgreSQL) and the statement
+    // running (ODBC), for stopping a call the server does not answer.
+    int socket = -1;
+    void* statement = nullptr;
+    std::atomic<qint64> lastSign{0};
+    // The thread has closed the connection and is about to end.
+    bool ended = false;
+    std::condition_variable endedSignal;
+
+    // Gives the call up: the socket is shut, so that the thread's read ends,
+    // and a running ODBC statement is cancelled.
+    void Stop()
+    {
+        broken = true;
+        const std::lock_guard lock(mutex);
+        if (socket >= 0)
+            ::shutdown(socket, SHUT_RDWR);
+        if (statement)
+            SQLCancel(statement);
+    }
+};
+
+namespace {
+
+class CCall : public CServerCall
+{
+public:
+    CCall(CServerConnection::CState& state, CServerJob& job) : m_state(state), m_job(job) {}
+    void Progress() override { m_state.lastSign = NowMs(); }
+    bool Abandoned() const override { return m_job.abandoned; }
+    bool Exec(QSqlQuery& query, const QString& sql) override
+    {
+        if (m_state.driver != QLatin1String("QODBC"))
+            return query.exec(sql);
+        if (!query.prepare(sql))
+            return false;
+        void* statement = nullptr;
+        if (const QSqlResult* result = query.result()) {
+            const QVariant handle = result->handle();
+            if (handle.isValid() && handle.constData())
+                statement = *static_cast<void* const*>(handle.constData());
+        }
+        if (statement && m_rowLimit > 0)
+            SQLSetStmtAttr(statement, SQL_ATTR_MAX_ROWS,
+                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_rowLimit)), 0);
+        {
+            const std::lock_guard lock(m_state.mutex);
+            m_state.statement = statement;
+        }
+        const bool ok = query.exec();
+        const std::lock_guard lock(m_state.mutex);
+        m_state.statement = nullptr;
+        return ok;
+    }
+
+private:
+    CServerConnection::CState& m_state;
+    CServerJob& m_job;
+};
+
+void Finish(CServerJob& job)
+{
+    const std::lock_guard lock(job.mutex);
+    job.finished = true;
+    job.done.notify_all();
+}
+
+void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::CSettings settings,
+           std::shared_ptr<CServerJob> opening, std::shared_ptr<QString> openError)
+{
+    bool open = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, state->name);
+        db.setDatabaseName(settings.database);
+        if (!settings.host.isEmpty())
+            db.setHostName(settings.host);
+        if (settings.port > 0)
+            db.setPort(settings.port);
+        if (!settings.user.isEmpty())
+            db.setUserName(settings.user);
+        if (!settings.password.isEmpty())
+            db.setPassword(settings.password);
+        db.setConnectOptions(settings.options.join(u';'));
+        open = !opening->abandoned && db.open();
+        if (!open) {
+            *openError = db.lastError().text();
+        } else if (settings.driver == QLatin1String("QPSQL")) {
+            const QVariant handle = db.driver()->handle();
+            if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+                PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+                const std::lock_guard lock(state->mutex);
+                state->socket = PQsocket(connection);
+            }
+        }
+        if (open && opening->abandoned) {
+            open = false;
+            const std::lock_guard lock(state->mutex);
+            state->socket = -1;
+        }
+        Finish(*opening);
+        opening.reset();
+        while (open) {
+            std::shared_ptr<CServerJob> job;
+            {
+                std::unique_lock lock(state->mutex);
+                state->wake.wait(lock, [&] { return state->quit || !state->jobs.empty(); });
+                if (state->jobs.empty())
+                    break;
+                job = std::move(state->jobs.front());
+                state->jobs.pop_front();
+            }
+            if (!job->abandoned && !state->broken) {
+                CCall call(*state, *job);
+                job->work(db, call);
+            }
+            job->work = nullptr;
+            Finish(*job);
+        }
+        {
+            const std::lock_guard lock(state->mutex);
+            state->socket = -1;
+            state->statement = nullptr;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(state->name);
+    // Jobs that came after the end are told so.
+    std::deque<std::shared_ptr<CServerJob>> left;
+    {
+        const std::lock_guard lock(state->mutex);
+        state->broken = true;
+        left.swap(state->jobs);
+    }
+    for (const auto& job : left)
+        Finish(*job);
+    --g_runningThreads;
+    const std::lock_guard lock(state->mutex);
+    state->ended = true;
+    state->endedSignal.notify_all();
+}
+
+// Waits for the job, the windows painting, until it is done, the server
+// has been silent for the budget or the user cancelled the waiting window.
+bool Await(CServerConnection::CState& state, CServerJob& job, int budgetMs, QString* error,
+           bool* cancelledOut)
+{
+    if (cancelledOut)
+        *cancelledOut = false;
+    const qint64 started = NowMs();
+    state.lastSign = started;
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool windows = app && QThread::currentThread() == app->thread();
+    // Without a progress window of the work, a wait that lasts gets one of
+    // its own, with Cancel; its bar shows the silence against the bound.
+    std::unique_ptr<CProgressSeam> waiting;
+    for (;;) {
+        {
+            std::unique_lock lock(job.mutex);
+            if (job.done.wait_for(lock, std::chrono::milliseconds(20),
+                                  [&] { return job.finished; }))
+                return true;
+        }
+        CProgressSeam* window = App().progress;
+        if (!window && windows && !waiting && NowMs() - started >= kWaitingWindowMs &&
+            SignHooks().openProgress)
+            waiting = SignHooks().openProgress(IDS_WAITING_FOR_SERVER, std::max(budgetMs, 1));
+        if (!window && waiting) {
+            window = waiting.get();
+            window->SetPos(int(std::min<qint64>(NowMs() - state.lastSign, budgetMs)));
+        }
+        if (windows) {
+            // While the progress window is up its owner takes no input and
+            // its Cancel is the one thing to click.
+            QCoreApplication::processEvents(window ? QEventLoop::AllEvents
+                                                   : QEventLoop::ExcludeUserInputEvents);
+        }
+        const bool cancelled = window && window->IsCancelled();
+        if (cancelled || NowMs() - state.lastSign > std::max(budgetMs, 1)) {
+            job.abandoned = true;
+            state.Stop();
+            if (cancelledOut)
+                *cancelledOut = cancelled;
+            if (error)
+                *error = cancelled
+                             ? QStringLiteral("The wait for the database server was cancelled.")
+                             : QStringLiteral("The database server did not answer within %1 "
+                                              "seconds.")
+                                   .arg(std::max(budgetMs, 1000) / 1000);
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+CServerConnection::CServerConnection(std::shared_ptr<CState> state) : m_state(std::move(state)) {}
+
+std::shared_ptr<CServerConnection> CServerConnection::Open(const CSettings& settings, int budgetMs,
+                                                           QString* error, bool* cancelled)
+{
+    auto state = std::make_shared<CState>();
+    state->name = QStringLiteral("tabrel-server-%1").arg(++g_connections);
+    state->driver = settings.driver;
+    CSettings own = settings;
+    // The driver's own bounds on the log-on, so that a thread given up on
+    // ends by itself too.
+    const int seconds = std::max(2, (budgetMs + 999) / 1000);
+    if (own.driver == QLatin1String("QPSQL"))
+        own.options << QStringLiteral("connect_timeout=%1").arg(seconds);
+    else if (own.driver == QLatin1String("QODBC"))
+        own.options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(seconds)
+                    << QStringLiteral("SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(seconds);
+    auto opening = std::make_shared<CServerJob>();
+    auto openError = std::make_shared<QString>();
+    ++g_runningThreads;
+    std::thread(Serve, state, own, opening, openError).detach();
+    QString waitError;
+    if (!Await(*state, *opening, budgetMs, &waitError, cancelled)) {
+        if (error)
+            *error = waitError;
+        return nullptr;
+    }
+    if (state->broken || !openError->isEmpty()) {
+        if (error)
+            *error = openError->isEmpty() ? QStringLiteral("The connection could not be made.")
+                                          : *openError;
+        return nullptr;
+    }
+    return std::shared_ptr<CServerConnection>(new CServerConnection(state));
+}
+
+CServerConnection::~CServerConnection()
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->quit = true;
+    m_state->wake.notify_all();
+    // A connection in good order is closed before this returns, so that
+    // nothing of it outlives its link; one given up on is left to end by
+    // itself.
+    if (!m_state->broken)
+        m_state->endedSignal.wait_for(lock, std::chrono::milliseconds(kCloseBoundMs),
+                                      [this] { return m_state->ended; });
+}
+
+QString CServerConnection::DriverName() const
+{
+    return m_state->driver;
+}
+
+bool CServerConnection::Broken() const
+{
+    return m_state->broken;
+}
+
+bool CServerConnection::Run(std::function<void(QSqlDatabase&, CServerCall&)> work, int budgetMs,
+                            QString* error, bool* cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    if (m_state->broken) {
+        if (error)
+            *error = QStringLiteral("The connection to the database server was lost.");
+        return false;
+    }
+    auto job = std::make_shared<CServerJob>();
+    job->work = std::move(work);
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->jobs.push_back(job);
+        m_state->wake.notify_all();
+    }
+    return Await(*m_state, *job, budgetMs, error, cancelled);
+}
+
+int CServerConnection::RunningThreads()
+{
+    return g_runningThreads;
+}

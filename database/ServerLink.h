@@ -1,0 +1,188 @@
+// How a link reaches a database server.
+//
+// A connection text ("Provider=QPSQL;Host=...", "DSN=...", "Driver={...};...")
+// comes from a sign, which may come from anyone. Before anything is sent
+// anywhere it is read into its parts and checked (`ConnectionRefusal`): an
+// ODBC driver must be one the system registers by name, never a library
+// path, and no attribute may load code or read or write files; a PostgreSQL
+// link passes on its host, port, database, user and password and a few
+// options, never raw connection text.
+//
+// A server is then contacted only when the user agreed to it
+// (`CServerAgreement`): links made in the connection wizard count as agreed,
+// and a sign that names another server asks first. The answer Yes is kept in
+// the user's profile, shared by both programs.
+//
+// Every call to a server (log-on, statement, fetch) runs on a thread of the
+// connection's own (`CServerConnection`) while the caller waits within a
+// bound, the windows painting and the waiting window's Cancel taken; a
+// server that stops answering ends the call, not the program.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// What a connection text asks for: the Qt driver and its settings.
+struct CConnectionParts
+{
+    QString driver; // QSQLITE, QPSQL or QODBC
+    // QSQLITE: the file; QPSQL: the database; QODBC: the connection text
+    // passed to the driver manager (the checked attributes, in order).
+    QString database;
+    QString host;
+    int port = -1;
+    QString user;
+    QString password;
+    // QPSQL: the options text as the sign gives it.
+    QString options;
+
+    // ODBC: the data source name or the driver name (braces taken off), and
+    // the server and database the attributes name, for the question.
+    QString odbcDsn;
+    QString odbcDriver;
+    QString odbcServer;
+    QString odbcDatabase;
+};
+
+// Splits a connection text: key=value pairs separated by ';', a value in
+// braces may hold ';'. "Provider=QSQLITE" and "Provider=QPSQL" choose those
+// drivers; any other text is an ODBC connection text.
+CConnectionParts ParseConnectionText(const QString& text);
+
+// Why the connection text may not be used, as a sentence; empty when it may.
+QString ConnectionRefusal(const CConnectionParts& parts);
+
+// The PostgreSQL options that a link passes on, as connect options of Qt's
+// driver ("sslmode=require"); *refusal says why when one may not be used.
+QStringList PostgresOptions(const QString& options, QString* refusal);
+
+// Whether the link reaches a database server (PostgreSQL or ODBC), not a
+// file on this machine.
+bool IsServerLink(const CConnectionParts& parts);
+
+// The ODBC drivers the system registers by name.
+QStringList RegisteredOdbcDrivers();
+
+// The agreement to contact a server.
+class CServerAgreement
+{
+public:
+    // The server, database and user that a link names, as the question and
+    // the messages name them.
+    static QString Describe(const CConnectionParts& parts);
+    static bool IsAgreed(const CConnectionParts& parts);
+    static void Agree(const CConnectionParts& parts);
+    // Asks the user whether to connect (Yes keeps the agreement); TRUE when
+    // the link may connect. Without asking (see CNoAsking) a server not yet
+    // agreed to is refused.
+    static bool MayConnect(const CConnectionParts& parts, QString* refusal);
+
+    // While one lives, a server not yet agreed to is not asked for: the
+    // link is refused with a reason (a sign only looked at, as in the print
+    // front end's file list).
+    class CNoAsking
+    {
+    public:
+        CNoAsking();
+        ~CNoAsking();
+        CNoAsking(const CNoAsking&) = delete;
+        CNoAsking& operator=(const CNoAsking&) = delete;
+        // Whether a link was refused for want of the user's agreement
+        // while this one lived.
+        bool Withheld() const { return m_withheld; }
+
+    private:
+        friend class CServerAgreement;
+        CNoAsking* m_outer;
+        bool m_withheld = false;
+    };
+
+    // While one lives, the links made are the user's own (typed in the
+    // connection wizard on this machine): they count as agreed, and the
+    // agreement is kept once the link is made.
+    class CUserTyped
+    {
+    public:
+        CUserTyped();
+        ~CUserTyped();
+        CUserTyped(const CUserTyped&) = delete;
+        CUserTyped& operator=(const CUserTyped&) = delete;
+
+    private:
+        bool m_outer;
+    };
+    static bool UserTyped();
+};
+
+// What a call on the connection's thread may tell the waiting caller.
+class CServerCall
+{
+public:
+    virtual ~CServerCall() = default;
+    // Work is under way (a record arrived): the bound starts again.
+    virtual void Progress() = 0;
+    // The caller gave up (the bound was reached or the user cancelled):
+    // stop at once.
+    virtual bool Abandoned() const = 0;
+    // Runs the statement so that the caller can stop it: through ODBC the
+    // statement handle is held for the driver's cancel call. With a row
+    // limit the driver is asked to give no more records than that (a driver
+    // that reads the whole result before handing over the first record
+    // would otherwise grow without end on a view that never ends).
+    virtual bool Exec(class QSqlQuery& query, const QString& sql) = 0;
+    void SetRowLimit(qint64 rows) { m_rowLimit = rows; }
+
+protected:
+    qint64 m_rowLimit = 0;
+};
+
+// A connection to a database server on a thread of its own.
+class CServerConnection
+{
+public:
+    struct CSettings
+    {
+        QString driver;
+        QString database;
+        QString host;
+        int port = -1;
+        QString user;
+        QString password;
+        QStringList options;
+    };
+
+    // Opens the connection; null with *error set when it cannot be made
+    // within the bound or the user cancelled (*cancelled then says so).
+    static std::shared_ptr<CServerConnection> Open(const CSettings& settings, int budgetMs,
+                                                   QString* error, bool* cancelled = nullptr);
+    // Closes the connection on its thread; never waits for a call the
+    // server does not answer.
+    ~CServerConnection();
+
+    QString DriverName() const;
+    // Whether a call was given up: the connection is of no further use.
+    bool Broken() const;
+
+    // Runs the work on the connection's thread with its database and waits
+    // within the bound. The work must own what it touches (capture values
+    // and shared pointers, never the caller's locals by reference): a call
+    // that is given up may still be running when this returns. FALSE with
+    // *error set when the call was given up or the connection is broken;
+    // the work's own result is the caller's to read when it returns TRUE.
+    // budgetMs is the longest the server may stay silent.
+    bool Run(std::function<void(QSqlDatabase& db, CServerCall& call)> work, int budgetMs,
+             QString* error, bool* cancelled = nullptr);
+    // Connection threads still running, those given up on included (tests
+    // wait for it to come back to where it was).
+    static int RunningThreads();
+
+    struct CState;
+
+private:
+    explicit CServerConnection(std::shared_ptr<CState> state);
+    std::shared_ptr<CState> m_state;
+};

@@ -1,0 +1,596 @@
+// A sign from someone else names its database link, and opening it, or only
+// clicking it in the print front end's list, follows that link. No link may
+// load a library, reach a server the user did not agree to, hand over a
+// password the user did not give, or hold the program up without end.
+#include "AppContext.h"
+#include "BrowseInfoPane.h"
+#include "BrowseView.h"
+#include "ConnectionWizard.h"
+#include "DatabaseLink.h"
+#include "DialogAnswer.h"
+#include "ElementList.h"
+#include "FakePgServer.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "Messages.h"
+#include "PaneParts.h"
+#include "Paper.h"
+#include "PrintFrame.h"
+#include "ResourceIds.h"
+#include "ScopedEnv.h"
+#include "ServerLink.h"
+#include "SignApp.h"
+#include "SignData.h"
+#include "Strings.h"
+#include "TestSupport.h"
+#include "Text.h"
+#include "ui/PrintSignDlg.h"
+#include "ui/ProgressDlg.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char kStockLibrary[] =
+    "[Category,Name,Page Width,Page Height,Continuous,Top Margin,Left Margin,Type,Corner "
+    "Radius,Label Width,Columns,Horz Pitch,Label Height,Rows,Vert Pitch]\r\n"
+    "Standard,A4,2100,2970,0,0,0,0,0,2100,1,0,2970,1,0\r\n";
+
+QStringList Texts(const CMessageResponder& messages)
+{
+    QStringList texts;
+    for (const auto& m : messages.Messages())
+        texts << m.text;
+    return texts;
+}
+
+// Puts a value in place for the test's time and the old one back.
+template <class T> class CSetFor
+{
+public:
+    CSetFor(T& target, T value) : m_target(target), m_old(target) { m_target = value; }
+    ~CSetFor() { m_target = m_old; }
+    CSetFor(const CSetFor&) = delete;
+    CSetFor& operator=(const CSetFor&) = delete;
+
+private:
+    T& m_target;
+    T m_old;
+};
+
+class HostileLinkTest : public ::testing::Test
+{
+protected:
+    HostileLinkTest()
+    {
+        EnsureWidgetApp();
+        RegisterPanes();
+        QFile stock(home.FilePath("Stock.zel"));
+        stock.open(QIODevice::WriteOnly);
+        stock.write(kStockLibrary);
+        shelf = signs.filePath("shelf.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "link-fixture");
+            db.setDatabaseName(shelf);
+            db.open();
+            QSqlQuery q(db);
+            q.exec("CREATE TABLE Shelf (RecordId INTEGER PRIMARY KEY, Name TEXT)");
+            q.exec("INSERT INTO Shelf (Name) VALUES ('Apples')");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("link-fixture");
+        marker = elsewhere.filePath("loaded.txt");
+        markerEnv.Set(QFile::encodeName(marker));
+        baseThreads = CServerConnection::RunningThreads();
+    }
+    ~HostileLinkTest() override { FrameHooks().chooseFile = nullptr; }
+
+    // A sign with one text fed by the database, written by the designer's
+    // own writer, that names the link given.
+    void SaveSign(CSignData& document, const QString& name, const QString& source)
+    {
+        document.DeleteContents();
+        ThePaper().SelectStock("A4");
+        auto* text = static_cast<CText*>(TheElementList().CreateElement("CText"));
+        text->BeginCreate(nullptr, 20, 20);
+        text->m_name = "Label";
+        text->SetDataSource(SOURCE_DATABASE, "Name");
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeConnectionString);
+        ASSERT_TRUE(link.Connect("Provider=QSQLITE;Data Source=" + shelf, TRUE))
+            << messages.LastText().toStdString();
+        link.m_linkKind = 0;
+        ASSERT_TRUE(link.OpenTable("Shelf"));
+        // What the sign names in place of the file it was made with.
+        link.m_dataSource = source;
+        ASSERT_TRUE(document.OnSaveDocument(signs.filePath(name)));
+        document.DeleteContents();
+        document.SetPathName(QString());
+    }
+
+    CMainFrame* StartDesigner(CSignApp& app)
+    {
+        app.frameTemplate = CSignApp::DesignerFrameTemplate();
+        if (!app.InitInstance({"tabrel"}))
+            return nullptr;
+        auto* frame = qobject_cast<CMainFrame*>(app.GetMainWindow());
+        FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return chosen; };
+        return frame;
+    }
+
+    void Open(CMainFrame* frame, const QString& name)
+    {
+        frame->Document().SetModifiedFlag(false);
+        chosen = signs.filePath(name);
+        frame->UpdateActionsNow();
+        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+    }
+
+    // Clicks the sign in the front end's list of the signs' folder.
+    void Click(CPrintFrame* frame, const QString& name)
+    {
+        QListView* list = frame->View()->IconList();
+        const QAbstractItemModel* model = list->model();
+        QModelIndex index;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == name)
+                index = model->index(row, 0);
+        ASSERT_TRUE(index.isValid()) << name.toStdString();
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(index).center());
+    }
+
+    // Waits until every connection thread given up on has ended (the fake
+    // server that held them is gone).
+    void ExpectThreadsEnd()
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return CServerConnection::RunningThreads() <= baseThreads; }, 60000));
+    }
+
+    CTestHome home;
+    CMessageResponder messages;
+    QTemporaryDir signs;
+    QTemporaryDir elsewhere;
+    QString shelf;
+    QString marker;
+    CScopedEnv markerEnv{"TABREL_TEST_MARKER"};
+    QString chosen;
+    int baseThreads = 0;
+};
+
+TEST_F(HostileLinkTest, ConnectionTextsThatLoadCodeOrReachFilesAreRefused)
+{
+    const QString library = TABREL_ODBC_MARKER_LIBRARY;
+    const struct
+    {
+        QString text;
+        const char* refusal; // a part of the reason; empty: accepted
+    } cases[] = {
+        {"Driver=" + library + ";Database=x", "is given as a file"},
+        {"Driver={libodbc_marker.so};Database=x", "is given as a file"},
+        {"Driver={No Such Driver};Database=x", "is not registered"},
+        {"DRIVER={SQLite3};Database=x;LoadExt=" + library, "\"LOADEXT\""},
+        {"FileDSN=" + signs.filePath("shop.dsn"), "\"FILEDSN\""},
+        {"DSN=Shop;SaveFile=/tmp/shop.dsn", "\"SAVEFILE\""},
+        {"Driver={SQLite3};Database=x;TraceFile=/tmp/t.log;Trace=Yes", "\"TRACEFILE\""},
+        {"DSN=Shop;DMConnAttr=[1051]=" + library, "\"DMCONNATTR\""},
+        {"DSN=Shop;Pqopt={passfile=/tmp/x}", "\"PQOPT\""},
+        {"DSN=Shop;ConnSettings={SELECT 1}", "\"CONNSETTINGS\""},
+        {"DSN=../shop", "is not a data source name"},
+        {"Driver={SQLite3};Database={x;LoadExt=" + library + "}", "holds a ';'"},
+        {"Database=x;Server=elsewhere", "names neither a data source"},
+        {"Driver={SQLite3};Database=/dev/zero", "is not a regular file"},
+        {"Provider=QSQLITE;Data Source=/dev/zero", "is not a regular file"},
+        {"Provider=QPSQL;Host=db;Options=passfile=/tmp/x", "\"passfile=/tmp/x\""},
+        {"Provider=QPSQL;Host=db;Options=sslmode=require service=x", "\"service=x\""},
+        {"Provider=QPSQL;Database=shop", "names no host"},
+        {"Provider=QPSQL;Host=db;Database=sh\nop", "control character"},
+        // What a link has reason to name.
+        {"Provider=QPSQL;Host=db;Port=5433;Database=shop;User=anna;Options=sslmode=require", ""},
+        {"Driver={SQLite3};BigInt=1;Database=" + shelf, ""},
+        {"DSN=Shop;UID=anna;PWD=secret", ""},
+        {"Provider=QSQLITE;Data Source=" + shelf, ""},
+    };
+    if (!RegisteredOdbcDrivers().contains("SQLite3"))
+        GTEST_SKIP() << "SQLite's ODBC driver is not registered";
+    for (const auto& c : cases) {
+        const QString refusal = ConnectionRefusal(ParseConnectionText(c.text));
+        if (QString(c.refusal).isEmpty())
+            EXPECT_TRUE(refusal.isEmpty()) << c.text.toStdString() << ": " << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.contains(c.refusal))
+                << c.text.toStdString() << ": " << refusal.toStdString();
+    }
+    EXPECT_EQ(PostgresOptions("sslmode=REQUIRE; application_name=shelf-labels", nullptr),
+              (QStringList{"sslmode=require", "application_name=shelf-labels"}));
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+// Signs that name a library as their ODBC driver, or ask the driver to load
+// one, open without their link in the designer and in the front end's list;
+// the library never runs. A sign unpacked from a package may name it by a
+// path relative to the working folder.
+TEST_F(HostileLinkTest, SignsThatNameALibraryLoadNothing)
+{
+    if (!RegisteredOdbcDrivers().contains("SQLite3") || !QSqlDatabase::isDriverAvailable("QODBC"))
+        GTEST_SKIP() << "SQLite's ODBC driver or Qt's ODBC driver is not installed";
+    const QString library = TABREL_ODBC_MARKER_LIBRARY;
+    QFile::copy(library, signs.filePath("libodbc_marker.so"));
+    const struct
+    {
+        const char* sign;
+        QString source;
+        const char* reason;
+    } hostile[] = {
+        {"driver.sgn", "Driver=" + library + ";Database=" + shelf, "is given as a file"},
+        {"relative.sgn", "Driver=./libodbc_marker.so;Database=" + shelf, "is given as a file"},
+        {"loadext.sgn", "Driver={SQLite3};Database=" + shelf + ";LoadExt=" + library,
+         "\"LOADEXT\""},
+    };
+    {
+        CAppContext context;
+        CSignApp app;
+        CMainFrame* frame = StartDesigner(app);
+        ASSERT_NE(frame, nullptr);
+        for (const auto& h : hostile)
+            SaveSign(frame->Document(), h.sign, h.source);
+        messages.SetDefaultAnswer(IDYES);
+        for (const auto& h : hostile) {
+            SCOPED_TRACE(h.sign);
+            messages.Clear();
+            Open(frame, h.sign);
+            const QStringList texts = Texts(messages);
+            ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+            EXPECT_TRUE(texts[0].contains(h.reason)) << texts[0].toStdString();
+            EXPECT_EQ(texts[1],
+                      FormatStringId(IDS_CANNOT_RECREATE_DATA_LINK, {ElideMiddle(h.source)}));
+            EXPECT_EQ(frame->Document().GetPathName(), signs.filePath(h.sign));
+            EXPECT_FALSE(TheDatabaseLink().IsConnected());
+        }
+        frame->Document().SetModifiedFlag(false);
+        app.ExitInstance();
+    }
+    {
+        CAppContext context;
+        CSignApp app(CSignApp::Program::PrintFrontEnd);
+        app.frameTemplate = CPrintFrame::Template();
+        ASSERT_TRUE(app.InitInstance({"tabrel-print"}));
+        auto* frame = qobject_cast<CPrintFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        frame->resize(1200, 860);
+        ASSERT_TRUE(frame->View()->SelectPath(signs.path()));
+        messages.SetDefaultAnswer(IDYES);
+        for (const auto& h : hostile) {
+            SCOPED_TRACE(h.sign);
+            messages.Clear();
+            Click(frame, h.sign);
+            EXPECT_TRUE(frame->statusBar()->currentMessage().contains(h.reason))
+                << frame->statusBar()->currentMessage().toStdString();
+            EXPECT_FALSE(TheDatabaseLink().IsConnected());
+        }
+        app.ExitInstance();
+    }
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+// A sign that names a PostgreSQL server: the front end's list shows it
+// without its data and contacts nothing; Print asks first, and No sends
+// nothing either. In the designer, Yes connects and is remembered; the
+// password from the environment goes only then; a server that does not
+// answer is waited for within the bound, the windows running, and the
+// loading window's Cancel ends the wait.
+TEST_F(HostileLinkTest, AServerIsContactedOnlyOnceTheUserAgreed)
+{
+    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
+    auto server = std::make_unique<CFakePgServer>(CFakePgServer::Mode::PasswordThenSilent);
+    ASSERT_NE(server->Port(), 0);
+    CScopedEnv password("PGPASSWORD");
+    password.Set("secret");
+    CScopedEnv passFile("PGPASSFILE");
+    passFile.Set(QFile::encodeName(elsewhere.filePath("no-pgpass")));
+    const QString source = QStringLiteral("Provider=QPSQL;Host=127.0.0.1;Port=%1;Database=shop;"
+                                          "User=shopuser")
+                               .arg(server->Port());
+    const QString question =
+        QStringLiteral("This sign reads its data from the PostgreSQL server \"127.0.0.1\" (port "
+                       "%1), database \"shop\", as the user \"shopuser\". Connect?")
+            .arg(server->Port());
+    {
+        CAppContext context;
+        CSignApp app;
+        CMainFrame* frame = StartDesigner(app);
+        ASSERT_NE(frame, nullptr);
+        SaveSign(frame->Document(), "server.sgn", source);
+        frame->Document().SetModifiedFlag(false);
+        app.ExitInstance();
+    }
+    {
+        CAppContext context;
+        CSignApp app(CSignApp::Program::PrintFrontEnd);
+        app.frameTemplate = CPrintFrame::Template();
+        ASSERT_TRUE(app.InitInstance({"tabrel-print"}));
+        auto* frame = qobject_cast<CPrintFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        frame->resize(1200, 860);
+        ASSERT_TRUE(frame->View()->SelectPath(signs.path()));
+        messages.Clear();
+        Click(frame, "server.sgn");
+        EXPECT_TRUE(Texts(messages).isEmpty()) << Texts(messages).join(" | ").toStdString();
+        EXPECT_TRUE(frame->statusBar()->currentMessage().contains("has not agreed"))
+            << frame->statusBar()->currentMessage().toStdString();
+        auto* print =
+            frame->findChild<QPushButton*>(QStringLiteral("id%1").arg(CBrowseInfoPane::IDC_PRINT));
+        ASSERT_NE(print, nullptr);
+        EXPECT_TRUE(print->isEnabled());
+        // Print asks; No prints the sign without its data.
+        messages.QueueAnswer(IDNO);
+        CAnswer<CPrintSignDlg> noPrinting([](CPrintSignDlg* dialog) { dialog->reject(); });
+        QTest::mouseClick(print, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return messages.Count() > 0; }, 60000));
+        EXPECT_EQ(Texts(messages), QStringList{question});
+        app.ExitInstance();
+    }
+    EXPECT_EQ(server->Connections(), 0);
+    EXPECT_TRUE(server->Passwords().isEmpty());
+
+    CAppContext context;
+    CSignApp app;
+    CMainFrame* frame = StartDesigner(app);
+    ASSERT_NE(frame, nullptr);
+    {
+        // No: the sign opens without its link and nothing more is asked.
+        messages.Clear();
+        messages.QueueAnswer(IDNO);
+        Open(frame, "server.sgn");
+        EXPECT_EQ(Texts(messages), QStringList{question});
+        EXPECT_EQ(frame->Document().GetPathName(), signs.filePath("server.sgn"));
+        EXPECT_FALSE(TheDatabaseLink().IsConnected());
+        EXPECT_EQ(server->Connections(), 0);
+    }
+    {
+        // Yes: the server has the password now and says nothing more. While
+        // the program waits its windows run; Cancel in the loading window
+        // ends the wait and the load.
+        const CSetFor budget(CDatabaseLink::s_queryBudgetMs, 600000);
+        bool cancelled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (server->Passwords().isEmpty())
+                return;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<CProgressDlg*>(window);
+                if (!progress || !progress->isVisible())
+                    continue;
+                for (auto* button : progress->findChildren<QPushButton*>()) {
+                    if (button->isVisible() && button->text() == "Cancel" && !cancelled) {
+                        cancelled = true;
+                        QTest::mouseClick(button, Qt::LeftButton);
+                    }
+                }
+            }
+        });
+        watch.start(0);
+        messages.Clear();
+        frame->Document().SetModifiedFlag(false);
+        frame->ExecuteCommand(ID_FILE_NEW);
+        messages.Clear();
+        messages.QueueAnswer(IDYES);
+        Open(frame, "server.sgn");
+        watch.stop();
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(Texts(messages), QStringList{question});
+        EXPECT_TRUE(frame->Document().GetPathName().isEmpty());
+        EXPECT_EQ(server->Users(), QStringList{"shopuser"});
+        EXPECT_EQ(server->Passwords(), QStringList{"secret"});
+    }
+    {
+        // The answer is remembered: no question, and a server that stays
+        // silent is given up at the bound with the reason.
+        const CSetFor budget(CDatabaseLink::s_queryBudgetMs, 300);
+        messages.Clear();
+        messages.SetDefaultAnswer(IDYES);
+        Open(frame, "server.sgn");
+        const QStringList texts = Texts(messages);
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts[0].contains("did not answer")) << texts[0].toStdString();
+        EXPECT_EQ(texts[1], FormatStringId(IDS_CANNOT_RECREATE_DATA_LINK, {ElideMiddle(source)}));
+        EXPECT_EQ(frame->Document().GetPathName(), signs.filePath("server.sgn"));
+        EXPECT_EQ(server->Connections(), 2);
+    }
+    frame->Document().SetModifiedFlag(false);
+    app.ExitInstance();
+    server.reset();
+    ExpectThreadsEnd();
+}
+
+// Clicks Cancel in the shown progress window once the condition holds.
+class CCancelWhen
+{
+public:
+    explicit CCancelWhen(std::function<bool()> condition)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, condition] {
+            if (m_clicked || !condition())
+                return;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<CProgressDlg*>(window);
+                if (!progress || !progress->isVisible())
+                    continue;
+                for (auto* button : progress->findChildren<QPushButton*>()) {
+                    if (!m_clicked && button->isVisible() && button->text() == "Cancel") {
+                        m_clicked = true;
+                        m_caption = progress->windowTitle();
+                        QTest::mouseClick(button, Qt::LeftButton);
+                    }
+                }
+            }
+        });
+        m_timer.start(0);
+    }
+    bool Clicked() const { return m_clicked; }
+    QString Caption() const { return m_caption; }
+
+private:
+    QTimer m_timer;
+    bool m_clicked = false;
+    QString m_caption;
+};
+
+// Links typed in the connection wizard: a library is refused on its page as
+// from a sign; a server typed there is the user's own and is not asked for;
+// a wait for it shows a window whose Cancel ends the wait and keeps the page.
+TEST_F(HostileLinkTest, TheWizardRefusesLibrariesAndTakesTypedServersAsAgreed)
+{
+    if (!RegisteredOdbcDrivers().contains("SQLite3") || !QSqlDatabase::isDriverAvailable("QODBC") ||
+        !QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "the ODBC or PostgreSQL drivers are not installed";
+    auto server = std::make_unique<CFakePgServer>(CFakePgServer::Mode::LogOnThenSilent);
+    ASSERT_NE(server->Port(), 0);
+    const QString typedServer =
+        QStringLiteral("Provider=QPSQL;Host=127.0.0.1;Port=%1;Database=shop;User=me;"
+                       "Password=typed")
+            .arg(server->Port());
+    const QString typedFile = "Driver={SQLite3};Database=" + shelf;
+    CAppContext context;
+    CSignApp app;
+    CMainFrame* frame = StartDesigner(app);
+    ASSERT_NE(frame, nullptr);
+    const CSetFor budget(CDatabaseLink::s_queryBudgetMs, 600000);
+    struct Seen
+    {
+        QStringList refusal;
+        bool waitCancelled = false;
+        QString caption;
+        int pageAfterCancel = -1;
+        int pageAfterFile = -1;
+    } seen;
+    CAnswer<CConnectionWizard> answer([&](CConnectionWizard* wizard) {
+        const auto on = [wizard](const char* name) {
+            return wizard->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
+        };
+        const auto type = [&](const QString& text) {
+            auto* edit = qobject_cast<QLineEdit*>(on("id1086"));
+            edit->clear();
+            QTest::keyClicks(edit, text);
+            messages.Clear();
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        };
+        qobject_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeConnectionString);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        type("Driver=" + QString(TABREL_ODBC_MARKER_LIBRARY) + ";Database=" + shelf);
+        seen.refusal = Texts(messages);
+        {
+            CCancelWhen cancel([&] { return !server->Passwords().isEmpty(); });
+            type(typedServer);
+            seen.waitCancelled = cancel.Clicked();
+            seen.caption = cancel.Caption();
+        }
+        seen.pageAfterCancel = wizard->currentId();
+        type(typedFile);
+        seen.pageAfterFile = wizard->currentId();
+        wizard->reject();
+    });
+    frame->UpdateActionsNow();
+    frame->Action(ID_DATABASE_CONNECT)->trigger();
+    ASSERT_TRUE(answer.Answered());
+    ASSERT_EQ(seen.refusal.size(), 1) << seen.refusal.join(" | ").toStdString();
+    EXPECT_TRUE(seen.refusal[0].contains("is given as a file")) << seen.refusal[0].toStdString();
+    EXPECT_TRUE(seen.waitCancelled);
+    EXPECT_EQ(seen.caption, LoadStringId(IDS_WAITING_FOR_SERVER));
+    EXPECT_EQ(seen.pageAfterCancel, CConnectionWizard::kFilePage);
+    EXPECT_EQ(seen.pageAfterFile, CConnectionWizard::kViewPage);
+    for (const QString& text : Texts(messages))
+        EXPECT_FALSE(text.contains("Connect?")) << text.toStdString();
+    EXPECT_EQ(server->Passwords(), QStringList{"typed"});
+    // The file linked through ODBC is agreed to now; the server whose wait
+    // was cancelled is not.
+    EXPECT_TRUE(CServerAgreement::IsAgreed(ParseConnectionText(typedFile)));
+    EXPECT_FALSE(CServerAgreement::IsAgreed(ParseConnectionText(typedServer)));
+    EXPECT_FALSE(TheDatabaseLink().IsConnected());
+    EXPECT_FALSE(QFile::exists(marker));
+    frame->Document().SetModifiedFlag(false);
+    app.ExitInstance();
+    server.reset();
+    ExpectThreadsEnd();
+}
+
+// A server that logs the user on and then never answers: the connection is
+// given up at the bound, and its thread ends once the server goes.
+TEST_F(HostileLinkTest, AServerThatStopsAnsweringIsGivenUp)
+{
+    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
+    auto server = std::make_unique<CFakePgServer>(CFakePgServer::Mode::LogOnThenSilent);
+    ASSERT_NE(server->Port(), 0);
+    CAppContext context;
+    const QString source =
+        QStringLiteral("Provider=QPSQL;Host=127.0.0.1;Port=%1;Database=shop;User=shopuser;"
+                       "Password=typed")
+            .arg(server->Port());
+    CServerAgreement::Agree(ParseConnectionText(source));
+    const CSetFor budget(CDatabaseLink::s_queryBudgetMs, 300);
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        messages.Clear();
+        EXPECT_FALSE(link.Connect(source, TRUE));
+        EXPECT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.LastText().contains("did not answer"))
+            << messages.LastText().toStdString();
+        EXPECT_FALSE(link.IsConnected());
+    }
+    EXPECT_EQ(server->Passwords(), (QStringList{"typed", "typed"}));
+    server.reset();
+    ExpectThreadsEnd();
+}
+
+// A view that never ends is stopped at the bound on records, on every kind
+// of link, with the reason.
+TEST_F(HostileLinkTest, RecordsPastTheBoundAreStopped)
+{
+    CAppContext context;
+    const CSetFor records(CDatabaseLink::s_maxRecords, qint64(1000));
+    QStringList sources{"Provider=QSQLITE;Data Source=" + shelf};
+    if (RegisteredOdbcDrivers().contains("SQLite3") && QSqlDatabase::isDriverAvailable("QODBC"))
+        sources << "Driver={SQLite3};Database=" + shelf;
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        CServerAgreement::Agree(ParseConnectionText(source));
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeConnectionString);
+        ASSERT_TRUE(link.Connect(source, TRUE)) << messages.LastText().toStdString();
+        link.m_linkKind = 0;
+        messages.Clear();
+        link.m_customViewQuery =
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT x FROM n";
+        EXPECT_EQ(link.OpenRecordset(), 0);
+        EXPECT_TRUE(messages.LastText().contains("gave more than 1000 records"))
+            << messages.LastText().toStdString();
+        link.m_customViewQuery = "SELECT * FROM Shelf";
+        EXPECT_EQ(link.OpenRecordset(), 1);
+        link.Disconnect();
+    }
+}
+
+} // namespace

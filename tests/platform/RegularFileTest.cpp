@@ -1,0 +1,124 @@
+#include "RegularFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kNotRegular = QStringLiteral("it is not a regular file");
+
+class RegularFileTest : public ::testing::Test
+{
+protected:
+    RegularFileTest()
+    {
+        QFile file(dir.filePath("plain.txt"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kText);
+        file.close();
+        EXPECT_TRUE(QDir().mkdir(dir.filePath("folder")));
+        EXPECT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+        EXPECT_TRUE(QFile::link("/dev/zero", dir.filePath("zero-link")));
+        EXPECT_TRUE(QFile::link(dir.filePath("pipe"), dir.filePath("pipe-link")));
+        EXPECT_TRUE(QFile::link(dir.filePath("plain.txt"), dir.filePath("plain-link")));
+    }
+
+    const QByteArray kText = QByteArrayLiteral("Name\r\nApples\r\n");
+    QTemporaryDir dir;
+};
+
+// Every way in refuses what is not a regular file at once (a FIFO that
+// held up open() would keep this test from ever returning) and takes a
+// regular file, also through a link.
+TEST_F(RegularFileTest, OnlyRegularFilesAreOpened)
+{
+    const struct
+    {
+        QString path;
+        QString why; // empty: taken
+    } cases[] = {
+        {dir.filePath("plain.txt"), QString()},
+        {dir.filePath("plain-link"), QString()},
+        {dir.filePath("folder"), kNotRegular},
+        {QStringLiteral("/dev/zero"), kNotRegular},
+        {dir.filePath("pipe"), kNotRegular},
+        {dir.filePath("zero-link"), kNotRegular},
+        {dir.filePath("pipe-link"), kNotRegular},
+        {dir.filePath("missing.txt"), QStringLiteral("No such file or directory")},
+        {QString(), QStringLiteral("No such file or directory")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const bool taken = c.why.isEmpty();
+        QString why;
+        EXPECT_EQ(IsRegularFile(c.path, &why), taken);
+        EXPECT_EQ(why, c.why);
+
+        why.clear();
+        const int fd = OpenRegularFileDescriptor(c.path, &why);
+        EXPECT_EQ(fd >= 0, taken);
+        EXPECT_EQ(why, c.why);
+        if (fd >= 0) {
+            // Blocking again, and not handed on to programs started later.
+            EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+            EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+            ::close(fd);
+        }
+
+        why.clear();
+        QFile file;
+        EXPECT_EQ(OpenRegularFile(c.path, file, &why), taken);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(file.isOpen(), taken);
+        if (taken) {
+            EXPECT_EQ(file.readAll(), kText);
+        }
+
+        why.clear();
+        QByteArray bytes = "left alone";
+        EXPECT_EQ(ReadRegularFile(c.path, 1 << 20, &bytes, &why), taken);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(bytes, taken ? kText : QByteArray("left alone"));
+    }
+}
+
+// A whole file is read up to the bound the caller gives and refused beyond
+// it, without being read.
+TEST_F(RegularFileTest, WholeFileIsReadWithinTheBound)
+{
+    const QString path = dir.filePath("plain.txt");
+    const qint64 size = kText.size();
+    const struct
+    {
+        qint64 bound;
+        bool taken;
+    } cases[] = {
+        {size + 1, true},
+        {size, true},
+        {size - 1, false},
+        {0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        QByteArray bytes;
+        QString why;
+        EXPECT_EQ(ReadRegularFile(path, c.bound, &bytes, &why), c.taken);
+        EXPECT_EQ(bytes, c.taken ? kText : QByteArray());
+        EXPECT_EQ(why.startsWith(QStringLiteral("it is too large to read")), !c.taken)
+            << why.toStdString();
+    }
+    // An empty file is read as nothing.
+    QFile(dir.filePath("empty.txt")).open(QIODevice::WriteOnly);
+    QByteArray bytes = "left alone";
+    EXPECT_TRUE(ReadRegularFile(dir.filePath("empty.txt"), 0, &bytes));
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+} // namespace
