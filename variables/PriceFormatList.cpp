@@ -196,15 +196,19 @@ bool CPriceFormatList::LoadLibrary()
     ar.SetFilePath(m_libraryPath);
     if (file.error() != QFileDevice::NoError)
         return keep(file.errorString());
+    // A record of the built-in format's name cannot be used: the built-in
+    // format stays as the locale made it. The file keeps it.
+    bool clash = false;
     try {
         const DWORD version = ar.ReadDWord();
         const int count = ReadRecordCount(ar, version);
         for (int i = 0; i < count; ++i) {
             CPriceFormat record;
             record.Read(ar, version);
-            // The built-in format stays as the locale made it.
-            if (record.m_name == m_standard->m_name)
+            if (record.m_name == m_standard->m_name) {
+                clash = true;
                 continue;
+            }
             if (record.m_name.isEmpty())
                 return keep(QStringLiteral("price format %1 has no name").arg(i + 1));
             if (!AddFormat(record))
@@ -217,6 +221,10 @@ bool CPriceFormatList::LoadLibrary()
     } catch (const CArchiveException&) {
         return keep(QStringLiteral("the file is damaged"));
     }
+    if (clash)
+        return keep(QStringLiteral("it holds a price format named \"%1\", the name of the "
+                                   "built-in format, which cannot be replaced")
+                        .arg(m_standard->m_name));
     return true;
 }
 

@@ -542,24 +542,44 @@ TEST_F(PriceFormatTest, FlagsMissingFromOlderFilesTakeTheirDefaults)
     }
 }
 
-TEST_F(PriceFormatTest, LibraryRecordNamedLikeTheStandardFormatIsSkipped)
+// A library record named like the built-in format cannot replace it: the
+// other records are used, and the file, which holds a record the program
+// cannot use, is kept as it is with a word, also when it holds nothing else.
+TEST_F(PriceFormatTest, LibraryRecordNamedLikeTheStandardFormatKeepsTheFile)
 {
-    CPriceFormat* standard = list.GetStandardFormat();
-    const CPriceFormat before = *standard;
-    WriteLibrary(LibraryBytes(514, 3,
-                              {{"Before", "b", 1.0, 3, {0, 0, 0, 1, 1}},
-                               {"Standard Format", "X", 0.2, 0, {1, 1, 1, 0, 0}},
-                               {"After", "a", 1.0, 3, {0, 0, 0, 1, 1}}}));
-    EXPECT_TRUE(list.LoadLibrary());
-    EXPECT_EQ(list.GetStandardFormat(), standard);
-    EXPECT_EQ(list.FindFormat("Standard Format"), standard);
-    EXPECT_EQ(*standard, before);
-    EXPECT_NE(list.FindFormat("Before"), nullptr);
-    EXPECT_NE(list.FindFormat("After"), nullptr);
-
-    // Saving does not carry the clash on.
-    ASSERT_TRUE(list.SaveLibrary());
-    EXPECT_EQ(qFromLittleEndian<qint32>(ReadLibrary().constData() + 4), 2);
+    const RawRecord clash{"Standard Format", "X", 0.2, 0, {1, 1, 1, 0, 0}};
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        QStringList names;
+    } cases[] = {
+        {"beside others",
+         LibraryBytes(514, 3,
+                      {{"Before", "b", 1.0, 3, {0, 0, 0, 1, 1}},
+                       clash,
+                       {"After", "a", 1.0, 3, {0, 0, 0, 1, 1}}}),
+         {"After", "Before"}},
+        {"alone", LibraryBytes(514, 1, {clash}), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLibrary(c.bytes);
+        messages.Clear();
+        CAppContext fresh;
+        CPriceFormatList& loaded = ThePriceFormatList();
+        CPriceFormat* standard = loaded.GetStandardFormat();
+        const CPriceFormat before = *standard;
+        EXPECT_FALSE(loaded.LoadLibrary());
+        EXPECT_EQ(loaded.FindFormat("Standard Format"), standard);
+        EXPECT_EQ(*standard, before);
+        EXPECT_EQ(loaded.GetFormatNames(false), c.names);
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.LastText().contains(LibraryPath()));
+        EXPECT_TRUE(messages.LastText().contains("\"Standard Format\""));
+        EXPECT_FALSE(loaded.SaveLibrary());
+        EXPECT_EQ(ReadLibrary(), c.bytes);
+    }
 }
 
 TEST_F(PriceFormatTest, LibraryReadingStopsAtAnEmptyNameOrDamage)
