@@ -18,11 +18,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -454,6 +456,29 @@ CZipExportResult ExportZipPackage(const QString& packagePath, const QStringList&
     return result;
 }
 
+namespace {
+
+int g_importSyncs = 0;
+
+// Makes what was written on the folder's file system durable.
+void SyncFolder(const QString& folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::syncfs(fd);
+    ::close(fd);
+    ++g_importSyncs;
+}
+
+} // namespace
+
+int ZipImportSyncs()
+{
+    return g_importSyncs;
+}
+
 CZipImportResult ImportZipPackage(const QString& packagePath, const QString& folder,
                                   const CZipImportOptions& options, const ZipProgress& progress)
 {
@@ -537,6 +562,15 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
 
     QSet<QString> seen;
     std::vector<char> buffer(64 * 1024);
+    struct CPendingEntry
+    {
+        QString temp;
+        QString path;
+        QString name;
+        bool hasTime = false;
+        qint64 mtime = 0;
+    };
+    std::vector<CPendingEntry> pending;
     for (zip_int64_t i = 0; i < count && result.error.isEmpty(); ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -604,9 +638,11 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
             refuse(QString::fromUtf8(zip_strerror(archive)));
             continue;
         }
-        QSaveFile file(path);
-        file.setDirectWriteFallback(false);
-        bool good = file.open(QIODevice::WriteOnly);
+        // Written beside its place under a name of its own; it takes its
+        // name once every entry has reached the disk.
+        QTemporaryFile file(parent + QStringLiteral("/.tabrel-unpack-XXXXXX"));
+        file.setAutoRemove(true);
+        bool good = file.open();
         const bool sized = stat.valid & ZIP_STAT_SIZE;
         zip_uint64_t total = 0;
         QString failure = good ? QString() : file.errorString();
@@ -646,21 +682,60 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
             failure = QStringLiteral("the entry is shorter than the package says");
             good = false;
         }
-        if (!good || !file.commit()) {
+        if (good && !file.flush()) {
+            failure = file.errorString();
+            good = false;
+        }
+        if (!good) {
             if (failure.isEmpty())
                 failure = file.errorString();
-            file.cancelWriting();
             refuse(failure);
             continue;
         }
-        if (stat.valid & ZIP_STAT_MTIME)
-            QFile(path).setFileTime(QDateTime::fromSecsSinceEpoch(qint64(stat.mtime)),
-                                    QFileDevice::FileModificationTime);
-        result.unpacked << path;
+        // The mode a file made in its place would have: an old file's own,
+        // else what the user's file-creation mask leaves.
+        {
+            struct stat old;
+            mode_t mode = 0;
+            if (::stat(QFile::encodeName(path).constData(), &old) == 0) {
+                mode = old.st_mode & 07777;
+            } else {
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                mode = 0666 & ~mask;
+            }
+            ::fchmod(file.handle(), mode);
+        }
+        file.close();
+        file.setAutoRemove(false);
+        pending.push_back(
+            {file.fileName(), path, name, (stat.valid & ZIP_STAT_MTIME) != 0, qint64(stat.mtime)});
         if (result.firstSign.isEmpty() && IsSign(path))
             result.firstSign = path;
     }
     zip_close(archive);
+
+    // The entries are made durable together, whatever their number: one
+    // sync of their data, then each takes its name, then one sync of the
+    // names. A file that could not take its name is removed and listed.
+    SyncFolder(base);
+    for (const CPendingEntry& entry : pending) {
+        if (::rename(QFile::encodeName(entry.temp).constData(),
+                     QFile::encodeName(entry.path).constData()) != 0) {
+            result.refused << QStringLiteral("%1: %2").arg(entry.name, qt_error_string(errno));
+            QFile::remove(entry.temp);
+            if (result.firstSign == entry.path)
+                result.firstSign.clear();
+            continue;
+        }
+        if (entry.hasTime)
+            QFile(entry.path)
+                .setFileTime(QDateTime::fromSecsSinceEpoch(entry.mtime),
+                             QFileDevice::FileModificationTime);
+        result.unpacked << entry.path;
+    }
+    if (!pending.empty())
+        SyncFolder(base);
     if (progress)
         progress(QString(), 1000);
 

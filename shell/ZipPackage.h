@@ -95,3 +95,7 @@ CZipExportResult ExportZipPackage(const QString& packagePath, const QStringList&
 CZipImportResult ImportZipPackage(const QString& packagePath, const QString& folder,
                                   const CZipImportOptions& options,
                                   const ZipProgress& progress = {});
+
+// The syncs to disk that imports made since the program started: an import
+// makes its files durable together, whatever their number.
+int ZipImportSyncs();

@@ -311,8 +311,8 @@ void CPriceFormatList::WriteXml(CTextExportFile& file, const CPriceFormat& forma
                               number(format.GetPartAlignment(P::PART_PRIMARY_SYMBOL)),
                               number(format.m_symbolAfterAmount),
                               number(format.m_showPrimaryAmount)));
-    file.WriteString(QStringLiteral("        <digit-separator=\"%1\">\n")
-                         .arg(format.m_thousandsSeparator));
+    file.WriteString(
+        QStringLiteral("        <digit-separator=\"%1\">\n").arg(format.m_thousandsSeparator));
     file.WriteString(QStringLiteral("        <decimal-separator=\"%1\">\n")
                          .arg(text(P::PART_DECIMAL_SEPARATOR)));
     file.WriteString(QStringLiteral("        <secondary-amount ratio=\"%1\" alignment=\"%2\" "

@@ -168,6 +168,48 @@ TEST_F(ZipPackageTest, RoundTripLeadsTheSignToItsUnpackedFiles)
     document.DeleteContents();
 }
 
+// A package of many small files is made durable at once, not file by file:
+// the syncs an import makes do not grow with its entries. The files are as
+// they were packed, with the mode a new file gets and no leftovers; an old
+// file of the same name is replaced and keeps its mode.
+TEST_F(ZipPackageTest, ManyFilesAreMadeDurableTogether)
+{
+    const QString target = Path(QStringLiteral("many"));
+    QDir().mkpath(target + "/sub");
+    QFile old(target + "/sub/0.txt");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    int syncs[2] = {0, 0};
+    for (const int entries : {10, 200}) {
+        CHostilePackage package;
+        for (int i = 0; i < entries; ++i)
+            package.Add("sub/" + std::to_string(i) + ".txt", "file " + std::to_string(i));
+        const QString path = Path(QStringLiteral("many%1.zip").arg(entries));
+        ASSERT_TRUE(package.Write(path));
+        const int before = ZipImportSyncs();
+        const CZipImportResult result = ImportZipPackage(path, target, {true, false});
+        ASSERT_FALSE(result.Failed()) << result.refused.join(u'\n').toStdString();
+        EXPECT_EQ(result.unpacked.size(), entries);
+        syncs[entries == 10 ? 0 : 1] = ZipImportSyncs() - before;
+    }
+    EXPECT_EQ(syncs[0], syncs[1]);
+    EXPECT_LE(syncs[1], 2);
+    EXPECT_EQ(QDir(target + "/sub").entryList(QDir::Files | QDir::Hidden).size(), 200);
+    QFile first(target + "/sub/0.txt");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), "file 0");
+    EXPECT_EQ(first.permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::WriteOwner | QFileDevice::ReadOwner),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    struct stat made;
+    ASSERT_EQ(::stat(QFile::encodeName(target + "/sub/150.txt").constData(), &made), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(made.st_mode & 0777, 0666 & ~mask);
+}
+
 // A package made to harm: names that climb out, absolute names, drive
 // letters, a link, a name twice and a folder of the target that is a link
 // elsewhere. Nothing lands outside the folder, each is named, and the good
