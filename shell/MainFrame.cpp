@@ -1228,6 +1228,7 @@ BOOL CMainFrame::SwitchElementView(CElement* element)
         return FALSE;
     }
     SetPane(pane);
+    ++m_panesBuilt;
     m_paneFormId = formId;
     m_shownElement = element;
     // The canvas keeps its zoom, and a drag its mapping, while the column

@@ -32,9 +32,9 @@ struct CFileChoice
 {
     bool save = false;
     QString title;
-    QString filter;        // Qt form: "Tabrel Files (*.sgn);;All Files (*)"
-    QString defaultSuffix; // without the dot
-    QString suggested;     // a path or a folder to start in
+    QString filter;           // Qt form: "Tabrel Files (*.sgn);;All Files (*)"
+    QString defaultSuffix;    // without the dot
+    QString suggested;        // a path or a folder to start in
     bool signPreview = false; // the box previews the sign in the file under the cursor
     // The box lets several files be chosen at once; the answer then holds
     // their paths, one a line.
@@ -160,6 +160,9 @@ public:
     // The form shown in the right column: 361 sign settings, 364 data entry,
     // else the element pane's number.
     int PaneFormId() const { return m_paneFormId; }
+    // Property panes built since the frame was made: dropping a selection
+    // builds one, however many elements it held.
+    int PanesBuilt() const { return m_panesBuilt; }
     // The pane makers by type code; every type without one shows a labelled
     // placeholder. A null creator removes the entry.
     static void RegisterPaneCreator(int typeCode, PaneCreator creator);
@@ -291,5 +294,6 @@ private:
     bool m_swallowRelease = false;
     CElement* m_shownElement = nullptr;
     int m_paneFormId = 361;
+    int m_panesBuilt = 0;
     bool m_barsBeforeDataEntry[3] = {true, true, true};
 };

@@ -177,9 +177,12 @@ void CSelection::DeselectAll()
     GetBoundingRect(true);
     const std::vector<CElement*> selected = m_selected;
     for (CElement* element : selected)
-        SetElementState(element, 0, true);
+        SetElementState(element, 0, false);
     m_selected.clear();
     m_primary = nullptr;
+    // The frame hears of it once, not once an element.
+    if (m_view)
+        m_view->TellFrame(nullptr);
 }
 
 CElement* CSelection::SelectAt(int x, int y, bool extend)

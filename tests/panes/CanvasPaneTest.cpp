@@ -130,6 +130,42 @@ bool ChooseUnitInSheet(CMainFrame* frame, int units)
 // The display unit is the whole program's: switched with the corner box or
 // the Layout Guides sheet, the selection goes, and the sign settings pane and
 // every pane made afterwards show and read lengths in the new unit.
+// Dropping a large selection, with a click beside it or by undoing a change
+// to all of it, builds the property pane at most once or twice, not once an
+// element.
+TEST_F(CanvasPaneTest, DroppingASelectionBuildsThePaneOnce)
+{
+    for (const int count : {5, 40}) {
+        SCOPED_TRACE(count);
+        Command(ID_FILE_NEW);
+        for (int i = 0; i < count; ++i) {
+            auto* box = static_cast<CBox*>(TheElementList().CreateElement(QStringLiteral("CBox")));
+            box->BeginCreate(view, 100 + 40 * i, 100);
+            box->TrackCreate(view, 130 + 40 * i, 200, FALSE);
+            box->EndCreate(view, 0);
+        }
+        // A rubber band round all of them, then all of them moved.
+        Drag(50, 50, 200 + 40 * count, 250);
+        ASSERT_EQ(view->Selection().GetCount(), count);
+        Command(ID_ALIGN_LEFT);
+        ASSERT_EQ(view->Selection().GetCount(), count);
+        int before = frame->PanesBuilt();
+        Command(ID_EDIT_UNDO);
+        EXPECT_LE(frame->PanesBuilt() - before, 2);
+        Drag(50, 50, 200 + 40 * count, 250);
+        ASSERT_EQ(view->Selection().GetCount(), count);
+        // The first made the primary element, as a click with Ctrl does.
+        view->Selection().SelectAt(115, 150, true);
+        ASSERT_EQ(view->Selection().GetCount(), count);
+        ASSERT_EQ(view->Selection().Primary(), TheElementList().GetAt(0));
+        before = frame->PanesBuilt();
+        Click(1000, 1500);
+        EXPECT_EQ(view->Selection().GetCount(), 0);
+        EXPECT_EQ(frame->PanesBuilt() - before, 1);
+        frame->Document().SetModifiedFlag(false);
+    }
+}
+
 TEST_F(CanvasPaneTest, CornerBoxSwitchesTheUnitOfThePanes)
 {
     ASSERT_NE(view, nullptr);
