@@ -332,6 +332,45 @@ TEST_F(DataEntryPaneTest, APictureOfThePrintDataShowsNoProgressWindow)
     Leave();
 }
 
+// A picture fed by another element while its file's name is typed into
+// that element's row: a name no file answers yet is no error at each key;
+// it is said once typing pauses, and a name that a file answers shows it.
+TEST_F(DataEntryPaneTest, APictureFedByATypedNameWaitsForTheWholeName)
+{
+    ASSERT_TRUE(Start());
+    Text("Code", SOURCE_KEYBOARD, QString(), 20);
+    auto* photo = static_cast<CImage*>(TheElementList().CreateElement("CImage"));
+    photo->m_name = "Photo";
+    photo->SetDataSource(SOURCE_ELEMENT, "Code");
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = home.FilePath("photo.png");
+    ASSERT_TRUE(picture.save(path));
+
+    CDataView* view = OpenStation();
+    ASSERT_NE(view, nullptr);
+    auto* edit = Control<QLineEdit>(view->Panel(), 2000);
+    ASSERT_NE(edit, nullptr);
+    messages.Clear();
+    const QString missing = home.FilePath("PLU");
+    Type(edit, missing);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_FALSE(photo->m_bitmap.IsAllocated());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return messages.Count() > 0; }, 10000));
+    EXPECT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(), "Unable to find file " + missing);
+
+    messages.Clear();
+    edit->clear();
+    Type(edit, path);
+    EXPECT_TRUE(photo->m_bitmap.IsAllocated());
+    EXPECT_EQ(photo->GetText(), path);
+    // The pause after typing passes without a word.
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->Panel()->Row(0).pending; }, 10000));
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    Leave();
+}
+
 TEST_F(DataEntryPaneTest, RefusedValuesNameTheElementAndPrintNothing)
 {
     ASSERT_TRUE(Start());
