@@ -371,6 +371,29 @@ TEST_F(DataEntryPaneTest, APictureFedByATypedNameWaitsForTheWholeName)
     Leave();
 }
 
+// Text longer than its label is cut at the label's edge on paper, and what
+// the cut hides reaches neither the page's text nor the next label's.
+TEST_F(DataEntryPaneTest, TextCutAtTheLabelsEdgeStaysOutOfThePagesText)
+{
+    ASSERT_TRUE(Start());
+    Text("Code", SOURCE_KEYBOARD, QString(), 20);
+    CDataView* view = OpenStation();
+    ASSERT_NE(view, nullptr);
+    PrintToFile();
+    const QString typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    Type(Control<QLineEdit>(view->Panel(), 2000), typed);
+    PressPrint(2);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    Leave();
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    const QString first = CellText(pdf, 1, 0);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_TRUE(typed.startsWith(first)) << first.toStdString();
+    EXPECT_LT(first.size(), typed.size()) << "the label cuts the text";
+    EXPECT_EQ(CellText(pdf, 1, 1), first);
+    EXPECT_EQ(PdfText(pdf).remove(QRegularExpression("\\s")), first + first);
+}
+
 TEST_F(DataEntryPaneTest, RefusedValuesNameTheElementAndPrintNothing)
 {
     ASSERT_TRUE(Start());
