@@ -53,6 +53,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 template <class W> W* Control(QWidget* parent, int id)
@@ -392,6 +397,37 @@ TEST_F(DataEntryPaneTest, TextCutAtTheLabelsEdgeStaysOutOfThePagesText)
     EXPECT_LT(first.size(), typed.size()) << "the label cuts the text";
     EXPECT_EQ(CellText(pdf, 1, 1), first);
     EXPECT_EQ(PdfText(pdf).remove(QRegularExpression("\\s")), first + first);
+}
+
+// The station's sign shows what a chosen option and a calculated price make
+// of it from the moment the station opens, and again after Restart.
+TEST_F(DataEntryPaneTest, TheStationsSignShowsTheVariablesValuesBeforeTheFirstPrint)
+{
+    ASSERT_TRUE(Start());
+    auto* dessert = Variable<COptionList>("Dessert", 1);
+    dessert->m_options = QStringList{QStringLiteral("Crème brûlée"), "Tarte"};
+    dessert->m_dataValues = dessert->m_options;
+    auto* sale = Variable<CPriceCalculation>("Sale", 2);
+    sale->m_type = CPriceCalculation::CALC_DISCOUNTED_PRICE;
+    sale->m_inputs[0].sourceKind = SOURCE_KEYBOARD;
+    sale->m_inputs[0].sourceName = "source0";
+    sale->m_inputs[0].prompt = "Price";
+    sale->m_inputs[1].data = "20";
+    CText* dessertText = Text("DessertText", SOURCE_OPTION_LIST, "Dessert", 20);
+    CText* saleText = Text("SaleText", SOURCE_PRICE_CALC, "Sale", 60);
+
+    CDataView* view = OpenStation();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(dessertText->GetText(), QStringLiteral("Crème brûlée"));
+    EXPECT_EQ(saleText->GetText(), "0.00");
+
+    PrintToFile();
+    PressPrint(1);
+    Control<QPushButton>(Batch(), CPrintBatchDlg::IDC_RESTART)->click();
+    EXPECT_EQ(dessertText->GetText(), QStringLiteral("Crème brûlée"));
+    EXPECT_EQ(saleText->GetText(), "0.00");
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    Leave();
 }
 
 TEST_F(DataEntryPaneTest, RefusedValuesNameTheElementAndPrintNothing)
