@@ -6,6 +6,7 @@
 #include "DC.h"
 #include "ElementDefaults.h"
 #include "Helpers.h"
+#include "PictureBitmap.h"
 #include "ResourceIds.h"
 #include "Rounding.h"
 #include "Strings.h"
@@ -179,7 +180,15 @@ void CArcText::Render()
         dc.SelectFont(lf);
         dc.TextOut(glyph.point.x, glyph.point.y, QString(glyph.character));
     }
-    m_picture = dc.Image().convertToFormat(QImage::Format_RGB32);
+    // White is the picture's transparent colour, as a picture element's
+    // transparency has it: what lies under the square shows between the
+    // letters.
+    CPictureBitmap picture;
+    picture.SetImage(dc.Image().convertToFormat(QImage::Format_RGB32));
+    if (picture.SetTransparentColour(MakeRGB(255, 255, 255)) == PICTURE_OK)
+        m_picture = picture.Image();
+    else
+        m_picture = dc.Image().convertToFormat(QImage::Format_RGB32);
     m_pictureDpi = dpi;
 }
 

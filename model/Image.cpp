@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 IMPLEMENT_PERSISTENT(CImage, CElement, 1)
 IMPLEMENT_PERSISTENT(CBackground, CImage, 1)
@@ -788,13 +789,23 @@ void CImage::ResetState(CView* view)
 
 // --- data entry --------------------------------------------------------------
 
-void CImage::SetDataText(const QString& text, int, const QString&, BOOL)
+void CImage::SetDataText(const QString& text, int kind, const QString& sourceName, BOOL final)
 {
     if (KeepsStartOnlyData())
         return;
+    m_unanswered.reset();
     CView* view = CurrentView();
     Invalidate(view, TRUE);
-    if (text.isEmpty()) {
+    QString value = text;
+    if (m_dataSource > SOURCE_KEYBOARD)
+        value = m_prefix + value + m_suffix;
+    const QString path = text.isEmpty() ? QString() : ResolveStoredPath(value);
+    // While the user is still typing the name, a file that is not there
+    // (yet) is nothing to draw rather than an error; the finished value
+    // says so.
+    if (text.isEmpty() || (!final && !QFileInfo(path).isFile())) {
+        if (!text.isEmpty())
+            m_unanswered = TypedValue{text, kind, sourceName};
         m_filePath.clear();
         m_bitmap.Free();
         // An emptied cell gives up its row's space as a filled one takes it.
@@ -802,10 +813,6 @@ void CImage::SetDataText(const QString& text, int, const QString&, BOOL)
             m_ownerTable->OnCellDataChanged();
         return;
     }
-    QString value = text;
-    if (m_dataSource > SOURCE_KEYBOARD)
-        value = m_prefix + value + m_suffix;
-    const QString path = ResolveStoredPath(value);
     if (!LoadFile(view, path))
         return;
     // The other processing belongs to the design picture only. This runs
@@ -822,6 +829,12 @@ void CImage::SetDataText(const QString& text, int, const QString&, BOOL)
     Invalidate(view, FALSE);
     if (m_ownerTable)
         m_ownerTable->OnCellDataChanged();
+}
+
+void CImage::Reformat()
+{
+    if (const std::optional<TypedValue> typed = std::exchange(m_unanswered, std::nullopt))
+        SetDataText(typed->text, typed->kind, typed->sourceName, TRUE);
 }
 
 void CImage::BeginDataEntry()

@@ -12,6 +12,7 @@
 #include "PictureBitmap.h"
 
 #include <functional>
+#include <optional>
 
 // What the picture element asks of the layers above it. Each is optional.
 struct CPictureHooks
@@ -68,6 +69,8 @@ public:
     BOOL InvertPicture(CView* view) override;
     BOOL GreyscalePicture(CView* view) override;
     void SetDataText(const QString& text, int kind, const QString& sourceName, BOOL flag) override;
+    // Once typing pauses: a typed name that no file answered is said now.
+    void Reformat() override;
     void BeginDataEntry() override;
     void EndDataEntry() override;
     void ReleaseCachedData() override;
@@ -129,6 +132,16 @@ public:
     int m_gammaCorrection = 100;
 
 protected:
+    // The value typed while no file answered to it, as it came: said once
+    // typing pauses.
+    struct TypedValue
+    {
+        QString text;
+        int kind = 0;
+        QString sourceName;
+    };
+    std::optional<TypedValue> m_unanswered;
+
     // The picture's rectangle of the given size placed from the anchor by
     // the orientation.
     CRect OrientedFromAnchor(int width, int height) const;

@@ -27,6 +27,9 @@ using namespace PaneBuild;
 
 namespace {
 
+// How long typing in the Angle field pauses before the picture turns.
+constexpr int kAngleTypingPauseMs = 600;
+
 QScrollBar* Bar(QWidget* parent, int id, int low, int high, int page)
 {
     auto* bar = Named(new QScrollBar(Qt::Horizontal, parent), id);
@@ -127,6 +130,9 @@ void CImageView::BuildPicturePage(CImageViewPage1* page)
                 image->RotateFrame(View(), delta);
             return true;
         });
+    // Turning a large picture takes a while: the angle waits until typing
+    // pauses, so that every key reaches the field and the picture turns once.
+    rotation->ApplyWhenTypingPauses(kAngleTypingPauseMs);
     // The turned frame has a size of its own.
     connect(rotation, &CRotationBlock::edited, this, [this] {
         CImage* image = ElementAs<CImage>();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTimer>
 
 CRotationBlock::CRotationBlock(CPositionSizeBlock* host, const QString& label, int maxDegrees,
                                Reader read, Writer write)
@@ -20,6 +21,17 @@ CRotationBlock::CRotationBlock(CPositionSizeBlock* host, const QString& label, i
     PaneBuild::AddRow(grid, row, label, m_angle);
     grid->addWidget(new QLabel(tr("degrees"), host), row, 2);
     connect(m_angle, &QLineEdit::textEdited, this, &CRotationBlock::OnTyped);
+}
+
+void CRotationBlock::ApplyWhenTypingPauses(int milliseconds)
+{
+    if (!m_pause) {
+        m_pause = new QTimer(this);
+        m_pause->setSingleShot(true);
+        connect(m_pause, &QTimer::timeout, this, &CRotationBlock::ApplyPending);
+        connect(m_angle, &QLineEdit::editingFinished, this, &CRotationBlock::ApplyPending);
+    }
+    m_pause->setInterval(milliseconds);
 }
 
 void CRotationBlock::Refresh(bool keepTyped)
@@ -38,13 +50,41 @@ void CRotationBlock::OnTyped()
     int degrees = QLocale().toInt(text, &ok);
     if (!ok)
         degrees = QLocale::c().toInt(text, &ok);
-    if (!ok)
-        return; // "" or "-" while typing: nothing to apply yet
+    if (!ok) {
+        // "" or "-" while typing: nothing to apply yet.
+        m_pending = -1;
+        return;
+    }
     if (degrees < 0 || degrees > m_max) {
+        m_pending = -1;
         AppMessageBox(tr("Please enter a number between %1 and %2.")
                           .arg(QLocale().toString(0), QLocale().toString(m_max)));
         return;
     }
+    if (m_pause) {
+        m_pending = degrees;
+        m_pendingFor = m_host->Bound();
+        m_pause->start();
+        return;
+    }
+    Apply(degrees);
+}
+
+void CRotationBlock::ApplyPending()
+{
+    if (m_pause)
+        m_pause->stop();
+    const int degrees = m_pending;
+    const bool same = m_pendingFor == m_host->Bound();
+    m_pending = -1;
+    m_pendingFor = nullptr;
+    // An angle typed for an element no longer shown is dropped.
+    if (degrees >= 0 && same && !m_host->IsBinding())
+        Apply(degrees);
+}
+
+void CRotationBlock::Apply(int degrees)
+{
     if (m_host->EditIf(m_angle, [this, degrees](CElement* e) { return m_write(e, degrees); }))
         emit edited();
 }

@@ -1358,6 +1358,15 @@ void CDC::DrawText(QPointF refDevice, const QString& text, std::span<const int> 
     else if (vertical == TA_BOTTOM)
         baseline = -descent;
 
+    // The clip in device units, taken before the text's own transform; a
+    // PDF's text layer keeps whatever text is drawn, clipped or not, so
+    // there only what the clip shows whole goes in as text.
+    const bool textLayer = m_painter->paintEngine() &&
+                           m_painter->paintEngine()->type() == QPaintEngine::Pdf &&
+                           m_painter->hasClipping();
+    const QRegion deviceClip =
+        textLayer ? m_painter->transform().map(m_painter->clipRegion()) : QRegion();
+
     // Upright text at its own width is placed by its coordinates alone: a
     // change of the painter's transform costs a PDF a state change before
     // and after every piece of text.
@@ -1402,9 +1411,35 @@ void CDC::DrawText(QPointF refDevice, const QString& text, std::span<const int> 
         positions << QPointF(origin.x() + (x0 + unitPos[size_t(unit)] * sx) / stretch,
                              origin.y() + baseline);
 
+    const QRawFont rawFont = GlyphFont(face, std::max(face.emLog * sy, 0.1));
+    QList<quint32> indexes = g.indexes;
+    if (textLayer) {
+        // A glyph the clip cuts is drawn as its outline, which the clip cuts
+        // on the page as it does the ink; one wholly outside is left out.
+        const QTransform toDevice = m_painter->transform();
+        QList<quint32> shown;
+        QList<QPointF> shownAt;
+        QPainterPath cut;
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const QRectF ink = rawFont.boundingRect(indexes[i]).translated(positions[i]);
+            const QRect box = toDevice.mapRect(ink).toAlignedRect();
+            if (ink.isEmpty() || deviceClip.contains(box)) {
+                shown << indexes[i];
+                shownAt << positions[i];
+            } else if (deviceClip.intersects(box)) {
+                cut.addPath(rawFont.pathForGlyph(indexes[i]).translated(positions[i]));
+            }
+        }
+        if (!cut.isEmpty())
+            m_painter->fillPath(cut, textColor);
+        indexes = shown;
+        positions = shownAt;
+        if (indexes.isEmpty())
+            return;
+    }
     QGlyphRun run;
-    run.setRawFont(GlyphFont(face, std::max(face.emLog * sy, 0.1)));
-    run.setGlyphIndexes(g.indexes);
+    run.setRawFont(rawFont);
+    run.setGlyphIndexes(indexes);
     run.setPositions(positions);
     m_painter->setPen(textColor);
     m_painter->drawGlyphRun(QPointF(0, 0), run);

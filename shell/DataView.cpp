@@ -159,6 +159,11 @@ void CDataView::BeginDataEntry()
     m_inDataEntry = true;
     m_panel->BuildRows();
     m_panel->LoadValues();
+    // The sign shows what it will print from the start: the values of the
+    // variables (a chosen option, a calculated price) reach the elements
+    // they feed now, not at the first print.
+    if (SignHooks().showVariableData)
+        SignHooks().showVariableData(TRUE);
     emit valuesChanged();
 }
 

@@ -199,7 +199,8 @@ TEST_F(ArcTextTest, PictureAtThePrinterResolutionHasItsInkOnTheCircle)
     int quadrant[4] = {};
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            if (qGray(picture.pixel(x, y)) > 128)
+            const QRgb pixel = picture.pixel(x, y);
+            if (qAlpha(pixel) == 0 || qGray(pixel) > 128)
                 continue;
             ++ink;
             const double dx = x + 0.5 - cx;

@@ -1093,9 +1093,20 @@ TEST_F(PictureTest, DataLinkedPicturesLoadTheirFilePerValue)
         for (int x = 0; x < 100; x += 5)
             ASSERT_EQ(dc.Image().pixel(x, y) & 0xFFFFFF, 0xFFFFFFu);
 
-    // A missing data file is named, and the picture is left out.
+    // A missing data file is named, and the picture is left out: a final
+    // value at once, a value still being typed once typing pauses.
+    messages.Clear();
+    image->SetDataText(dir.filePath("none.png"), SOURCE_KEYBOARD, QString(), TRUE);
+    EXPECT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(image->IsEmpty());
     messages.Clear();
     image->SetDataText(dir.filePath("none.png"), SOURCE_KEYBOARD, QString(), FALSE);
+    EXPECT_EQ(messages.Count(), 0);
+    EXPECT_TRUE(image->IsEmpty());
+    image->Reformat();
+    EXPECT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(), "Unable to find file " + dir.filePath("none.png"));
+    image->Reformat();
     EXPECT_EQ(messages.Count(), 1);
 
     // Data entry over: the design picture comes back in its frame.

@@ -319,6 +319,40 @@ TEST_F(ArcSymbolPaneTest, ArcTextIsDrawnEditedInItsPaneAndPrintedOnItsCircle)
     EXPECT_EQ(upperHalf, 0);
 }
 
+// Between its letters an arc text lets what lies under its square show, on
+// the canvas and on paper.
+TEST_F(ArcSymbolPaneTest, ArcTextLetsWhatLiesUnderItsSquareShow)
+{
+    ASSERT_NE(view, nullptr);
+    Command(ID_TOOL_BOX);
+    Drag(100, 100, 700, 700);
+    auto* box = dynamic_cast<CBox*>(view->Selection().Primary());
+    ASSERT_NE(box, nullptr);
+    box->m_fillInterior = TRUE;
+    box->m_fillColour = MakeRGB(0, 0, 0);
+
+    Command(ID_TOOL_ARC_TEXT);
+    Drag(300, 300, 900, 300);
+    auto* arc = dynamic_cast<CArcText*>(view->Selection().Primary());
+    ASSERT_NE(arc, nullptr);
+    ASSERT_EQ(arc->m_square, CRect(300, 300, 900, 900));
+
+    // Inside both the box and the square, off the ring the letters sit on.
+    const CPoint under(500, 500);
+    const CPoint outside(850, 400);
+    view->viewport()->repaint();
+    const QImage canvas = view->viewport()->grab().toImage();
+    EXPECT_LT(qGray(canvas.pixel(Dp(under.x, under.y))), 64);
+    EXPECT_GT(qGray(canvas.pixel(Dp(outside.x, outside.y))), 192);
+
+    const QString pdf = home.FilePath("under.pdf");
+    PrintToFile(pdf);
+    const QImage page = RenderPdfPage(pdf, 1, kPdfDpi);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_LT(qGray(page.pixel(PagePixel(under.x, under.y).toPoint())), 64);
+    EXPECT_GT(qGray(page.pixel(PagePixel(outside.x, outside.y).toPoint())), 192);
+}
+
 // --- symbols -------------------------------------------------------------------
 
 TEST_F(ArcSymbolPaneTest, SelectSymbolListsTheCharacters33To124WhateverTheFace)

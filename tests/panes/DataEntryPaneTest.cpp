@@ -53,6 +53,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 template <class W> W* Control(QWidget* parent, int id)
@@ -328,6 +333,99 @@ TEST_F(DataEntryPaneTest, APictureOfThePrintDataShowsNoProgressWindow)
     PressPrint(2);
     EXPECT_EQ(ThePrinter().m_labelPosition, 2);
     EXPECT_EQ(watch.Count(), 0);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    Leave();
+}
+
+// A picture fed by another element while its file's name is typed into
+// that element's row: a name no file answers yet is no error at each key;
+// it is said once typing pauses, and a name that a file answers shows it.
+TEST_F(DataEntryPaneTest, APictureFedByATypedNameWaitsForTheWholeName)
+{
+    ASSERT_TRUE(Start());
+    Text("Code", SOURCE_KEYBOARD, QString(), 20);
+    auto* photo = static_cast<CImage*>(TheElementList().CreateElement("CImage"));
+    photo->m_name = "Photo";
+    photo->SetDataSource(SOURCE_ELEMENT, "Code");
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = home.FilePath("photo.png");
+    ASSERT_TRUE(picture.save(path));
+
+    CDataView* view = OpenStation();
+    ASSERT_NE(view, nullptr);
+    auto* edit = Control<QLineEdit>(view->Panel(), 2000);
+    ASSERT_NE(edit, nullptr);
+    messages.Clear();
+    const QString missing = home.FilePath("PLU");
+    Type(edit, missing);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_FALSE(photo->m_bitmap.IsAllocated());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return messages.Count() > 0; }, 10000));
+    EXPECT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(), "Unable to find file " + missing);
+
+    messages.Clear();
+    edit->clear();
+    Type(edit, path);
+    EXPECT_TRUE(photo->m_bitmap.IsAllocated());
+    EXPECT_EQ(photo->GetText(), path);
+    // The pause after typing passes without a word.
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->Panel()->Row(0).pending; }, 10000));
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    Leave();
+}
+
+// Text longer than its label is cut at the label's edge on paper, and what
+// the cut hides reaches neither the page's text nor the next label's.
+TEST_F(DataEntryPaneTest, TextCutAtTheLabelsEdgeStaysOutOfThePagesText)
+{
+    ASSERT_TRUE(Start());
+    Text("Code", SOURCE_KEYBOARD, QString(), 20);
+    CDataView* view = OpenStation();
+    ASSERT_NE(view, nullptr);
+    PrintToFile();
+    const QString typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    Type(Control<QLineEdit>(view->Panel(), 2000), typed);
+    PressPrint(2);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    Leave();
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    const QString first = CellText(pdf, 1, 0);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_TRUE(typed.startsWith(first)) << first.toStdString();
+    EXPECT_LT(first.size(), typed.size()) << "the label cuts the text";
+    EXPECT_EQ(CellText(pdf, 1, 1), first);
+    EXPECT_EQ(PdfText(pdf).remove(QRegularExpression("\\s")), first + first);
+}
+
+// The station's sign shows what a chosen option and a calculated price make
+// of it from the moment the station opens, and again after Restart.
+TEST_F(DataEntryPaneTest, TheStationsSignShowsTheVariablesValuesBeforeTheFirstPrint)
+{
+    ASSERT_TRUE(Start());
+    auto* dessert = Variable<COptionList>("Dessert", 1);
+    dessert->m_options = QStringList{QStringLiteral("Crème brûlée"), "Tarte"};
+    dessert->m_dataValues = dessert->m_options;
+    auto* sale = Variable<CPriceCalculation>("Sale", 2);
+    sale->m_type = CPriceCalculation::CALC_DISCOUNTED_PRICE;
+    sale->m_inputs[0].sourceKind = SOURCE_KEYBOARD;
+    sale->m_inputs[0].sourceName = "source0";
+    sale->m_inputs[0].prompt = "Price";
+    sale->m_inputs[1].data = "20";
+    CText* dessertText = Text("DessertText", SOURCE_OPTION_LIST, "Dessert", 20);
+    CText* saleText = Text("SaleText", SOURCE_PRICE_CALC, "Sale", 60);
+
+    CDataView* view = OpenStation();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(dessertText->GetText(), QStringLiteral("Crème brûlée"));
+    EXPECT_EQ(saleText->GetText(), "0.00");
+
+    PrintToFile();
+    PressPrint(1);
+    Control<QPushButton>(Batch(), CPrintBatchDlg::IDC_RESTART)->click();
+    EXPECT_EQ(dessertText->GetText(), QStringLiteral("Crème brûlée"));
+    EXPECT_EQ(saleText->GetText(), "0.00");
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     Leave();
 }

@@ -22,6 +22,7 @@
 #include "PdfSupport.h"
 #include "PrintSignDlg.h"
 #include "PrintToPdf.h"
+#include "RotationBlock.h"
 #include "SignApp.h"
 #include "SignData.h"
 #include "TestSupport.h"
@@ -85,6 +86,15 @@ protected:
         Command(ID_TOOL_PICTURE);
         Click(x, y);
         return dynamic_cast<CImage*>(view->Selection().Primary());
+    }
+
+    // Types an angle and waits until the picture has taken it.
+    void TypeAngle(const QString& text)
+    {
+        Type(1029, text);
+        auto* rotation = frame->PropertyPane()->findChild<CRotationBlock*>();
+        ASSERT_NE(rotation, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([rotation] { return !rotation->IsPending(); }, 10000));
     }
 
     QString photoPath;
@@ -194,11 +204,11 @@ TEST_F(PicturePaneTest, PaneEditsReachThePictureAndUndo)
 
     // Typing an angle turns the frame by the difference: typed twice, it
     // turns once.
-    Type(1029, "90");
+    TypeAngle("90");
     EXPECT_EQ(image->m_angle, 9000);
     EXPECT_EQ(image->m_orientation, 1);
     EXPECT_EQ(image->m_pictureRect, CRect(0, 300, 200, 600));
-    Type(1029, "90");
+    TypeAngle("90");
     EXPECT_EQ(image->m_angle, 9000);
     EXPECT_EQ(Find<QLineEdit>(1008)->text(), "20.0");
     EXPECT_EQ(Find<QLineEdit>(1007)->text(), "30.0");
@@ -237,7 +247,7 @@ TEST_F(PicturePaneTest, AnAngleOutOfRangeAndADatabaseWithoutSupportAreRefusedWit
     ASSERT_NE(view, nullptr);
     CImage* image = PlacePicture(200, 300);
     ASSERT_NE(image, nullptr);
-    Type(1029, "45");
+    TypeAngle("45");
     image = dynamic_cast<CImage*>(view->Selection().Primary());
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->m_angle, 4500);
@@ -363,7 +373,7 @@ TEST_F(PicturePaneTest, TurningAndAdjustingALargePictureShowEachStepsProgress)
         return list;
     };
 
-    Type(1029, "9");
+    TypeAngle("9");
     ASSERT_EQ(image->m_angle, 900);
     EXPECT_EQ(captions(), QStringList{"Rotating Picture..."});
 
@@ -384,6 +394,57 @@ TEST_F(PicturePaneTest, TurningAndAdjustingALargePictureShowEachStepsProgress)
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
+// An angle typed into the pane of a large picture at a person's pace keeps
+// every key, and the picture turns once, to the whole number typed.
+TEST_F(PicturePaneTest, AnAngleTypedAtAPersonsPaceKeepsEveryKeyAndTurnsOnce)
+{
+    ASSERT_NE(view, nullptr);
+    chosenPicture = home.FilePath("large.png");
+    ASSERT_TRUE(Photo(1200, 1000).save(chosenPicture));
+    ASSERT_NE(PlacePicture(100, 100), nullptr);
+    // The user's window is the active one: keys go where its focus is.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    int turns = 0;
+    CShownWatch<CProgressDlg> watch([&turns](CProgressDlg* window) {
+        if (window->windowTitle() == "Rotating Picture...")
+            ++turns;
+    });
+
+    struct
+    {
+        const char* typed;
+        int hundredths;
+    } const angles[] = {{"30", 3000}, {"45", 4500}, {"180", 18000}};
+    for (const auto& a : angles) {
+        SCOPED_TRACE(a.typed);
+        turns = 0;
+        // The keyboard is back with the user's window once a turn is over.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        auto* field = Find<QLineEdit>(1029);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        // Each key goes where the keyboard is, the program running between
+        // keys as it does for a person typing.
+        for (const char c : QByteArray(a.typed)) {
+            QWidget* keyboard = QApplication::focusWidget();
+            ASSERT_NE(keyboard, nullptr);
+            QTest::keyClick(keyboard, c);
+            QTest::qWait(150);
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this, &a] {
+                auto* image = dynamic_cast<CImage*>(view->Selection().Primary());
+                return image && image->m_angle == a.hundredths;
+            },
+            10000));
+        EXPECT_EQ(Find<QLineEdit>(1029)->text(), QString::fromLatin1(a.typed));
+        EXPECT_EQ(turns, 1);
+    }
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+}
+
 TEST_F(PicturePaneTest, APictureSignIsSavedReopenedAndPrinted)
 {
     ASSERT_NE(view, nullptr);
@@ -391,7 +452,7 @@ TEST_F(PicturePaneTest, APictureSignIsSavedReopenedAndPrinted)
     ASSERT_NE(image, nullptr);
     image->m_angle = 0;
     // Turned a quarter with the pane, so the reopened sign must turn it too.
-    Type(1029, "90");
+    TypeAngle("90");
     ASSERT_EQ(image->m_angle, 9000);
     const CRect placed = image->m_pictureRect;
 

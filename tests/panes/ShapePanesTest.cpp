@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "PaneParts.h"
 #include "ResourceIds.h"
+#include "RotationBlock.h"
 #include "ScriptPage.h"
 #include "ScriptStore.h"
 #include "Paper.h"
@@ -374,6 +375,10 @@ TEST_F(ShapePanesTest, AnglesOfEveryPaneTakeWholeDegreesWithinTheirRange)
 
         messages.Clear();
         Type(1029, QStringLiteral("45"));
+        // A picture turns once typing pauses.
+        if (auto* rotation = frame->PropertyPane()->findChild<CRotationBlock*>()) {
+            ASSERT_TRUE(QTest::qWaitFor([rotation] { return !rotation->IsPending(); }, 10000));
+        }
         EXPECT_EQ(c.angle(element), 45) << c.pane;
         EXPECT_EQ(messages.Count(), 0) << c.pane;
         EXPECT_TRUE(frame->Document().IsModified()) << c.pane;
