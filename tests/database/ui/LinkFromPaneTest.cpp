@@ -423,6 +423,70 @@ TEST_F(LinkFromPaneTest, VariablePagesRefuseACircularDataPath)
     check(number, 2, "Count");
 }
 
+// A variable made from the pane for an element refuses that element as its
+// input (a price calculation's first input, an incrementing number's start)
+// on the page that chooses it, as editing it later would; another element
+// is taken.
+TEST_F(LinkFromPaneTest, NewVariablePagesRefuseTheElementTheyAreMadeFor)
+{
+    ASSERT_TRUE(Start());
+    auto* other = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    other->BeginCreate(nullptr, 300, 900);
+    other->m_name = "Other";
+    other->SetDataSource(SOURCE_KEYBOARD, QString());
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    CText* text = PlaceText();
+    ASSERT_NE(text, nullptr);
+    const QString own = text->m_name;
+    ASSERT_FALSE(own.isEmpty());
+    const QString circular = "Element or variable forms part of a circular data path.";
+
+    const struct
+    {
+        int kind;
+        int page; // the page that chooses the input
+    } cases[] = {{SOURCE_PRICE_CALC, 1}, {SOURCE_INCREMENTING, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QComboBox* type = SourceType();
+        ASSERT_NE(type, nullptr);
+        const int index = type->findData(c.kind);
+        ASSERT_GE(index, 0);
+        bool refused = false;
+        bool taken = false;
+        const bool met = WhileModal<CVariableSheet>(
+            [&] {
+                type->setCurrentIndex(index);
+                emit type->activated(index);
+            },
+            [&](CVariableSheet& sheet) {
+                while (sheet.CurrentPage() != sheet.Page(c.page))
+                    QTest::mouseClick(sheet.NextButton(), Qt::LeftButton);
+                auto* choice = sheet.CurrentPage()->findChild<CSourceChoice*>();
+                ASSERT_NE(choice, nullptr);
+                choice->Button(SOURCE_ELEMENT)->click();
+                QComboBox* elements = choice->ElementCombo();
+                elements->setCurrentIndex(elements->findText(own));
+                ASSERT_EQ(elements->currentText(), own);
+                messages.Clear();
+                QTest::mouseClick(sheet.NextButton(), Qt::LeftButton);
+                refused = sheet.CurrentPage() == sheet.Page(c.page);
+                EXPECT_EQ(messages.LastText(), circular);
+                elements->setCurrentIndex(elements->findText("Other"));
+                messages.Clear();
+                QTest::mouseClick(sheet.NextButton(), Qt::LeftButton);
+                taken = sheet.CurrentPage() == sheet.Page(c.page + 1);
+                EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+                sheet.reject();
+            });
+        EXPECT_TRUE(met);
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(taken);
+        // Cancelled: the element keeps its source and no variable is left.
+        EXPECT_EQ(TheVariableList().FindVariable(c.kind + 8, own), nullptr);
+    }
+}
+
 // Database > Connect: the file page opens in the folder of the last
 // database linked, and lists its files of the type.
 TEST_F(LinkFromPaneTest, FilePageOpensInTheFolderOfTheLastDatabase)
