@@ -15,6 +15,8 @@
 #include "ElementList.h"
 #include "IncNumber.h"
 #include "IncPage.h"
+#include "MacroScript.h"
+#include "MacroScriptDlg.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "OptionList.h"
@@ -23,6 +25,8 @@
 #include "Preferences.h"
 #include "PriceCalcPage.h"
 #include "PriceCalculation.h"
+#include "ScriptPage.h"
+#include "ScriptStore.h"
 #include "SignApp.h"
 #include "SignData.h"
 #include "SourceChoice.h"
@@ -40,6 +44,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -72,11 +77,11 @@ protected:
             view->FullSize();
         return view != nullptr;
     }
-    CText* PlaceText()
+    CText* PlaceText(CPoint at = CPoint(300, 400))
     {
         frame->UpdateActionsNow();
         frame->Action(ID_TOOL_TEXT)->trigger();
-        const CPoint p = view->LPtoDP(CPoint(300, 400));
+        const CPoint p = view->LPtoDP(at);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(p.x, p.y));
         return dynamic_cast<CText*>(view->Selection().Primary());
     }
@@ -485,6 +490,79 @@ TEST_F(LinkFromPaneTest, NewVariablePagesRefuseTheElementTheyAreMadeFor)
         // Cancelled: the element keeps its source and no variable is left.
         EXPECT_EQ(TheVariableList().FindVariable(c.kind + 8, own), nullptr);
     }
+}
+
+// Two scripts whose names differ only in case would stand for one variable:
+// the second name is refused as taken, and each text keeps its own script.
+TEST_F(LinkFromPaneTest, AScriptNameDifferingOnlyInCaseIsTaken)
+{
+    ASSERT_TRUE(Start());
+    const QString taken = "A macro script with this name already exists.";
+    // Writes a script on the page of the dialog the pane opened: each name
+    // is tried in turn; true when the last was saved.
+    const auto write = [&](CMacroScriptDlg& dlg, const QStringList& names, const QString& text,
+                           QStringList* said) {
+        CScriptPage1* page = dlg.Page();
+        page->Editor()->setPlainText(text);
+        for (const QString& name : names) {
+            page->NameCombo()->lineEdit()->clear();
+            QTest::keyClicks(page->NameCombo()->lineEdit(), name);
+            messages.Clear();
+            QTest::mouseClick(page->SaveButton(), Qt::LeftButton);
+            *said << (messages.Count() ? messages.LastText() : QString());
+        }
+        if (page->IsSaved())
+            QTest::mouseClick(dlg.FinishButton(), Qt::LeftButton);
+    };
+
+    CText* first = PlaceText(CPoint(300, 400));
+    ASSERT_NE(first, nullptr);
+    QComboBox* type = SourceType();
+    ASSERT_NE(type, nullptr);
+    int index = type->findData(SOURCE_MACRO);
+    QStringList said;
+    EXPECT_TRUE(WhileModal<CMacroScriptDlg>(
+        [&] {
+            type->setCurrentIndex(index);
+            emit type->activated(index);
+        },
+        [&](CMacroScriptDlg& dlg) {
+            write(dlg, {"Taken"}, QString::fromUtf8("RETURN \"Crème 5 €\""), &said);
+        }));
+    EXPECT_EQ(said, QStringList{QString()});
+    EXPECT_EQ(first->m_dataSource, SOURCE_MACRO);
+    EXPECT_EQ(first->m_sourceName, "Taken");
+
+    CText* second = PlaceText(CPoint(300, 900));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    type = SourceType();
+    ASSERT_NE(type, nullptr);
+    index = type->findData(SOURCE_MACRO);
+    type->setCurrentIndex(index);
+    emit type->activated(index);
+    auto* create = frame->PropertyPane()->findChild<QPushButton*>(QStringLiteral("id1137"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(create->isVisible());
+    said.clear();
+    EXPECT_TRUE(WhileModal<CMacroScriptDlg>(
+        [&] { QTest::mouseClick(create, Qt::LeftButton); },
+        [&](CMacroScriptDlg& dlg) { write(dlg, {"taken", "TAKEN", "Taken2"}, "RETURN 42", &said); }));
+    EXPECT_EQ(said, (QStringList{taken, taken, QString()}));
+    EXPECT_EQ(second->m_sourceName, "Taken2");
+    EXPECT_EQ(first->m_sourceName, "Taken");
+    EXPECT_EQ(TheScriptStore().GetScriptText("Taken"), QString::fromUtf8("RETURN \"Crème 5 €\""));
+    EXPECT_FALSE(TheScriptStore().Contains("taken"));
+    auto* variable =
+        dynamic_cast<CMacroScript*>(TheVariableList().FindVariable(VARIABLE_MACRO, "Taken"));
+    ASSERT_NE(variable, nullptr);
+    EXPECT_EQ(variable->m_scriptName, "Taken");
+    variable->ResetValue();
+    EXPECT_EQ(variable->GetValue(), QString::fromUtf8("Crème 5 €"));
+    auto* own = dynamic_cast<CMacroScript*>(TheVariableList().FindVariable(VARIABLE_MACRO, "Taken2"));
+    ASSERT_NE(own, nullptr);
+    own->ResetValue();
+    EXPECT_EQ(own->GetValue(), "42");
 }
 
 // Database > Connect: the file page opens in the folder of the last
