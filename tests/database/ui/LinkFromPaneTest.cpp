@@ -42,6 +42,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -224,11 +225,12 @@ QStringList Items(QComboBox* combo)
     return items;
 }
 
-// An option list taken from a database, made from a text's pane while the
-// sign has no database: the list's wizard links the sign through the
-// connection wizard, and its database page offers the table's fields and
-// Change....
-TEST_F(LinkFromPaneTest, OptionListFromADatabaseLinksTheSignThroughTheWizard)
+// An option list taken from a database, made from a text's pane: the
+// list's wizard links the list, not the sign, through the connection
+// wizard, and its database page names the type and offers the table's
+// fields and Change.... The sign then links a database of its own, and the
+// list keeps reading its table.
+TEST_F(LinkFromPaneTest, OptionListFromADatabaseHasALinkOfItsOwn)
 {
     ASSERT_TRUE(Start());
     CText* text = PlaceText();
@@ -236,6 +238,7 @@ TEST_F(LinkFromPaneTest, OptionListFromADatabaseLinksTheSignThroughTheWizard)
     bool sheetMet = false;
     bool wizardMet = false;
     QStringList selections;
+    QString typeShown;
     bool changeOffered = false;
     const bool ran = WhileModal<CVariableSheet>(
         [&] {
@@ -256,6 +259,7 @@ TEST_F(LinkFromPaneTest, OptionListFromADatabaseLinksTheSignThroughTheWizard)
             auto* page = qobject_cast<COptionListPage5*>(sheet.CurrentPage());
             ASSERT_NE(page, nullptr) << messages.LastText().toStdString();
             selections = Items(page->SelectionCombo());
+            typeShown = page->TypeLabel()->text();
             changeOffered = page->ChangeButton()->isEnabled();
             page->SelectionCombo()->setCurrentIndex(page->SelectionCombo()->findText("Name"));
             page->SeparateCheck()->setChecked(true);
@@ -267,8 +271,10 @@ TEST_F(LinkFromPaneTest, OptionListFromADatabaseLinksTheSignThroughTheWizard)
     EXPECT_TRUE(wizardMet);
     EXPECT_EQ(selections, (QStringList{"Name", "Code", "Price"}));
     EXPECT_TRUE(changeOffered);
+    EXPECT_EQ(typeShown, "Text File");
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
-    EXPECT_EQ(TheDatabaseLink().GetLinkKind(), 0);
+    EXPECT_EQ(TheDatabaseLink().GetLinkKind(), -1);
+    EXPECT_FALSE(TheDatabaseLink().IsConnected());
     EXPECT_EQ(text->m_dataSource, SOURCE_OPTION_LIST);
     auto* list = dynamic_cast<COptionList*>(
         TheVariableList().FindVariable(VARIABLE_OPTION_LIST, text->m_sourceName));
@@ -279,6 +285,28 @@ TEST_F(LinkFromPaneTest, OptionListFromADatabaseLinksTheSignThroughTheWizard)
     EXPECT_EQ(list->FillOptionCombo(), (QStringList{"Gadget", "Widget"}));
     list->SetSourceValue("Gadget", SOURCE_KEYBOARD, QString(), TRUE);
     EXPECT_EQ(list->GetValue(), "TAB0000002");
+
+    // The sign's own data beside it: Database > Connect links another file.
+    const QString sizes = home.FilePath("sizes.csv");
+    {
+        QFile file(sizes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Size,Width\r\nSmall,10\r\nLarge,20\r\nHuge,40\r\n");
+    }
+    EXPECT_TRUE(WhileModal<CConnectionWizard>(
+        [&] {
+            frame->UpdateActionsNow();
+            frame->ExecuteCommand(ID_DATABASE_CONNECT);
+        },
+        [&](CConnectionWizard& wizard) { LinkCsv(wizard, sizes); }));
+    EXPECT_EQ(TheDatabaseLink().GetLinkKind(), 0);
+    EXPECT_EQ(TheDatabaseLink().m_dataSource, sizes);
+    EXPECT_EQ(TheDatabaseLink().GetColumnValues("Size").size(), 3);
+    EXPECT_EQ(list->FillOptionCombo(), (QStringList{"Gadget", "Widget"}));
+    EXPECT_EQ(list->m_link.dataSource, csv);
+    list->SetSourceValue("Widget", SOURCE_KEYBOARD, QString(), TRUE);
+    EXPECT_EQ(list->GetValue(), "TAB0000001");
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
 // A date/time stamp whose extra days come from a database field, chosen
