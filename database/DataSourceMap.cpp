@@ -479,14 +479,25 @@ BOOL CDataSourceMap::CheckCircularPath(CVariable* variable)
     // and name.
     if (!node)
         node = m_nodes.value(VariableKey(variable->GetTypeCode(), variable->GetName()), nullptr);
-    if (!node || node->isElement)
+    if (node && node->isElement)
         return TRUE;
+    // A variable being made has no node yet; it is to feed the element it
+    // is made for, which then stands first downstream of it.
+    CElement* feeds = node ? nullptr : m_makingFor;
+    if (!node && !feeds)
+        return TRUE;
+    CDataSourceNode* below = node ? node : FindNode(feeds);
     std::vector<int> kinds;
     QStringList names;
     variable->GetDataSources(kinds, names);
     for (std::size_t i = 0; i < kinds.size() && qsizetype(i) < names.size(); ++i) {
-        CDataSourceNode* source = NodeForSource(kinds[i], names[qsizetype(i)]);
-        if (source && (source == node || Feeds(node, source))) {
+        const QString& name = names[qsizetype(i)];
+        CDataSourceNode* source = NodeForSource(kinds[i], name);
+        // An element with no node of its own (fixed text) feeds nothing yet
+        // but itself.
+        const bool itself = feeds && kinds[i] == SOURCE_ELEMENT &&
+                            ElementKey(name) == ElementKey(feeds->m_name);
+        if (itself || (source && below && (source == below || Feeds(below, source)))) {
             AppMessageBoxId(IDS_CIRCULAR_DATA_PATH, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }

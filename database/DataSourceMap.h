@@ -65,8 +65,30 @@ public:
     void RemoveVariableNode(CVariable* variable);
 
     // FALSE, after message 63087, when one of the variable's sources is the
-    // variable itself or is fed by it through any chain.
+    // variable itself or is fed by it through any chain. A variable being
+    // made for an element (see CMakingFor) has no node yet: it stands for
+    // a node that feeds that element.
     BOOL CheckCircularPath(CVariable* variable);
+
+    // While it lasts, a variable that has no node is the one being made to
+    // feed the element: its inputs may not come from that element or from
+    // anything the element feeds.
+    class CMakingFor
+    {
+    public:
+        CMakingFor(CDataSourceMap& map, CElement* element)
+            : m_map(map), m_previous(map.m_makingFor)
+        {
+            map.m_makingFor = element;
+        }
+        ~CMakingFor() { m_map.m_makingFor = m_previous; }
+        CMakingFor(const CMakingFor&) = delete;
+        CMakingFor& operator=(const CMakingFor&) = delete;
+
+    private:
+        CDataSourceMap& m_map;
+        CElement* m_previous;
+    };
     // FALSE, after message 63093, when the element feeds anything.
     BOOL CanDeleteElement(CElement* element);
 
@@ -142,6 +164,7 @@ private:
 
     QHash<QString, CDataSourceNode*> m_nodes;
     mutable qint64 m_nodesSwept = 0;
+    CElement* m_makingFor = nullptr;
 };
 
 // The map of the current application context; made (and installed as the

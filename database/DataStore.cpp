@@ -21,6 +21,22 @@
 
 const QString CDataStore::kRecordColumn = QStringLiteral("RecordId");
 
+bool CDataStore::CanBeKey(const CElement& element)
+{
+    if (element.m_dataSource != SOURCE_KEYBOARD)
+        return false;
+    switch (element.GetTypeCode()) {
+    case TYPE_TEXT:
+    case TYPE_PRICE:
+    case TYPE_BARCODE:
+    case TYPE_SYMBOL:
+    case TYPE_ARC_TEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 constexpr int kAccessType = 0;

@@ -28,6 +28,11 @@ public:
 
     explicit CDataStore(CDatabaseLink& link) : m_link(link) {}
 
+    // Whether the element can identify the store's entries: it takes typed
+    // text (a text, price, barcode, symbol or arc text from the keyboard).
+    // A box, line or ellipse takes only colours, and a picture a file.
+    static bool CanBeKey(const CElement& element);
+
     // With a file name: the sign's folder and that name; without: the sign
     // path with its extension replaced by ".mdb". Without withFolder only
     // the file name is returned.

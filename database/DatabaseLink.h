@@ -19,6 +19,7 @@
 
 #include "Archive.h"
 #include "FileSources.h"
+#include "OptionList.h"
 #include "Seams.h"
 #include "ServerLink.h"
 #include "Types.h"
@@ -33,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class CTextExportFile;
 
@@ -333,6 +335,35 @@ CCustomViewList& TheCustomViewList();
 // The sign's link of the current application context; made (and installed
 // as the context's data link) on first use.
 CDatabaseLink& TheDatabaseLink();
+
+// An option list keeps its own database: the link's settings as the list
+// keeps them in the sign, and a link set up from them (not yet connected).
+COptionListLink OptionListSettingsOf(CDatabaseLink& link);
+void ApplyOptionListSettings(CDatabaseLink& link, const COptionListLink& settings);
+
+// The option lists' links of the application context, one for each set of
+// settings, connected on first use and kept while the context lives; a link
+// that could not be made is said once and not tried again.
+class COptionListLinks
+{
+public:
+    COptionListLinks();
+    ~COptionListLinks();
+    COptionListLinks(const COptionListLinks&) = delete;
+    COptionListLinks& operator=(const COptionListLinks&) = delete;
+
+    // The link that reads the list's table; null when it cannot be read.
+    CDatabaseLink* Open(const COptionListLink& settings);
+    // Takes a link the connection wizard made for a list, under the
+    // settings the list now keeps.
+    void Keep(const COptionListLink& settings, std::unique_ptr<CDatabaseLink> link);
+
+private:
+    struct CEntry;
+    std::vector<std::unique_ptr<CEntry>> m_links;
+};
+
+COptionListLinks& TheOptionListLinks();
 
 // Makes the database library known to the rest of the program: the sign's
 // database block, the data-path map and the hooks of the sign's load.

@@ -3,6 +3,7 @@
 #include "Element.h"
 #include "ElementList.h"
 #include "MacroScript.h"
+#include "OptionList.h"
 #include "SignData.h"
 #include "Variable.h"
 #include "VariableList.h"
@@ -74,6 +75,17 @@ void RegisterDatabaseSignParts()
     else
         data.previous = hooks.showVariableData;
     hooks.showVariableData = data;
+
+    // An option list from a database reads it through a link of its own.
+    COptionList::s_openLink = [](const COptionListLink& settings) -> CDataLinkSeam* {
+        return TheOptionListLinks().Open(settings);
+    };
+    // The type as the wizard lists it, without the files it takes.
+    COptionList::s_typeName = [](int type) {
+        if (type < 0 || type >= kDatabaseTypeCount)
+            return QString::number(type);
+        return QString::fromLatin1(DatabaseTypeRow(type).name).section(u'(', 0, 0).trimmed();
+    };
 
     // A macro script without inputs that runs afresh passes its new value on.
     CMacroScript::s_propagateValue = [](CVariable& variable) {

@@ -107,6 +107,13 @@ QString TextColumnDeclaredType(const QString& typeName);
 // file cannot be read.
 bool TextFileIsUtf8(const QString& dataFile);
 
+// The settings a text file is proposed with when a link takes it up: what
+// its section of the schema file says when it has one that can be read,
+// else what its bytes show (the delimiter its first line is split by, UTF-8
+// when its bytes are UTF-8), else the defaults given. A file whose bytes are
+// not UTF-8 is never proposed as UTF-8, whatever its section says.
+CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defaults);
+
 // Writes the section of the text file dataFile: "ColNameHeader", "Format",
 // "MaxScanRows" (25), "CharacterSet", then "Col1".. for the declared
 // columns. The whole section is replaced, so no column of an earlier schema

@@ -591,6 +591,48 @@ bool TextFileIsUtf8(const QString& dataFile)
     return beyondAscii && QByteArrayView(bytes).isValidUtf8();
 }
 
+CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defaults)
+{
+    CTextSchema proposed = defaults;
+    proposed.characterSetNamed = false;
+    QString error;
+    const bool sectionRead = ReadTextSchema(dataFile, &proposed, &error);
+    QByteArray bytes;
+    if (!ReadWholeFile(dataFile, &bytes, &error))
+        return proposed;
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    const bool validUtf8 = QByteArrayView(bytes).isValidUtf8();
+    if (!sectionRead) {
+        // The first line: the candidate that splits it most often, outside
+        // quoted values; a line none of them splits keeps the default.
+        const std::pair<char, int> none{defaults.delimiter, 0};
+        std::pair<char, int> best = none;
+        for (const char candidate : {'\t', ';', ','}) {
+            int count = 0;
+            bool quoted = false;
+            for (qsizetype i = bom ? 3 : 0; i < bytes.size(); ++i) {
+                const char c = bytes[i];
+                if (c == '"')
+                    quoted = !quoted;
+                else if (!quoted && (c == '\n' || c == '\r'))
+                    break;
+                else if (!quoted && c == candidate)
+                    ++count;
+            }
+            if (count > best.second)
+                best = {candidate, count};
+        }
+        proposed.delimiter = best.first;
+        proposed.fixedWidth = false;
+        proposed.columns.clear();
+    }
+    if (!proposed.characterSetNamed && TextFileIsUtf8(dataFile))
+        proposed.fileType = 2;
+    if (proposed.fileType == 2 && !validUtf8)
+        proposed.fileType = 0;
+    return proposed;
+}
+
 bool WriteTextSchema(const QString& dataFile, const CTextSchema& schema, QString* error)
 {
     const QString path = SchemaPath(dataFile);

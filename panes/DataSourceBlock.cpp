@@ -1,6 +1,7 @@
 #include "DataSourceBlock.h"
 
 #include "AppContext.h"
+#include "DataSourceMap.h"
 #include "DatabaseLink.h"
 #include "ElementList.h"
 #include "MacroScript.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 using namespace PaneBuild;
 
@@ -244,7 +247,15 @@ CVariable* CDataSourceBlock::NewVariable(int kind, CElement* element)
     CVariable* variable = variables.CreateVariable(kind + 8, element->m_name);
     if (!variable)
         return nullptr;
-    if (!variable->DoNewDialog(this)) {
+    bool made = false;
+    {
+        // The pages that choose its inputs refuse the element it is made for.
+        std::optional<CDataSourceMap::CMakingFor> making;
+        if (auto* map = dynamic_cast<CDataSourceMap*>(App().dataPaths))
+            making.emplace(*map, element);
+        made = variable->DoNewDialog(this) != FALSE;
+    }
+    if (!made) {
         variables.RemoveVariable(variable);
         return nullptr;
     }

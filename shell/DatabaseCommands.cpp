@@ -18,50 +18,21 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace {
-
-// The sign's link as an option list keeps it: the list reads its options
-// through the sign's link, and the sign file records where they come from.
-COptionListLink OptionListLinkOf(CDatabaseLink& link)
-{
-    COptionListLink kept;
-    kept.connected = link.IsConnected() ? 1 : 0;
-    kept.linkKind = 0;
-    kept.databaseType = DWORD(link.m_typeId);
-    kept.dataSource = link.m_dataSource;
-    kept.tableName = link.CurrentTable();
-    kept.viewQuery = link.m_customViewQuery;
-    kept.viewName = TheCustomViewList().NameOfQuery(link.m_customViewQuery);
-    kept.keyField = link.GetKeyField();
-    kept.textDelimiter = BYTE(link.m_textDelimiter);
-    kept.textFileType = DWORD(link.m_textFileType);
-    kept.textHeader = link.m_textHeader ? 1 : 0;
-    for (const CTextField& field : link.m_textFields)
-        kept.textFields << field.name << field.type;
-    kept.firstFieldIsCopyQuantity = link.m_firstFieldIsCopyQuantity ? 1 : 0;
-    kept.excelHeader = link.m_excelHeader ? 1 : 0;
-    const char delimiters[7] = {link.m_nameDelimiters[0],
-                                link.m_nameDelimiters[1],
-                                link.m_stringDelimiters[0],
-                                link.m_stringDelimiters[1],
-                                link.m_dateDelimiters[0],
-                                link.m_dateDelimiters[1],
-                                link.m_wildcard};
-    for (int i = 0; i < 7; ++i)
-        kept.delimiters[i] = BYTE(delimiters[i]);
-    return kept;
-}
-
-} // namespace
 
 CDatabaseCommands::CDatabaseCommands(CMainFrame* frame) : QObject(frame), m_frame(frame)
 {
     setObjectName(QStringLiteral("databaseCommands"));
     frame->AddCommandTarget(this);
-    COptionListPage1::s_connect = [this](QWidget* parent, COptionList& list, bool change) {
-        if (!LinkForVariable(parent, change))
+    // An option list has a database of its own: the wizard links the list,
+    // never the sign. Change starts from the list's database.
+    COptionListPage1::s_connect = [this](QWidget* parent, COptionList& list, bool) {
+        auto link = std::make_unique<CDatabaseLink>();
+        if (list.IsLinked())
+            ApplyOptionListSettings(*link, list.m_link);
+        if (!RunDatabaseWizard(parent ? parent : m_frame, *link))
             return false;
-        list.m_link = OptionListLinkOf(TheDatabaseLink());
+        list.m_link = OptionListSettingsOf(*link);
+        TheOptionListLinks().Keep(list.m_link, std::move(link));
         return list.IsLinked();
     };
     CDateTimePage2::s_linkDatabase = [this](QWidget* parent) {
@@ -144,7 +115,7 @@ void CDatabaseCommands::FillCommandState(CCommandState& state) const
     state.dataPathsEmpty = TheDataSourceMap().GetNodeCount() == 0;
 }
 
-bool RunDatabaseWizard(QWidget* parent)
+bool RunDatabaseWizard(QWidget* parent, CDatabaseLink& link)
 {
     auto choose = [](QWidget* parent, const QString& filter, const QString& current) {
         CFileChoice choice;
@@ -156,7 +127,6 @@ bool RunDatabaseWizard(QWidget* parent)
             return FrameHooks().chooseFile(parent, choice);
         return QFileDialog::getOpenFileName(parent, choice.title, choice.suggested, filter);
     };
-    CDatabaseLink& link = TheDatabaseLink();
     if (!RunConnectionWizard(parent, link, choose, CShellSettings::Current().lastDatabaseFolder))
         return false;
     if (link.m_typeId != kDatabaseTypeConnectionString)
@@ -164,9 +134,14 @@ bool RunDatabaseWizard(QWidget* parent)
     return true;
 }
 
+bool RunDatabaseWizard(QWidget* parent)
+{
+    return RunDatabaseWizard(parent, TheDatabaseLink());
+}
+
 bool CDatabaseCommands::RunWizard(QWidget* parent)
 {
-    return RunDatabaseWizard(parent ? parent : m_frame);
+    return RunDatabaseWizard(parent ? parent : m_frame, TheDatabaseLink());
 }
 
 void CDatabaseCommands::SignChanged()

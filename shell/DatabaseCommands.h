@@ -9,12 +9,16 @@
 
 #include <QObject>
 
+class CDatabaseLink;
 class CMainFrame;
 class QWidget;
 
-// The connection wizard over the sign's link, its file boxes starting in the
-// last database folder, which a finished wizard over a file sets; TRUE when
-// it finished. Connect and Change Database, and the panes that link the sign.
+// The connection wizard over a link (the sign's, or an option list's own),
+// its file boxes starting in the last database folder, which a finished
+// wizard over a file sets; TRUE when it finished. Connect and Change
+// Database, the panes that link the sign, and the option lists.
+bool RunDatabaseWizard(QWidget* parent, CDatabaseLink& link);
+// The same over the sign's link.
 bool RunDatabaseWizard(QWidget* parent);
 
 class CDatabaseCommands : public QObject, public CCommandTarget

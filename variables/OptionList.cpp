@@ -11,6 +11,8 @@
 IMPLEMENT_PERSISTENT(COptionList, CVariable, 1)
 
 std::function<bool(QWidget*, COptionList&, bool)> COptionList::s_dialog;
+std::function<CDataLinkSeam*(const COptionListLink&)> COptionList::s_openLink;
+std::function<QString(int)> COptionList::s_typeName;
 
 namespace {
 
@@ -254,7 +256,7 @@ void COptionList::ReadColumns(QStringList& selections, QStringList& data) const
 {
     selections.clear();
     data.clear();
-    CDataLinkSeam* link = App().dataLink;
+    CDataLinkSeam* link = s_openLink ? s_openLink(m_link) : nullptr;
     if (!link)
         return;
     selections = link->GetColumnValues(m_selectionField);

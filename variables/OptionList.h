@@ -6,6 +6,8 @@
 
 #include "Variable.h"
 
+class CDataLinkSeam;
+
 #include <QByteArray>
 #include <functional>
 
@@ -78,6 +80,13 @@ public:
     // The pages, installed by the user interface: edit the working copy (as
     // a wizard when isNew) and answer whether the user finished.
     static std::function<bool(QWidget* parent, COptionList& working, bool isNew)> s_dialog;
+    // The list's own database, installed by the database library: the link
+    // that reads the table the settings name (connected on first use and
+    // kept for the same settings), null when there is none. A list never
+    // reads the sign's own database.
+    static std::function<CDataLinkSeam*(const COptionListLink& settings)> s_openLink;
+    // The name of a database type, as the connection wizard lists it.
+    static std::function<QString(int databaseType)> s_typeName;
 
     QStringList m_options;
     QStringList m_dataValues;

@@ -1,6 +1,7 @@
 #include "ScriptStore.h"
 
 #include "AppContext.h"
+#include "VariableList.h"
 
 QString CScriptStore::GetScriptText(const QString& name) const
 {
@@ -13,6 +14,16 @@ bool CScriptStore::Contains(const QString& name) const
 {
     QString text;
     return m_scripts.Lookup(name, text);
+}
+
+QString CScriptStore::FindSameName(const QString& name) const
+{
+    if (Contains(name))
+        return name;
+    for (const auto& [stored, text] : m_scripts.Pairs())
+        if (CVariableList::IsSameName(stored, name))
+            return stored;
+    return QString();
 }
 
 void CScriptStore::SetScriptText(const QString& name, const QString& text)

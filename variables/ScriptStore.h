@@ -14,6 +14,11 @@ public:
     // The text stored under the name (exact, case counts), or empty.
     QString GetScriptText(const QString& name) const;
     bool Contains(const QString& name) const;
+    // The stored name that stands for the same script as name: the sign's
+    // variables take names that differ only in the case of the letters a-z
+    // for one, and so does the store when a new script is named. Empty when
+    // none does.
+    QString FindSameName(const QString& name) const;
     void SetScriptText(const QString& name, const QString& text);
     bool RemoveScript(const QString& name);
     void RemoveAll() { m_scripts.RemoveAll(); }

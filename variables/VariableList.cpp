@@ -149,6 +149,11 @@ int CVariableList::Find(const CVariable* variable) const
 
 // --- searches ------------------------------------------------------------------
 
+bool CVariableList::IsSameName(const QString& a, const QString& b)
+{
+    return EqualsIgnoringAsciiCase(a, b);
+}
+
 CVariable* CVariableList::FindVariable(int typeCode, const QString& name) const
 {
     for (CVariable* variable : m_variables) {

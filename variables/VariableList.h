@@ -47,6 +47,9 @@ public:
     // The first variable in list order of the type code whose name equals
     // the given one, letters A-Z compared without regard to case.
     CVariable* FindVariable(int typeCode, const QString& name) const;
+    // Whether two names stand for one variable: only the letters a-z and
+    // A-Z may differ in case.
+    static bool IsSameName(const QString& a, const QString& b);
     int CountOfType(int typeCode) const;
     // The progress steps that writing or reading the list takes.
     int GetItemCount() const;

@@ -280,6 +280,20 @@ public:
         std::optional<CServerAgreement::CUserTyped> typed;
         if (connectionString)
             typed.emplace();
+        // A text file other than the one the link read before takes its own
+        // format, never the one the previous file had.
+        if (work.m_typeId == kDatabaseTypeText && source != work.m_dataSource) {
+            const CDatabaseLink fresh;
+            CTextSchema defaults;
+            defaults.header = fresh.m_textHeader != FALSE;
+            defaults.delimiter = fresh.m_textDelimiter;
+            defaults.fileType = fresh.m_textFileType;
+            const CTextSchema own = ProposedTextSchema(source, defaults);
+            work.m_textHeader = own.header ? TRUE : FALSE;
+            work.m_textDelimiter = own.fixedWidth ? fresh.m_textDelimiter : own.delimiter;
+            work.m_textFileType = own.fileType;
+            work.m_textFields.clear();
+        }
         if (!work.Connect(source, TRUE))
             return false;
         // A file that holds one table opens it at once; a table that cannot
@@ -566,12 +580,8 @@ public:
         schema.header = work.m_textHeader != FALSE;
         schema.delimiter = work.m_textDelimiter;
         schema.fileType = work.m_textFileType;
-        QString error;
-        ReadTextSchema(work.m_dataSource, &schema, &error);
-        // The character set the schema file names holds; else a file whose
-        // bytes are UTF-8 is proposed as UTF-8.
-        if (!schema.characterSetNamed && TextFileIsUtf8(work.m_dataSource))
-            schema.fileType = 2;
+        // What the file's section says; else what its bytes show.
+        schema = ProposedTextSchema(work.m_dataSource, schema);
         const char delimiter = schema.delimiter;
         const int id = delimiter == '\t'  ? 1092
                        : delimiter == ';' ? 1093

@@ -78,8 +78,9 @@ QStringList CDataStoreDlg::KeyCandidates(const CElementList& elements,
         if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
             names << name;
     };
+    // Only an element that holds typed text can tell the entries apart.
     for (const CElement* element : elements)
-        if (element->m_dataSource == SOURCE_KEYBOARD)
+        if (CDataStore::CanBeKey(*element))
             add(element->m_name);
     for (const CVariable* variable : variables)
         if (variable->GetTypeCode() == VARIABLE_OPTION_LIST)

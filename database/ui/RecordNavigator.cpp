@@ -668,9 +668,26 @@ void CRecordNavigator::OnSave()
                 keyRow = &item;
                 break;
             }
-        const QString keyValue = keyRow ? keyRow->value.trimmed() : QString();
+        const auto* keyElement = keyRow ? dynamic_cast<const CElement*>(keyRow->owner) : nullptr;
+        const bool keyHoldsText = keyRow && (!keyElement || CDataStore::CanBeKey(*keyElement));
+        const QString keyValue = keyHoldsText ? keyRow->value.trimmed() : QString();
         if (keyValue.isEmpty()) {
-            AppMessageBoxId(IDS_INVALID_PRODUCT_ID, MB_OK | MB_ICONEXCLAMATION);
+            // Said with the reason: the user can mend only what is named.
+            const QString name = ElideMiddle(key, 60);
+            const QString why =
+                !keyRow ? tr("The entries of the data store are identified by \"%1\", which "
+                             "the sign does not have: choose another in the Data Store "
+                             "properties.")
+                              .arg(name)
+                : !keyHoldsText
+                    ? tr("The entries of the data store are identified by \"%1\", which holds "
+                         "no typed text: choose another in the Data Store properties.")
+                          .arg(name)
+                    : tr("The entries of the data store are identified by \"%1\": type a "
+                         "value for it.")
+                          .arg(name);
+            AppMessageBox(LoadStringId(IDS_INVALID_PRODUCT_ID) + QStringLiteral("\n\n") + why,
+                          MB_OK | MB_ICONEXCLAMATION);
             if (m_host.focusRow && keyRow)
                 m_host.focusRow(keyRow->owner);
             return;

@@ -38,11 +38,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
@@ -234,6 +236,99 @@ TEST_F(DatabaseMenuTest, ConnectChangeAndDisconnectThroughTheWizard)
     EXPECT_TRUE(Enabled(ID_DATABASE_CONNECT));
     EXPECT_FALSE(Enabled(ID_DATABASE_CHANGE));
     EXPECT_FALSE(Enabled(ID_DATABASE_DISCONNECT));
+}
+
+// A second link proposes its own file's format, never the first one's: a
+// UTF-8 file with commas, then a Windows-1252 file with semicolons in the
+// same folder, then, after File > New, a comma-separated file again.
+TEST_F(DatabaseMenuTest, EachLinkedTextFileIsProposedItsOwnFormat)
+{
+    ASSERT_TRUE(Start());
+    CDatabaseLink& link = TheDatabaseLink();
+    const QString utf8 = WriteCsv("utf8.csv", "Name,Code\r\nCr\xC3\xA8me,1\r\n");
+    const QString ansi = WriteCsv("ansi.csv", "Name;Code\r\nCr\xE8me br\xFBl\xE9" "e;2\r\n");
+    const QString plain = WriteCsv("plain.csv", "Name,Code\r\nBolt,3\r\n");
+    struct CProposal
+    {
+        QString delimiter, fileType;
+    };
+    // Runs the command; the wizard links the file as its text page
+    // proposes it, with the field names in the first row.
+    const auto linkFile = [&](int command, const QString& file) {
+        CProposal proposal;
+        FrameHooks().chooseFile = [file](QWidget*, const CFileChoice&) { return file; };
+        CAnswer<CConnectionWizard> answer([&proposal](CConnectionWizard* wizard) {
+            const auto next = [wizard](QWizard::WizardButton which) {
+                QTest::mouseClick(wizard->button(which), Qt::LeftButton);
+            };
+            const auto on = [wizard](const char* name) {
+                return wizard->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
+            };
+            qobject_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeText);
+            next(QWizard::NextButton);
+            QTest::mouseClick(qobject_cast<QPushButton*>(on("idBrowse")), Qt::LeftButton);
+            next(QWizard::NextButton);
+            if (wizard->currentId() != CConnectionWizard::kTextPage) {
+                wizard->reject();
+                return;
+            }
+            for (int id : {1092, 1093, 1094, 1095, 1096})
+                if (auto* button = qobject_cast<QRadioButton*>(
+                        on(QStringLiteral("id%1").arg(id).toLatin1().constData()));
+                    button && button->isChecked())
+                    proposal.delimiter = button->text().remove(u'&');
+            proposal.fileType = qobject_cast<QComboBox*>(on("id1097"))->currentText();
+            qobject_cast<QCheckBox*>(on("id1098"))->setChecked(true);
+            next(QWizard::NextButton);
+            next(QWizard::FinishButton);
+            if (wizard->isVisible())
+                wizard->reject();
+        });
+        EXPECT_TRUE(Enabled(command));
+        frame->Action(command)->trigger();
+        EXPECT_TRUE(answer.Answered());
+        return proposal;
+    };
+    const auto section = [&](const QString& file) {
+        QFile schema(home.FilePath("SCHEMA.INI"));
+        EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
+        const QByteArray all = schema.readAll();
+        const QByteArray head = "[" + QFileInfo(file).fileName().toLatin1() + "]";
+        const qsizetype from = all.indexOf(head);
+        EXPECT_GE(from, 0) << head.constData();
+        const qsizetype to = all.indexOf('[', from + 1);
+        return all.mid(from, to < 0 ? -1 : to - from);
+    };
+
+    CProposal first = linkFile(ID_DATABASE_CONNECT, utf8);
+    EXPECT_EQ(first.delimiter, "Comma");
+    EXPECT_EQ(first.fileType, "Unicode (UTF-8)");
+    ASSERT_EQ(link.m_dataSource, utf8);
+    ASSERT_EQ(link.OpenRecordset(), 1);
+    EXPECT_EQ(link.GetFieldValue("Name"), QString::fromUtf8("Crème"));
+
+    messages.Clear();
+    messages.QueueAnswer(IDYES);
+    CProposal second = linkFile(ID_DATABASE_CHANGE, ansi);
+    EXPECT_EQ(second.delimiter, "Semicolon");
+    EXPECT_EQ(second.fileType, "Windows (ANSI)");
+    ASSERT_EQ(link.m_dataSource, ansi);
+    ASSERT_EQ(link.OpenRecordset(), 1);
+    EXPECT_EQ(link.GetFieldValue("Name"), QString::fromUtf8("Crème brûlée"));
+    EXPECT_TRUE(section(ansi).contains("Format=Delimited(;)\r\n")) << section(ansi).constData();
+    EXPECT_TRUE(section(ansi).contains("CharacterSet=ANSI\r\n")) << section(ansi).constData();
+    // The first file's section is its own still.
+    EXPECT_TRUE(section(utf8).contains("CharacterSet=65001\r\n")) << section(utf8).constData();
+
+    frame->Document().SetModifiedFlag(false);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    messages.Clear();
+    CProposal third = linkFile(ID_DATABASE_CONNECT, plain);
+    EXPECT_EQ(third.delimiter, "Comma");
+    EXPECT_EQ(third.fileType, "Windows (ANSI)");
+    ASSERT_EQ(link.OpenRecordset(), 1);
+    EXPECT_EQ(link.GetFieldValue("Name"), "Bolt");
+    EXPECT_TRUE(section(plain).contains("Format=CSVDelimited\r\n")) << section(plain).constData();
 }
 
 // An element and a variable of the same name keep their own places, and

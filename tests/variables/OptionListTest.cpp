@@ -79,7 +79,12 @@ TEST_F(OptionListTest, AListFromADatabaseTable)
     CTableLink link;
     link.columns["Size"] = {"Small", "Large"};
     link.columns["Code"] = {"S1", "L1"};
-    context.dataLink = &link;
+    // The list reads its own database, never the sign's.
+    CTableLink sign;
+    context.dataLink = &sign;
+    COptionList::s_openLink = [&link](const COptionListLink& settings) -> CDataLinkSeam* {
+        return settings.connected ? &link : nullptr;
+    };
     COptionList list;
     list.m_link.connected = 1;
     list.m_selectionField = "Size";
@@ -96,6 +101,7 @@ TEST_F(OptionListTest, AListFromADatabaseTable)
     list.GetDataSources(kinds, names);
     EXPECT_EQ(kinds, std::vector<int>{SOURCE_DATABASE});
     EXPECT_EQ(names, QStringList{"Code"});
+    COptionList::s_openLink = nullptr;
     context.dataLink = nullptr;
 }
 

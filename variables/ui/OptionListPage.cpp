@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "OptionList.h"
+#include "Seams.h"
 #include "SourceChoice.h"
 
 #include <QButtonGroup>
@@ -23,6 +24,22 @@
 std::function<bool(QWidget*, COptionList&, bool)> COptionListPage1::s_connect;
 
 namespace {
+
+// Fills a field box with the fields of the list's own database; a name the
+// table lacks stays as typed.
+void FillListFieldCombo(const COptionList& list, QComboBox* combo, const QString& select)
+{
+    CDataLinkSeam* link = COptionList::s_openLink ? COptionList::s_openLink(list.m_link) : nullptr;
+    const QStringList fields = link ? link->GetFieldNames() : QStringList();
+    combo->clear();
+    combo->addItems(fields);
+    const int at = select.isEmpty() ? (fields.isEmpty() ? -1 : 0)
+                                    : combo->findText(select, Qt::MatchFixedString);
+    if (at >= 0)
+        combo->setCurrentIndex(at);
+    else
+        combo->setEditText(select);
+}
 
 QString NoOptionsText()
 {
@@ -397,7 +414,7 @@ COptionListPage5::COptionListPage5(COptionList& variable, QWidget* parent)
     connect(m_separate, &QCheckBox::toggled, this, [this](bool on) {
         m_dataField->setEnabled(on);
         if (on)
-            FillFieldCombo(m_dataField, m_variable.m_dataField);
+            FillListFieldCombo(m_variable, m_dataField, m_variable.m_dataField);
         else
             m_dataField->setEditText(QString());
     });
@@ -413,15 +430,16 @@ void COptionListPage5::Enter()
 {
     const COptionListLink& link = m_variable.m_link;
     m_file->setText(link.dataSource);
-    m_type->setText(QString::number(link.databaseType));
+    m_type->setText(COptionList::s_typeName ? COptionList::s_typeName(int(link.databaseType))
+                                            : QString::number(link.databaseType));
     m_table->setText(link.viewName.isEmpty() ? link.tableName : link.viewName);
-    // The fields of the linked table; a name it lacks stays as typed.
-    FillFieldCombo(m_key, link.keyField);
-    FillFieldCombo(m_selection, m_variable.m_selectionField);
+    // The fields of the list's table; a name it lacks stays as typed.
+    FillListFieldCombo(m_variable, m_key, link.keyField);
+    FillListFieldCombo(m_variable, m_selection, m_variable.m_selectionField);
     m_separate->setChecked(m_variable.m_separateData);
     m_dataField->setEnabled(m_variable.m_separateData);
     if (m_variable.m_separateData)
-        FillFieldCombo(m_dataField, m_variable.m_dataField);
+        FillListFieldCombo(m_variable, m_dataField, m_variable.m_dataField);
     else
         m_dataField->setEditText(QString());
     m_prompt->setText(m_variable.m_prompt);

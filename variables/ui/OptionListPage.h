@@ -123,6 +123,7 @@ public:
     bool Leave() override;
     int NextPage(int) const override { return -1; }
 
+    QLabel* TypeLabel() const { return m_type; }
     QComboBox* KeyCombo() const { return m_key; }
     QPushButton* ChangeButton() const { return m_change; }
     QComboBox* SelectionCombo() const { return m_selection; }

@@ -458,7 +458,9 @@ bool CScriptPage1::Save()
         m_name->setFocus();
         return false;
     }
-    if (m_newScript && TheScriptStore().Contains(name)) {
+    // A name that differs from a stored one only in case would stand for
+    // that script wherever the sign names a variable.
+    if (m_newScript && !TheScriptStore().FindSameName(name).isEmpty()) {
         AppMessageBox(tr("A macro script with this name already exists."),
                       MB_OK | MB_ICONEXCLAMATION);
         m_name->setFocus();

@@ -15,6 +15,8 @@
 #include "ElementList.h"
 #include "IncNumber.h"
 #include "IncPage.h"
+#include "MacroScript.h"
+#include "MacroScriptDlg.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "OptionList.h"
@@ -23,6 +25,8 @@
 #include "Preferences.h"
 #include "PriceCalcPage.h"
 #include "PriceCalculation.h"
+#include "ScriptPage.h"
+#include "ScriptStore.h"
 #include "SignApp.h"
 #include "SignData.h"
 #include "SourceChoice.h"
@@ -38,8 +42,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -72,11 +78,11 @@ protected:
             view->FullSize();
         return view != nullptr;
     }
-    CText* PlaceText()
+    CText* PlaceText(CPoint at = CPoint(300, 400))
     {
         frame->UpdateActionsNow();
         frame->Action(ID_TOOL_TEXT)->trigger();
-        const CPoint p = view->LPtoDP(CPoint(300, 400));
+        const CPoint p = view->LPtoDP(at);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(p.x, p.y));
         return dynamic_cast<CText*>(view->Selection().Primary());
     }
@@ -219,11 +225,12 @@ QStringList Items(QComboBox* combo)
     return items;
 }
 
-// An option list taken from a database, made from a text's pane while the
-// sign has no database: the list's wizard links the sign through the
-// connection wizard, and its database page offers the table's fields and
-// Change....
-TEST_F(LinkFromPaneTest, OptionListFromADatabaseLinksTheSignThroughTheWizard)
+// An option list taken from a database, made from a text's pane: the
+// list's wizard links the list, not the sign, through the connection
+// wizard, and its database page names the type and offers the table's
+// fields and Change.... The sign then links a database of its own, and the
+// list keeps reading its table.
+TEST_F(LinkFromPaneTest, OptionListFromADatabaseHasALinkOfItsOwn)
 {
     ASSERT_TRUE(Start());
     CText* text = PlaceText();
@@ -231,6 +238,7 @@ TEST_F(LinkFromPaneTest, OptionListFromADatabaseLinksTheSignThroughTheWizard)
     bool sheetMet = false;
     bool wizardMet = false;
     QStringList selections;
+    QString typeShown;
     bool changeOffered = false;
     const bool ran = WhileModal<CVariableSheet>(
         [&] {
@@ -251,6 +259,7 @@ TEST_F(LinkFromPaneTest, OptionListFromADatabaseLinksTheSignThroughTheWizard)
             auto* page = qobject_cast<COptionListPage5*>(sheet.CurrentPage());
             ASSERT_NE(page, nullptr) << messages.LastText().toStdString();
             selections = Items(page->SelectionCombo());
+            typeShown = page->TypeLabel()->text();
             changeOffered = page->ChangeButton()->isEnabled();
             page->SelectionCombo()->setCurrentIndex(page->SelectionCombo()->findText("Name"));
             page->SeparateCheck()->setChecked(true);
@@ -262,8 +271,10 @@ TEST_F(LinkFromPaneTest, OptionListFromADatabaseLinksTheSignThroughTheWizard)
     EXPECT_TRUE(wizardMet);
     EXPECT_EQ(selections, (QStringList{"Name", "Code", "Price"}));
     EXPECT_TRUE(changeOffered);
+    EXPECT_EQ(typeShown, "Text File");
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
-    EXPECT_EQ(TheDatabaseLink().GetLinkKind(), 0);
+    EXPECT_EQ(TheDatabaseLink().GetLinkKind(), -1);
+    EXPECT_FALSE(TheDatabaseLink().IsConnected());
     EXPECT_EQ(text->m_dataSource, SOURCE_OPTION_LIST);
     auto* list = dynamic_cast<COptionList*>(
         TheVariableList().FindVariable(VARIABLE_OPTION_LIST, text->m_sourceName));
@@ -274,6 +285,28 @@ TEST_F(LinkFromPaneTest, OptionListFromADatabaseLinksTheSignThroughTheWizard)
     EXPECT_EQ(list->FillOptionCombo(), (QStringList{"Gadget", "Widget"}));
     list->SetSourceValue("Gadget", SOURCE_KEYBOARD, QString(), TRUE);
     EXPECT_EQ(list->GetValue(), "TAB0000002");
+
+    // The sign's own data beside it: Database > Connect links another file.
+    const QString sizes = home.FilePath("sizes.csv");
+    {
+        QFile file(sizes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Size,Width\r\nSmall,10\r\nLarge,20\r\nHuge,40\r\n");
+    }
+    EXPECT_TRUE(WhileModal<CConnectionWizard>(
+        [&] {
+            frame->UpdateActionsNow();
+            frame->ExecuteCommand(ID_DATABASE_CONNECT);
+        },
+        [&](CConnectionWizard& wizard) { LinkCsv(wizard, sizes); }));
+    EXPECT_EQ(TheDatabaseLink().GetLinkKind(), 0);
+    EXPECT_EQ(TheDatabaseLink().m_dataSource, sizes);
+    EXPECT_EQ(TheDatabaseLink().GetColumnValues("Size").size(), 3);
+    EXPECT_EQ(list->FillOptionCombo(), (QStringList{"Gadget", "Widget"}));
+    EXPECT_EQ(list->m_link.dataSource, csv);
+    list->SetSourceValue("Widget", SOURCE_KEYBOARD, QString(), TRUE);
+    EXPECT_EQ(list->GetValue(), "TAB0000001");
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
 // A date/time stamp whose extra days come from a database field, chosen
@@ -421,6 +454,143 @@ TEST_F(LinkFromPaneTest, VariablePagesRefuseACircularDataPath)
     // The incrementing number's: start, increment, limit.
     check(number, 0, "Count");
     check(number, 2, "Count");
+}
+
+// A variable made from the pane for an element refuses that element as its
+// input (a price calculation's first input, an incrementing number's start)
+// on the page that chooses it, as editing it later would; another element
+// is taken.
+TEST_F(LinkFromPaneTest, NewVariablePagesRefuseTheElementTheyAreMadeFor)
+{
+    ASSERT_TRUE(Start());
+    auto* other = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    other->BeginCreate(nullptr, 300, 900);
+    other->m_name = "Other";
+    other->SetDataSource(SOURCE_KEYBOARD, QString());
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    CText* text = PlaceText();
+    ASSERT_NE(text, nullptr);
+    const QString own = text->m_name;
+    ASSERT_FALSE(own.isEmpty());
+    const QString circular = "Element or variable forms part of a circular data path.";
+
+    const struct
+    {
+        int kind;
+        int page; // the page that chooses the input
+    } cases[] = {{SOURCE_PRICE_CALC, 1}, {SOURCE_INCREMENTING, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QComboBox* type = SourceType();
+        ASSERT_NE(type, nullptr);
+        const int index = type->findData(c.kind);
+        ASSERT_GE(index, 0);
+        bool refused = false;
+        bool taken = false;
+        const bool met = WhileModal<CVariableSheet>(
+            [&] {
+                type->setCurrentIndex(index);
+                emit type->activated(index);
+            },
+            [&](CVariableSheet& sheet) {
+                while (sheet.CurrentPage() != sheet.Page(c.page))
+                    QTest::mouseClick(sheet.NextButton(), Qt::LeftButton);
+                auto* choice = sheet.CurrentPage()->findChild<CSourceChoice*>();
+                ASSERT_NE(choice, nullptr);
+                choice->Button(SOURCE_ELEMENT)->click();
+                QComboBox* elements = choice->ElementCombo();
+                elements->setCurrentIndex(elements->findText(own));
+                ASSERT_EQ(elements->currentText(), own);
+                messages.Clear();
+                QTest::mouseClick(sheet.NextButton(), Qt::LeftButton);
+                refused = sheet.CurrentPage() == sheet.Page(c.page);
+                EXPECT_EQ(messages.LastText(), circular);
+                elements->setCurrentIndex(elements->findText("Other"));
+                messages.Clear();
+                QTest::mouseClick(sheet.NextButton(), Qt::LeftButton);
+                taken = sheet.CurrentPage() == sheet.Page(c.page + 1);
+                EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+                sheet.reject();
+            });
+        EXPECT_TRUE(met);
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(taken);
+        // Cancelled: the element keeps its source and no variable is left.
+        EXPECT_EQ(TheVariableList().FindVariable(c.kind + 8, own), nullptr);
+    }
+}
+
+// Two scripts whose names differ only in case would stand for one variable:
+// the second name is refused as taken, and each text keeps its own script.
+TEST_F(LinkFromPaneTest, AScriptNameDifferingOnlyInCaseIsTaken)
+{
+    ASSERT_TRUE(Start());
+    const QString taken = "A macro script with this name already exists.";
+    // Writes a script on the page of the dialog the pane opened: each name
+    // is tried in turn; true when the last was saved.
+    const auto write = [&](CMacroScriptDlg& dlg, const QStringList& names, const QString& text,
+                           QStringList* said) {
+        CScriptPage1* page = dlg.Page();
+        page->Editor()->setPlainText(text);
+        for (const QString& name : names) {
+            page->NameCombo()->lineEdit()->clear();
+            QTest::keyClicks(page->NameCombo()->lineEdit(), name);
+            messages.Clear();
+            QTest::mouseClick(page->SaveButton(), Qt::LeftButton);
+            *said << (messages.Count() ? messages.LastText() : QString());
+        }
+        if (page->IsSaved())
+            QTest::mouseClick(dlg.FinishButton(), Qt::LeftButton);
+    };
+
+    CText* first = PlaceText(CPoint(300, 400));
+    ASSERT_NE(first, nullptr);
+    QComboBox* type = SourceType();
+    ASSERT_NE(type, nullptr);
+    int index = type->findData(SOURCE_MACRO);
+    QStringList said;
+    EXPECT_TRUE(WhileModal<CMacroScriptDlg>(
+        [&] {
+            type->setCurrentIndex(index);
+            emit type->activated(index);
+        },
+        [&](CMacroScriptDlg& dlg) {
+            write(dlg, {"Taken"}, QString::fromUtf8("RETURN \"Crème 5 €\""), &said);
+        }));
+    EXPECT_EQ(said, QStringList{QString()});
+    EXPECT_EQ(first->m_dataSource, SOURCE_MACRO);
+    EXPECT_EQ(first->m_sourceName, "Taken");
+
+    CText* second = PlaceText(CPoint(300, 900));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    type = SourceType();
+    ASSERT_NE(type, nullptr);
+    index = type->findData(SOURCE_MACRO);
+    type->setCurrentIndex(index);
+    emit type->activated(index);
+    auto* create = frame->PropertyPane()->findChild<QPushButton*>(QStringLiteral("id1137"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(create->isVisible());
+    said.clear();
+    EXPECT_TRUE(WhileModal<CMacroScriptDlg>(
+        [&] { QTest::mouseClick(create, Qt::LeftButton); },
+        [&](CMacroScriptDlg& dlg) { write(dlg, {"taken", "TAKEN", "Taken2"}, "RETURN 42", &said); }));
+    EXPECT_EQ(said, (QStringList{taken, taken, QString()}));
+    EXPECT_EQ(second->m_sourceName, "Taken2");
+    EXPECT_EQ(first->m_sourceName, "Taken");
+    EXPECT_EQ(TheScriptStore().GetScriptText("Taken"), QString::fromUtf8("RETURN \"Crème 5 €\""));
+    EXPECT_FALSE(TheScriptStore().Contains("taken"));
+    auto* variable =
+        dynamic_cast<CMacroScript*>(TheVariableList().FindVariable(VARIABLE_MACRO, "Taken"));
+    ASSERT_NE(variable, nullptr);
+    EXPECT_EQ(variable->m_scriptName, "Taken");
+    variable->ResetValue();
+    EXPECT_EQ(variable->GetValue(), QString::fromUtf8("Crème 5 €"));
+    auto* own = dynamic_cast<CMacroScript*>(TheVariableList().FindVariable(VARIABLE_MACRO, "Taken2"));
+    ASSERT_NE(own, nullptr);
+    own->ResetValue();
+    EXPECT_EQ(own->GetValue(), "42");
 }
 
 // Database > Connect: the file page opens in the folder of the last

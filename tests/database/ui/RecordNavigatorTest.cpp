@@ -525,6 +525,50 @@ TEST_F(DataStoreTest, DialogRefusesANameWithAFolderAndStaysAfterAFailedCreation)
     EXPECT_TRUE(QFile::exists(home.FilePath("Kept.mdb")));
 }
 
+// A box takes colours, not typed text: it is neither proposed nor offered as
+// the store's key, and a store keyed by one (as an older sign may be) says
+// why a record cannot be saved.
+TEST_F(DataStoreTest, OnlyAnElementHoldingTypedTextIdentifiesTheEntries)
+{
+    ASSERT_TRUE(Start());
+    auto* box = TheElementList().CreateElement("CBox");
+    ASSERT_NE(box, nullptr);
+    box->BeginCreate(nullptr, 20, 20);
+    box->m_name = "Box1";
+    box->SetDataSource(SOURCE_KEYBOARD, QString());
+    MakeSign();
+    ASSERT_TRUE(frame->SaveSignAs());
+    QStringList offered;
+    ASSERT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [&](CDataStoreDlg& dialog) {
+        Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
+        auto* key = Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY);
+        for (int i = 0; i < key->count(); ++i)
+            offered << key->itemText(i);
+        EXPECT_EQ(key->currentText(), "Product");
+        Ok(&dialog);
+    }));
+    EXPECT_EQ(offered, (QStringList{"Product", "Desc"}));
+    ASSERT_EQ(TheDatabaseLink().GetLinkKind(), 1);
+    EXPECT_EQ(TheDatabaseLink().m_keyField, "Product");
+    Open();
+    CMessageResponder responder;
+    Type(product, "P1");
+    Type(desc, "First");
+    Click(CRecordNavigator::IDC_SAVE);
+    EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+    EXPECT_EQ(StoreRows(), QStringList({"P1|First"}));
+
+    // A store keyed by the box: nothing is saved, and the message says why.
+    TheDatabaseLink().m_keyField = "Box1";
+    Type(product, "P2");
+    Click(CRecordNavigator::IDC_SAVE);
+    ASSERT_EQ(responder.Count(), 1);
+    EXPECT_TRUE(responder.LastText().startsWith(LoadStringId(IDS_INVALID_PRODUCT_ID)));
+    EXPECT_TRUE(responder.LastText().contains("\"Box1\", which holds no typed text"))
+        << responder.LastText().toStdString();
+    EXPECT_EQ(StoreRows(), QStringList({"P1|First"}));
+}
+
 TEST_F(DataStoreTest, NavigatorSavesAndDeletesDataSets)
 {
     ASSERT_TRUE(Start());
@@ -570,11 +614,13 @@ TEST_F(DataStoreTest, NavigatorSavesAndDeletesDataSets)
     EXPECT_EQ(StoreRows(), QStringList({"P1|Changed", "O'Brien|Second"}));
     EXPECT_EQ(Count(), "2");
 
-    // No key, no save.
+    // No key, no save, and the message says which value is missing.
     Type(product, "  ");
     Click(CRecordNavigator::IDC_SAVE);
     ASSERT_EQ(responder.Count(), 1);
-    EXPECT_EQ(responder.LastText(), LoadStringId(IDS_INVALID_PRODUCT_ID));
+    EXPECT_TRUE(responder.LastText().startsWith(LoadStringId(IDS_INVALID_PRODUCT_ID)));
+    EXPECT_TRUE(responder.LastText().contains("identified by \"Product\": type a value"))
+        << responder.LastText().toStdString();
     EXPECT_EQ(StoreRows().size(), 2);
 
     // Moving takes a record into the keyboard elements; the records go by
