@@ -30,6 +30,7 @@
 #include "SignApp.h"
 #include "SignData.h"
 #include "TestSupport.h"
+#include "ThrowawayServer.h"
 #include "Text.h"
 #include "VariableList.h"
 
@@ -45,6 +46,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -339,6 +341,71 @@ TEST_F(RecordNavigatorTest, ChoosingAFieldSortsByIt)
         EXPECT_EQ(name->GetEnteredData(), sort.last) << sort.field;
         Click(CRecordNavigator::IDC_FIRST);
     }
+}
+
+// On a server, a search is the program's own condition: a ";" or a quote
+// typed in the navigator is searched for, not refused as a second
+// statement, while a filter the user writes is still checked whole.
+TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
+{
+    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
+    CThrowawayServer server;
+    if (!server.Installed())
+        GTEST_SKIP() << "the PostgreSQL server is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    const QString connection =
+        QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;Database=postgres;User=tabrel")
+            .arg(server.Socket())
+            .arg(server.Port());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pg-navigator");
+        db.setHostName(server.Socket());
+        db.setPort(server.Port());
+        db.setDatabaseName("postgres");
+        db.setUserName("tabrel");
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        for (const char* sql : {"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                                "INSERT INTO products VALUES ('A1', 'Salt; coarse')",
+                                "INSERT INTO products VALUES ('A2', 'Salt')",
+                                "INSERT INTO products VALUES ('A3', 'O''Brien; 2')"})
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("pg-navigator");
+    ASSERT_TRUE(Start());
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    {
+        CServerAgreement::CUserTyped typed;
+        ASSERT_TRUE(link.Connect(connection, TRUE));
+    }
+    ASSERT_TRUE(link.OpenTable("products"));
+    link.m_linkKind = 0;
+    Open();
+    const struct
+    {
+        const char* typed;
+        int count;
+        const char* first;
+    } cases[] = {{"Salt;", 1, "Salt; coarse"}, {"O'Brien;", 1, "O'Brien; 2"}, {"Salt", 2, "Salt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CMessageResponder responder;
+        navigator->Refresh();
+        ChooseField("name");
+        Search(QString::fromUtf8(c.typed));
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(Count(), QString::number(c.count));
+        EXPECT_EQ(link.GetFieldValue("name"), c.first);
+    }
+    // A second statement written into a filter is refused as before.
+    CMessageResponder responder;
+    EXPECT_EQ(link.SetFilter("name = 'Salt'; DELETE FROM products"), 0);
+    EXPECT_TRUE(responder.LastText().contains("It holds more than one statement."))
+        << responder.LastText().toStdString();
+    link.Disconnect();
 }
 
 TEST_F(RecordNavigatorTest, ValueListShowsTheRecordsAroundTheCurrentOne)
