@@ -588,11 +588,45 @@ bool CDatabaseLink::ConnectServer(const CConnectionParts& parts, QString* error)
 bool CDatabaseLink::RunOnServer(std::function<void(QSqlDatabase&, CServerCall&)> work,
                                 QString* error)
 {
-    if (!m_server || m_server->Broken()) {
+    if (m_server && !m_server->Broken()) {
+        if (m_server->Run(work, s_queryBudgetMs, error, &m_waitCancelled)) {
+            m_unreachableSaid = false;
+            return true;
+        }
+        // A connection found lost before the call ran is made again below
+        // and the call runs on it; a call the loss broke off has its own
+        // error, and the next call finds the connection lost.
+        if (!m_server->Lost() || !m_server->LostBeforeCall())
+            return false;
+    } else if (!m_serverLost && !(m_server && m_server->Lost())) {
         // Said once, when the call was given up.
         error->clear();
         return false;
     }
+    // The server dropped the connection (it stopped or restarted): the
+    // connection is opened again once, quietly, as the user already agreed
+    // to this server; when that fails the user is told once what to do,
+    // and the call fails without a message of its own.
+    error->clear();
+    m_serverLost = true;
+    // The lost connection stands for the link until a new one is made: the
+    // link stays a server's.
+    std::shared_ptr<CServerConnection> lost = std::move(m_server);
+    QString reopenError;
+    if (!ConnectServer(ParseConnectionText(m_dataSource), &reopenError)) {
+        m_server = std::move(lost);
+        if (!m_unreachableSaid && !m_waitCancelled) {
+            m_unreachableSaid = true;
+            AppMessageBox(QStringLiteral("The database server cannot be reached, so the sign's "
+                                         "records cannot be read. Check that the server is "
+                                         "running and that this computer can reach it, then "
+                                         "try again: the sign keeps its link."),
+                          MB_OK | MB_ICONEXCLAMATION);
+        }
+        return false;
+    }
+    m_serverLost = false;
+    m_unreachableSaid = false;
     return m_server->Run(std::move(work), s_queryBudgetMs, error, &m_waitCancelled);
 }
 
@@ -717,6 +751,8 @@ void CDatabaseLink::Disconnect()
     m_queryDeadline = 0;
     CloseConnection(m_connectionName);
     m_server.reset();
+    m_serverLost = false;
+    m_unreachableSaid = false;
     m_tableName.clear();
     m_textLoad = CTextLoad();
     m_linkKind = -1;

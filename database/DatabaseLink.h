@@ -260,6 +260,10 @@ public:
     // operations work on them too.
     QString m_connectionName;
     std::shared_ptr<CServerConnection> m_server;
+    // The server dropped the connection and it could not be made again yet;
+    // the user was told so once.
+    bool m_serverLost = false;
+    bool m_unreachableSaid = false;
     // The last connection was not made because the user declined the
     // server (or was not asked): no further question follows.
     bool m_declined = false;

@@ -229,4 +229,79 @@ TEST(ServerLinkTest, PostgreSql)
     link.Disconnect();
 }
 
+// A server that stops and starts again under a linked sign: the next read
+// opens the connection again without a word; while the server stays down
+// one message says so and what to do, and the reads after it are quiet; once
+// it is back the records come again.
+TEST(ServerLinkTest, PostgreSqlRestartedUnderTheLink)
+{
+    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
+    CThrowawayServer server;
+    if (!server.Installed())
+        GTEST_SKIP() << "the PostgreSQL server is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    EnsureGuiApp();
+    CTestHome home;
+    CAppContext context;
+    const QString connection = QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;Database=postgres;"
+                                              "User=tabrel")
+                                   .arg(server.Socket())
+                                   .arg(server.Port());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pg-restart");
+        db.setHostName(server.Socket());
+        db.setPort(server.Port());
+        db.setDatabaseName("postgres");
+        db.setUserName("tabrel");
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        for (const char* sql : {"CREATE TABLE items (id integer PRIMARY KEY, name text)",
+                                "INSERT INTO items VALUES (1, 'Bolt'), (2, 'Nut')"})
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("pg-restart");
+
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    CMessageResponder answers;
+    {
+        CServerAgreement::CUserTyped typed;
+        ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
+    }
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable("items"));
+    ASSERT_EQ(link.OpenRecordset(), 2);
+    link.CloseRecordset();
+
+    // Stopped and started again: the next reads find the records, quietly;
+    // the second time too.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(server.Stop());
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        EXPECT_EQ(link.OpenRecordset(), 2);
+        EXPECT_EQ(link.GetFieldValue("name"), "Bolt");
+        EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
+        link.CloseRecordset();
+    }
+
+    // Stopped and left down: one message, whatever is read after it.
+    ASSERT_TRUE(server.Stop());
+    EXPECT_EQ(link.OpenRecordset(), 0);
+    EXPECT_EQ(link.OpenRecordset(), 0);
+    EXPECT_TRUE(link.GetFieldNames().isEmpty() || link.IsConnected());
+    ASSERT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
+    EXPECT_TRUE(answers.LastText().startsWith("The database server cannot be reached"))
+        << answers.LastText().toStdString();
+    EXPECT_TRUE(answers.LastText().contains("Check that the server is running"));
+
+    // Back again: the records come without another word.
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    EXPECT_EQ(link.OpenRecordset(), 2);
+    EXPECT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
+    link.Disconnect();
+}
+
 } // namespace
