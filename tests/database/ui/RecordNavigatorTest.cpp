@@ -45,7 +45,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QDesktopServices>
 #include <QSqlDatabase>
+#include <QUrl>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -636,6 +638,50 @@ TEST_F(DataStoreTest, OnlyAnElementHoldingTypedTextIdentifiesTheEntries)
     EXPECT_EQ(StoreRows(), QStringList({"P1|First"}));
 }
 
+// Receives the help pages the program hands to the desktop.
+class CHelpCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    CHelpCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~CHelpCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+// The Data Store dialog's Help opens the help pages at the data store's
+// topic, and the dialog stays open.
+TEST_F(DataStoreTest, HelpOpensTheDataStoreTopic)
+{
+    ASSERT_TRUE(Start());
+    MakeSign();
+    ASSERT_TRUE(frame->SaveSignAs());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TABREL_SOURCE_DIR "/resources/files/Tabrel.html"),
+                            CSignApp::GetHelpFilePath()));
+    CHelpCatcher help;
+    bool stayed = false;
+    ASSERT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [&](CDataStoreDlg& dialog) {
+        auto* button = Control<QPushButton>(&dialog, CDataStoreDlg::IDC_HELP);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        stayed = dialog.isVisible();
+        dialog.reject();
+    }));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(help.opened.size(), 1);
+    QUrl expected = QUrl::fromLocalFile(CSignApp::GetHelpFilePath());
+    expected.setFragment(QStringLiteral("datastore"));
+    EXPECT_EQ(help.opened.front(), expected);
+    // The topic is there to be found.
+    QFile pages(CSignApp::GetHelpFilePath());
+    ASSERT_TRUE(pages.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pages.readAll().contains("id=\"datastore\""));
+}
+
 TEST_F(DataStoreTest, NavigatorSavesAndDeletesDataSets)
 {
     ASSERT_TRUE(Start());
@@ -1190,3 +1236,5 @@ TEST_F(DataStoreTest, KeyCandidatesListEachNameOnce)
 }
 
 } // namespace
+
+#include "RecordNavigatorTest.moc"
