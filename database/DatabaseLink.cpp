@@ -588,11 +588,45 @@ bool CDatabaseLink::ConnectServer(const CConnectionParts& parts, QString* error)
 bool CDatabaseLink::RunOnServer(std::function<void(QSqlDatabase&, CServerCall&)> work,
                                 QString* error)
 {
-    if (!m_server || m_server->Broken()) {
+    if (m_server && !m_server->Broken()) {
+        if (m_server->Run(work, s_queryBudgetMs, error, &m_waitCancelled)) {
+            m_unreachableSaid = false;
+            return true;
+        }
+        // A connection found lost before the call ran is made again below
+        // and the call runs on it; a call the loss broke off has its own
+        // error, and the next call finds the connection lost.
+        if (!m_server->Lost() || !m_server->LostBeforeCall())
+            return false;
+    } else if (!m_serverLost && !(m_server && m_server->Lost())) {
         // Said once, when the call was given up.
         error->clear();
         return false;
     }
+    // The server dropped the connection (it stopped or restarted): the
+    // connection is opened again once, quietly, as the user already agreed
+    // to this server; when that fails the user is told once what to do,
+    // and the call fails without a message of its own.
+    error->clear();
+    m_serverLost = true;
+    // The lost connection stands for the link until a new one is made: the
+    // link stays a server's.
+    std::shared_ptr<CServerConnection> lost = std::move(m_server);
+    QString reopenError;
+    if (!ConnectServer(ParseConnectionText(m_dataSource), &reopenError)) {
+        m_server = std::move(lost);
+        if (!m_unreachableSaid && !m_waitCancelled) {
+            m_unreachableSaid = true;
+            AppMessageBox(QStringLiteral("The database server cannot be reached, so the sign's "
+                                         "records cannot be read. Check that the server is "
+                                         "running and that this computer can reach it, then "
+                                         "try again: the sign keeps its link."),
+                          MB_OK | MB_ICONEXCLAMATION);
+        }
+        return false;
+    }
+    m_serverLost = false;
+    m_unreachableSaid = false;
     return m_server->Run(std::move(work), s_queryBudgetMs, error, &m_waitCancelled);
 }
 
@@ -717,6 +751,8 @@ void CDatabaseLink::Disconnect()
     m_queryDeadline = 0;
     CloseConnection(m_connectionName);
     m_server.reset();
+    m_serverLost = false;
+    m_unreachableSaid = false;
     m_tableName.clear();
     m_textLoad = CTextLoad();
     m_linkKind = -1;
@@ -1101,6 +1137,37 @@ QString CDatabaseLink::QuoteString(const QString& text) const
     return Quoted(text, m_stringDelimiters[0], m_stringDelimiters[1]);
 }
 
+QString CDatabaseLink::WithoutQuotedValues(const QString& condition) const
+{
+    // A value QuoteString made runs from the opening delimiter to a closing
+    // one that is not doubled; each is left as an empty value.
+    const QChar open = QChar::fromLatin1(m_stringDelimiters[0]);
+    const QChar close = QChar::fromLatin1(m_stringDelimiters[1]);
+    QString out;
+    out.reserve(condition.size());
+    for (qsizetype i = 0; i < condition.size(); ++i) {
+        if (condition[i] != open) {
+            out += condition[i];
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < condition.size()) {
+            if (condition[j] == close) {
+                if (j + 1 < condition.size() && condition[j + 1] == close) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        out += open;
+        out += close;
+        i = j;
+    }
+    return out;
+}
+
 QString CDatabaseLink::QuoteDate(const QString& text) const
 {
     return Quoted(text, m_dateDelimiters[0], m_dateDelimiters[1]);
@@ -1232,8 +1299,8 @@ qint64 ValueBytes(const QVariant& value)
 // Runs a statement from the sign or the user, read-only, and reads what it
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
-void ReadRecords(QSqlDatabase& db, const QString& sql, bool columnsOnly, CServerCall* call,
-                 CRecordsRead& out)
+void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged, bool columnsOnly,
+                 CServerCall* call, CRecordsRead& out)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -1243,7 +1310,7 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, bool columnsOnly, CServer
         reading.SetRunner(
             [call](QSqlQuery& q, const QString& text) { return call->Exec(q, text); });
     }
-    if (!reading.Exec(query, sql, &out.error)) {
+    if (!reading.Exec(query, sql, &out.error, judged)) {
         out.refusal = reading.Refused();
         out.function = reading.RefusedFunction();
         return;
@@ -1308,9 +1375,15 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
     }
     m_refused = false;
     QString sql = statement;
+    // What a server judges: the statement with the values of the program's
+    // own condition left out (they are data); the rest is checked whole.
+    QString judged;
     if (!set.filter.isEmpty()) {
-        sql = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2")
-                  .arg(TrimEnd(statement, QStringLiteral(" ;\r\n")), set.filter);
+        const QString inner = TrimEnd(statement, QStringLiteral(" ;\r\n"));
+        sql = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2").arg(inner, set.filter);
+        if (set.filterIsOwn)
+            judged = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2")
+                         .arg(inner, WithoutQuotedValues(set.filter));
     }
     // The statement runs under its budget until its last record is read.
     struct Budget
@@ -1327,15 +1400,16 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
     if (m_server) {
         auto shared = std::make_shared<CRecordsRead>();
         if (!RunOnServer(
-                [shared, sql, columnsOnly = m_columnsOnly](QSqlDatabase& db, CServerCall& call) {
-                    ReadRecords(db, sql, columnsOnly, &call, *shared);
+                [shared, sql, judged, columnsOnly = m_columnsOnly](QSqlDatabase& db,
+                                                                   CServerCall& call) {
+                    ReadRecords(db, sql, judged, columnsOnly, &call, *shared);
                 },
                 error))
             return false;
         read = std::move(*shared);
     } else {
         QSqlDatabase db = Database();
-        ReadRecords(db, sql, m_columnsOnly, nullptr, read);
+        ReadRecords(db, sql, judged, m_columnsOnly, nullptr, read);
     }
     if (!read.ok) {
         if (read.refusal != ReadOnlySql::Refusal::None) {
@@ -1498,10 +1572,22 @@ void CDatabaseLink::CloseRecordset()
 
 int CDatabaseLink::SetFilter(const QString& text)
 {
+    return SetFilterText(text, false);
+}
+
+int CDatabaseLink::SetOwnFilter(const QString& condition)
+{
+    return SetFilterText(condition, true);
+}
+
+int CDatabaseLink::SetFilterText(const QString& text, bool own)
+{
     if (!m_recordset)
         return 0;
     const QString previous = m_recordset->filter;
+    const bool previousOwn = m_recordset->filterIsOwn;
     m_recordset->filter = text;
+    m_recordset->filterIsOwn = own && !text.isEmpty();
     m_recordset->whole = false;
     m_runningView = false;
     QString error;
@@ -1509,6 +1595,7 @@ int CDatabaseLink::SetFilter(const QString& text)
         ShowError(error);
         const bool refused = m_refused;
         m_recordset->filter = previous;
+        m_recordset->filterIsOwn = previousOwn;
         LoadRecordset(*m_recordset, m_recordset->command, &error);
         ApplySort(*m_recordset);
         m_refused = refused;

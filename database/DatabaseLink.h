@@ -71,6 +71,10 @@ struct CRecordset
     QString command; // the statement it was opened with
     QString sort;    // e.g. "[Price] ASC, [Name] DESC"
     QString filter;
+    // The filter is the program's own condition (a search typed in the
+    // navigator): its values were quoted by QuoteString, and what they hold
+    // is data, not SQL.
+    bool filterIsOwn = false;
     QStringList names;
     QVector<int> types; // ADO-style type codes of the fields
     QVector<QVector<QVariant>> rows;
@@ -148,8 +152,14 @@ public:
     QString GetDefaultSql() const;
     QString GetCurrentSql(bool withFilter, bool withSort) const;
     int SetFilter(const QString& text);
+    // The program's own condition, its values quoted by QuoteString (and
+    // StartsWithCondition): a ';' or a delimiter in a value is data, and
+    // does not make a server refuse the statement as it refuses a filter
+    // the user wrote.
+    int SetOwnFilter(const QString& condition);
     int ClearFilter() { return SetFilter(QString()); }
     QString GetFilter() const;
+    bool FilterIsOwn() const { return m_recordset && m_recordset->filterIsOwn; }
     BOOL SortBy(const QString& field);
     // A custom view split into its statement and its sort; tableName is the
     // quoted current table, or empty with no current table.
@@ -250,6 +260,10 @@ public:
     // operations work on them too.
     QString m_connectionName;
     std::shared_ptr<CServerConnection> m_server;
+    // The server dropped the connection and it could not be made again yet;
+    // the user was told so once.
+    bool m_serverLost = false;
+    bool m_unreachableSaid = false;
     // The last connection was not made because the user declined the
     // server (or was not asked): no further question follows.
     bool m_declined = false;
@@ -305,6 +319,10 @@ private:
     QStringList ServerTables(QString* error);
     void SyncTextSchema(const QString& path, bool keepCharacterSet = true);
     bool LoadRecordset(CRecordset& set, const QString& statement, QString* error);
+    int SetFilterText(const QString& text, bool own);
+    // The program's own condition with each value QuoteString made left
+    // empty: what a server's check of the statement reads.
+    QString WithoutQuotedValues(const QString& condition) const;
     void ApplySort(CRecordset& set) const;
     int FieldIndex(const QString& name) const;
     const QVector<QVariant>* CurrentRow() const;

@@ -291,7 +291,8 @@ void CReadOnlyStatement::Finish()
     m_db.rollback();
 }
 
-bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* error)
+bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* error,
+                              const QString& judged)
 {
     using ReadOnlySql::Refusal;
     m_refusal = Refusal::None;
@@ -354,12 +355,13 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
     // A server: one statement that reads, in a read-only transaction. What
     // else a dialect knows (ATTACH, COPY, VACUUM) is not read: only a query
     // runs.
-    if (ReadOnlySql::HoldsMoreThanOneStatement(sql))
+    const QString& checked = judged.isEmpty() ? sql : judged;
+    if (ReadOnlySql::HoldsMoreThanOneStatement(checked))
         return refuse(Refusal::Multiple);
-    if (const QString word = FirstWord(sql);
+    if (const QString word = FirstWord(checked);
         word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
         return refuse(Refusal::Writes);
-    if (const QString function = ReadOnlySql::OutsideFunction(sql); !function.isEmpty()) {
+    if (const QString function = ReadOnlySql::OutsideFunction(checked); !function.isEmpty()) {
         m_function = function;
         m_refusal = Refusal::Function;
         if (error)

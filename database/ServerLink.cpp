@@ -443,6 +443,11 @@ struct CServerConnection::CState
     QString name;
     QString driver;
     std::atomic<bool> broken{false};
+    // The server dropped the connection (it stopped or restarted): broken
+    // too, but a new connection may well be made.
+    std::atomic<bool> lost{false};
+    // It was found lost before a call ran, and the call did not run.
+    std::atomic<bool> lostBeforeCall{false};
     // Under the mutex: the server's socket (PostgreSQL) and the statement
     // running (ODBC), for stopping a call the server does not answer.
     int socket = -1;
@@ -503,6 +508,16 @@ private:
     CServerJob& m_job;
 };
 
+// Whether the server has closed its end: what it sent last (a farewell
+// notice, then the end of the stream) is read without waiting.
+bool ConnectionGone(PGconn* connection)
+{
+    for (int read = 0; read < 3 && PQstatus(connection) == CONNECTION_OK; ++read)
+        if (!PQconsumeInput(connection))
+            break;
+    return PQstatus(connection) == CONNECTION_BAD;
+}
+
 void Finish(CServerJob& job)
 {
     const std::lock_guard lock(job.mutex);
@@ -514,6 +529,7 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
            std::shared_ptr<CServerJob> opening, std::shared_ptr<QString> openError)
 {
     bool open = false;
+    PGconn* postgres = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, state->name);
         db.setDatabaseName(settings.database);
@@ -531,8 +547,11 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
             *openError = db.lastError().text();
         } else if (settings.driver == QLatin1String("QPSQL")) {
             const QVariant handle = db.driver()->handle();
-            if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+            // Qt names the handle's type by the struct libpq's PGconn stands for.
+            const char* type = handle.isValid() ? handle.typeName() : nullptr;
+            if (type && (qstrcmp(type, "PGconn*") == 0 || qstrcmp(type, "pg_conn*") == 0)) {
                 PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+                postgres = connection;
                 const std::lock_guard lock(state->mutex);
                 state->socket = PQsocket(connection);
             }
@@ -554,9 +573,23 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
                 job = std::move(state->jobs.front());
                 state->jobs.pop_front();
             }
+            // A server that went away has left its end of the socket
+            // closed: read without waiting, libpq sees it, and the call is
+            // not run on a dead connection.
+            if (!job->abandoned && !state->broken && postgres && ConnectionGone(postgres)) {
+                state->lostBeforeCall = true;
+                state->lost = true;
+                state->broken = true;
+            }
             if (!job->abandoned && !state->broken) {
                 CCall call(*state, *job);
                 job->work(db, call);
+                // A server that went away leaves the connection bad: the
+                // call failed for that, not for what it asked.
+                if (postgres && PQstatus(postgres) == CONNECTION_BAD) {
+                    state->lost = true;
+                    state->broken = true;
+                }
             }
             job->work = nullptr;
             Finish(*job);
@@ -714,7 +747,24 @@ bool CServerConnection::Run(std::function<void(QSqlDatabase&, CServerCall&)> wor
         m_state->jobs.push_back(job);
         m_state->wake.notify_all();
     }
-    return Await(*m_state, *job, budgetMs, error, cancelled);
+    if (!Await(*m_state, *job, budgetMs, error, cancelled))
+        return false;
+    if (m_state->lost) {
+        if (error)
+            *error = QStringLiteral("The connection to the database server was lost.");
+        return false;
+    }
+    return true;
+}
+
+bool CServerConnection::Lost() const
+{
+    return m_state->lost;
+}
+
+bool CServerConnection::LostBeforeCall() const
+{
+    return m_state->lostBeforeCall;
 }
 
 int CServerConnection::RunningThreads()

@@ -3,6 +3,7 @@
 #include "ConnectionWizard.h"
 #include "DataEntryOrderDlg.h"
 #include "DataSourceMap.h"
+#include "DataStoreDlg.h"
 #include "DataTreeDlg.h"
 #include "DatabaseLink.h"
 #include "DateTimePage.h"
@@ -13,6 +14,7 @@
 #include "OptionListPage.h"
 #include "Preferences.h"
 #include "ResourceIds.h"
+#include "SignApp.h"
 #include "VariableList.h"
 
 #include <QFileDialog>
@@ -38,12 +40,14 @@ CDatabaseCommands::CDatabaseCommands(CMainFrame* frame) : QObject(frame), m_fram
     CDateTimePage2::s_linkDatabase = [this](QWidget* parent) {
         return LinkForVariable(parent, false);
     };
+    CDataStoreDlg::s_openHelp = [](const QString& topic) { CSignApp::WinHelp(topic); };
 }
 
 CDatabaseCommands::~CDatabaseCommands()
 {
     COptionListPage1::s_connect = nullptr;
     CDateTimePage2::s_linkDatabase = nullptr;
+    CDataStoreDlg::s_openHelp = nullptr;
 }
 
 bool CDatabaseCommands::LinkForVariable(QWidget* parent, bool change)

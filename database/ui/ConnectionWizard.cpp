@@ -3,6 +3,7 @@
 #include "CustomViewsDlg.h"
 #include "FileName.h"
 #include "FileSources.h"
+#include "MessageBox.h"
 #include "Messages.h"
 #include "ResourceIds.h"
 #include "SqlFormatDlg.h"
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 #include <QWizardPage>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -190,6 +192,23 @@ public:
         split->setStretchFactor(1, 2);
         layout->addWidget(split, 1);
 
+        // For a connection string: the forms the program takes, one example
+        // each.
+        m_forms = new QLabel(
+            QObject::tr("Type one of these forms:\n"
+                        "- an SQLite file:  Provider=QSQLITE;Data Source=/home/shop/prices.db\n"
+                        "- a PostgreSQL server:  Provider=QPSQL;Host=db.example.com;Port=5432;"
+                        "Database=shop;User=labels;Password=secret\n"
+                        "- an ODBC data source by name:  DSN=Prices\n"
+                        "- an ODBC driver by name:  Driver={PostgreSQL Unicode};"
+                        "Server=db.example.com;Database=shop;Uid=labels;Pwd=secret"),
+            this);
+        m_forms->setObjectName(QStringLiteral("idConnectionForms"));
+        m_forms->setWordWrap(true);
+        m_forms->setTextFormat(Qt::PlainText);
+        m_forms->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(m_forms);
+
         auto* row = new QHBoxLayout;
         m_path = new QLineEdit(this);
         m_path->setObjectName(QStringLiteral("id1086"));
@@ -197,8 +216,13 @@ public:
         m_browse = new QPushButton(QObject::tr("&Browse..."), this);
         m_browse->setObjectName(QStringLiteral("idBrowse"));
         row->addWidget(m_browse);
+        m_test = new QPushButton(QObject::tr("&Test"), this);
+        m_test->setObjectName(QStringLiteral("idTest"));
+        m_test->setAutoDefault(false);
+        row->addWidget(m_test);
         layout->addLayout(row);
         connect(m_browse, &QPushButton::clicked, this, [this] { Browse(); });
+        connect(m_test, &QPushButton::clicked, this, [this] { TestConnection(); });
         connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex& index) { FillList(m_folders->filePath(index)); });
         connect(m_files, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
@@ -228,6 +252,8 @@ public:
                            static_cast<QWidget*>(m_up), static_cast<QWidget*>(m_listButton),
                            static_cast<QWidget*>(m_detailsButton)})
             w->setVisible(!connectionString);
+        m_forms->setVisible(connectionString);
+        m_test->setVisible(connectionString);
         m_path->setText(work.m_dataSource);
         if (connectionString)
             return;
@@ -319,6 +345,39 @@ public:
     }
 
 private:
+    // Connects the wizard's link to the text typed, as Next would and within
+    // the same bound, and says what it found there; a failure is told by the
+    // link with its reason.
+    void TestConnection()
+    {
+        const QString text = m_path->text().trimmed();
+        if (text.isEmpty()) {
+            AppMessageBox(QObject::tr("Type a connection string to test first."),
+                          MB_OK | MB_ICONEXCLAMATION);
+            m_path->setFocus();
+            return;
+        }
+        CDatabaseLink& work = Sheet()->Work();
+        // A connection text typed here is the user's own: its server counts
+        // as agreed to.
+        CServerAgreement::CUserTyped typed;
+        if (!work.Connect(text, TRUE))
+            return;
+        QStringList tables = work.TableNames();
+        tables.sort(Qt::CaseInsensitive);
+        const qsizetype shown = std::min<qsizetype>(tables.size(), 10);
+        QString names = tables.mid(0, shown).join(QStringLiteral(", "));
+        if (tables.size() > shown)
+            names += QStringLiteral(", ...");
+        AppMessageBox(tables.isEmpty()
+                          ? QObject::tr("The connection works, but the database shows no tables "
+                                        "or views.")
+                          : QObject::tr("The connection works: %1 tables and views found (%2).")
+                                .arg(tables.size())
+                                .arg(ElideMiddle(names, 400)),
+                      MB_OK | MB_ICONINFORMATION);
+    }
+
     void Browse()
     {
         CConnectionWizard* wizard = Sheet();
@@ -415,6 +474,8 @@ private:
     QLabel* m_label = nullptr;
     QLineEdit* m_path = nullptr;
     QPushButton* m_browse = nullptr;
+    QPushButton* m_test = nullptr;
+    QLabel* m_forms = nullptr;
     QToolButton* m_up = nullptr;
     QToolButton* m_listButton = nullptr;
     QToolButton* m_detailsButton = nullptr;

@@ -58,6 +58,8 @@ int AskAddToDataStore(QWidget* parent, bool allowNew)
     return result == IDYES || (result == kAddToStoreNew && allowNew) ? result : IDNO;
 }
 
+std::function<void(const QString&)> CDataStoreDlg::s_openHelp;
+
 // --- Data Store -------------------------------------------------------------------------
 
 namespace {
@@ -162,7 +164,13 @@ CDataStoreDlg::CDataStoreDlg(CDatabaseLink& link, const CElementList& elements,
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
     box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("id2"));
-    box->button(QDialogButtonBox::Help)->setEnabled(false);
+    box->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("id%1").arg(IDC_HELP));
+    // Help opens the topic of the data store; the dialog stays open.
+    box->button(QDialogButtonBox::Help)->setEnabled(static_cast<bool>(s_openHelp));
+    connect(box, &QDialogButtonBox::helpRequested, this, [] {
+        if (s_openHelp)
+            s_openHelp(QStringLiteral("datastore"));
+    });
     connect(box, &QDialogButtonBox::accepted, this, &CDataStoreDlg::accept);
     connect(box, &QDialogButtonBox::rejected, this, &CDataStoreDlg::reject);
     layout->addWidget(box);

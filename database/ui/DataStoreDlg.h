@@ -49,8 +49,13 @@ public:
         IDC_FILE_EDIT = 1551,
         IDC_UNIQUE = 1236,
         IDC_KEY = 1235,
-        IDC_COPY_QUANTITY = 1524
+        IDC_COPY_QUANTITY = 1524,
+        IDC_HELP = 57670 // the framework's Help command
     };
+
+    // Opens the help pages at a topic; installed by the designer's frame.
+    // Without it the Help button is disabled.
+    static std::function<void(const QString& topic)> s_openHelp;
 
     // signPath: the sign's file, empty while it was never saved. saveSign
     // runs File Save As and returns the sign's path afterwards (empty when

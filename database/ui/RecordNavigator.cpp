@@ -539,7 +539,8 @@ void CRecordNavigator::RunSearch()
     const QString typed = m_data->currentText();
     const int bookmark = m_link.GetBookmark();
     const QString previous = m_link.GetFilter();
-    const int found = m_link.SetFilter(m_link.StartsWithCondition(m_field, typed));
+    const bool previousOwn = m_link.FilterIsOwn();
+    const int found = m_link.SetOwnFilter(m_link.StartsWithCondition(m_field, typed));
     if (found > 0) {
         m_filters->setCurrentIndex(-1);
         UpdateCount();
@@ -547,7 +548,10 @@ void CRecordNavigator::RunSearch()
         AppMessageBoxIdArgs(IDS_NO_RECORDS_STARTING_WITH, {m_field, typed},
                             MB_OK | MB_ICONEXCLAMATION);
         // The records shown before the search stay, at the same record.
-        m_link.SetFilter(previous);
+        if (previousOwn)
+            m_link.SetOwnFilter(previous);
+        else
+            m_link.SetFilter(previous);
         m_link.GotoBookmark(bookmark);
         UpdateCount();
         UpdateValue();

@@ -4,6 +4,7 @@
 #include "DatabaseLink.h"
 #include "Messages.h"
 #include "TestSupport.h"
+#include "ThrowawayServer.h"
 
 #include <gtest/gtest.h>
 
@@ -161,72 +162,6 @@ TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
     EXPECT_FALSE(QFile::exists(path + "2"));
 }
 
-// A PostgreSQL server in a temporary folder, listening only on a socket
-// there; stopped when the test ends.
-class CThrowawayServer
-{
-public:
-    CThrowawayServer()
-    {
-        const QStringList versions =
-            QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString& version : versions) {
-            const QString bin = "/usr/lib/postgresql/" + version + "/bin/";
-            if (QFile::exists(bin + "initdb") && QFile::exists(bin + "pg_ctl"))
-                m_bin = bin;
-        }
-        if (m_bin.isEmpty() || !m_dir.isValid())
-            return;
-        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                QFileDevice::WriteOther | QFileDevice::ExeOther);
-        if (!Run("initdb", {"-D", Data(), "-U", "tabrel", "-A", "trust", "-E", "UTF8", "--no-sync",
-                            "--no-instructions"}))
-            return;
-        m_started =
-            Run("pg_ctl", {"-D", Data(), "-w", "-t", "20", "-l", m_dir.filePath("server.log"), "-o",
-                           QStringLiteral("-p %1 -k %2 -c listen_addresses= -c fsync=off")
-                               .arg(Port())
-                               .arg(m_dir.path()),
-                           "start"});
-    }
-    ~CThrowawayServer()
-    {
-        if (m_started)
-            Run("pg_ctl", {"-D", Data(), "-m", "immediate", "-w", "stop"});
-    }
-
-    bool Installed() const { return !m_bin.isEmpty(); }
-    bool Started() const { return m_started; }
-    QString Error() const { return m_error; }
-    QString Socket() const { return m_dir.path(); }
-    int Port() const { return 5432; }
-
-private:
-    QString Data() const { return m_dir.filePath("data"); }
-
-    bool Run(const QString& tool, const QStringList& arguments)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        // The server refuses to run as root.
-        if (geteuid() == 0)
-            process.start("runuser", QStringList{"-u", "nobody", "--", m_bin + tool} + arguments);
-        else
-            process.start(m_bin + tool, arguments);
-        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-            m_error = tool + ": " + QString::fromLocal8Bit(process.readAll());
-            return false;
-        }
-        return true;
-    }
-
-    QTemporaryDir m_dir;
-    QString m_bin;
-    QString m_error;
-    bool m_started = false;
-};
-
 TEST(ServerLinkTest, PostgreSql)
 {
     if (!QSqlDatabase::isDriverAvailable("QPSQL"))
@@ -291,6 +226,81 @@ TEST(ServerLinkTest, PostgreSql)
     EXPECT_EQ(link.GetFieldValue("fresh"), "TRUE");
     EXPECT_EQ(link.GetFieldTypeName(link.GetFieldType("big")), "Big Integer");
     EXPECT_EQ(link.GetFieldTypeName(link.GetFieldType("made")), "Date");
+    link.Disconnect();
+}
+
+// A server that stops and starts again under a linked sign: the next read
+// opens the connection again without a word; while the server stays down
+// one message says so and what to do, and the reads after it are quiet; once
+// it is back the records come again.
+TEST(ServerLinkTest, PostgreSqlRestartedUnderTheLink)
+{
+    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
+    CThrowawayServer server;
+    if (!server.Installed())
+        GTEST_SKIP() << "the PostgreSQL server is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    EnsureGuiApp();
+    CTestHome home;
+    CAppContext context;
+    const QString connection = QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;Database=postgres;"
+                                              "User=tabrel")
+                                   .arg(server.Socket())
+                                   .arg(server.Port());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pg-restart");
+        db.setHostName(server.Socket());
+        db.setPort(server.Port());
+        db.setDatabaseName("postgres");
+        db.setUserName("tabrel");
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        for (const char* sql : {"CREATE TABLE items (id integer PRIMARY KEY, name text)",
+                                "INSERT INTO items VALUES (1, 'Bolt'), (2, 'Nut')"})
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("pg-restart");
+
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    CMessageResponder answers;
+    {
+        CServerAgreement::CUserTyped typed;
+        ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
+    }
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable("items"));
+    ASSERT_EQ(link.OpenRecordset(), 2);
+    link.CloseRecordset();
+
+    // Stopped and started again: the next reads find the records, quietly;
+    // the second time too.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(server.Stop());
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        EXPECT_EQ(link.OpenRecordset(), 2);
+        EXPECT_EQ(link.GetFieldValue("name"), "Bolt");
+        EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
+        link.CloseRecordset();
+    }
+
+    // Stopped and left down: one message, whatever is read after it.
+    ASSERT_TRUE(server.Stop());
+    EXPECT_EQ(link.OpenRecordset(), 0);
+    EXPECT_EQ(link.OpenRecordset(), 0);
+    EXPECT_TRUE(link.GetFieldNames().isEmpty() || link.IsConnected());
+    ASSERT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
+    EXPECT_TRUE(answers.LastText().startsWith("The database server cannot be reached"))
+        << answers.LastText().toStdString();
+    EXPECT_TRUE(answers.LastText().contains("Check that the server is running"));
+
+    // Back again: the records come without another word.
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    EXPECT_EQ(link.OpenRecordset(), 2);
+    EXPECT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
     link.Disconnect();
 }
 

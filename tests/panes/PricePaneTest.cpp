@@ -528,7 +528,15 @@ TEST_F(PricePaneTest, TheWizardMakesANewFormatAndRefusesBadInput)
             EXPECT_EQ(page()->objectName(), "formatName") << refused;
             EXPECT_EQ(messages.LastText(), "Invalid or non-unique price format name");
         }
-        TypeInto(Named<QLineEdit>(page(), "name"), "Sterling");
+        // On the last page Alt+X types nothing into the name, and the
+        // page stays.
+        auto* name = Named<QLineEdit>(page(), "name");
+        TypeInto(name, "Sterl");
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_X, Qt::AltModifier);
+        EXPECT_EQ(name->text(), "Sterl");
+        EXPECT_EQ(page()->objectName(), "formatName");
+        TypeInto(name, "Sterling");
         wizard->button(QWizard::FinishButton)->click();
         done = true;
     });

@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -473,6 +475,58 @@ TEST_F(ConnectionWizardTest, TextFileTypeProposesUtf8AndKeepsTheSchemaFiles)
             << section.constData();
         EXPECT_EQ(section.count("CharacterSet="), 1) << section.constData();
     }
+}
+
+// The connection-string page says which forms it takes, and its Test
+// connects to what was typed and says what it found; a text that does not
+// connect says why, and Next then takes the text as tested.
+TEST_F(ConnectionWizardTest, ConnectionStringPageShowsTheFormsAndTestsTheConnection)
+{
+    CDatabaseLink link;
+    CConnectionWizard wizard(link);
+    wizard.show();
+    CDriver drive{wizard};
+    drive.ChooseType(kDatabaseTypeConnectionString);
+    ASSERT_EQ(wizard.currentId(), CConnectionWizard::kFilePage);
+    auto* forms = drive.Find<QLabel>("idConnectionForms");
+    ASSERT_NE(forms, nullptr);
+    EXPECT_TRUE(forms->isVisible());
+    for (const char* example : {"Provider=QSQLITE;Data Source=", "Provider=QPSQL;Host=", "DSN=",
+                                "Driver={"})
+        EXPECT_TRUE(forms->text().contains(QLatin1String(example))) << example;
+    auto* test = drive.Find<QPushButton>("idTest");
+    ASSERT_NE(test, nullptr);
+    ASSERT_TRUE(test->isVisible());
+    QLineEdit* edit = drive.Find<QLineEdit>("id1086");
+
+    const struct
+    {
+        QString typed;
+        const char* said;
+    } cases[] = {
+        {{}, "Type a connection string to test first."},
+        {"Provider=QSQLITE;Data Source=" + dir.filePath("missing.db"), "does not exist"},
+        {"Provider=QSQLITE;Data Source=" + sqlite,
+         "The connection works: 2 tables and views found (Items, Shelves)."},
+        // The second time, after another text.
+        {"Provider=QSQLITE;Data Source=" + dir.filePath("missing.db"), "does not exist"},
+        {"Provider=QSQLITE;Data Source=" + sqlite,
+         "The connection works: 2 tables and views found (Items, Shelves)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        messages.Clear();
+        edit->setText(c.typed);
+        QTest::mouseClick(test, Qt::LeftButton);
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.LastText().contains(QLatin1String(c.said)))
+            << messages.LastText().toStdString();
+        EXPECT_EQ(wizard.currentId(), CConnectionWizard::kFilePage);
+    }
+    messages.Clear();
+    drive.Click(QWizard::NextButton);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_EQ(wizard.currentId(), CConnectionWizard::kViewPage);
 }
 
 TEST_F(ConnectionWizardTest, CancelledHalfwayLeavesTheLinkAsItWas)

@@ -30,6 +30,7 @@
 #include "SignApp.h"
 #include "SignData.h"
 #include "TestSupport.h"
+#include "ThrowawayServer.h"
 #include "Text.h"
 #include "VariableList.h"
 
@@ -44,7 +45,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QDesktopServices>
 #include <QSqlDatabase>
+#include <QUrl>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -341,6 +345,71 @@ TEST_F(RecordNavigatorTest, ChoosingAFieldSortsByIt)
     }
 }
 
+// On a server, a search is the program's own condition: a ";" or a quote
+// typed in the navigator is searched for, not refused as a second
+// statement, while a filter the user writes is still checked whole.
+TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
+{
+    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
+    CThrowawayServer server;
+    if (!server.Installed())
+        GTEST_SKIP() << "the PostgreSQL server is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    const QString connection =
+        QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;Database=postgres;User=tabrel")
+            .arg(server.Socket())
+            .arg(server.Port());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pg-navigator");
+        db.setHostName(server.Socket());
+        db.setPort(server.Port());
+        db.setDatabaseName("postgres");
+        db.setUserName("tabrel");
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        for (const char* sql : {"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                                "INSERT INTO products VALUES ('A1', 'Salt; coarse')",
+                                "INSERT INTO products VALUES ('A2', 'Salt')",
+                                "INSERT INTO products VALUES ('A3', 'O''Brien; 2')"})
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("pg-navigator");
+    ASSERT_TRUE(Start());
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    {
+        CServerAgreement::CUserTyped typed;
+        ASSERT_TRUE(link.Connect(connection, TRUE));
+    }
+    ASSERT_TRUE(link.OpenTable("products"));
+    link.m_linkKind = 0;
+    Open();
+    const struct
+    {
+        const char* typed;
+        int count;
+        const char* first;
+    } cases[] = {{"Salt;", 1, "Salt; coarse"}, {"O'Brien;", 1, "O'Brien; 2"}, {"Salt", 2, "Salt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CMessageResponder responder;
+        navigator->Refresh();
+        ChooseField("name");
+        Search(QString::fromUtf8(c.typed));
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(Count(), QString::number(c.count));
+        EXPECT_EQ(link.GetFieldValue("name"), c.first);
+    }
+    // A second statement written into a filter is refused as before.
+    CMessageResponder responder;
+    EXPECT_EQ(link.SetFilter("name = 'Salt'; DELETE FROM products"), 0);
+    EXPECT_TRUE(responder.LastText().contains("It holds more than one statement."))
+        << responder.LastText().toStdString();
+    link.Disconnect();
+}
+
 TEST_F(RecordNavigatorTest, ValueListShowsTheRecordsAroundTheCurrentOne)
 {
     ASSERT_TRUE(Start());
@@ -567,6 +636,50 @@ TEST_F(DataStoreTest, OnlyAnElementHoldingTypedTextIdentifiesTheEntries)
     EXPECT_TRUE(responder.LastText().contains("\"Box1\", which holds no typed text"))
         << responder.LastText().toStdString();
     EXPECT_EQ(StoreRows(), QStringList({"P1|First"}));
+}
+
+// Receives the help pages the program hands to the desktop.
+class CHelpCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    CHelpCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~CHelpCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+// The Data Store dialog's Help opens the help pages at the data store's
+// topic, and the dialog stays open.
+TEST_F(DataStoreTest, HelpOpensTheDataStoreTopic)
+{
+    ASSERT_TRUE(Start());
+    MakeSign();
+    ASSERT_TRUE(frame->SaveSignAs());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TABREL_SOURCE_DIR "/resources/files/Tabrel.html"),
+                            CSignApp::GetHelpFilePath()));
+    CHelpCatcher help;
+    bool stayed = false;
+    ASSERT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [&](CDataStoreDlg& dialog) {
+        auto* button = Control<QPushButton>(&dialog, CDataStoreDlg::IDC_HELP);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        stayed = dialog.isVisible();
+        dialog.reject();
+    }));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(help.opened.size(), 1);
+    QUrl expected = QUrl::fromLocalFile(CSignApp::GetHelpFilePath());
+    expected.setFragment(QStringLiteral("datastore"));
+    EXPECT_EQ(help.opened.front(), expected);
+    // The topic is there to be found.
+    QFile pages(CSignApp::GetHelpFilePath());
+    ASSERT_TRUE(pages.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pages.readAll().contains("id=\"datastore\""));
 }
 
 TEST_F(DataStoreTest, NavigatorSavesAndDeletesDataSets)
@@ -1123,3 +1236,5 @@ TEST_F(DataStoreTest, KeyCandidatesListEachNameOnce)
 }
 
 } // namespace
+
+#include "RecordNavigatorTest.moc"

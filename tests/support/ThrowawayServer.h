@@ -1,0 +1,99 @@
+// A real PostgreSQL server for tests, in a temporary folder and listening
+// only on a socket there (no network port is opened); stopped when the
+// object goes. Installed() is false where the server is not installed.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+class CThrowawayServer
+{
+public:
+    CThrowawayServer()
+    {
+        const QStringList versions =
+            QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& version : versions) {
+            const QString bin = "/usr/lib/postgresql/" + version + "/bin/";
+            if (QFile::exists(bin + "initdb") && QFile::exists(bin + "pg_ctl"))
+                m_bin = bin;
+        }
+        if (m_bin.isEmpty() || !m_dir.isValid())
+            return;
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther);
+        if (!Run("initdb", {"-D", Data(), "-U", "tabrel", "-A", "trust", "-E", "UTF8", "--no-sync",
+                            "--no-instructions"}))
+            return;
+        m_started = StartServer();
+    }
+    ~CThrowawayServer()
+    {
+        if (m_started)
+            Run("pg_ctl", {"-D", Data(), "-m", "immediate", "-w", "stop"});
+    }
+
+    // Stops the server at once, as a crash or a restart would, and starts it
+    // again on the same data folder and port.
+    bool Stop()
+    {
+        if (!m_started)
+            return false;
+        m_started = !Run("pg_ctl", {"-D", Data(), "-m", "immediate", "-w", "stop"});
+        return !m_started;
+    }
+    bool Start()
+    {
+        if (!m_started)
+            m_started = StartServer();
+        return m_started;
+    }
+
+    bool Installed() const { return !m_bin.isEmpty(); }
+    bool Started() const { return m_started; }
+    QString Error() const { return m_error; }
+    QString Socket() const { return m_dir.path(); }
+    int Port() const { return 5432; }
+
+private:
+    QString Data() const { return m_dir.filePath("data"); }
+
+    bool StartServer()
+    {
+        return Run("pg_ctl", {"-D", Data(), "-w", "-t", "20", "-l", m_dir.filePath("server.log"),
+                              "-o",
+                              QStringLiteral("-p %1 -k %2 -c listen_addresses= -c fsync=off")
+                                  .arg(Port())
+                                  .arg(m_dir.path()),
+                              "start"});
+    }
+
+    bool Run(const QString& tool, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        // The server refuses to run as root.
+        if (geteuid() == 0)
+            process.start("runuser", QStringList{"-u", "nobody", "--", m_bin + tool} + arguments);
+        else
+            process.start(m_bin + tool, arguments);
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            m_error = tool + ": " + QString::fromLocal8Bit(process.readAll());
+            return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_bin;
+    QString m_error;
+    bool m_started = false;
+};
+
