@@ -152,6 +152,8 @@ public:
     QByteArray ReadBytes(qsizetype size);
 
     // Strings: Windows-1252 on disk with a length prefix of 1, 3 or 7 bytes.
+    // A character Windows-1252 lacks is written as '?' and noted, with the
+    // subject being written, among the text losses.
     void WriteString(const QString& s);
     QString ReadString();
     // The same with the bytes as they stand.
@@ -213,6 +215,26 @@ public:
 
     static constexpr int kMaxObjectDepth = 64;
 
+    // Keeps every string whole: one that Windows-1252 cannot hold is written
+    // in the wide form ReadString takes, and no loss is noted. For archives
+    // that stay inside the program (undo steps, the clipboard), never files.
+    void SetKeepWideStrings(bool keep) { m_keepWide = keep; }
+
+    // What the strings being written belong to ("Text1", "Title"), for the
+    // text losses. Writing an object keeps the subject it was given.
+    void SetTextSubject(const QString& subject) { m_textSubject = subject; }
+    const QString& GetTextSubject() const { return m_textSubject; }
+    // The characters the strings written so far lost, by subject in the
+    // order met, each character once.
+    struct TextLoss
+    {
+        QString subject;
+        QString characters;
+    };
+    const std::vector<TextLoss>& GetTextLosses() const { return m_textLosses; }
+    // "Text1: Ł, ź; Picture1's file name: Ω"
+    QString DescribeTextLosses() const;
+
 private:
     template <class T> CArchive& WriteLE(T v)
     {
@@ -254,6 +276,9 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_flushed = 0;
     QString m_filePath;
+    QString m_textSubject;
+    bool m_keepWide = false;
+    std::vector<TextLoss> m_textLosses;
 
     // One numbering of classes and objects in order of first appearance.
     DWORD m_mapCount = 1;
@@ -263,7 +288,7 @@ private:
         const CRuntimeClass* cls = nullptr;
         CObject* object = nullptr;
     };
-    std::vector<LoadEntry> m_loadArray; // index 0 is the null reference
+    std::vector<LoadEntry> m_loadArray;                          // index 0 is the null reference
     std::unordered_map<const CObject*, std::size_t> m_loadSlots; // object -> its entry
     int m_depth = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "AppContext.h"
 #include "Archive.h"
-#include "Codec1252.h"
 #include "DC.h"
 #include "ElementDefaults.h"
 #include "Helpers.h"
@@ -128,11 +127,11 @@ CArcLayout CArcText::Layout(const QString& text, const std::vector<int>& widths,
 
 CArcLayout CArcText::CurrentLayout() const
 {
-    const QString text = FromWindows1252(ToWindows1252(m_displayedText));
+    const QString& text = m_displayedText;
     std::vector<int> widths;
     widths.reserve(size_t(text.size()));
     for (QChar c : text)
-        widths.push_back((m_font.GetCharWidth(c) + 5) / 10);
+        widths.push_back((m_font.GetCharWidth(c.unicode()) + 5) / 10);
     return Layout(text, widths, m_radius, m_font.GetHeight(), m_startAngle, m_alignment,
                   m_direction);
 }

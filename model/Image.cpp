@@ -22,6 +22,12 @@ IMPLEMENT_PERSISTENT(CBackground, CImage, 1)
 
 namespace {
 
+// What a picture's path is called when a save would change it.
+QString FileNameSubject(const QString& name)
+{
+    return name + QStringLiteral("'s file name");
+}
+
 // Stored coordinates beyond this cannot come from a sign: the record is
 // damaged.
 constexpr int kMaxStoredCoordinate = 1 << 20;
@@ -520,12 +526,19 @@ void CImage::Serialize(CArchive& ar)
 {
     CElement::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << StoredPath(m_filePath) << m_imageAnchor << m_pictureRect << DWORD(m_angle)
-           << DWORD(m_resampled) << DWORD(m_inverted) << DWORD(m_greyScaled)
-           << StoredPath(m_designFilePath) << DWORD(m_sizeConstraint) << DWORD(m_maintainAspect)
-           << DWORD(m_fastPrint) << DWORD(m_horzJustify) << DWORD(m_vertJustify)
-           << DWORD(m_brightness) << DWORD(m_contrast) << DWORD(m_gammaCorrection)
-           << DWORD(m_transparency) << DWORD(m_transparentColour);
+        const QString subject = ar.GetTextSubject();
+        ar.SetTextSubject(FileNameSubject(m_name));
+        ar << StoredPath(m_filePath);
+        ar.SetTextSubject(subject);
+        ar << m_imageAnchor << m_pictureRect << DWORD(m_angle) << DWORD(m_resampled)
+           << DWORD(m_inverted) << DWORD(m_greyScaled);
+        ar.SetTextSubject(FileNameSubject(m_name));
+        ar << StoredPath(m_designFilePath);
+        ar.SetTextSubject(subject);
+        ar << DWORD(m_sizeConstraint) << DWORD(m_maintainAspect) << DWORD(m_fastPrint)
+           << DWORD(m_horzJustify) << DWORD(m_vertJustify) << DWORD(m_brightness)
+           << DWORD(m_contrast) << DWORD(m_gammaCorrection) << DWORD(m_transparency)
+           << DWORD(m_transparentColour);
         return;
     }
 

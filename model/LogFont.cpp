@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 IMPLEMENT_PERSISTENT(CLogFont, CObject, 1)
 
@@ -65,9 +66,26 @@ const QString& ByteCharacters()
     return chars;
 }
 
-BYTE ByteOf(QChar c)
+// The byte a character has in Windows-1252, or -1 when it has none.
+int ByteOf(char32_t c)
 {
-    return static_cast<BYTE>(ToWindows1252Char(c));
+    if (c > 0xFFFF)
+        return -1;
+    const QChar ch(static_cast<char16_t>(c));
+    const char byte = ToWindows1252Char(ch);
+    return byte != '?' || ch == u'?' ? int(static_cast<BYTE>(byte)) : -1;
+}
+
+// The character at a place of a text and how many UTF-16 units it takes.
+char32_t CharAt(const QString& text, qsizetype i, qsizetype& units)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    units = 1;
+    return c.unicode();
 }
 
 quint16 PairKey(BYTE first, BYTE second)
@@ -454,6 +472,88 @@ struct CPrinterFontMetrics::FaceData
 {
     std::array<double, 256> unitAdvances{};
     std::vector<CKerningPair> kerning; // font units
+    // For the other characters: the face at one pixel per font unit, the
+    // glyph pairs of its 'kern' table (the first of a pair counts) or, when
+    // it has none, its GPOS table to read pairs from as they are met.
+    QRawFont raw;
+    std::unordered_map<quint64, int> glyphKerning;
+    QByteArray gpos;
+};
+
+// The other characters of one face at one size: their advances in font
+// units scaled to whole device pixels, as the byte characters are, kept as
+// they are met.
+class CPrinterFontMetrics::OtherChars : public CCharMeasures
+{
+public:
+    OtherChars(std::shared_ptr<const FaceData> face, double pxPerUnit, double dpiX)
+        : m_face(std::move(face)), m_pxPerUnit(pxPerUnit), m_dpiX(dpiX)
+    {
+    }
+
+    int Width(char32_t c) const override
+    {
+        const auto it = m_widths.find(c);
+        if (it != m_widths.end())
+            return it->second;
+        double units = 0;
+        const quint32 glyph = Glyph(c);
+        const QList<QPointF> advances =
+            m_face->raw.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
+        if (!advances.isEmpty())
+            units = advances.first().x();
+        const int px = RoundHalfUp(std::max(units * m_pxPerUnit, 0.0));
+        const int width = RoundHalfUp(px * 2540.0 / m_dpiX);
+        if (m_widths.size() < kMaxKept)
+            m_widths.emplace(c, width);
+        return width;
+    }
+
+    int Kerning(char32_t first, char32_t second) const override
+    {
+        const quint64 key = (quint64(first) << 32) | second;
+        const auto it = m_kerning.find(key);
+        if (it != m_kerning.end())
+            return it->second;
+        const quint32 left = Glyph(first), right = Glyph(second);
+        int units = 0;
+        if (left != 0 && right != 0) {
+            const auto pair = m_face->glyphKerning.find((quint64(left) << 32) | right);
+            if (pair != m_face->glyphKerning.end()) {
+                units = pair->second;
+            } else if (m_face->glyphKerning.empty() && !m_face->gpos.isEmpty()) {
+                std::vector<quint32> glyphs{std::min(left, right), std::max(left, right)};
+                glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+                for (const GlyphPair& p : ReadGposKerning(m_face->gpos, glyphs)) {
+                    if (p.left == left && p.right == right) {
+                        units = p.amount;
+                        break;
+                    }
+                }
+            }
+        }
+        const int amountPx = RoundHalfAway(units * m_pxPerUnit);
+        const int amount = RoundHalfAway(amountPx * 2540.0 / m_dpiX);
+        if (m_kerning.size() < kMaxKept)
+            m_kerning.emplace(key, amount);
+        return amount;
+    }
+
+private:
+    // Enough for every character of a script, bounded for hostile text.
+    static constexpr size_t kMaxKept = 65536;
+
+    quint32 Glyph(char32_t c) const
+    {
+        const QList<quint32> glyphs = m_face->raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
+        return glyphs.isEmpty() ? 0 : glyphs.first();
+    }
+
+    std::shared_ptr<const FaceData> m_face;
+    double m_pxPerUnit;
+    double m_dpiX;
+    mutable std::unordered_map<char32_t, int> m_widths;
+    mutable std::unordered_map<quint64, int> m_kerning;
 };
 
 CPrinterFontMetrics::CPrinterFontMetrics()
@@ -550,7 +650,8 @@ std::vector<CKerningPair> CPrinterFontMetrics::ReadKerningPairs(const QRawFont& 
     return SortedPairs(std::move(result));
 }
 
-const CPrinterFontMetrics::FaceData& CPrinterFontMetrics::Face(const LogFontFields& deviceFont)
+std::shared_ptr<CPrinterFontMetrics::FaceData>
+CPrinterFontMetrics::Face(const LogFontFields& deviceFont)
 {
     const bool italic = deviceFont.lfItalic != 0;
     const QString key = QStringLiteral("%1|%2|%3")
@@ -559,9 +660,9 @@ const CPrinterFontMetrics::FaceData& CPrinterFontMetrics::Face(const LogFontFiel
                             .arg(italic ? 1 : 0);
     auto it = m_faces.find(key);
     if (it != m_faces.end())
-        return *it->second;
+        return it->second;
 
-    auto data = std::make_unique<FaceData>();
+    auto data = std::make_shared<FaceData>();
     QRawFont raw = QRawFont::fromFont(MakeFont(deviceFont.lfFaceName, deviceFont.lfWeight, italic));
     if (raw.isValid()) {
         const int unitsPerEm = static_cast<int>(TableReader(raw.fontTable("head")).U16(18));
@@ -572,8 +673,15 @@ const CPrinterFontMetrics::FaceData& CPrinterFontMetrics::Face(const LogFontFiel
         for (qsizetype i = 0; i < advances.size() && i < 256; ++i)
             data->unitAdvances[size_t(i)] = advances[i].x();
         data->kerning = ReadKerningPairs(raw);
+        for (const GlyphPair& p : ReadKernTable(raw.fontTable("kern"))) {
+            if (p.amount != 0)
+                data->glyphKerning.emplace((quint64(p.left) << 32) | p.right, p.amount);
+        }
+        if (data->glyphKerning.empty())
+            data->gpos = raw.fontTable("GPOS");
+        data->raw = raw;
     }
-    return *m_faces.emplace(key, std::move(data)).first->second;
+    return m_faces.emplace(key, std::move(data)).first->second;
 }
 
 namespace {
@@ -656,18 +764,21 @@ bool CPrinterFontMetrics::Measure(const LogFontFields& lf, CFontMeasures& out)
 
     // Font units to device pixels: the ratio of the advances measured here to
     // the advances in font units, which also carries any stretch from lfWidth.
-    const FaceData& face = Face(device);
+    const std::shared_ptr<FaceData> face = Face(device);
     double measured = 0, units = 0;
     for (size_t i = 0; i < advances.size() && i < 256; ++i) {
-        if (face.unitAdvances[i] > 0 && advances[i] > 0) {
+        if (face->unitAdvances[i] > 0 && advances[i] > 0) {
             measured += advances[i];
-            units += face.unitAdvances[i];
+            units += face->unitAdvances[i];
         }
     }
     out.kerning.clear();
+    out.others.reset();
     if (units > 0) {
         const double scale = measured / units;
-        for (const CKerningPair& pair : face.kerning) {
+        if (face->raw.isValid())
+            out.others = std::make_shared<OtherChars>(face, scale, dpiX);
+        for (const CKerningPair& pair : face->kerning) {
             const int amountPx = RoundHalfAway(pair.amount * scale);
             const int amount = RoundHalfAway(amountPx * 2540.0 / dpiX);
             if (amount != 0)
@@ -756,16 +867,22 @@ QString CLogFont::FitFaceName(const QString& name)
     return name.left(length);
 }
 
-int CLogFont::GetCharWidth(QChar c) const
+int CLogFont::GetCharWidth(char32_t c) const
 {
-    return m_widths[ByteOf(c)];
+    const int byte = ByteOf(c);
+    if (byte >= 0)
+        return m_widths[size_t(byte)];
+    return m_others ? m_others->Width(c) : m_widths[size_t('?')];
 }
 
-int CLogFont::GetKerning(QChar first, QChar second) const
+int CLogFont::GetKerning(char32_t first, char32_t second) const
 {
+    const int a = ByteOf(first), b = ByteOf(second);
+    if (a < 0 || b < 0)
+        return m_others ? m_others->Kerning(first, second) : 0;
     if (m_kerning.empty())
         return 0;
-    const quint16 key = PairKey(ByteOf(first), ByteOf(second));
+    const quint16 key = PairKey(BYTE(a), BYTE(b));
     const auto it = std::lower_bound(
         m_kerning.begin(), m_kerning.end(), key,
         [](const CKerningPair& p, quint16 k) { return PairKey(p.first, p.second) < k; });
@@ -798,6 +915,7 @@ void CLogFont::BuildMetrics()
     m_tm = measures.tm;
     m_widths = measures.widths;
     m_kerning = SortedPairs(std::move(measures.kerning));
+    m_others = std::move(measures.others);
     m_measuredFace = measures.face;
 
     // Scalability from the face, or from the face that stood in for it.
@@ -966,21 +1084,25 @@ int CLogFont::GetStyleIndex() const
 int CLogFont::GetTextWidth(const QString& text) const
 {
     int width = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        width += GetCharWidth(text.at(i));
-        if (i + 1 < text.size())
-            width += GetKerning(text.at(i), text.at(i + 1));
+    qsizetype units = 1, nextUnits = 1;
+    for (qsizetype i = 0; i < text.size(); i += units) {
+        const char32_t c = CharAt(text, i, units);
+        width += GetCharWidth(c);
+        if (i + units < text.size())
+            width += GetKerning(c, CharAt(text, i + units, nextUnits));
     }
     return width;
 }
 
 std::vector<int> CLogFont::GetCharAdvances(const QString& text) const
 {
-    std::vector<int> advances(size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        int value = GetCharWidth(text.at(i));
-        if (i + 1 < text.size())
-            value += GetKerning(text.at(i), text.at(i + 1));
+    std::vector<int> advances(size_t(text.size()), 0);
+    qsizetype units = 1, nextUnits = 1;
+    for (qsizetype i = 0; i < text.size(); i += units) {
+        const char32_t c = CharAt(text, i, units);
+        int value = GetCharWidth(c);
+        if (i + units < text.size())
+            value += GetKerning(c, CharAt(text, i + units, nextUnits));
         advances[size_t(i)] = (value + 5) / 10;
     }
     return advances;
@@ -1047,8 +1169,8 @@ LogFontFields CLogFont::BoundRecord(const LogFontFields& lf)
 {
     LogFontFields bounded = lf;
     const qint64 height = lf.lfHeight;
-    const qint64 size = height == 0 ? kDefaultHeight
-                                     : std::clamp<qint64>(std::abs(height), kMinHeight, kMaxHeight);
+    const qint64 size =
+        height == 0 ? kDefaultHeight : std::clamp<qint64>(std::abs(height), kMinHeight, kMaxHeight);
     bounded.lfHeight = LONG(height < 0 ? -size : size);
     const qint64 widest = std::min<qint64>(kMaxHeight, size * kMaxWidthRatio);
     bounded.lfWidth = LONG(std::clamp<qint64>(lf.lfWidth, -widest, widest));

@@ -42,6 +42,18 @@ struct CKerningPair
     bool operator==(const CKerningPair&) const = default;
 };
 
+// Measures the characters beyond the byte characters, one by one as text
+// meets them, at the size the rest of the record was measured at. Units as
+// the record's own: hundredths of a millimetre.
+class CCharMeasures
+{
+public:
+    virtual ~CCharMeasures() = default;
+    virtual int Width(char32_t c) const = 0;
+    // Kerning amount of the pair, 0 when the face has none for it.
+    virtual int Kerning(char32_t first, char32_t second) const = 0;
+};
+
 // What a font gives at one height.
 struct CFontMeasures
 {
@@ -49,6 +61,8 @@ struct CFontMeasures
     std::array<int, 256> widths{};     // hundredths, byte characters 0..255
     std::vector<CKerningPair> kerning; // hundredths; the first pair of a key counts
     QString face;                      // the face that was actually measured
+    // Every other character; none: such a character measures as '?'.
+    std::shared_ptr<const CCharMeasures> others;
 };
 
 // One variant of a face as the font enumeration reports it.
@@ -141,11 +155,12 @@ public:
 
 private:
     struct FaceData;
-    const FaceData& Face(const LogFontFields& deviceFont);
+    class OtherChars;
+    std::shared_ptr<FaceData> Face(const LogFontFields& deviceFont);
     CDC* MeasuringDC();
 
     CDC m_virtualPrinter;
-    std::map<QString, std::unique_ptr<FaceData>> m_faces; // by family, weight and slant
+    std::map<QString, std::shared_ptr<FaceData>> m_faces; // by family, weight and slant
 };
 
 // What the font controls of a property page hold, for ReadFontControls.
@@ -191,10 +206,12 @@ public:
     bool IsScalable() const { return (m_tmPitchAndFamily & 0x02) != 0; }
     // Heights a fixed-size face offers, ascending; empty: any height.
     const std::vector<int>& GetAllowedHeights() const { return m_allowedHeights; }
+    // The widths of the byte characters (Windows-1252).
     const std::array<int, 256>& GetCharWidths() const { return m_widths; }
-    int GetCharWidth(QChar c) const;
+    // The width of any character, measured as itself.
+    int GetCharWidth(char32_t c) const;
     // Kerning amount of the pair, 0 when the face has none for it.
-    int GetKerning(QChar first, QChar second) const;
+    int GetKerning(char32_t first, char32_t second) const;
     const std::vector<CKerningPair>& GetKerningPairs() const { return m_kerning; }
     // The face the metrics come from: the face name, or the installed face
     // that stands for it.
@@ -249,10 +266,13 @@ public:
     int GetStyleIndex() const;
 
     // --- measuring text (hundredths of a millimetre) ------------------------
-    // Widths of the characters plus the kerning of every adjacent pair.
+    // Widths of the characters plus the kerning of every adjacent pair. A
+    // character outside the Basic Multilingual Plane (a surrogate pair)
+    // counts once.
     int GetTextWidth(const QString& text) const;
-    // Per character: its width plus the kerning with the next one, then in
-    // tenths ((value + 5) / 10): the spacing array text drawing passes on.
+    // Per UTF-16 unit: the width of its character plus the kerning with the
+    // next one, then in tenths ((value + 5) / 10): the spacing array text
+    // drawing passes on. The second unit of a surrogate pair gets 0.
     std::vector<int> GetCharAdvances(const QString& text) const;
     // Number of kerning pairs of the face at this size (0: none).
     int LoadKerningPairs() const { return static_cast<int>(m_kerning.size()); }
@@ -289,6 +309,7 @@ private:
     std::vector<int> m_allowedHeights;
     std::array<int, 256> m_widths{};
     std::vector<CKerningPair> m_kerning; // sorted by (first, second)
+    std::shared_ptr<const CCharMeasures> m_others;
     double m_cellRatio = 1.0;
     QString m_measuredFace;
 };

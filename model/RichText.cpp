@@ -1,7 +1,6 @@
 #include "RichText.h"
 
 #include "Archive.h"
-#include "Codec1252.h"
 
 #include <QLatin1StringView>
 
@@ -11,12 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// The text as the sign holds it: one Windows-1252 byte per character.
-QString SingleByte(const QString& text)
-{
-    return FromWindows1252(ToWindows1252(text));
-}
 
 bool IsWhite(QChar c)
 {
@@ -281,7 +274,7 @@ void CRichText::Parse(QString& text, int startOffset, const CLogFont& defaultFon
                       COLORREF defaultColour)
 {
     ClearTags();
-    const QString in = SingleByte(text);
+    const QString in = text;
     QString out;
     out.reserve(in.size());
     CharCounter counter;

@@ -1,6 +1,5 @@
 #include "RichTextLine.h"
 
-#include "Codec1252.h"
 #include "DC.h"
 #include "Helpers.h"
 
@@ -8,13 +7,6 @@
 #include <climits>
 
 namespace {
-
-// The text as the segments hold it: one Windows-1252 byte per character, so
-// that the line and its segments count the same characters.
-QString SingleByte(const QString& text)
-{
-    return FromWindows1252(ToWindows1252(text));
-}
 
 int ClampToInt(qint64 value)
 {
@@ -24,7 +16,7 @@ int ClampToInt(qint64 value)
 } // namespace
 
 CTextLines::CTextLines(std::vector<CFontRun> runs, const QString& text)
-    : m_text(SingleByte(text)), m_runs(std::move(runs))
+    : m_text(text), m_runs(std::move(runs))
 {
     // Every segment needs a font to borrow.
     const CTextDefaults& defaults = CTextDefaults::Current();
@@ -84,7 +76,7 @@ void CTextLines::BuildSegments()
 
 int CTextLines::SetText(const QString& text)
 {
-    m_text = SingleByte(text);
+    m_text = text;
     if (m_runs.size() == 1 && m_segments.size() == 1)
         m_segments.front().text.SetText(m_text);
     else
@@ -100,7 +92,7 @@ void CTextLines::InsertChar(QChar c, int position)
         SetText(text);
         return;
     }
-    const QString ch = SingleByte(QString(c));
+    const QString ch(c);
     m_text += ch;
     const int last = GetLength() - 1;
     const int run = last > 0 ? FindRunIndex(last) : -1;

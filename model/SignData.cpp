@@ -19,6 +19,9 @@ namespace {
 const char* const kDamagedSign =
     "The sign \"%1\" is damaged or is not a sign, and cannot be opened.";
 const char* const kCannotOpen = "Unable to open file %1: %2.";
+const char* const kTextLost =
+    "A sign file keeps only Windows-1252 text. Saving \"%1\" writes these characters as "
+    "\"?\":\n\n%2\n\nSave anyway?";
 const char* const kCannotSave =
     "The sign could not be saved as \"%1\" (%2). The file on disk has not been changed.";
 
@@ -92,8 +95,31 @@ void SerializeDatabaseBlock(CArchive& ar)
     App().StepProgress();
 }
 
+// What the texts of each part are called when a save would change them.
+QString PartSubject(SignPart part)
+{
+    switch (part) {
+    case SIGN_PART_PRINTER:
+        return QStringLiteral("Printer settings");
+    case SIGN_PART_PAPER:
+        return QStringLiteral("Paper");
+    case SIGN_PART_PRICE_FORMATS:
+        return QStringLiteral("Price formats");
+    case SIGN_PART_VARIABLES:
+        return QStringLiteral("Variables");
+    case SIGN_PART_DATABASE:
+        return QStringLiteral("Database link");
+    case SIGN_PART_PAGE_LABELS:
+        return QStringLiteral("Page labels");
+    case SIGN_PART_COUNT:
+        break;
+    }
+    return QString();
+}
+
 void CallPart(SignPart part, CArchive& ar)
 {
+    ar.SetTextSubject(PartSubject(part));
     const auto& hook = SignHooks().parts[part].serialize;
     if (hook)
         hook(ar);
@@ -162,16 +188,23 @@ void CSignData::Serialize(CArchive& ar)
         const int total = elements.GetProgressWeight() +
                           (hooks.variableItemCount ? hooks.variableItemCount() : 0);
         ar << DWORD(total);
-        ar << m_title << m_author << m_description;
+        ar.SetTextSubject(QStringLiteral("Title"));
+        ar << m_title;
+        ar.SetTextSubject(QStringLiteral("Author"));
+        ar << m_author;
+        ar.SetTextSubject(QStringLiteral("Description"));
+        ar << m_description;
         CProgressScope progress(IDS_SAVING_TEMPLATE, total + 4);
         CallPart(SIGN_PART_PRINTER, ar);
         CallPart(SIGN_PART_PAPER, ar);
         CallPart(SIGN_PART_PRICE_FORMATS, ar);
         CallHook(hooks.removeUnusedVariables);
+        ar.SetTextSubject(PartSubject(SIGN_PART_VARIABLES));
         if (hooks.parts[SIGN_PART_VARIABLES].serialize)
             hooks.parts[SIGN_PART_VARIABLES].serialize(ar);
         else
             ar.WriteCount(0); // an empty variable list
+        ar.SetTextSubject(QString());
         elements.Serialize(ar);
         CallPart(SIGN_PART_DATABASE, ar);
         ar << DWORD(settings.dataViewDocking) << DWORD(settings.sheetPreview)
@@ -304,6 +337,13 @@ BOOL CSignData::OnSaveDocument(const QString& path)
             ar.SetFilePath(path);
             Serialize(ar);
             ar.Flush();
+            // Nothing the user typed is changed without a word: the file
+            // replaces the sign only once the user agreed.
+            if (!ar.GetTextLosses().empty() &&
+                AppMessageBox(FormatPlaceholders(
+                                  kTextLost, {QFileInfo(path).fileName(), ar.DescribeTextLosses()}),
+                              MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+                throw CUserException();
         } catch (const CArchiveException&) {
             error = file.errorString();
         } catch (const CUserException&) {

@@ -2,7 +2,6 @@
 
 #include "AppContext.h"
 #include "Box.h"
-#include "Codec1252.h"
 #include "DC.h"
 #include "ElementDefaults.h"
 #include "Helpers.h"
@@ -28,12 +27,6 @@ namespace {
 constexpr int kMaxStoredCoordinate = 1 << 20;
 
 TextBulletFactory g_makeBullets = nullptr;
-
-// The text as the sign holds it: one Windows-1252 byte per character.
-QString SingleByte(const QString& text)
-{
-    return FromWindows1252(ToWindows1252(text));
-}
 
 int ClampToInt(qint64 value)
 {
@@ -255,7 +248,7 @@ void CText::SplitLines(const QString& text)
 
 void CText::SetTextFromLines(const QString& text)
 {
-    QString value = SingleByte(text);
+    QString value = text;
     FormatDataText(value);
     SplitLines(value);
     QStringList lines;

@@ -1,22 +1,11 @@
 #include "TextBase.h"
 
 #include "Archive.h"
-#include "Codec1252.h"
 #include "DC.h"
 
 #include <climits>
 
 IMPLEMENT_PERSISTENT(CTextBase, CObject, 1)
-
-namespace {
-
-// The text as the sign holds it: one Windows-1252 byte per character.
-QString SingleByte(const QString& text)
-{
-    return FromWindows1252(ToWindows1252(text));
-}
-
-} // namespace
 
 CTextBase::CTextBase()
 {
@@ -32,7 +21,7 @@ CTextBase::CTextBase(const CLogFont* font, const QString& text)
     } else {
         CreateOwnFont();
     }
-    m_text = SingleByte(text);
+    m_text = text;
     m_colour = CTextDefaults::Current().colour;
     RecalcKerning();
 }
@@ -149,9 +138,8 @@ void CTextBase::RecalcKerning()
 
 int CTextBase::SetText(const QString& text)
 {
-    const QString bytes = SingleByte(text);
-    if (bytes != m_text) {
-        m_text = bytes;
+    if (text != m_text) {
+        m_text = text;
         RecalcKerning();
     }
     return GetLength();
@@ -159,11 +147,10 @@ int CTextBase::SetText(const QString& text)
 
 void CTextBase::InsertChar(QChar c, int position)
 {
-    const QString ch = SingleByte(QString(c));
     if (position < 0 || position > GetLength())
-        m_text += ch;
+        m_text += c;
     else
-        m_text.insert(position, ch);
+        m_text.insert(position, c);
     RecalcKerning();
 }
 
@@ -212,7 +199,7 @@ int CTextBase::GetTextWidth(int count) const
 
 BOOL CTextBase::MeasureText(CRect& rect, const QString* text) const
 {
-    const QString measured = text ? SingleByte(*text) : m_text;
+    const QString measured = text ? *text : m_text;
     const std::vector<int> advances = text ? m_font->GetCharAdvances(measured) : m_advances;
     const int width = (m_font->GetTextWidth(measured) + 5) / 10;
     const int height = m_font->GetHeight();

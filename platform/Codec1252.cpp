@@ -46,3 +46,21 @@ QString FromWindows1252(const char* data, qsizetype size)
     }
     return out;
 }
+
+QString CharactersWindows1252Lacks(const QString& text)
+{
+    QString lacking;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (ToWindows1252Char(c) != '?' || c == u'?')
+            continue;
+        const bool pair =
+            c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString lost = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        if (!lacking.contains(lost))
+            lacking += lost;
+    }
+    return lacking;
+}

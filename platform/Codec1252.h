@@ -18,3 +18,7 @@ inline QString FromWindows1252(const QByteArray& bytes)
 
 // The byte for one character, or '?' when the encoding lacks it.
 char ToWindows1252Char(QChar c);
+
+// The characters of a text that Windows-1252 lacks, each once, in the order
+// met (a surrogate pair kept whole); empty when the text is kept whole.
+QString CharactersWindows1252Lacks(const QString& text);

@@ -51,6 +51,12 @@ public:
     // (background tells which one asked).
     static std::function<QString(QWidget* parent, bool background)> s_choose;
 
+    // Whether a sign can keep the picture's path: a sign file holds
+    // Windows-1252 text only, and a path it could not hold would point at a
+    // file that is not there once the sign is saved. When it cannot, says
+    // so and what to do.
+    static bool SignCanKeepPath(const QString& path);
+
 public slots:
     void accept() override;
 
@@ -64,10 +70,15 @@ protected:
     // s_choose; the chosen path, or empty when cancelled.
     template <class Dialog> static QString Ask(QWidget* parent, bool background)
     {
-        if (s_choose)
-            return s_choose(parent, background);
-        Dialog dialog(parent);
-        return dialog.exec() == QDialog::Accepted ? dialog.GetPathName() : QString();
+        QString path;
+        if (s_choose) {
+            path = s_choose(parent, background);
+        } else {
+            Dialog dialog(parent);
+            if (dialog.exec() == QDialog::Accepted)
+                path = dialog.GetPathName();
+        }
+        return path.isEmpty() || SignCanKeepPath(path) ? path : QString();
     }
 
 private:

@@ -156,6 +156,60 @@ TEST(Archive, StringsAreWindows1252OnDisk)
     EXPECT_EQ(ar.ReadString(), QStringLiteral(u"\u20AC5 caf\u00E9 ?"));
 }
 
+// Every character a string loses on the way to Windows-1252 is noted under
+// what it belongs to, each once, so that a save can name them; a string that
+// loses nothing notes nothing, even with a '?' of its own.
+TEST(Archive, LostCharactersAreNotedByWhatTheyBelongTo)
+{
+    QString described;
+    std::vector<CArchive::TextLoss> losses;
+    const QByteArray bytes = Store([&](CArchive& ar) {
+        ar.SetTextSubject("Title");
+        ar << QStringLiteral(u"Caf\u00E9?");
+        ar.SetTextSubject("Text1");
+        ar << QStringLiteral(u"\u0141\u00F3d\u017A");
+        ar.SetTextSubject("Picture1's file name");
+        ar << QStringLiteral(u"\u03A9mega.png");
+        ar.SetTextSubject("Text1");
+        ar << QStringLiteral(u"\u017A\u0141") + QString::fromUcs4(U"\U0001F600");
+        losses = ar.GetTextLosses();
+        described = ar.DescribeTextLosses();
+    });
+    EXPECT_EQ(bytes.toHex(), QByteArray("05436166e93f"
+                                        "043ff3643f"
+                                        "093f6d6567612e706e67"
+                                        "043f3f3f3f"));
+    ASSERT_EQ(losses.size(), 2u);
+    EXPECT_EQ(losses[0].subject, "Text1");
+    EXPECT_EQ(described, QStringLiteral(u"Text1: \u0141, \u017A, ") +
+                             QString::fromUcs4(U"\U0001F600") +
+                             QStringLiteral(u"; Picture1's file name: \u03A9"));
+}
+
+// Archives that stay inside the program (undo steps, the clipboard) keep
+// such strings whole in the wide form; every other string stays one byte
+// a character, and nothing is noted as lost.
+TEST(Archive, KeepsWideStringsWhenAsked)
+{
+    const QString wide =
+        QStringLiteral(u"\u0416\u0451\u043B\u0442\u044B\u0439 ") + QString::fromUcs4(U"\U0001F600");
+    const QString longWide = QString(300, QChar(0x03A9));
+    bool lost = true;
+    QByteArray bytes = Store([&](CArchive& ar) {
+        ar.SetKeepWideStrings(true);
+        ar << QStringLiteral(u"Caf\u00E9") << wide << longWide;
+        lost = !ar.GetTextLosses().empty();
+    });
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(bytes.left(5).toHex(), QByteArray("04436166e9"));
+    EXPECT_EQ(bytes.mid(5, 4).toHex(), QByteArray("fffeff09"));
+    CArchive ar(&bytes, CArchive::load);
+    EXPECT_EQ(ar.ReadString(), QStringLiteral(u"Caf\u00E9"));
+    EXPECT_EQ(ar.ReadString(), wide);
+    EXPECT_EQ(ar.ReadString(), longWide);
+    EXPECT_EQ(ar.BytesRemaining(), 0);
+}
+
 TEST(Archive, ReadsWideStrings)
 {
     QByteArray bytes = Hex("fffeff02"

@@ -171,6 +171,27 @@ TEST_F(ArcTextTest, ResizingScalesTheFontWithTheRadiusAndMovingKeepsIt)
     EXPECT_EQ(arc->m_square, CRect(100, 100, 300, 300));
 }
 
+// Greek and Cyrillic letters stand on the circle as themselves, spaced by
+// their own widths: the face gives the look-alikes of Latin letters the same
+// advances, so they are laid out exactly like their Latin twins.
+TEST_F(ArcTextTest, LettersBeyondTheByteSetAreLaidOutAsThemselves)
+{
+    const QString wide = QStringLiteral(u"\u0391\u03A4\u0391 \u0422\u041E\u0420");
+    auto arc = Drawn({0, 0}, {400, 400});
+    arc->SetSampleData(nullptr, wide);
+    const CArcLayout layout = arc->CurrentLayout();
+    arc->SetSampleData(nullptr, QStringLiteral("ATA TOP"));
+    const CArcLayout twin = arc->CurrentLayout();
+    ASSERT_EQ(layout.glyphs.size(), size_t(wide.size()));
+    ASSERT_EQ(twin.glyphs.size(), layout.glyphs.size());
+    EXPECT_EQ(layout.sweepDegrees, twin.sweepDegrees);
+    for (size_t i = 0; i < layout.glyphs.size(); ++i) {
+        EXPECT_EQ(layout.glyphs[i].character, wide.at(qsizetype(i))) << i;
+        EXPECT_EQ(layout.glyphs[i].point, twin.glyphs[i].point) << i;
+        EXPECT_EQ(layout.glyphs[i].rotation, twin.glyphs[i].rotation) << i;
+    }
+}
+
 // --- rendering ---------------------------------------------------------------
 
 // Every inked pixel of the picture lies between the circle and the inner

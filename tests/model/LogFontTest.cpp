@@ -303,6 +303,61 @@ TEST_F(LogFontTest, KerningPairsComeFromTheFaceAndAreApplied)
     EXPECT_NEAR(font.GetKerning(u'A', u'V'), 10 * av, 30);
 }
 
+// Greek, Cyrillic and Latin Extended letters are measured as themselves,
+// not as the byte they would be written as ('?'). The face draws the Greek
+// and Cyrillic look-alikes of Latin letters with the same advances and
+// kerns them alike, which the record must reproduce.
+TEST_F(LogFontTest, LettersBeyondTheByteSetAreMeasuredAsThemselves)
+{
+    CLogFont font;
+    font.SetHeight(100);
+    const struct
+    {
+        char32_t letter;
+        char16_t twin;
+    } twins[] = {{U'\u0391', u'A'}, {U'\u03A4', u'T'}, {U'\u0395', u'E'}, {U'\u043E', u'o'},
+                 {U'\u0430', u'a'}, {U'\u0440', u'p'}, {U'\u0441', u'c'}, {U'\u0131', u'\u0131'}};
+    for (const auto& t : twins) {
+        if (t.letter != t.twin) {
+            EXPECT_EQ(font.GetCharWidth(t.letter), font.GetCharWidth(t.twin)) << int(t.letter);
+        }
+        EXPECT_GT(font.GetCharWidth(t.letter), 0) << int(t.letter);
+    }
+    const int question = font.GetCharWidth(u'?');
+    EXPECT_LT(font.GetCharWidth(U'\u03B9'), question);                // iota
+    EXPECT_GT(font.GetCharWidth(U'\u0416'), question);                // Zhe
+    EXPECT_EQ(font.GetCharWidth(U'\u0141'), font.GetCharWidth(u'L')); // L with stroke
+
+    // Kerning between two such letters, and between a byte character and one.
+    const int at = font.GetKerning(u'A', u'T');
+    ASSERT_LT(at, 0);
+    EXPECT_EQ(font.GetKerning(U'\u0391', U'\u03A4'), at);
+    EXPECT_EQ(font.GetKerning(u' ', U'\u0391'), font.GetKerning(u' ', u'A'));
+    EXPECT_EQ(font.GetKerning(U'\u0416', U'\u0416'), 0);
+    const QString greek = QStringLiteral("\u0391\u03A4\u0391");
+    EXPECT_EQ(font.GetTextWidth(greek), font.GetTextWidth("ATA"));
+    EXPECT_EQ(font.GetCharAdvances(greek), font.GetCharAdvances("ATA"));
+
+    // A copy and a new size measure them too, at the new size.
+    const CLogFont copy(font);
+    EXPECT_EQ(copy.GetTextWidth(greek), font.GetTextWidth(greek));
+    font.SetHeight(1000);
+    EXPECT_EQ(font.GetTextWidth(greek), font.GetTextWidth("ATA"));
+    EXPECT_NEAR(font.GetCharWidth(U'\u0416'), 10 * copy.GetCharWidth(U'\u0416'), 50);
+
+    // A character beyond the Basic Multilingual Plane is one character of
+    // two UTF-16 units: measured once, its second unit advances nothing.
+    const QString wide =
+        QStringLiteral("a") + QString::fromUcs4(U"\U0001D400") + QStringLiteral("b");
+    const std::vector<int> advances = font.GetCharAdvances(wide);
+    ASSERT_EQ(advances.size(), 4u);
+    EXPECT_GT(advances[1], 0);
+    EXPECT_EQ(advances[2], 0);
+    EXPECT_EQ(font.GetTextWidth(wide),
+              font.GetCharWidth(u'a') + font.GetCharWidth(U'\U0001D400') + font.GetCharWidth(u'b') +
+                  font.GetKerning(u'a', U'\U0001D400') + font.GetKerning(U'\U0001D400', u'b'));
+}
+
 TEST_F(LogFontTest, KerningFollowsEveryChangeOfTheFont)
 {
     CLogFont font;

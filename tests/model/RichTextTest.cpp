@@ -247,7 +247,7 @@ TEST_F(RichTextTest, NestedFontTagsCloseInnermostFirst)
     EXPECT_EQ(Describe(rich.GetTags()), "0 +size=20 1 -size>0 1 +colour=#00FF00 2 -colour>2");
 }
 
-TEST_F(RichTextTest, StartOffsetAndSingleByteText)
+TEST_F(RichTextTest, StartOffsetAndTextBeyondTheByteSet)
 {
     CRichText rich;
     EXPECT_EQ(Parse(rich, "ab<b>c&nbsp;d", 5), "abc d");
@@ -256,10 +256,10 @@ TEST_F(RichTextTest, StartOffsetAndSingleByteText)
     EXPECT_FALSE(rich.IsNbspAt(3));
     EXPECT_FALSE(rich.IsNbspAt(7));
 
-    // What Windows-1252 lacks is "?" (one for each UTF-16 unit, as a text
-    // base holds it), so positions match the stored text.
+    // What Windows-1252 lacks is kept whole; positions count UTF-16 units,
+    // as the stored text has one byte for each, so they match it too.
     EXPECT_EQ(Parse(rich, QString::fromUtf8("\u20AC\u03A9\U0001F600<b>x")),
-              QString::fromUtf8("\u20AC???x"));
+              QString::fromUtf8("\u20AC\u03A9\U0001F600x"));
     EXPECT_EQ(Describe(rich.GetTags()), "4 +b");
 
     struct Count

@@ -183,9 +183,12 @@ TEST_F(TextBaseTest, EditingTheText)
     EXPECT_EQ(text.SetText("AV"), 2);
     EXPECT_EQ(text.SetText(""), 0);
     EXPECT_TRUE(text.GetAdvances().empty());
-    // Single-byte text: what Windows-1252 lacks is held as "?".
+    // The text is held whole, also what Windows-1252 lacks; only a file
+    // that is written turns that into "?".
     EXPECT_EQ(text.SetText(QString::fromUtf8("5 \u20AC \u03A9")), 5);
-    EXPECT_EQ(text.GetText(), QString::fromUtf8("5 \u20AC ?"));
+    EXPECT_EQ(text.GetText(), QString::fromUtf8("5 \u20AC \u03A9"));
+    text.InsertChar(QChar(0x0416), 0);
+    EXPECT_EQ(text.GetText(), QString::fromUtf8("\u04165 \u20AC \u03A9"));
 
     struct Insert
     {

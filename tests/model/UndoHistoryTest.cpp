@@ -69,6 +69,23 @@ TEST_F(UndoTest, SingleStepsUndoAndRedo)
     EXPECT_FALSE(history.Redo(nullptr));
 }
 
+// A change between letters that a sign file would both write as "?" is a
+// step of its own, and undoing it brings the letters back whole.
+TEST_F(UndoTest, ChangesOfLettersBeyondTheByteSetAreStepsKeptWhole)
+{
+    CTestRect* e = Add("A", 0);
+    e->m_prefix = QStringLiteral(u"\u03A9mega");
+    history.Record(UNDO_CHANGED, e);
+    e->m_prefix = QStringLiteral(u"\u03A3mega");
+    ASSERT_TRUE(history.Undo(nullptr));
+    const auto* restored = static_cast<const CTestRect*>(list.FindByName("A"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->m_prefix, QStringLiteral(u"\u03A9mega"));
+    ASSERT_TRUE(history.Redo(nullptr));
+    EXPECT_EQ(static_cast<const CTestRect*>(list.FindByName("A"))->m_prefix,
+              QStringLiteral(u"\u03A3mega"));
+}
+
 TEST_F(UndoTest, UndoEmptyAndPastTheStartIsRefused)
 {
     EXPECT_FALSE(history.Undo(nullptr));

@@ -230,6 +230,8 @@ TEST_F(SelectionTest, ClipboardCarriesElementsToAnotherSign)
 {
     b->m_dataSource = SOURCE_DATABASE;
     b->m_sourceName = QStringLiteral("Price");
+    // Letters a sign file cannot hold travel whole.
+    b->m_prefix = QStringLiteral(u"\u03A9 ");
     Sel().DeselectAll();
     Sel().AddElement(a);
     Sel().AddElement(b);
@@ -257,6 +259,7 @@ TEST_F(SelectionTest, ClipboardCarriesElementsToAnotherSign)
     EXPECT_EQ(static_cast<const CBox*>(pastedB)->GetPointRect(), kB);
     EXPECT_NE(pastedA->m_name, nameA); // renamed: the name was taken
     EXPECT_EQ(pastedB->m_name, nameB);
+    EXPECT_EQ(pastedB->m_prefix, QStringLiteral(u"\u03A9 "));
     EXPECT_EQ(pastedB->m_dataSource, SOURCE_KEYBOARD);
     EXPECT_TRUE(Sel().IsEmpty());
     EXPECT_FALSE(pastedA->IsSelected());
@@ -274,11 +277,12 @@ TEST_F(SelectionTest, CutRemovesAndPlainTextPastesAsText)
     EXPECT_EQ(TheElementList().GetCount(), 3);
     EXPECT_EQ(RectOf(2), kC);
 
-    QGuiApplication::clipboard()->setText(QStringLiteral("Special offer"));
+    const QString offer = QStringLiteral(u"Special offer: \u0141\u00F3d\u017A");
+    QGuiApplication::clipboard()->setText(offer);
     ASSERT_TRUE(view->OnCommand(ID_EDIT_PASTE));
     ASSERT_EQ(TheElementList().GetCount(), 4);
     EXPECT_EQ(TheElementList().GetAt(3)->GetTypeCode(), TYPE_TEXT);
-    EXPECT_EQ(TheElementList().GetAt(3)->GetSampleData(), QStringLiteral("Special offer"));
+    EXPECT_EQ(TheElementList().GetAt(3)->GetSampleData(), offer);
 }
 
 TEST_F(SelectionTest, ElementArchiveReadsBackWhatItWrote)

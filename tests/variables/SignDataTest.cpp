@@ -1,21 +1,22 @@
-#include "PdfSupport.h"
 #include "SignData.h"
 #include "AppContext.h"
 #include "Box.h"
 #include "ElementList.h"
+#include "Image.h"
 #include "MacroScript.h"
 #include "MessageBox.h"
 #include "ModelClasses.h"
 #include "PageLabels.h"
 #include "Paper.h"
+#include "PdfSupport.h"
 #include "Printer.h"
 #include "ResourceIds.h"
 #include "ScriptExpression.h"
 #include "ScriptStore.h"
 #include "SignApp.h"
+#include "SmallDisk.h"
 #include "Strings.h"
 #include "TestSupport.h"
-#include "SmallDisk.h"
 #include "Text.h"
 #include "TextExport.h"
 #include "VariableList.h"
@@ -263,6 +264,45 @@ TEST_F(SignDataTest, AFailedSaveKeepsTheOldFile)
 
 // On a full disk the save fails with a message, and the sign on disk and
 // the folder are as they were.
+// A save that would write letters the file cannot hold names each place and
+// its letters once and asks; going back leaves no file, saving anyway writes
+// "?" for each.
+TEST_F(SignDataTest, ASaveThatWouldChangeTextNamesWhatAndAsksFirst)
+{
+    doc.m_title = QStringLiteral(u"\u03A9mega \u65E5\u672C");
+    doc.m_author = QStringLiteral(u"Zo\u00EB");
+    CTestRect* box = AddRect("Box1", CRect(10, 20, 300, 400));
+    box->m_prefix = QStringLiteral(u"\u0141\u00F3d\u017A");
+    box->m_suffix = QStringLiteral(u"\u017A!");
+    auto* picture = new CImage;
+    picture->m_name = "Picture1";
+    picture->m_filePath = Path(QStringLiteral(u"\u03A9mega.png"));
+    TheElementList().AddTail(picture);
+    const QString path = Path("sign.sgn");
+
+    messages.QueueAnswer(IDNO);
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.Messages()[0].style, unsigned(MB_YESNO | MB_ICONEXCLAMATION));
+    EXPECT_EQ(messages.LastText(),
+              QStringLiteral(u"A sign file keeps only Windows-1252 text. Saving \"sign.sgn\" "
+                             u"writes these characters as \"?\":\n\n"
+                             u"Title: \u03A9, \u65E5, \u672C; Box1: \u0141, \u017A; "
+                             u"Picture1's file name: \u03A9\n\nSave anyway?"));
+    EXPECT_FALSE(QFile::exists(path));
+
+    messages.Clear();
+    messages.QueueAnswer(IDYES);
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_EQ(messages.Count(), 1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.m_title, QStringLiteral(u"\u03A9mega \u65E5\u672C")); // kept whole in memory
+    CSignData loaded;
+    ASSERT_TRUE(loaded.OnOpenDocument(path));
+    EXPECT_EQ(loaded.m_title, "?mega ??");
+    EXPECT_EQ(loaded.m_author, QStringLiteral(u"Zo\u00EB"));
+}
+
 TEST_F(SignDataTest, AFullDiskKeepsTheOldSign)
 {
     CSmallDisk disk(256);
