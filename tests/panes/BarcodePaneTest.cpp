@@ -123,6 +123,42 @@ protected:
     }
 };
 
+// Data the symbology cannot encode shows the whole "BARCODE DATA INVALID"
+// inside the placeholder's frame, whatever the width of the barcode face.
+TEST_F(BarcodePaneTest, TheInvalidPlaceholderShowsItsWholeMessage)
+{
+    ASSERT_NE(frame, nullptr);
+    CBarcode* barcode = DrawBarcode(SYM_EAN13, CPoint(200, 200));
+    ASSERT_NE(barcode, nullptr);
+    Type(Pane(), 1049, QStringLiteral("ABC"));
+    barcode = Primary();
+    ASSERT_NE(barcode, nullptr);
+    ASSERT_TRUE(barcode->IsShowingInvalid());
+    const QImage bitmap = barcode->m_bitmap.convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(bitmap.isNull());
+    // The frame's columns are the outermost black ones; the message keeps
+    // clear of them, and it is there between them.
+    const auto inkIn = [&bitmap](int x) {
+        int ink = 0;
+        for (int y = 3; y < bitmap.height() - 3; ++y)
+            ink += qGray(bitmap.pixel(x, y)) < 128;
+        return ink;
+    };
+    int left = 0;
+    while (left < bitmap.width() && inkIn(left) == 0)
+        ++left;
+    int right = bitmap.width() - 1;
+    while (right > left && inkIn(right) == 0)
+        --right;
+    ASSERT_GT(right - left, 100);
+    EXPECT_EQ(inkIn(left + 1), 0);
+    EXPECT_EQ(inkIn(right - 1), 0);
+    int message = 0;
+    for (int x = left + 2; x < right - 1; ++x)
+        message += inkIn(x);
+    EXPECT_GT(message, 200);
+}
+
 // The dialog's checks, typed into the dialog that the pane's New... opens on
 // a Code 39 barcode (family of the ratio codes).
 TEST_F(BarcodePaneTest, CustomStyleDialogChecksWhatIsTyped)
