@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -122,6 +123,41 @@ protected:
         return Primary();
     }
 };
+
+// A symbol height under a tenth of a millimetre is refused with the range
+// message the pane gives for other heights once the field is left, and the
+// field shows the height the symbol keeps.
+TEST_F(BarcodePaneTest, AHeightUnderATenthIsRefusedWithTheRangeMessage)
+{
+    ASSERT_NE(frame, nullptr);
+    CBarcode* barcode = DrawBarcode(SYM_CODE39, CPoint(200, 200));
+    ASSERT_NE(barcode, nullptr);
+    const int height = barcode->m_height;
+    // The height is on the Formatting tab.
+    Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+    auto* field = Control<QLineEdit>(Pane(), 1007);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isEnabled());
+    for (const char* typed : {"0.04", "0"}) {
+        SCOPED_TRACE(typed);
+        messages.Clear();
+        Type(Pane(), 1007, QString::fromLatin1(typed));
+        EXPECT_EQ(messages.Count(), 0) << "not while typing";
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.LastText(), QStringLiteral("Please enter a number between %1 and %2.")
+                                           .arg(QLocale().toString(0.1), QLocale().toString(1500.0)));
+        ASSERT_NE(Primary(), nullptr);
+        EXPECT_EQ(Primary()->m_height, height);
+        EXPECT_EQ(field->text(), PaneUnits::Format(height));
+    }
+    // A height on the way through "0" is taken as typed.
+    messages.Clear();
+    Type(Pane(), 1007, QStringLiteral("0.5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_EQ(Primary()->m_height, 5);
+}
 
 // Data the symbology cannot encode shows the whole "BARCODE DATA INVALID"
 // inside the placeholder's frame, whatever the width of the barcode face.
