@@ -429,6 +429,9 @@ TEST_F(BarcodePaneTest, AddOnsAddedAndRemoved)
 TEST_F(BarcodePaneTest, DrawnPickedThroughSymbologiesAndPrinted)
 {
     ASSERT_NE(frame, nullptr);
+    // At full size a click lands on the sign point it aims at, whatever
+    // width the pane beside the canvas takes.
+    view->FullSize();
     // The type dialog: Code 39 first, a live preview of the entry chosen.
     CAnswer<CSelectBarcodeTypeDlg> look([](CSelectBarcodeTypeDlg* dlg) {
         EXPECT_EQ(dlg->SelectedId(), SYM_CODE39);
