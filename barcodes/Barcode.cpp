@@ -621,8 +621,27 @@ void CBarcode::DrawInvalidBitmap(int width, int height)
     CDC measure;
     measure.SetDeviceCaps(along, across, CSize(width, height));
     measure.SelectFont(font);
-    const CSize extent = measure.GetTextExtent(text);
-    if (extent.cx <= 0 || extent.cy <= 0 || extent.cy > kMaxBitmapSide)
+    CSize extent = measure.GetTextExtent(text);
+    if (extent.cx <= 0 || extent.cy <= 0)
+        return;
+    // The whole message inside the frame: a face too wide for it is made
+    // smaller until the message fits, with a pixel of air at each side.
+    const int room = width - 6;
+    const int rows = height - 4;
+    for (int tries = 0; tries < 8 && (extent.cx > room || extent.cy > rows); ++tries) {
+        const double scale = std::min(room > 0 ? double(room) / extent.cx : 0.0,
+                                      rows > 0 ? double(rows) / extent.cy : 0.0);
+        const int smaller = int(std::abs(font.lfHeight) * std::min(scale, 0.98));
+        if (smaller < 1)
+            return;
+        font.lfHeight = sign * smaller;
+        font.lfWidth = int(font.lfWidth * std::min(scale, 0.98));
+        measure.SelectFont(font);
+        extent = measure.GetTextExtent(text);
+        if (extent.cx <= 0 || extent.cy <= 0)
+            return;
+    }
+    if (extent.cy > kMaxBitmapSide)
         return;
     CImageDC dc(width, extent.cy, along, across);
     dc.SetTextAntialiasing(false);

@@ -164,6 +164,9 @@ QGridLayout* PaneBuild::AddGroup(QVBoxLayout* form, QWidget* parent, const QStri
 
 namespace {
 
+// Set on a box while the wheel is its own.
+constexpr char kTakesWheel[] = "takesWheel";
+
 class CWheelGuard : public QObject
 {
 public:
@@ -178,10 +181,22 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        auto* box = qobject_cast<QWidget*>(watched);
+        if (box && event->type() == QEvent::FocusIn) {
+            // The user's own click or Tab gives the box the wheel; the
+            // keyboard coming back to it when a box or wizard closes does
+            // not. A closing list of its own leaves it as it was.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason)
+                box->setProperty(kTakesWheel, reason == Qt::MouseFocusReason ||
+                                                  reason == Qt::TabFocusReason ||
+                                                  reason == Qt::BacktabFocusReason ||
+                                                  reason == Qt::ShortcutFocusReason);
+            return false;
+        }
         if (event->type() != QEvent::Wheel)
             return false;
-        auto* box = qobject_cast<QWidget*>(watched);
-        if (!box || box->hasFocus())
+        if (!box || (box->hasFocus() && box->property(kTakesWheel).toBool()))
             return false;
         // Not for this box: the wheel goes on to the pane's scroll area.
         event->ignore();

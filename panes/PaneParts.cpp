@@ -89,10 +89,10 @@ void RegisterPanes()
         if (auto* table = dynamic_cast<CTable*>(cell ? cell->m_ownerTable : nullptr))
             table->SetCellHighlight(CDesignView::Current(), cell, current ? TRUE : FALSE);
     };
-    // An element without a pane of its own (an OLE object) shows the sign
-    // settings under the "Sign" captions.
+    // An element without a pane of its own (an OLE object) and the pane the
+    // frame starts with show the sign settings under the "Sign" captions.
     CMainFrame::SetSettingsPaneCreator(
-        [](CElement* element) -> QWidget* { return new CSettingsView(element != nullptr); });
+        [](CElement*, bool signCaptions) -> QWidget* { return new CSettingsView(signCaptions); });
     // After an edit on the canvas the shown pane reads its element again.
     CMainFrame::SetPaneRefresher([](QWidget* pane) {
         if (auto* view = qobject_cast<CElementView*>(pane))

@@ -90,16 +90,26 @@ CPriceViewPage1::CPriceViewPage1(CPriceView* pane, QWidget* parent)
     m_secondary = Named(new QLineEdit(amounts->parentWidget()), 1052);
     m_pane->AddRow(amounts, 0, tr("Primary Amount"), m_primary);
     m_pane->AddRow(amounts, 1, tr("Secondary Amount"), m_secondary);
-    connect(m_primary, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // The amounts hold digits only: what the element keeps of a typed text
+    // is what the field shows.
+    const auto showHeld = [](QLineEdit* field, const QString& held) {
+        if (field->text() != held)
+            field->setText(held);
+    };
+    connect(m_primary, &QLineEdit::textEdited, this, [this, showHeld](const QString& text) {
         if (CPriceField* p = m_pane->BeginEdit(m_primary)) {
-            p->m_units = CPriceField::DigitsOf(text).left(CPriceField::kMaxUnitsDigits);
+            const QString held = CPriceField::DigitsOf(text).left(CPriceField::kMaxUnitsDigits);
+            p->m_units = held;
             m_pane->EndEdit(p);
+            showHeld(m_primary, held);
         }
     });
-    connect(m_secondary, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_secondary, &QLineEdit::textEdited, this, [this, showHeld](const QString& text) {
         if (CPriceField* p = m_pane->BeginEdit(m_secondary)) {
-            p->m_hundredths = CPriceField::DigitsOf(text).left(2);
+            const QString held = CPriceField::DigitsOf(text).left(2);
+            p->m_hundredths = held;
             m_pane->EndEdit(p);
+            showHeld(m_secondary, held);
         }
     });
 

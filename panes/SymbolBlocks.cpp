@@ -7,6 +7,7 @@
 #include "ElementList.h"
 #include "FontColourBlock.h"
 #include "ListCtrlEx.h"
+#include "MessageBox.h"
 #include "Printer.h"
 #include "ResourceIds.h"
 #include "Strings.h"
@@ -16,6 +17,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 #include <algorithm>
@@ -121,6 +123,20 @@ CBarcodeStyleBlock::CBarcodeStyleBlock(const QString& title, bool checkEditable,
         // The bars are at least a tenth of a millimetre.
         if (tenths >= 1)
             EditAs<CBarcode>(m_height, [tenths](CBarcode* b) { b->m_height = tenths; });
+    });
+    // A height under a tenth of a millimetre is refused once the field is
+    // left (on the way to "0.5" the field reads "0"), with the range message,
+    // and the field shows the height the symbol keeps.
+    connect(m_height, &QLineEdit::editingFinished, this, [this] {
+        auto* b = BoundAs<CBarcode>();
+        double value = 0;
+        if (!b || IsBinding() || !PaneUnits::Parse(m_height->text().trimmed(), value) ||
+            PaneUnits::FromDisplay(value) >= 1)
+            return;
+        const double limit = PaneUnits::Inches() ? 60.0 : 1500.0;
+        AppMessageBox(tr("Please enter a number between %1 and %2.")
+                          .arg(QLocale().toString(PaneUnits::ToDisplay(1)), QLocale().toString(limit)));
+        m_height->setText(PaneUnits::Format(b->m_height));
     });
     connect(m_style, &QComboBox::activated, this, &CBarcodeStyleBlock::OnStyleChosen);
     connect(m_new, &QPushButton::clicked, this, &CBarcodeStyleBlock::OnNewStyle);

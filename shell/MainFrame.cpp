@@ -115,9 +115,9 @@ std::map<int, PaneCreator>& PaneCreators()
     return creators;
 }
 
-PaneCreator& SettingsPaneCreator()
+SettingsPaneCreator& SettingsPaneMaker()
 {
-    static PaneCreator creator;
+    static SettingsPaneCreator creator;
     return creator;
 }
 
@@ -1130,9 +1130,9 @@ void CMainFrame::RegisterPaneCreator(int typeCode, PaneCreator creator)
         PaneCreators().erase(typeCode);
 }
 
-void CMainFrame::SetSettingsPaneCreator(PaneCreator creator)
+void CMainFrame::SetSettingsPaneCreator(SettingsPaneCreator creator)
 {
-    SettingsPaneCreator() = std::move(creator);
+    SettingsPaneMaker() = std::move(creator);
 }
 
 void CMainFrame::SetPaneRefresher(std::function<void(QWidget* pane)> refresher)
@@ -1214,8 +1214,11 @@ BOOL CMainFrame::SwitchElementView(CElement* element)
         }
         if (pane && element->m_ownedByTable && hooks.markTableCell)
             hooks.markTableCell(element, true);
-    } else if (SettingsPaneCreator()) {
-        pane = SettingsPaneCreator()(element);
+    } else if (SettingsPaneMaker()) {
+        // The pane the frame starts with, like one for an element without a
+        // pane of its own, reads "Sign ..."; the one for no selection once
+        // the user has selected an element reads "Label ...".
+        pane = SettingsPaneMaker()(element, element != nullptr || m_firstPane);
     } else {
         pane = MakePlaceholderPane(kSettingsForm, tr("Sign Settings"),
                                    tr("The paper and printer of the sign are shown here while "
@@ -1227,6 +1230,11 @@ BOOL CMainFrame::SwitchElementView(CElement* element)
         updateActions();
         return FALSE;
     }
+    // The sign settings pane the frame starts with keeps its "Sign"
+    // captions through the start (a new or opened sign) until an element
+    // has had its pane.
+    if (element)
+        m_firstPane = false;
     SetPane(pane);
     ++m_panesBuilt;
     m_paneFormId = formId;

@@ -52,6 +52,9 @@ using FileChooser = std::function<QString(QWidget* parent, const CFileChoice& ch
 // pane is asked for with null); the pane is given the element before it is
 // shown. A null result means the pane could not be made.
 using PaneCreator = std::function<QWidget*(CElement* element)>;
+// Makes the sign settings pane, for no element or one without a pane of its
+// own; signCaptions: its stock rows read "Sign ..." rather than "Label ...".
+using SettingsPaneCreator = std::function<QWidget*(CElement* element, bool signCaptions)>;
 
 // What the rest of the program sets for the frame.
 struct CFrameHooks
@@ -166,7 +169,7 @@ public:
     // The pane makers by type code; every type without one shows a labelled
     // placeholder. A null creator removes the entry.
     static void RegisterPaneCreator(int typeCode, PaneCreator creator);
-    static void SetSettingsPaneCreator(PaneCreator creator);
+    static void SetSettingsPaneCreator(SettingsPaneCreator creator);
     // How a shown pane is told to read its values again; set together with
     // the pane makers.
     static void SetPaneRefresher(std::function<void(QWidget* pane)> refresher);
@@ -288,6 +291,9 @@ private:
     QPointer<QWidget> m_settingsPane; // the sign's settings, hidden while data is entered
 
     bool m_panesCreated = false;
+    // No element has had its pane yet: the sign settings pane is still the
+    // one the frame starts with.
+    bool m_firstPane = true;
     bool m_dataEntryMode = false;
     bool m_selectToolReleased = false;
     bool m_helpMode = false;

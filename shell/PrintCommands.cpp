@@ -20,6 +20,7 @@
 #include "SignPreviewWnd.h"
 #include "VariableList.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -301,6 +302,9 @@ void CPrintCommands::ClosePrintStation()
     DismissPrintBar(m_batch, m_frame);
     delete m_station;
     m_frame->ShowDataView(false);
+    // The canvas takes the room the pane leaves before the sign is fitted
+    // to it: the layouts run now, not after the fit.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (auto* view = qobject_cast<CDesignView*>(m_frame->Canvas())) {
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

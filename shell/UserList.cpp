@@ -37,10 +37,9 @@ void CUserList::Load()
         CUser user;
         user.name = name.isNull() ? QString("") : name;
         user.password = password.isNull() ? QString("") : password;
-        // A level the programs do not know gives the least rights.
+        // Only level 2 keeps a user out of the designer; every other level
+        // admits the user to both programs.
         user.access = CSignApp::GetProfileInt(section, QStringLiteral("access"), 0, true);
-        if (user.access < 0 || user.access > kNoDesignerAccess)
-            user.access = kNoDesignerAccess;
         m_users.push_back(user);
     }
     if (m_users.empty())

@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -122,6 +123,77 @@ protected:
         return Primary();
     }
 };
+
+// A symbol height under a tenth of a millimetre is refused with the range
+// message the pane gives for other heights once the field is left, and the
+// field shows the height the symbol keeps.
+TEST_F(BarcodePaneTest, AHeightUnderATenthIsRefusedWithTheRangeMessage)
+{
+    ASSERT_NE(frame, nullptr);
+    CBarcode* barcode = DrawBarcode(SYM_CODE39, CPoint(200, 200));
+    ASSERT_NE(barcode, nullptr);
+    const int height = barcode->m_height;
+    // The height is on the Formatting tab.
+    Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+    auto* field = Control<QLineEdit>(Pane(), 1007);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isEnabled());
+    for (const char* typed : {"0.04", "0"}) {
+        SCOPED_TRACE(typed);
+        messages.Clear();
+        Type(Pane(), 1007, QString::fromLatin1(typed));
+        EXPECT_EQ(messages.Count(), 0) << "not while typing";
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.LastText(), QStringLiteral("Please enter a number between %1 and %2.")
+                                           .arg(QLocale().toString(0.1), QLocale().toString(1500.0)));
+        ASSERT_NE(Primary(), nullptr);
+        EXPECT_EQ(Primary()->m_height, height);
+        EXPECT_EQ(field->text(), PaneUnits::Format(height));
+    }
+    // A height on the way through "0" is taken as typed.
+    messages.Clear();
+    Type(Pane(), 1007, QStringLiteral("0.5"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_EQ(Primary()->m_height, 5);
+}
+
+// Data the symbology cannot encode shows the whole "BARCODE DATA INVALID"
+// inside the placeholder's frame, whatever the width of the barcode face.
+TEST_F(BarcodePaneTest, TheInvalidPlaceholderShowsItsWholeMessage)
+{
+    ASSERT_NE(frame, nullptr);
+    CBarcode* barcode = DrawBarcode(SYM_EAN13, CPoint(200, 200));
+    ASSERT_NE(barcode, nullptr);
+    Type(Pane(), 1049, QStringLiteral("ABC"));
+    barcode = Primary();
+    ASSERT_NE(barcode, nullptr);
+    ASSERT_TRUE(barcode->IsShowingInvalid());
+    const QImage bitmap = barcode->m_bitmap.convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(bitmap.isNull());
+    // The frame's columns are the outermost black ones; the message keeps
+    // clear of them, and it is there between them.
+    const auto inkIn = [&bitmap](int x) {
+        int ink = 0;
+        for (int y = 3; y < bitmap.height() - 3; ++y)
+            ink += qGray(bitmap.pixel(x, y)) < 128;
+        return ink;
+    };
+    int left = 0;
+    while (left < bitmap.width() && inkIn(left) == 0)
+        ++left;
+    int right = bitmap.width() - 1;
+    while (right > left && inkIn(right) == 0)
+        --right;
+    ASSERT_GT(right - left, 100);
+    EXPECT_EQ(inkIn(left + 1), 0);
+    EXPECT_EQ(inkIn(right - 1), 0);
+    int message = 0;
+    for (int x = left + 2; x < right - 1; ++x)
+        message += inkIn(x);
+    EXPECT_GT(message, 200);
+}
 
 // The dialog's checks, typed into the dialog that the pane's New... opens on
 // a Code 39 barcode (family of the ratio codes).
@@ -357,6 +429,9 @@ TEST_F(BarcodePaneTest, AddOnsAddedAndRemoved)
 TEST_F(BarcodePaneTest, DrawnPickedThroughSymbologiesAndPrinted)
 {
     ASSERT_NE(frame, nullptr);
+    // At full size a click lands on the sign point it aims at, whatever
+    // width the pane beside the canvas takes.
+    view->FullSize();
     // The type dialog: Code 39 first, a live preview of the entry chosen.
     CAnswer<CSelectBarcodeTypeDlg> look([](CSelectBarcodeTypeDlg* dlg) {
         EXPECT_EQ(dlg->SelectedId(), SYM_CODE39);

@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "DesignView.h"
 #include "DesignerTest.h"
+#include "DialogAnswer.h"
 #include "ElementList.h"
 #include "ElementView.h"
 #include "MainFrame.h"
@@ -296,6 +297,46 @@ TEST_F(CanvasFeedbackTest, WheelOverThePaneEditsNothingUnfocused)
     wheel(size);
     EXPECT_NE(size->currentText(), shown);
     EXPECT_NE(fontHeight(), height);
+}
+
+// A wizard that a source type opened gives the keyboard back to the Source
+// Type box when it closes; the wheel over the box while the pane scrolls
+// still leaves the type as it is.
+TEST_F(CanvasFeedbackTest, WheelOverTheSourceTypeAfterItsWizardEditsNothing)
+{
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1300, 420);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    Command(ID_TOOL_TEXT);
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, Dp(200, 200));
+    auto* text = dynamic_cast<CText*>(view->Selection().Primary());
+    ASSERT_NE(text, nullptr);
+    auto* type = Find<QComboBox>(1000);
+    ASSERT_NE(type, nullptr);
+
+    // The user picks Database; the sign has no database yet, so the
+    // connection wizard opens, and the user cancels it.
+    type->setFocus(Qt::MouseFocusReason);
+    CAnswer<QDialog> cancel([](QDialog* wizard) { wizard->reject(); });
+    const int database = type->findData(int(SOURCE_DATABASE));
+    ASSERT_GE(database, 0);
+    type->setCurrentIndex(database);
+    emit type->activated(database);
+    ASSERT_TRUE(cancel.Answered());
+    ASSERT_TRUE(QTest::qWaitFor([type] { return type->hasFocus(); }, 10000));
+    const QString shown = type->currentText();
+    const int source = text->m_dataSource;
+
+    const QPoint at = type->rect().center();
+    QWheelEvent event(at, type->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(type, &event);
+    QApplication::processEvents();
+    EXPECT_EQ(type->currentText(), shown);
+    EXPECT_EQ(text->m_dataSource, source);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // The barcode tool asks nothing more once the symbology is chosen: while

@@ -643,6 +643,30 @@ TEST_F(DataEntryPaneTest, TypingRelaysOutOnceAndThePaneFollowsTheDocking)
 
 namespace {
 
+// Leaving the station from the lower row fits the whole sign into the
+// canvas as it is once the pane has gone, as View > Whole Sign does.
+TEST_F(DataEntryPaneTest, ReturnFromTheLowerRowFitsTheSignToTheWholeCanvas)
+{
+    ASSERT_TRUE(Start());
+    Text("Item", SOURCE_KEYBOARD, QString(), 20);
+    this->view->WholeSign();
+    const int before = this->view->ZoomPercent();
+    CDataView* station = OpenStation();
+    ASSERT_NE(station, nullptr);
+    for (int i = 0; i < 2 && station->Docking() != 3; ++i)
+        ASSERT_TRUE(frame->ExecuteCommand(ID_SWITCH_DOCKING));
+    ASSERT_EQ(station->Docking(), 3);
+    QApplication::processEvents();
+    Leave();
+    QApplication::processEvents();
+    const int returned = this->view->ZoomPercent();
+    EXPECT_EQ(returned, before);
+    frame->UpdateActionsNow();
+    frame->Action(ID_VIEW_WHOLE_SIGN)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(this->view->ZoomPercent(), returned);
+}
+
 // The print bar stands where the user last put the data-entry pane: moved
 // to the lower row with Switch Docking, it is there again, at the same
 // place, the next time the sign is printed, and after the sign has been

@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -490,6 +491,29 @@ TEST_F(FirstUseTest, BarcodeIsPlacedWithOneClickAfterTheTypeBox)
     EXPECT_EQ(TheElementList().GetCount(), count);
     EXPECT_NE(dynamic_cast<CBarcode*>(view->Selection().Primary()), nullptr);
     EXPECT_EQ(view->Mode(), int(MODE_SELECT));
+}
+
+// The sign settings pane the designer starts with reads "Sign Stock",
+// "Sign Width" and "Sign Height"; shown again for no selection it reads
+// "Label ...".
+TEST_F(FirstUseTest, ThePaneTheDesignerStartsWithReadsSign)
+{
+    ASSERT_TRUE(Start());
+    const auto captions = [this] {
+        QStringList texts;
+        for (int id : {1530, 1531, 1532}) {
+            auto* label = Pane<QLabel>(id);
+            texts << (label ? label->text() : QStringLiteral("(none)"));
+        }
+        return texts;
+    };
+    EXPECT_EQ(captions(), (QStringList{"Sign Stock", "Sign Width", "Sign Height"}));
+    Command(ID_TOOL_BOX);
+    Drag(200, 200, 400, 300);
+    ASSERT_NE(view->Selection().Primary(), nullptr);
+    Click(1500, 1500);
+    ASSERT_EQ(view->Selection().Primary(), nullptr);
+    EXPECT_EQ(captions(), (QStringList{"Label Stock", "Label Width", "Label Height"}));
 }
 
 // --- the web menu item -------------------------------------------------------------------

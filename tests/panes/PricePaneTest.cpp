@@ -158,6 +158,21 @@ TEST_F(PricePaneTest, ThePriceToolPlacesAPriceAndItsPaneEditsIt)
     EXPECT_EQ(price->m_hundredths, "12");
     EXPECT_EQ(price->Part(P::PART_PRIMARY_AMOUNT).GetText(), "249");
     EXPECT_EQ(price->Part(P::PART_SECONDARY_AMOUNT).GetText(), "12");
+    // The fields show what the price keeps of what was typed, key by key.
+    struct
+    {
+        int id;
+        const char* typed;
+        const char* held;
+    } const kept[] = {{1051, "-5$x", "5"}, {1051, "7.5", "75"}, {1052, "123", "12"},
+                      {1052, "a9", "9"}};
+    for (const auto& k : kept) {
+        Type(pane, k.id, QString::fromUtf8(k.typed));
+        EXPECT_EQ(Control<QLineEdit>(pane, k.id)->text(), k.held) << k.typed;
+        EXPECT_EQ(k.id == 1051 ? price->m_units : price->m_hundredths, k.held) << k.typed;
+    }
+    Type(pane, 1051, "249");
+    Type(pane, 1052, "12");
 
     // The angle turns all five parts.
     Type(pane, 1029, "45");

@@ -738,6 +738,9 @@ TEST_F(ShapePanesTest, UndoneElementIsLetGoByItsPane)
 TEST_F(ShapePanesTest, SettingsPaneShowsStockAndPrinter)
 {
     context.general.displayUnits = 1;
+    // Once an element has had its pane, the pane for no selection reads
+    // "Label ...".
+    Select(AddLine(CPoint(0, 0), CPoint(100, 0)));
     ASSERT_TRUE(frame->SwitchElementView(nullptr));
     auto* pane = qobject_cast<CSettingsView*>(frame->PropertyPane());
     ASSERT_NE(pane, nullptr);

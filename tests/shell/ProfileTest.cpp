@@ -31,6 +31,8 @@
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <sys/mount.h>
 
 namespace {
@@ -339,7 +341,9 @@ TEST_F(ProfileTest, UserTableValuesInRange)
     users.Load();
     EXPECT_EQ(users.IsLogOnEnabled(), 1);
     ASSERT_EQ(users.Users().size(), 4u);
-    const int expected[] = {0, CUserList::kNoDesignerAccess, CUserList::kNoDesignerAccess, 1};
+    // Every level is kept as it stands: only 2 keeps a user out of the
+    // designer.
+    const int expected[] = {0, 7, std::numeric_limits<int>::min(), 1};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(users.Users()[std::size_t(i)].access, expected[i]) << i;
 }

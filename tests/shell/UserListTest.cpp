@@ -86,6 +86,11 @@ TEST_F(UserListTest, TableAsItIsRead)
          {{"", "", 2}, {"Dee", "", 0}}},
         {"switch off", 0, {{0, "Ann", "Secret", "0"}}, false, {{"Ann", "Secret", 0}}},
         {"access that is not a number", 1, {{0, "Ann", "", "admin"}}, true, {{"Ann", "", 0}}},
+        {"levels other than 0, 1 and 2 kept as they are",
+         1,
+         {{0, "Eve", "e", "7"}, {1, "Max", "m", "-1"}},
+         true,
+         {{"Eve", "e", 7}, {"Max", "m", -1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,6 +190,33 @@ TEST_F(UserListTest, DialogStaysOpenOnAWrongEntry)
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
             EXPECT_EQ(dialog.GetUserIndex(), 0);
         }
+    }
+}
+
+// Every level but 2 opens the designer, whatever its number.
+TEST_F(UserListTest, EveryLevelButTwoLogsOnToTheDesigner)
+{
+    for (const char* level : {"0", "1", "3", "7", "-1"}) {
+        SCOPED_TRACE(level);
+        CTestHome caseHome;
+        PutSwitch(1);
+        PutUser(0, "Eve", "e", level);
+        CUserList& users = CUserList::Current();
+        users.Load();
+        users.SetCheckDesignerAccess(true);
+        messages.Clear();
+        CAnswerDialog<CLoginDlg> answer([](CLoginDlg* d) {
+            d->UserNameEdit()->setText("Eve");
+            d->PasswordEdit()->setText("e");
+            d->accept();
+            // Refused, the box would wait for another user: it is closed.
+            if (d->isVisible())
+                d->reject();
+        });
+        EXPECT_TRUE(users.LogOn(FALSE));
+        EXPECT_TRUE(answer.Answered());
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        EXPECT_EQ(users.GetCurrentUserName(), "Eve");
     }
 }
 
