@@ -21,6 +21,7 @@
 #include "ServerLink.h"
 #include "SignApp.h"
 #include "SignData.h"
+#include "SignFolderSupport.h"
 #include "Strings.h"
 #include "TestSupport.h"
 #include "Text.h"
@@ -48,11 +49,6 @@
 #include <memory>
 
 namespace {
-
-const char kStockLibrary[] =
-    "[Category,Name,Page Width,Page Height,Continuous,Top Margin,Left Margin,Type,Corner "
-    "Radius,Label Width,Columns,Horz Pitch,Label Height,Rows,Vert Pitch]\r\n"
-    "Standard,A4,2100,2970,0,0,0,0,0,2100,1,0,2970,1,0\r\n";
 
 QStringList Texts(const CMessageResponder& messages)
 {
@@ -83,20 +79,9 @@ protected:
     {
         EnsureWidgetApp();
         RegisterPanes();
-        QFile stock(home.FilePath("Stock.zel"));
-        stock.open(QIODevice::WriteOnly);
-        stock.write(kStockLibrary);
+        WriteA4StockLibrary(home);
         shelf = signs.filePath("shelf.db");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "link-fixture");
-            db.setDatabaseName(shelf);
-            db.open();
-            QSqlQuery q(db);
-            q.exec("CREATE TABLE Shelf (RecordId INTEGER PRIMARY KEY, Name TEXT)");
-            q.exec("INSERT INTO Shelf (Name) VALUES ('Apples')");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("link-fixture");
+        MakeShelfDatabase(shelf);
         marker = elsewhere.filePath("loaded.txt");
         markerEnv.Set(QFile::encodeName(marker));
         baseThreads = CServerConnection::RunningThreads();
@@ -147,16 +132,7 @@ protected:
     // Clicks the sign in the front end's list of the signs' folder.
     void Click(CPrintFrame* frame, const QString& name)
     {
-        QListView* list = frame->View()->IconList();
-        const QAbstractItemModel* model = list->model();
-        QModelIndex index;
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (model->index(row, 0).data().toString() == name)
-                index = model->index(row, 0);
-        ASSERT_TRUE(index.isValid()) << name.toStdString();
-        list->scrollTo(index);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          list->visualRect(index).center());
+        ASSERT_TRUE(ClickSignInList(frame, name)) << name.toStdString();
     }
 
     // Waits until every connection thread given up on has ended (the fake
@@ -273,12 +249,8 @@ TEST_F(HostileLinkTest, SignsThatNameALibraryLoadNothing)
     {
         CAppContext context;
         CSignApp app(CSignApp::Program::PrintFrontEnd);
-        app.frameTemplate = CPrintFrame::Template();
-        ASSERT_TRUE(app.InitInstance({"tabrel-print"}));
-        auto* frame = qobject_cast<CPrintFrame*>(app.GetMainWindow());
+        CPrintFrame* frame = StartPrintFrontEnd(app, signs.path());
         ASSERT_NE(frame, nullptr);
-        frame->resize(1200, 860);
-        ASSERT_TRUE(frame->View()->SelectPath(signs.path()));
         messages.SetDefaultAnswer(IDYES);
         for (const auto& h : hostile) {
             SCOPED_TRACE(h.sign);
@@ -328,12 +300,8 @@ TEST_F(HostileLinkTest, AServerIsContactedOnlyOnceTheUserAgreed)
     {
         CAppContext context;
         CSignApp app(CSignApp::Program::PrintFrontEnd);
-        app.frameTemplate = CPrintFrame::Template();
-        ASSERT_TRUE(app.InitInstance({"tabrel-print"}));
-        auto* frame = qobject_cast<CPrintFrame*>(app.GetMainWindow());
+        CPrintFrame* frame = StartPrintFrontEnd(app, signs.path());
         ASSERT_NE(frame, nullptr);
-        frame->resize(1200, 860);
-        ASSERT_TRUE(frame->View()->SelectPath(signs.path()));
         messages.Clear();
         Click(frame, "server.sgn");
         EXPECT_TRUE(Texts(messages).isEmpty()) << Texts(messages).join(" | ").toStdString();
@@ -588,7 +556,7 @@ TEST_F(HostileLinkTest, RecordsPastTheBoundAreStopped)
         EXPECT_TRUE(messages.LastText().contains("gave more than 1000 records"))
             << messages.LastText().toStdString();
         link.m_customViewQuery = "SELECT * FROM Shelf";
-        EXPECT_EQ(link.OpenRecordset(), 1);
+        EXPECT_EQ(link.OpenRecordset(), 2);
         link.Disconnect();
     }
 }

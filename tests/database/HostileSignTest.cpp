@@ -22,6 +22,7 @@
 #include "ResourceIds.h"
 #include "SignApp.h"
 #include "SignData.h"
+#include "SignFolderSupport.h"
 #include "TestSupport.h"
 #include "Text.h"
 
@@ -48,27 +49,6 @@ static void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
-const char kStockLibrary[] =
-    "[Category,Name,Page Width,Page Height,Continuous,Top Margin,Left Margin,Type,Corner "
-    "Radius,Label Width,Columns,Horz Pitch,Label Height,Rows,Vert Pitch]\r\n"
-    "Standard,A4,2100,2970,0,0,0,0,0,2100,1,0,2970,1,0\r\n";
-
-void MakeShelf(const QString& path)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "hostile-fixture");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const char* sql : {"CREATE TABLE Shelf (RecordId INTEGER PRIMARY KEY, Name TEXT)",
-                                "INSERT INTO Shelf (Name) VALUES ('Apples')",
-                                "INSERT INTO Shelf (Name) VALUES ('Pears')"})
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("hostile-fixture");
-}
-
 // One hostile sign: the source it names and the view it carries.
 struct Hostile
 {
@@ -86,14 +66,12 @@ protected:
     {
         EnsureWidgetApp();
         RegisterPanes();
-        QFile file(home.FilePath("Stock.zel"));
-        file.open(QIODevice::WriteOnly);
-        file.write(kStockLibrary);
+        WriteA4StockLibrary(home);
         store = signs.filePath("shelf.mdb");
         database = signs.filePath("stock.db");
         csv = signs.filePath("stock.csv");
-        MakeShelf(store);
-        MakeShelf(database);
+        MakeShelfDatabase(store);
+        MakeShelfDatabase(database);
         QFile text(csv);
         text.open(QIODevice::WriteOnly);
         text.write("Name\r\nApples\r\nPears\r\n");
@@ -237,26 +215,12 @@ TEST_F(HostileSignTest, PrintFrontEndShowsThemWithoutTheirViews)
 
     CAppContext context;
     CSignApp app(CSignApp::Program::PrintFrontEnd);
-    app.frameTemplate = CPrintFrame::Template();
-    ASSERT_TRUE(app.InitInstance({"tabrel-print"}));
-    auto* frame = qobject_cast<CPrintFrame*>(app.GetMainWindow());
+    CPrintFrame* frame = StartPrintFrontEnd(app, signs.path());
     ASSERT_NE(frame, nullptr);
-    frame->resize(1200, 860);
-    CBrowseView* view = frame->View();
-    ASSERT_TRUE(view->SelectPath(signs.path()));
     messages.SetDefaultAnswer(IDYES);
-    QListView* list = view->IconList();
     for (const Hostile& h : Signs()) {
         messages.Clear();
-        const QAbstractItemModel* model = list->model();
-        QModelIndex index;
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (model->index(row, 0).data().toString() == h.sign)
-                index = model->index(row, 0);
-        ASSERT_TRUE(index.isValid()) << h.sign.toStdString();
-        list->scrollTo(index);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          list->visualRect(index).center());
+        ASSERT_TRUE(ClickSignInList(frame, h.sign)) << h.sign.toStdString();
         ExpectRefusedOnOpen(h, frame->statusBar()->currentMessage());
     }
     app.ExitInstance();

@@ -18,6 +18,7 @@
 #include "ResourceIds.h"
 #include "SignApp.h"
 #include "SignData.h"
+#include "SignFolderSupport.h"
 #include "TestSupport.h"
 #include "Text.h"
 
@@ -41,11 +42,6 @@ static void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace {
-
-const char kStockLibrary[] =
-    "[Category,Name,Page Width,Page Height,Continuous,Top Margin,Left Margin,Type,Corner "
-    "Radius,Label Width,Columns,Horz Pitch,Label Height,Rows,Vert Pitch]\r\n"
-    "Standard,A4,2100,2970,0,0,0,0,0,2100,1,0,2970,1,0\r\n";
 
 const QString kZero = QStringLiteral("/dev/zero");
 
@@ -89,9 +85,7 @@ protected:
     {
         EnsureWidgetApp();
         RegisterPanes();
-        QFile library(home.FilePath("Stock.zel"));
-        library.open(QIODevice::WriteOnly);
-        library.write(kStockLibrary);
+        WriteA4StockLibrary(home);
         csv = data.filePath("stock.csv");
         QFile text(csv);
         text.open(QIODevice::WriteOnly);
@@ -240,29 +234,13 @@ TEST_F(NonRegularFileTest, PrintFrontEndRefusesThemInItsPreview)
 
     CAppContext context;
     CSignApp app(CSignApp::Program::PrintFrontEnd);
-    app.frameTemplate = CPrintFrame::Template();
-    ASSERT_TRUE(app.InitInstance({"tabrel-print"}));
-    auto* frame = qobject_cast<CPrintFrame*>(app.GetMainWindow());
+    CPrintFrame* frame = StartPrintFrontEnd(app, signs.path());
     ASSERT_NE(frame, nullptr);
-    frame->resize(1200, 860);
-    CBrowseView* view = frame->View();
-    ASSERT_TRUE(view->SelectPath(signs.path()));
     messages.SetDefaultAnswer(IDYES);
-    QListView* list = view->IconList();
     // A click on the sign's row in the list; false when the list has none.
     const auto click = [&](const QString& path) {
         messages.Clear();
-        const QAbstractItemModel* model = list->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex index = model->index(row, 0);
-            if (index.data().toString() == QFileInfo(path).fileName()) {
-                list->scrollTo(index);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  list->visualRect(index).center());
-                return true;
-            }
-        }
-        return false;
+        return ClickSignInList(frame, QFileInfo(path).fileName());
     };
     for (int i = 0; i < targets.size(); ++i) {
         SCOPED_TRACE(targets[i].toStdString());

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -45,9 +46,9 @@ void MakeShelf(const QString& path)
     QSqlDatabase::removeDatabase("mutation-shelf");
 }
 
-// A sign of one text linked to the database with the view, as the writer
-// stores it.
-QByteArray LinkedSign(const QString& data, int kind, const QString& view)
+// A sign of one text fed by the database, as the writer stores it, its link
+// made by the function given.
+QByteArray WrittenSign(const std::function<void(CDatabaseLink&)>& makeLink)
 {
     CAppContext context;
     CMessageResponder messages;
@@ -58,11 +59,7 @@ QByteArray LinkedSign(const QString& data, int kind, const QString& view)
     text->BeginCreate(nullptr, 20, 20);
     text->SetDataSource(SOURCE_DATABASE, "Name");
     CDatabaseLink& link = TheDatabaseLink();
-    link.SetDatabaseType(kDatabaseTypeAccess);
-    EXPECT_TRUE(link.Connect(data, kind == 0));
-    link.m_linkKind = kind;
-    link.m_customViewQuery = view;
-    TheCustomViewList().Set("Shelf view", view);
+    makeLink(link);
     QByteArray bytes;
     CArchive ar(&bytes, CArchive::store);
     document.Serialize(ar);
@@ -71,30 +68,28 @@ QByteArray LinkedSign(const QString& data, int kind, const QString& view)
     return bytes;
 }
 
-// A sign of one linked text whose link names the source given, as the
-// writer stores it.
+// Linked to the database with the view.
+QByteArray LinkedSign(const QString& data, int kind, const QString& view)
+{
+    return WrittenSign([&](CDatabaseLink& link) {
+        link.SetDatabaseType(kDatabaseTypeAccess);
+        EXPECT_TRUE(link.Connect(data, kind == 0));
+        link.m_linkKind = kind;
+        link.m_customViewQuery = view;
+        TheCustomViewList().Set("Shelf view", view);
+    });
+}
+
+// Linked through a connection text that names the source given.
 QByteArray SignNaming(const QString& madeWith, const QString& source)
 {
-    CAppContext context;
-    CMessageResponder messages;
-    RegisterDatabaseSignParts();
-    ThePaper().Init("A4");
-    CSignData document;
-    auto* text = static_cast<CText*>(TheElementList().CreateElement("CText"));
-    text->BeginCreate(nullptr, 20, 20);
-    text->SetDataSource(SOURCE_DATABASE, "Name");
-    CDatabaseLink& link = TheDatabaseLink();
-    link.SetDatabaseType(kDatabaseTypeConnectionString);
-    EXPECT_TRUE(link.Connect("Provider=QSQLITE;Data Source=" + madeWith, TRUE));
-    link.m_linkKind = 0;
-    EXPECT_TRUE(link.OpenTable("Shelf"));
-    link.m_dataSource = source;
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    document.Serialize(ar);
-    ar.Flush();
-    link.Disconnect();
-    return bytes;
+    return WrittenSign([&](CDatabaseLink& link) {
+        link.SetDatabaseType(kDatabaseTypeConnectionString);
+        EXPECT_TRUE(link.Connect("Provider=QSQLITE;Data Source=" + madeWith, TRUE));
+        link.m_linkKind = 0;
+        EXPECT_TRUE(link.OpenTable("Shelf"));
+        link.m_dataSource = source;
+    });
 }
 
 } // namespace

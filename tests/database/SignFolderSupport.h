@@ -1,0 +1,78 @@
+// What the tests of signs from someone else share: a program folder with an
+// A4 stock, a small shelf database, the print front end started on a folder
+// of signs as the user starts it, and a click on a sign in its list.
+#pragma once
+
+#include "BrowseView.h"
+#include "PrintFrame.h"
+#include "SignApp.h"
+#include "TestSupport.h"
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QListView>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+// The stock library of the program folder: one A4 sheet.
+inline void WriteA4StockLibrary(const CTestHome& home)
+{
+    QFile file(home.FilePath("Stock.zel"));
+    file.open(QIODevice::WriteOnly);
+    file.write("[Category,Name,Page Width,Page Height,Continuous,Top Margin,Left Margin,Type,"
+               "Corner Radius,Label Width,Columns,Horz Pitch,Label Height,Rows,Vert Pitch]\r\n"
+               "Standard,A4,2100,2970,0,0,0,0,0,2100,1,0,2970,1,0\r\n");
+}
+
+// An SQLite database of one table, Shelf (RecordId, Name), holding Apples
+// and Pears; false when it could not be made.
+inline bool MakeShelfDatabase(const QString& path)
+{
+    bool made = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "shelf-fixture");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            made = q.exec("CREATE TABLE Shelf (RecordId INTEGER PRIMARY KEY, Name TEXT)") &&
+                   q.exec("INSERT INTO Shelf (Name) VALUES ('Apples')") &&
+                   q.exec("INSERT INTO Shelf (Name) VALUES ('Pears')");
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase("shelf-fixture");
+    return made;
+}
+
+// The print front end started and showing the folder; null when it did not
+// start.
+inline CPrintFrame* StartPrintFrontEnd(CSignApp& app, const QString& folder)
+{
+    app.frameTemplate = CPrintFrame::Template();
+    if (!app.InitInstance({"tabrel-print"}))
+        return nullptr;
+    auto* frame = qobject_cast<CPrintFrame*>(app.GetMainWindow());
+    if (!frame)
+        return nullptr;
+    frame->resize(1200, 860);
+    return frame->View()->SelectPath(folder) ? frame : nullptr;
+}
+
+// Clicks the sign of that file name in the front end's list; false when the
+// list does not show it.
+inline bool ClickSignInList(CPrintFrame* frame, const QString& fileName)
+{
+    QListView* list = frame->View()->IconList();
+    const QAbstractItemModel* model = list->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data().toString() == fileName) {
+            list->scrollTo(index);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualRect(index).center());
+            return true;
+        }
+    }
+    return false;
+}
