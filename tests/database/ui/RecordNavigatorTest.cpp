@@ -410,6 +410,87 @@ TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
     link.Disconnect();
 }
 
+// File > Print on a sign linked to a server that stopped and started again
+// since the last print: the station reads the records as before, without a
+// word, the second time too; with the server left down one message says so,
+// and the station opens without records.
+TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
+{
+    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
+    CThrowawayServer server;
+    if (!server.Installed())
+        GTEST_SKIP() << "the PostgreSQL server is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pg-station");
+        db.setHostName(server.Socket());
+        db.setPort(server.Port());
+        db.setDatabaseName("postgres");
+        db.setUserName("tabrel");
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        for (const char* sql : {"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                                "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut'), "
+                                "('A3', 'Washer')"})
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("pg-station");
+    ASSERT_TRUE(Start());
+    Text("Name", SOURCE_DATABASE, "name", 100);
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    {
+        CServerAgreement::CUserTyped typed;
+        ASSERT_TRUE(link.Connect(QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;"
+                                                "Database=postgres;User=tabrel")
+                                     .arg(server.Socket())
+                                     .arg(server.Port()),
+                                 TRUE));
+    }
+    ASSERT_TRUE(link.OpenTable("products"));
+    link.m_linkKind = 0;
+
+    CMessageResponder responder;
+    // File > Print: the records the station shows, then Return.
+    const auto print = [&] {
+        frame->UpdateActionsNow();
+        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        CPrintCommands* commands = CPrintCommands::Of(frame);
+        if (!commands || !commands->IsStationOpen())
+            return QStringLiteral("no station");
+        auto* bar = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
+        const QString count =
+            bar ? Control<QLabel>(bar, CRecordNavigator::IDC_COUNT)->text() : QString();
+        auto* back = Control<QPushButton>(commands->BatchDialog(), CPrintBatchDlg::IDC_RETURN);
+        back->click();
+        if (commands->IsStationOpen())
+            back->click();
+        EXPECT_FALSE(commands->IsStationOpen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return count;
+    };
+    EXPECT_EQ(print(), "3");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(server.Stop());
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        EXPECT_EQ(print(), "3");
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+    }
+    ASSERT_TRUE(server.Stop());
+    EXPECT_NE(print(), "3");
+    ASSERT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+    EXPECT_TRUE(responder.LastText().startsWith("The database server cannot be reached"))
+        << responder.LastText().toStdString();
+    // Back again: the next print reads the records.
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    EXPECT_EQ(print(), "3");
+    EXPECT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+    link.Disconnect();
+}
+
 TEST_F(RecordNavigatorTest, ValueListShowsTheRecordsAroundTheCurrentOne)
 {
     ASSERT_TRUE(Start());
