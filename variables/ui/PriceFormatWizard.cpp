@@ -6,8 +6,6 @@
 #include "PriceSample.h"
 
 #include <QDialogButtonBox>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,14 +27,6 @@ CPriceFormatWizard::CPriceFormatWizard(CPriceFormat& format, QWidget* parent)
     for (int part : PartOrder())
         addPage(new CPriceElmtPage(format, part, *m_sample, this));
     addPage(new CFormatNamePage(format, *m_sample, this));
-    // On the last page Next is hidden and its Alt+X with it: the key would
-    // type an "x" into the name. It is taken there and does nothing.
-    auto* spentAltX = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
-    spentAltX->setContext(Qt::WindowShortcut);
-    spentAltX->setEnabled(false);
-    connect(this, &QWizard::currentIdChanged, this, [this, spentAltX](int id) {
-        spentAltX->setEnabled(qobject_cast<CFormatNamePage*>(page(id)) != nullptr);
-    });
     // Going back shows the page's sample again, as going forward does.
     connect(this, &QWizard::currentIdChanged, this, [this](int id) {
         if (auto* page = qobject_cast<CPriceElmtPage*>(this->page(id)))
