@@ -380,8 +380,9 @@ bool CServerAgreement::MayConnect(const CConnectionParts& parts, QString* refusa
     if (g_noAsking) {
         g_noAsking->m_withheld = true;
         if (refusal)
-            *refusal = QStringLiteral("The sign reads its data from %1, which this user has not "
-                                      "agreed to connect to: open the sign to be asked.")
+            *refusal = QStringLiteral("The sign reads its data from %1, which you have not "
+                                      "agreed to connect to yet: it is shown without its data, "
+                                      "and you are asked when you print or open it.")
                            .arg(Describe(parts));
         return false;
     }

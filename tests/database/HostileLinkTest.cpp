@@ -305,7 +305,7 @@ TEST_F(HostileLinkTest, AServerIsContactedOnlyOnceTheUserAgreed)
         messages.Clear();
         Click(frame, "server.sgn");
         EXPECT_TRUE(Texts(messages).isEmpty()) << Texts(messages).join(" | ").toStdString();
-        EXPECT_TRUE(frame->statusBar()->currentMessage().contains("has not agreed"))
+        EXPECT_TRUE(frame->statusBar()->currentMessage().contains("you have not agreed to connect to yet"))
             << frame->statusBar()->currentMessage().toStdString();
         auto* print =
             frame->findChild<QPushButton*>(QStringLiteral("id%1").arg(CBrowseInfoPane::IDC_PRINT));
