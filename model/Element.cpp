@@ -558,17 +558,16 @@ void CElement::ScaleToPaper(CView* view, double factor)
 
 void CElement::AssignDefaultName()
 {
-    const CElementList& list = TheElementList();
+    // The lowest number after the type's name that no other element has,
+    // found in one look at the names.
     const QString type = GetTypeName();
-    for (int n = 1;; ++n) {
-        const QString candidate = type + QString::number(n);
-        const CElement* other = list.FindByName(candidate);
-        if (!other || other == this) {
-            m_name = candidate;
-            m_prompt = candidate;
-            return;
-        }
-    }
+    const std::vector<bool> taken = TheElementList().TakenNameNumbers(type, this);
+    size_t n = 1;
+    while (n < taken.size() && taken[n])
+        ++n;
+    const QString candidate = type + QString::number(n);
+    m_name = candidate;
+    m_prompt = candidate;
 }
 
 // --- data entry --------------------------------------------------------------

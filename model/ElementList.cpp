@@ -2,9 +2,9 @@
 
 #include "AppContext.h"
 #include "Codec1252.h"
-#include "OleObject.h"
 #include "DC.h"
 #include "Messages.h"
+#include "OleObject.h"
 #include "SpellOCX.h"
 #include "TextExport.h"
 #include "UndoHistory.h"
@@ -236,10 +236,34 @@ void CElementList::DeleteAll()
 CElement* CElementList::FindByName(const QString& name) const
 {
     for (CElement* element : m_elements) {
+        ++m_namesLookedAt;
         if (element->m_name.compare(name, Qt::CaseInsensitive) == 0)
             return element;
     }
     return nullptr;
+}
+
+std::vector<bool> CElementList::TakenNameNumbers(const QString& prefix,
+                                                 const CElement* except) const
+{
+    // No more numbers can be taken than there are elements.
+    std::vector<bool> taken(m_elements.size() + 2, false);
+    for (const CElement* element : m_elements) {
+        ++m_namesLookedAt;
+        const QString& name = element->m_name;
+        if (element == except || name.size() <= prefix.size() ||
+            !name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QStringView digits = QStringView(name).mid(prefix.size());
+        if (digits.front() == u'0' ||
+            !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }) ||
+            digits.size() > 9)
+            continue;
+        const qlonglong n = digits.toLongLong();
+        if (n >= 1 && n < qlonglong(taken.size()))
+            taken[size_t(n)] = true;
+    }
+    return taken;
 }
 
 static qint64 Area(const CRect& r)

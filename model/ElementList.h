@@ -35,6 +35,13 @@ public:
     BOOL Contains(const CElement* element) const;
     int Find(const CElement* element) const; // list position, or -1
     CElement* FindByName(const QString& name) const;
+    // The numbers n for which some element but the one given is named
+    // prefix + n (case ignored, n written without leading zeros); index n
+    // is true for a number taken. One look at each element's name.
+    std::vector<bool> TakenNameNumbers(const QString& prefix, const CElement* except) const;
+    // Element names looked at by FindByName and TakenNameNumbers since the
+    // list was made.
+    qint64 NamesLookedAt() const { return m_namesLookedAt; }
     CElement* HitTest(int x, int y) const;
     CElement* FindSmallest() const;
 
@@ -93,6 +100,7 @@ private:
     void Unregistered(CElement* element);
 
     std::vector<CElement*> m_elements;
+    mutable qint64 m_namesLookedAt = 0;
 };
 
 // The sign's element list.

@@ -285,6 +285,25 @@ TEST_F(ElementTest, DefaultNamesAreUniqueIgnoringCase)
     EXPECT_EQ(third->m_name, "Box3");
 }
 
+// A new element finds its name in one look at the others' names, however
+// many of its kind there are; names that only look like numbered ones
+// ("Box01", "Box1a", "Box 3") leave their numbers free.
+TEST_F(ElementTest, ADefaultNameLooksAtEachNameOnce)
+{
+    MakeRect(list, "Box01", CRect(0, 0, 10, 10));
+    MakeRect(list, "Box1a", CRect(0, 0, 10, 10));
+    MakeRect(list, "Box 3", CRect(0, 0, 10, 10));
+    MakeRect(list, "BOX2", CRect(0, 0, 10, 10));
+    for (int i = 0; i < 300; ++i) {
+        auto* box = new CTestRect;
+        list.AddTail(box);
+        const qint64 before = list.NamesLookedAt();
+        box->AssignDefaultName();
+        EXPECT_LE(list.NamesLookedAt() - before, list.GetCount());
+        EXPECT_EQ(box->m_name, QStringLiteral("Box%1").arg(i < 1 ? 1 : i + 2));
+    }
+}
+
 TEST_F(ElementTest, SelectedElementHasHandlesAroundIt)
 {
     CTestView view;
