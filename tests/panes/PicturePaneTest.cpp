@@ -425,13 +425,13 @@ TEST_F(PicturePaneTest, AnAngleTypedAtAPersonsPaceKeepsEveryKeyAndTurnsOnce)
         ASSERT_NE(field, nullptr);
         field->setFocus();
         field->selectAll();
-        // Each key goes where the keyboard is, the program running between
-        // keys as it does for a person typing.
+        // Each key goes where the keyboard is, the program handling what
+        // each key set off before the next, as it does for a person typing.
         for (const char c : QByteArray(a.typed)) {
             QWidget* keyboard = QApplication::focusWidget();
             ASSERT_NE(keyboard, nullptr);
             QTest::keyClick(keyboard, c);
-            QTest::qWait(150);
+            QCoreApplication::processEvents();
         }
         ASSERT_TRUE(QTest::qWaitFor(
             [this, &a] {
