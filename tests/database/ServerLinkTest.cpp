@@ -173,30 +173,15 @@ TEST(ServerLinkTest, PostgreSql)
     EnsureGuiApp();
     CTestHome home;
     CAppContext context;
-    const QString connection = QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;Database=postgres;"
-                                              "User=tabrel")
-                                   .arg(server.Socket())
-                                   .arg(server.Port());
-    {
-        const auto parts = CDatabaseLink::ParseConnectionString(connection);
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pg-fixture");
-        db.setHostName(parts.host);
-        db.setPort(parts.port);
-        db.setDatabaseName(parts.database);
-        db.setUserName(parts.user);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery q(db);
-        for (const char* sql :
-             {"CREATE TABLE products (id integer PRIMARY KEY, name text, big bigint, "
-              "price numeric(8,2), made date, tag uuid, fresh boolean)",
-              "INSERT INTO products VALUES (3, 'O''Brien', 9007199254740993, 12.5, '2024-01-05', "
-              "'67c8770b-44f1-410a-ab9a-f9b5446f13ee', true)",
-              "INSERT INTO products VALUES (1, 'Somewhere Else', 5, 7.0, NULL, NULL, false)",
-              "INSERT INTO products VALUES (2, '50%_off', -4, 20.25, NULL, NULL, NULL)"})
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("pg-fixture");
+    const QString connection = server.ConnectionText();
+    ASSERT_EQ(server.Execute(
+                  {"CREATE TABLE products (id integer PRIMARY KEY, name text, big bigint, price "
+                   "numeric(8,2), made date, tag uuid, fresh boolean)",
+                   "INSERT INTO products VALUES (3, 'O''Brien', 9007199254740993, 12.5, "
+                   "'2024-01-05', '67c8770b-44f1-410a-ab9a-f9b5446f13ee', true)",
+                   "INSERT INTO products VALUES (1, 'Somewhere Else', 5, 7.0, NULL, NULL, false)",
+                   "INSERT INTO products VALUES (2, '50%_off', -4, 20.25, NULL, NULL, NULL)"}),
+              QString());
 
     CDatabaseLink& link = TheDatabaseLink();
     link.SetDatabaseType(kDatabaseTypeConnectionString);
@@ -244,24 +229,10 @@ TEST(ServerLinkTest, PostgreSqlRestartedUnderTheLink)
     EnsureGuiApp();
     CTestHome home;
     CAppContext context;
-    const QString connection = QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;Database=postgres;"
-                                              "User=tabrel")
-                                   .arg(server.Socket())
-                                   .arg(server.Port());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pg-restart");
-        db.setHostName(server.Socket());
-        db.setPort(server.Port());
-        db.setDatabaseName("postgres");
-        db.setUserName("tabrel");
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery q(db);
-        for (const char* sql : {"CREATE TABLE items (id integer PRIMARY KEY, name text)",
-                                "INSERT INTO items VALUES (1, 'Bolt'), (2, 'Nut')"})
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("pg-restart");
+    const QString connection = server.ConnectionText();
+    ASSERT_EQ(server.Execute({"CREATE TABLE items (id integer PRIMARY KEY, name text)",
+                              "INSERT INTO items VALUES (1, 'Bolt'), (2, 'Nut')"}),
+              QString());
 
     CDatabaseLink& link = TheDatabaseLink();
     link.SetDatabaseType(kDatabaseTypeConnectionString);

@@ -6,11 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <unistd.h>
+
+#include <initializer_list>
 
 class CThrowawayServer
 {
@@ -61,6 +66,43 @@ public:
     QString Error() const { return m_error; }
     QString Socket() const { return m_dir.path(); }
     int Port() const { return 5432; }
+
+    // The connection text a sign holds for the database "postgres" as the
+    // user "tabrel".
+    QString ConnectionText() const
+    {
+        return QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;Database=postgres;User=tabrel")
+            .arg(Socket())
+            .arg(Port());
+    }
+
+    // Runs the statements in order on a connection of the test's own;
+    // returns the first error, or an empty text when all ran.
+    QString Execute(std::initializer_list<const char*> statements) const
+    {
+        const QString name = QStringLiteral("throwaway-%1").arg(quintptr(this));
+        QString error;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+            db.setHostName(Socket());
+            db.setPort(Port());
+            db.setDatabaseName("postgres");
+            db.setUserName("tabrel");
+            if (!db.open())
+                error = db.lastError().text();
+            QSqlQuery q(db);
+            for (const char* sql : statements) {
+                if (!error.isEmpty())
+                    break;
+                if (!q.exec(sql))
+                    error = QString::fromUtf8(sql) + ": " + q.lastError().text();
+            }
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return error;
+    }
 
 private:
     QString Data() const { return m_dir.filePath("data"); }

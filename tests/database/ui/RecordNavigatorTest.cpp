@@ -356,26 +356,12 @@ TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
     if (!server.Installed())
         GTEST_SKIP() << "the PostgreSQL server is not installed";
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
-    const QString connection =
-        QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;Database=postgres;User=tabrel")
-            .arg(server.Socket())
-            .arg(server.Port());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pg-navigator");
-        db.setHostName(server.Socket());
-        db.setPort(server.Port());
-        db.setDatabaseName("postgres");
-        db.setUserName("tabrel");
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery q(db);
-        for (const char* sql : {"CREATE TABLE products (code text PRIMARY KEY, name text)",
-                                "INSERT INTO products VALUES ('A1', 'Salt; coarse')",
-                                "INSERT INTO products VALUES ('A2', 'Salt')",
-                                "INSERT INTO products VALUES ('A3', 'O''Brien; 2')"})
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("pg-navigator");
+    const QString connection = server.ConnectionText();
+    ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                              "INSERT INTO products VALUES ('A1', 'Salt; coarse')",
+                              "INSERT INTO products VALUES ('A2', 'Salt')",
+                              "INSERT INTO products VALUES ('A3', 'O''Brien; 2')"}),
+              QString());
     ASSERT_TRUE(Start());
     CDatabaseLink& link = TheDatabaseLink();
     link.SetDatabaseType(kDatabaseTypeConnectionString);
@@ -422,32 +408,17 @@ TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
     if (!server.Installed())
         GTEST_SKIP() << "the PostgreSQL server is not installed";
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pg-station");
-        db.setHostName(server.Socket());
-        db.setPort(server.Port());
-        db.setDatabaseName("postgres");
-        db.setUserName("tabrel");
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery q(db);
-        for (const char* sql : {"CREATE TABLE products (code text PRIMARY KEY, name text)",
-                                "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut'), "
-                                "('A3', 'Washer')"})
-            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("pg-station");
+    ASSERT_EQ(server.Execute(
+                  {"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                   "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut'), ('A3', 'Washer')"}),
+              QString());
     ASSERT_TRUE(Start());
     Text("Name", SOURCE_DATABASE, "name", 100);
     CDatabaseLink& link = TheDatabaseLink();
     link.SetDatabaseType(kDatabaseTypeConnectionString);
     {
         CServerAgreement::CUserTyped typed;
-        ASSERT_TRUE(link.Connect(QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;"
-                                                "Database=postgres;User=tabrel")
-                                     .arg(server.Socket())
-                                     .arg(server.Port()),
-                                 TRUE));
+        ASSERT_TRUE(link.Connect(server.ConnectionText(), TRUE));
     }
     ASSERT_TRUE(link.OpenTable("products"));
     link.m_linkKind = 0;
