@@ -200,17 +200,7 @@ TEST_F(HostileSignTest, DesignerOpensThemWithoutTheirViews)
 
 TEST_F(HostileSignTest, PrintFrontEndShowsThemWithoutTheirViews)
 {
-    {
-        CAppContext context;
-        CSignApp designer;
-        designer.frameTemplate = CSignApp::DesignerFrameTemplate();
-        ASSERT_TRUE(designer.InitInstance({"tabrel"}));
-        auto* frame = qobject_cast<CMainFrame*>(designer.GetMainWindow());
-        ASSERT_NE(frame, nullptr);
-        SaveSigns(frame->Document());
-        frame->Document().SetModifiedFlag(false);
-        designer.ExitInstance();
-    }
+    ASSERT_TRUE(SaveThroughDesigner([this](CSignData& doc) { SaveSigns(doc); }));
     const auto before = Snapshot(signs.path());
 
     CAppContext context;

@@ -218,17 +218,7 @@ TEST_F(NonRegularFileTest, DesignerRefusesThemOnOpen)
 
 TEST_F(NonRegularFileTest, PrintFrontEndRefusesThemInItsPreview)
 {
-    {
-        CAppContext context;
-        CSignApp designer;
-        designer.frameTemplate = CSignApp::DesignerFrameTemplate();
-        ASSERT_TRUE(designer.InitInstance({"tabrel"}));
-        auto* frame = qobject_cast<CMainFrame*>(designer.GetMainWindow());
-        ASSERT_NE(frame, nullptr);
-        SaveSigns(frame->Document());
-        frame->Document().SetModifiedFlag(false);
-        designer.ExitInstance();
-    }
+    ASSERT_TRUE(SaveThroughDesigner([this](CSignData& doc) { SaveSigns(doc); }));
     const auto signsBefore = Entries(signs.path());
     const auto dataBefore = Entries(data.path());
 

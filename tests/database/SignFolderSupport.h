@@ -1,9 +1,12 @@
 // What the tests of signs from someone else share: a program folder with an
 // A4 stock, a small shelf database, the print front end started on a folder
-// of signs as the user starts it, and a click on a sign in its list.
+// of signs as the user starts it, and a click on a sign in its list; signs
+// saved through the designer.
 #pragma once
 
+#include "AppContext.h"
 #include "BrowseView.h"
+#include "MainFrame.h"
 #include "PrintFrame.h"
 #include "SignApp.h"
 #include "TestSupport.h"
@@ -14,6 +17,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <functional>
 
 // The stock library of the program folder: one A4 sheet.
 inline void WriteA4StockLibrary(const CTestHome& home)
@@ -43,6 +48,24 @@ inline bool MakeShelfDatabase(const QString& path)
     }
     QSqlDatabase::removeDatabase("shelf-fixture");
     return made;
+}
+
+// Starts the designer as the user does, lets `save` write signs with its
+// document, and closes it again without asking; false when it did not start.
+inline bool SaveThroughDesigner(const std::function<void(CSignData&)>& save)
+{
+    CAppContext context;
+    CSignApp designer;
+    designer.frameTemplate = CSignApp::DesignerFrameTemplate();
+    if (!designer.InitInstance({"tabrel"}))
+        return false;
+    auto* frame = qobject_cast<CMainFrame*>(designer.GetMainWindow());
+    if (frame) {
+        save(frame->Document());
+        frame->Document().SetModifiedFlag(false);
+    }
+    designer.ExitInstance();
+    return frame != nullptr;
 }
 
 // The print front end started and showing the folder; null when it did not
