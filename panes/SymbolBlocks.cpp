@@ -43,7 +43,9 @@ void CBarcodePaneBase::EndEdit(CBarcode* b, bool newLayout)
     if (newLayout)
         b->ComputeLayout();
     ElementEdited(b);
-    b->RecalcPosition(View());
+    // Its rectangle keeps the handles round it: the next edit repaints
+    // them where they were.
+    b->UpdateRects(View());
 }
 
 CPaneBlock::Edits CBarcodePaneBase::Edits()
