@@ -17,6 +17,7 @@
 #include "MessageBox.h"
 #include "Mivant.h"
 #include "PaneParts.h"
+#include "PickSymbology.h"
 #include "RichTextDlg.h"
 #include "SignApp.h"
 #include "Symbology.h"
@@ -499,6 +500,36 @@ TEST_F(CanvasFeedbackTest, BarcodeWaitingToBePlacedIsNotPainted)
     EXPECT_TRUE(barcode->m_bounds.PtInRect(CPoint(300, 300)));
     EXPECT_FALSE(Shot() == empty);
     EXPECT_EQ(TheElementList().GetCount(), 1);
+}
+
+// The barcode tool asks for the symbology when it is chosen; then a drag
+// on the canvas places the barcode where the button went down, as a click
+// does, and the next press selects instead of placing another.
+TEST_F(CanvasFeedbackTest, ADragWithTheBarcodeToolPlacesTheBarcode)
+{
+    ASSERT_NE(frame, nullptr);
+    CBarcodePreferences::Current().type = -1;
+    CAnswer<CSelectBarcodeTypeDlg> type(
+        [](CSelectBarcodeTypeDlg* dlg) { PickSymbology(dlg, SYM_CODE128_AUTO); });
+    Command(ID_TOOL_BARCODE);
+    ASSERT_TRUE(type.Answered());
+    ASSERT_EQ(view->Mode(), MODE_BARCODE_PLACE);
+    Press(300, 300);
+    Move(400, 350);
+    Move(600, 500);
+    Release(600, 500);
+    EXPECT_EQ(view->Mode(), MODE_SELECT);
+    auto* barcode = dynamic_cast<CBarcode*>(view->Selection().Primary());
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_EQ(barcode->GetSymbologyId(), SYM_CODE128_AUTO);
+    // Where the button went down, to the pixel.
+    EXPECT_NEAR(barcode->m_origin.x, 300, 3);
+    EXPECT_NEAR(barcode->m_origin.y, 300, 3);
+    EXPECT_EQ(TheElementList().GetCount(), 1);
+    EXPECT_TRUE(frame->Document().IsModified());
+    Click(1500, 2500);
+    EXPECT_EQ(TheElementList().GetCount(), 1);
+    EXPECT_EQ(view->Selection().Primary(), nullptr);
 }
 
 } // namespace
