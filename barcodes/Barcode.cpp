@@ -127,7 +127,7 @@ CBarcode::CBarcode(const CBarcode& other)
       m_showCheck(other.m_showCheck), m_showHumanReadable(other.m_showHumanReadable),
       m_barLocal(other.m_barLocal), m_textLocal(other.m_textLocal),
       m_localShift(other.m_localShift), m_bitmapSize(other.m_bitmapSize),
-      m_invalid(other.m_invalid), m_bitmapDpi(other.m_bitmapDpi)
+      m_invalid(other.m_invalid), m_bitmapDpi(other.m_bitmapDpi), m_refusal(other.m_refusal)
 {
     if (other.m_addOn)
         m_addOn = std::make_unique<CBarcodeAddOn>(*other.m_addOn);
@@ -505,6 +505,7 @@ int CBarcode::ExpandEscapes(QString& text)
 void CBarcode::Regenerate()
 {
     m_invalid = FALSE;
+    m_refusal.clear();
     if (PrepareData()) {
         BuildPattern();
         LayoutBars();
@@ -518,6 +519,40 @@ void CBarcode::Regenerate()
 BOOL CBarcode::PrepareData()
 {
     return FALSE;
+}
+
+BOOL CBarcode::Refuse(const QString& reason)
+{
+    m_refusal = reason;
+    return FALSE;
+}
+
+BOOL CBarcode::RefuseCharacter(QChar c)
+{
+    const QString shown = c.isPrint() && !c.isSpace()
+                              ? QStringLiteral("\"%1\"").arg(c)
+                              : QStringLiteral("The character of code %1").arg(c.unicode());
+    return Refuse(QStringLiteral("%1 cannot be encoded in %2.")
+                      .arg(shown, QString::fromLatin1(m_symbology->name)));
+}
+
+BOOL CBarcode::RefuseLength(const QString& lengths, qsizetype given)
+{
+    return Refuse(QStringLiteral("%1 takes %2; the data has %3.")
+                      .arg(QString::fromLatin1(m_symbology->name), lengths)
+                      .arg(given));
+}
+
+QString CBarcode::InvalidReason() const
+{
+    if (!m_invalid)
+        return QString();
+    if (!m_refusal.isEmpty())
+        return m_refusal;
+    if (m_data.isEmpty())
+        return QStringLiteral("There is no data to encode.");
+    return QStringLiteral("The data cannot be encoded in %1.")
+        .arg(QString::fromLatin1(m_symbology->name));
 }
 
 void CBarcode::BuildPattern() {}
@@ -572,6 +607,7 @@ void CBarcode::LayoutBars()
     const int barHeight = BarHeightPixels();
     const long long height = static_cast<long long>(barHeight) + m_margins[2] + m_margins[3];
     if (!CreateSymbolBitmap(SymbolWidthPixels(), height)) {
+        Refuse(QStringLiteral("The symbol would be too large to draw."));
         ShowInvalid();
         return;
     }
@@ -674,6 +710,7 @@ BOOL CBarcode::PlaceModules(const CSymbolMatrix& grid, int mw, int mh)
 {
     if (!CreateSymbolBitmap(static_cast<long long>(grid.Columns()) * mw,
                             static_cast<long long>(grid.TotalHeight()) * mh)) {
+        Refuse(QStringLiteral("The symbol would be too large to draw."));
         ShowInvalid();
         return FALSE;
     }

@@ -118,6 +118,9 @@ public:
     int GetSymbologyId() const { return m_symbology->id; }
     // TRUE while the placeholder stands in for the symbol.
     BOOL IsShowingInvalid() const { return m_invalid; }
+    // Why the placeholder stands in for the symbol, as the encoder tells
+    // it; empty while the symbol is made.
+    QString InvalidReason() const;
     // TRUE when the symbol in hand is made from this data at the current
     // resolution: giving the data again changes nothing.
     BOOL IsMadeFor(const QString& data) const;
@@ -202,8 +205,19 @@ public:
     // The resolution the bitmap was made for, across and down the page
     // (dots per inch); it is drawn at that resolution, on the device's dots.
     CSize m_bitmapDpi;
+    // The encoder's reason for refusing the data last given; empty when
+    // it took the data.
+    QString m_refusal;
 
 protected:
+    // Each records why the data cannot be encoded and returns FALSE: a
+    // reason in so many words, a character the symbology has no place
+    // for, or a length it does not take ("12 or 13 digits") with the
+    // length given.
+    BOOL Refuse(const QString& reason);
+    BOOL RefuseCharacter(QChar c);
+    BOOL RefuseLength(const QString& lengths, qsizetype given);
+
     // Points the element at its symbology record; the subclass constructor
     // then calls InitFromPreferences.
     explicit CBarcode(int symbologyId);

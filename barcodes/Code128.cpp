@@ -362,7 +362,8 @@ int CCode128::ChooseCodeSets(QString& s)
     return start;
 }
 
-BOOL CCode128::Encode(const QString& expanded, int startSet, QByteArray& codewords)
+BOOL CCode128::Encode(const QString& expanded, int startSet, QByteArray& codewords,
+                      qsizetype* failedAt)
 {
     codewords.clear();
     if (startSet < C128_SET_A || startSet > C128_SET_C)
@@ -371,6 +372,8 @@ BOOL CCode128::Encode(const QString& expanded, int startSet, QByteArray& codewor
     int state = startSet;
     qsizetype i = 0;
     while (i < expanded.size()) {
+        if (failedAt)
+            *failedAt = i;
         int next = -1;
         switch (state) {
         case C128_SET_A:
@@ -426,7 +429,7 @@ BOOL CCode128::PrepareData()
     m_codewords.clear();
     m_humanReadable.clear();
     if (m_data.isEmpty())
-        return FALSE;
+        return Refuse(QStringLiteral("There is no data to encode."));
     m_expandedData = QString::fromLatin1(ToWindows1252(m_data));
     m_encodedText.clear();
     m_checkChars.clear();
@@ -451,9 +454,16 @@ BOOL CCode128::PrepareData()
         start = ChooseCodeSets(m_expandedData);
         break;
     }
-    if (!Encode(m_expandedData, start, m_codewords)) {
+    qsizetype failedAt = 0;
+    if (!Encode(m_expandedData, start, m_codewords, &failedAt)) {
         m_codewords.clear();
-        return FALSE;
+        const QChar c = failedAt < m_expandedData.size() ? m_expandedData[failedAt] : QChar();
+        if (IsDigit(c.unicode()))
+            return Refuse(QStringLiteral("Code128 Set C takes digits in pairs."));
+        if (c.unicode() >= C128_CODE_A && c.unicode() <= C128_FNC4)
+            return Refuse(QStringLiteral("A set change, shift or function escape stands where "
+                                         "Code128 cannot encode it."));
+        return RefuseCharacter(c);
     }
     const int check = CheckCodeword(m_codewords);
     m_codewords.append(char(check));
@@ -549,9 +559,10 @@ BOOL CUccEan128::PrepareData()
     const bool bracketed = typed.trimmed().startsWith(u'(');
     if (bracketed) {
         QString element;
-        if (!GS1BracketedToElementString(typed, element, nullptr)) {
+        QString error;
+        if (!GS1BracketedToElementString(typed, element, &error)) {
             m_humanReadable.clear();
-            return FALSE;
+            return Refuse(error);
         }
         m_data = element;
     }

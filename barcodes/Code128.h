@@ -56,7 +56,10 @@ public:
     static int ChooseCodeSets(QString& expanded);
     // Start codeword, one codeword per character from the start set on, no
     // check codeword; FALSE when a character cannot be carried.
-    static BOOL Encode(const QString& expanded, int startSet, QByteArray& codewords);
+    // FALSE when a character cannot be encoded where it stands; failedAt
+    // (when given) then takes its position.
+    static BOOL Encode(const QString& expanded, int startSet, QByteArray& codewords,
+                       qsizetype* failedAt = nullptr);
     // Start value plus each following codeword times its position, mod 103.
     static int CheckCodeword(const QByteArray& codewords);
     // Bar and space widths in modules of a symbol character (0..105), six

@@ -114,7 +114,7 @@ BOOL CCode39::PrepareData()
     for (; i < m_data.size(); ++i) {
         const int value = IndexIn(kCharacters, 44, m_data[i]);
         if (value < 0)
-            return FALSE;
+            return RefuseCharacter(m_data[i]);
         if (value == 43)
             break; // an asterisk ends the data
         sum = (sum + value) % 43;
@@ -177,7 +177,7 @@ BOOL CCode93::PrepareData()
     for (QChar c : m_data) {
         const int value = IndexIn(kCharacters, kAccepted, c);
         if (value < 0)
-            return FALSE;
+            return RefuseCharacter(c);
         values.push_back(value);
         const QChar upper(char16_t(static_cast<unsigned char>(kCharacters[value])));
         m_humanReadable += upper;
@@ -228,19 +228,20 @@ BOOL CCodabar::PrepareData()
     for (qsizetype i = 0; i < n; ++i) {
         const int value = IndexIn(kCharacters, 20, m_data[i]);
         if (value < 0)
-            return FALSE;
+            return RefuseCharacter(m_data[i]);
         // A, B, C and D start and stop the symbol: they must stand at both
         // ends and only there.
         const bool startStop = value >= 16;
         const bool atEnd = i == 0 || i == n - 1;
         if (startStop != atEnd)
-            return FALSE;
+            return Refuse(QStringLiteral("Codabar data begins and ends with one of A, B, C and D, "
+                                         "and has them nowhere else."));
         const QChar c(char16_t(static_cast<unsigned char>(kCharacters[value])));
         m_expandedData += c;
         m_encodedText += c;
         m_humanReadable += c;
     }
-    return n == 0 || n >= 2 ? TRUE : FALSE;
+    return n == 0 || n >= 2 ? TRUE : RefuseLength(QStringLiteral("at least 2 characters"), n);
 }
 
 void CCodabar::BuildPattern()

@@ -150,6 +150,7 @@ QByteArray CDataMatrix::EncoderInput(SymbolOptions& options) const
 void CDataMatrix::Regenerate()
 {
     m_invalid = FALSE;
+    m_refusal.clear();
     if (!PrepareData()) {
         ShowInvalid();
         return;
@@ -162,7 +163,7 @@ void CDataMatrix::Regenerate()
         options.rows = static_cast<int>(m_rows);
         options.columns = static_cast<int>(m_columns);
         CSymbolMatrix grid;
-        if (input.isEmpty() || !grid.Encode(SymbolKind::DataMatrix, input, options)) {
+        if (input.isEmpty() || !grid.Encode(SymbolKind::DataMatrix, input, options, &m_refusal)) {
             ShowInvalid();
             return;
         }
@@ -287,6 +288,7 @@ BOOL CPDF417::IsHandleEnabled(int) const
 void CPDF417::Regenerate()
 {
     m_invalid = FALSE;
+    m_refusal.clear();
     m_bitmap = QImage();
     try {
         SymbolOptions options;
@@ -298,7 +300,7 @@ void CPDF417::Regenerate()
         CSymbolMatrix grid;
         if (m_symbolType != 0) {
             options.pdfColumns = static_cast<int>(std::clamp<DWORD>(m_columnCount, 1, 30));
-            if (!grid.Encode(kind, bytes, options)) {
+            if (!grid.Encode(kind, bytes, options, &m_refusal)) {
                 ShowInvalid();
                 return;
             }
@@ -312,7 +314,7 @@ void CPDF417::Regenerate()
             for (int columns = 1; columns <= 30; ++columns) {
                 options.pdfColumns = columns;
                 CSymbolMatrix trial;
-                if (!trial.Encode(kind, bytes, options))
+                if (!trial.Encode(kind, bytes, options, &m_refusal))
                     continue;
                 const double ratio = double(trial.TotalHeight()) * aspect / trial.Columns();
                 const double off = std::abs(std::log(ratio / wanted));
@@ -325,6 +327,7 @@ void CPDF417::Regenerate()
                 ShowInvalid();
                 return;
             }
+            m_refusal.clear(); // a column count that did not take the data is no refusal
         }
         const int m = MatrixSymbols::ModulePixels(m_xDimension, ResolutionAlong());
         PlaceModules(grid, m, m * aspect);
@@ -484,6 +487,7 @@ int CQRCode::ExpandEscapes(QString& text)
 void CQRCode::Regenerate()
 {
     m_invalid = FALSE;
+    m_refusal.clear();
     m_bitmap = QImage();
     try {
         SymbolOptions options;
@@ -491,7 +495,7 @@ void CQRCode::Regenerate()
         options.qrLevel = std::clamp(m_level, 0, 3);
         options.qrMask = m_mask >= 0 && m_mask <= 7 ? m_mask : -1;
         CSymbolMatrix grid;
-        if (!grid.Encode(SymbolKind::QrCode, bytes, options)) {
+        if (!grid.Encode(SymbolKind::QrCode, bytes, options, &m_refusal)) {
             ShowInvalid();
             return;
         }

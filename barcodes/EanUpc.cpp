@@ -287,7 +287,8 @@ BOOL CEanUpc::PrepareData()
     if (m_addOn && AllowsAddOn()) {
         const int n = m_addOn->m_digits;
         if (work.size() < n || !m_addOn->PrepareData(work.right(n)))
-            return FALSE;
+            return Refuse(
+                QStringLiteral("The data must end in the %1 digits of the add-on.").arg(n));
         work.chop(n);
     }
 
@@ -306,8 +307,16 @@ BOOL CEanUpc::PrepareData()
         shortest = longest = checked = kept = 6;
         break;
     }
-    if (work.size() < shortest || work.size() > longest || !AllDigits(work.left(checked)))
-        return FALSE;
+    if (work.size() < shortest || work.size() > longest) {
+        const QString lengths = shortest == longest
+                                    ? QStringLiteral("%1 digits").arg(shortest)
+                                    : QStringLiteral("%1 or %2 digits").arg(shortest).arg(longest);
+        return RefuseLength(m_addOn ? lengths + QStringLiteral(" before the add-on") : lengths,
+                            work.size());
+    }
+    if (!AllDigits(work.left(checked)))
+        return Refuse(
+            QStringLiteral("%1 takes digits only.").arg(QString::fromLatin1(Symbology().name)));
     // A typed check digit is never trusted: it is replaced.
     const QString digits = work.left(kept);
     QString number = digits;

@@ -167,7 +167,7 @@ BOOL CGS1DataBar::PrepareData()
     if (m_type != kExpanded) {
         for (QChar c : text) {
             if (!(c.unicode() >= '0' && c.unicode() <= '9') && c != u'#')
-                return FALSE;
+                return RefuseCharacter(c);
         }
         // Only the identifier of a GTIN is dropped, never two digits of it.
         if (text.size() >= 3 && text.startsWith(QStringLiteral("01")))
@@ -181,6 +181,7 @@ BOOL CGS1DataBar::PrepareData()
 void CGS1DataBar::Regenerate()
 {
     m_invalid = FALSE;
+    m_refusal.clear();
     if (!PrepareData()) {
         m_symbolValid = FALSE;
         ShowInvalid();
@@ -202,7 +203,7 @@ void CGS1DataBar::Regenerate()
             options.dataBarSegments = static_cast<int>(m_setting);
         }
         CSymbolMatrix grid;
-        if (input.isEmpty() || !grid.Encode(kind, input, options)) {
+        if (input.isEmpty() || !grid.Encode(kind, input, options, &m_refusal)) {
             m_symbolValid = FALSE;
             ShowInvalid();
             LayoutHumanReadable();

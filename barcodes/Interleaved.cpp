@@ -57,7 +57,7 @@ BOOL CInterleaved2of5::PrepareDigits(const QString& text)
         if (c == u'\r' || c == u'\t' || c == u' ')
             continue;
         if (!IsDigit(c))
-            return FALSE;
+            return RefuseCharacter(c);
         digits += c;
     }
     // The symbol carries an even number of digits, check digit included.
@@ -125,7 +125,7 @@ BOOL CITF14::PrepareData()
         m_humanReadable.clear();
         m_encodedText.clear();
         m_checkChars.clear();
-        return FALSE;
+        return Refuse(QStringLiteral("ITF-14 takes 13 or 14 digits (spaces and dashes aside)."));
     }
     // The check digit is part of every ITF-14 symbol.
     const BOOL calculate = m_calculateCheck;

@@ -78,7 +78,7 @@ BOOL CMsi::PrepareData()
     m_checkChars.clear();
     for (QChar c : m_data) {
         if (!IsDigit(c))
-            return FALSE;
+            return RefuseCharacter(c);
         m_expandedData += QChar(char16_t(c.unicode() - u'0'));
         m_encodedText += c;
         m_humanReadable += c;
@@ -161,7 +161,7 @@ BOOL CPlessey::PrepareData()
         else if (c == u'X')
             value = 10;
         if (value < 0)
-            return FALSE;
+            return RefuseCharacter(raw);
         values.push_back(value);
         m_expandedData += QChar(char16_t(value));
         m_humanReadable += c;
@@ -203,9 +203,9 @@ BOOL CMS7::PrepareData()
     m_encodedText.clear();
     m_checkChars.clear();
     if (m_data.size() != 6 && m_data.size() != 7)
-        return FALSE;
+        return RefuseLength(QStringLiteral("6 or 7 digits"), m_data.size());
     if (!std::all_of(m_data.begin(), m_data.end(), IsDigit))
-        return FALSE;
+        return Refuse(QStringLiteral("MS 7 takes digits only."));
     // A seventh digit is not encoded.
     const QString seven = QStringLiteral("0") + m_data.left(6);
     int sum = 0;
@@ -372,7 +372,7 @@ BOOL CTelepen::PrepareData()
         // Telepen carries 7-bit characters only; a character above 127 is
         // refused rather than printed as some other character.
         if (raw.unicode() > 127)
-            return FALSE;
+            return RefuseCharacter(raw);
         const char16_t c = raw.unicode();
         const QChar shown = c >= 32 && c <= 126 ? QChar(c) : QChar(u' ');
         AddValue(c, shown, sum);
@@ -396,6 +396,8 @@ CTelepenNumeric::CTelepenNumeric() : CTelepen(SYM_TELEPEN_NUMERIC)
 
 BOOL CTelepenNumeric::PrepareData()
 {
+    static const QString kNumericPairs =
+        QStringLiteral("Telepen Numeric takes digits in pairs (a digit and X ends a pair too).");
     QString text = QString::fromLatin1(ToWindows1252(m_data));
     ExpandEscapes(text);
     m_humanReadable.clear();
@@ -407,14 +409,14 @@ BOOL CTelepenNumeric::PrepareData()
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c > 127)
-            return FALSE;
+            return RefuseCharacter(text[i]);
         if (!numeric) {
             AddValue(c, c >= 32 && c <= 126 ? QChar(c) : QChar(u' '), sum);
             continue;
         }
         if (c >= u'0' && c <= u'9') {
             if (i + 1 >= text.size())
-                return FALSE;
+                return Refuse(kNumericPairs);
             const char16_t next = text[i + 1].unicode();
             int value = 0;
             if (next >= u'0' && next <= u'9')
@@ -422,7 +424,7 @@ BOOL CTelepenNumeric::PrepareData()
             else if (next == u'X')
                 value = 17 + (c - u'0');
             else
-                return FALSE;
+                return Refuse(kNumericPairs);
             const char16_t kept = c; // the pair is shown and sent as typed
             m_expandedData += QChar(char16_t(value));
             m_encodedText += QChar(kept);
@@ -442,7 +444,7 @@ BOOL CTelepenNumeric::PrepareData()
             AddValue(c, QChar(u' '), sum);
             continue;
         }
-        return FALSE;
+        return RefuseCharacter(text[i]);
     }
     Finish(sum);
     return TRUE;

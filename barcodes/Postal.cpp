@@ -62,15 +62,19 @@ BOOL CPostnet::PrepareData()
     for (QChar c : m_data) {
         if (c == u' ')
             continue;
-        if (c < u'0' || c > u'9' || m_encodedText.size() == kMaxCharacters)
-            return FALSE;
+        if (c < u'0' || c > u'9')
+            return RefuseCharacter(c);
+        if (m_encodedText.size() == kMaxCharacters)
+            return Refuse(QStringLiteral("Postnet takes 5, 9 or 11 digits."));
         m_encodedText += c;
         m_expandedData += QChar(char16_t(c.unicode() - u'0'));
     }
     const qsizetype n = m_encodedText.size();
     const qsizetype before = m_calculateCheck ? n : n - 1; // digits before the check digit
     if (before != 5 && before != 9 && before != 11)
-        return FALSE;
+        return RefuseLength(m_calculateCheck ? QStringLiteral("5, 9 or 11 digits")
+                                             : QStringLiteral("6, 10 or 12 digits"),
+                            n);
     const int check = CheckDigit(m_encodedText);
     m_checkChars = QString(QChar(char16_t(u'0' + check)));
     if (m_calculateCheck)
@@ -174,8 +178,12 @@ BOOL CRoyalMail::PrepareData()
             continue;
         const QChar c = raw.toUpper();
         const bool accepted = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z');
-        if (!accepted || m_expandedData.size() == kMaxCharacters)
-            return FALSE;
+        if (!accepted)
+            return RefuseCharacter(raw);
+        if (m_expandedData.size() == kMaxCharacters)
+            return Refuse(
+                QStringLiteral("UK Royal Mail 4 State takes at most %1 letters and digits.")
+                    .arg(kMaxCharacters));
         m_expandedData += c;
         m_encodedText += c;
     }

@@ -54,6 +54,7 @@ void CBarcodeView::Load(CBarcode* b)
     LoadCommonBlocks(b, NativeFor(b));
     m_page1->BindElement(b);
     m_page2->BindElement(b);
+    ShowDataNote();
     SetLoading(false);
 }
 
@@ -61,6 +62,7 @@ void CBarcodeView::UpdateFromElement()
 {
     m_page1->RefreshGeometry();
     m_page2->RefreshGeometry();
+    ShowDataNote();
 }
 
 // --- the Barcode page ------------------------------------------------------------------
@@ -84,6 +86,7 @@ CBarcodeViewPage1::CBarcodeViewPage1(CBarcodeView& pane, QWidget* parent)
     QGridLayout* data = AddGroup(m_layout, tr("Data"));
     m_data = Named(new QLineEdit(data->parentWidget()), 1049);
     data->addWidget(m_data, 0, 0, 1, 3);
+    pane.AddDataNote(data, 1, 3);
     connect(m_data, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (CBarcode* b = m_pane.BeginEdit(m_data)) {
             b->m_sampleData = text;
@@ -97,10 +100,10 @@ CBarcodeViewPage1::CBarcodeViewPage1(CBarcodeView& pane, QWidget* parent)
     addOns->addButton(m_addOnNone, 0);
     addOns->addButton(m_addOnTwo, 2);
     addOns->addButton(m_addOnFive, 5);
-    data->addWidget(new QLabel(tr("Add-on:"), data->parentWidget()), 1, 0);
-    data->addWidget(m_addOnNone, 1, 1);
-    data->addWidget(m_addOnTwo, 2, 1);
-    data->addWidget(m_addOnFive, 3, 1);
+    data->addWidget(new QLabel(tr("Add-on:"), data->parentWidget()), 2, 0);
+    data->addWidget(m_addOnNone, 2, 1);
+    data->addWidget(m_addOnTwo, 3, 1);
+    data->addWidget(m_addOnFive, 4, 1);
     connect(addOns, &QButtonGroup::idClicked, this, &CBarcodeViewPage1::OnAddOn);
 }
 

@@ -62,7 +62,7 @@ void CMatrixSymbolView::OnEditGS1Source()
             continue;
         other->m_sampleData = other->m_data = encoded;
         other->Refresh();
-        other->RecalcPosition(View());
+        other->UpdateRects(View());
     }
 }
 

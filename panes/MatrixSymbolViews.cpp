@@ -114,6 +114,7 @@ void CMatrixSymbolView::BuildHead()
     m_editText->setFixedWidth(m_editText->fontMetrics().horizontalAdvance(u'>') * 4);
     data->addWidget(m_data, 0, 0);
     data->addWidget(m_editText, 0, 1);
+    AddDataNote(data, 1, 2);
     connect(m_data, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (CBarcode* b = BeginEdit(m_data)) {
             b->m_sampleData = text;
@@ -154,11 +155,13 @@ void CMatrixSymbolView::LoadShared(CBarcode* b)
     }
     m_data->setText(b->m_sampleData);
     m_rules->Bind(b);
+    ShowDataNote();
 }
 
 void CMatrixSymbolView::UpdateFromElement()
 {
     m_position->Refresh();
+    ShowDataNote();
 }
 
 void CMatrixSymbolView::ApplyEnabling()

@@ -43,7 +43,9 @@ void CBarcodePaneBase::EndEdit(CBarcode* b, bool newLayout)
     if (newLayout)
         b->ComputeLayout();
     ElementEdited(b);
-    b->RecalcPosition(View());
+    // Its rectangle keeps the handles round it: the next edit repaints
+    // them where they were.
+    b->UpdateRects(View());
 }
 
 CPaneBlock::Edits CBarcodePaneBase::Edits()
@@ -56,6 +58,26 @@ CPaneBlock::Edits CBarcodePaneBase::Edits()
 bool CBarcodePaneBase::NativeFor(const CBarcode* barcode)
 {
     return barcode && ThePrinter().IsNativeBarcodeSupported(barcode->GetSymbologyId());
+}
+
+void CBarcodePaneBase::AddDataNote(QGridLayout* grid, int row, int columns)
+{
+    m_dataNote = new QLabel(grid->parentWidget());
+    m_dataNote->setObjectName(QStringLiteral("dataNote"));
+    m_dataNote->setWordWrap(true);
+    m_dataNote->setVisible(false);
+    grid->addWidget(m_dataNote, row, 0, 1, columns);
+    connect(this, &CElementView::elementEdited, this, &CBarcodePaneBase::ShowDataNote);
+}
+
+void CBarcodePaneBase::ShowDataNote()
+{
+    if (!m_dataNote)
+        return;
+    const auto* b = ElementAs<CBarcode>();
+    const QString reason = b ? b->InvalidReason() : QString();
+    m_dataNote->setText(reason);
+    m_dataNote->setVisible(!reason.isEmpty());
 }
 
 // --- position ------------------------------------------------------------------------

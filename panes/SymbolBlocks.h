@@ -11,6 +11,8 @@
 class CBarcode;
 class CFontColourBlock;
 class CListCtrlEx;
+class QGridLayout;
+class QLabel;
 
 // The base of the barcode panes: an edit of the symbol keeps its Undo step,
 // the data follows the sample data (with the data rules when the element
@@ -31,6 +33,17 @@ public:
     CPaneBlock::Edits Edits();
     // Whether the printer draws the symbology itself.
     static bool NativeFor(const CBarcode* barcode);
+
+protected:
+    // The note beneath the data field ("dataNote") that says why the data
+    // is refused, in the grid's row across that many columns. It shows
+    // while the placeholder stands in for the symbol and follows every
+    // edit of the pane.
+    void AddDataNote(QGridLayout* grid, int row, int columns);
+    void ShowDataNote();
+
+private:
+    QLabel* m_dataNote = nullptr;
 };
 
 // X (1002), Y (1005) and the orientation (1012) of a symbol.

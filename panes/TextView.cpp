@@ -71,5 +71,7 @@ CText* CTextView::BeginEdit(QObject* control)
 void CTextView::EndEdit(CText* t)
 {
     ElementEdited(t);
-    t->RecalcPosition(PaneBuild::View());
+    // Its rectangle keeps the handles round it: the next edit repaints
+    // them where they were.
+    t->UpdateRects(PaneBuild::View());
 }

@@ -195,6 +195,59 @@ TEST_F(BarcodePaneTest, TheInvalidPlaceholderShowsItsWholeMessage)
     EXPECT_GT(message, 200);
 }
 
+// Data the symbology refuses brings a note beneath the data field saying
+// why, in the encoder's words; data it takes clears the note.
+TEST_F(BarcodePaneTest, TheDataNoteSaysWhyTheDataIsRefused)
+{
+    ASSERT_NE(frame, nullptr);
+    const struct
+    {
+        int symbology;
+        const char* refused;
+        const char* note;
+        const char* taken;
+    } cases[] = {
+        {SYM_EAN13, "12345", "EAN-13 takes 12 or 13 digits; the data has 5.", "590123412345"},
+        {SYM_EAN13, "12345678901A", "EAN-13 takes digits only.", "590123412345"},
+        {SYM_CODE39, "AB#CD", "\"#\" cannot be encoded in Code39.", "ABCD"},
+        {SYM_CODE128_C, "123", "Code128 Set C takes digits in pairs.", "1234"},
+        {SYM_TELEPEN_NUMERIC, "12A4", "\"A\" cannot be encoded in Telepen Numeric.", "1234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        CBarcode* barcode = DrawBarcode(c.symbology, CPoint(200, 200));
+        ASSERT_NE(barcode, nullptr);
+        Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(0);
+        auto* note = Pane()->findChild<QLabel*>(QStringLiteral("dataNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_FALSE(note->isVisibleTo(Pane()));
+        Type(Pane(), 1049, QString::fromLatin1(c.refused));
+        ASSERT_TRUE(Primary()->IsShowingInvalid());
+        EXPECT_TRUE(note->isVisibleTo(Pane()));
+        EXPECT_EQ(note->text(), QString::fromLatin1(c.note));
+        Type(Pane(), 1049, QString::fromLatin1(c.taken));
+        EXPECT_FALSE(Primary()->IsShowingInvalid());
+        EXPECT_FALSE(note->isVisibleTo(Pane()));
+        EXPECT_TRUE(note->text().isEmpty());
+        // Back to the refused data, then away to the sign and back: the
+        // pane opened again on the element says why at once.
+        Type(Pane(), 1049, QString::fromLatin1(c.refused));
+        const CPoint middle = Primary()->m_bounds.CenterPoint();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, Dp(50, 2500));
+        ASSERT_EQ(Primary(), nullptr);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          Dp(middle.x, middle.y));
+        ASSERT_NE(Primary(), nullptr);
+        note = Pane()->findChild<QLabel*>(QStringLiteral("dataNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisibleTo(Pane()));
+        EXPECT_EQ(note->text(), QString::fromLatin1(c.note));
+        frame->UpdateActionsNow();
+        frame->Action(ID_EDIT_DELETE)->trigger();
+        ASSERT_EQ(Primary(), nullptr);
+    }
+}
+
 // The dialog's checks, typed into the dialog that the pane's New... opens on
 // a Code 39 barcode (family of the ratio codes).
 TEST_F(BarcodePaneTest, CustomStyleDialogChecksWhatIsTyped)

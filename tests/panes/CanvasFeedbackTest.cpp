@@ -15,7 +15,10 @@
 #include "ElementView.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
+#include "Mivant.h"
 #include "PaneParts.h"
+#include "PickSymbology.h"
+#include "RichTextDlg.h"
 #include "SignApp.h"
 #include "Symbology.h"
 #include "TestSupport.h"
@@ -29,14 +32,21 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 static void PrintTo(const QString& text, std::ostream* out)
@@ -45,6 +55,20 @@ static void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace {
+
+// Gathers the parts of a widget that it painted.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
 
 class CanvasFeedbackTest : public CDesignerCanvasTest
 {
@@ -175,6 +199,125 @@ TEST_F(CanvasFeedbackTest, NoHandlesLeftBehindAfterMoveOrResize)
             ASSERT_TRUE(TheElementList().IsEmpty());
         }
     }
+}
+
+// Edits in the pane that make the selected element smaller repaint all of
+// the canvas where its handles and frame were, on each of three roads:
+// data typed into a Code 128 key by key, a denser barcode style chosen on
+// the Formatting tab, and a text made shorter in the Rich Text Editor.
+// Each road edits the element more than once, as a user does, on a canvas
+// zoomed in so that the frame lies whole pixels off the element.
+TEST_F(CanvasFeedbackTest, NoHandlesLeftBehindWhenThePaneShrinksTheElement)
+{
+    ASSERT_NE(frame, nullptr);
+    view->WholeSign();
+    Command(ID_TOOL_MAGNIFIER);
+    while (view->ZoomPercent() < 200)
+        Click(200, 200);
+    Command(ID_TOOL_MAGNIFIER);
+    ASSERT_EQ(view->Mode(), MODE_SELECT);
+
+    // Where the element's handles and frame are painted now, in pixels.
+    auto decorations = [this](const CElement* e) {
+        auto device = [this](const CRect& r) {
+            return QRect(Dp(r.left, r.top), Dp(r.right, r.bottom) - QPoint(1, 1)).normalized();
+        };
+        std::vector<QRect> rects{device(e->m_invalidRect)};
+        for (int i = 0; i < 8; ++i) {
+            if (e->IsHandleEnabled(i))
+                rects.push_back(device(e->m_handles[i]));
+        }
+        return rects;
+    };
+    PaintedRegion painted(Surface());
+    // The canvas paints them when it paints itself whole.
+    auto paintedWhole = [&](const CElement* e) {
+        painted.region = QRegion();
+        Surface()->update();
+        Shot();
+        for (const QRect& r : decorations(e)) {
+            if (painted.region.intersected(r) != QRegion(r))
+                return false;
+        }
+        return true;
+    };
+    // Runs an edit that makes the element narrower and checks that the
+    // canvas painted again every pixel of its handles and frame before it.
+    auto expectRepainted = [&](const CElement* e, const std::string& what,
+                               const std::function<void()>& edit) {
+        Shot();
+        const std::vector<QRect> before = decorations(e);
+        const int width = e->m_bounds.Width();
+        painted.region = QRegion();
+        edit();
+        Shot();
+        EXPECT_LT(e->m_bounds.Width(), width) << what;
+        for (const QRect& r : before) {
+            EXPECT_EQ(painted.region.intersected(r), QRegion(r))
+                << what << ": (" << r.x() << ", " << r.y() << ") " << r.width() << " x "
+                << r.height();
+        }
+    };
+
+    // Picks a style on the Formatting tab with the keyboard.
+    auto chooseStyle = [this](const char* name) {
+        Find<QTabWidget>(1092)->setCurrentIndex(1);
+        auto* style = Find<QComboBox>(1039);
+        ASSERT_NE(style, nullptr);
+        const int index = style->findText(QString::fromLatin1(name));
+        ASSERT_GE(index, 0) << name;
+        style->setFocus();
+        while (style->currentIndex() < index)
+            QTest::keyClick(style, Qt::Key_Down);
+        while (style->currentIndex() > index)
+            QTest::keyClick(style, Qt::Key_Up);
+        Find<QTabWidget>(1092)->setCurrentIndex(0);
+    };
+
+    // A Code 128 whose data is typed, then typed over with a single
+    // character: the symbol narrows to a third.
+    CBarcodePreferences::Current().type = SYM_CODE128_AUTO;
+    Command(ID_TOOL_BARCODE);
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 100));
+    auto* barcode = dynamic_cast<CBarcode*>(view->Selection().Primary());
+    ASSERT_NE(barcode, nullptr);
+    chooseStyle("High density");
+    Type(1049, QStringLiteral("ABCDEFGH"));
+    ASSERT_TRUE(paintedWhole(barcode));
+    auto* data = Find<QLineEdit>(1049);
+    expectRepainted(barcode, "data", [data] {
+        data->setFocus();
+        data->selectAll();
+        QTest::keyClicks(data, QStringLiteral("A"));
+    });
+    EXPECT_EQ(barcode->m_sampleData, QStringLiteral("A"));
+
+    // A denser style for the symbol of a wide one.
+    chooseStyle("Low density");
+    ASSERT_TRUE(paintedWhole(barcode));
+    expectRepainted(barcode, "style", [&] { chooseStyle("High density"); });
+
+    // A text typed over in the pane, then cut short in the Rich Text
+    // Editor.
+    Command(ID_TOOL_TEXT);
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 400));
+    auto* text = dynamic_cast<CText*>(view->Selection().Primary());
+    ASSERT_NE(text, nullptr);
+    auto* words = Find<QPlainTextEdit>(1049);
+    ASSERT_NE(words, nullptr);
+    words->setFocus();
+    words->selectAll();
+    QTest::keyClicks(words, QStringLiteral("Sale price"));
+    ASSERT_TRUE(paintedWhole(text));
+    CAnswer<CRichTextDlg> editor([](CRichTextDlg* dlg) {
+        QTextEdit* edit = dlg->Control()->Editor();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Sale"));
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+    });
+    expectRepainted(text, "rich text",
+                    [this] { QTest::mouseClick(Find<QPushButton>(1442), Qt::LeftButton); });
+    EXPECT_TRUE(editor.Answered());
 }
 
 // Each action is one Undo: two duplicates and a value typed in the pane
@@ -357,6 +500,36 @@ TEST_F(CanvasFeedbackTest, BarcodeWaitingToBePlacedIsNotPainted)
     EXPECT_TRUE(barcode->m_bounds.PtInRect(CPoint(300, 300)));
     EXPECT_FALSE(Shot() == empty);
     EXPECT_EQ(TheElementList().GetCount(), 1);
+}
+
+// The barcode tool asks for the symbology when it is chosen; then a drag
+// on the canvas places the barcode where the button went down, as a click
+// does, and the next press selects instead of placing another.
+TEST_F(CanvasFeedbackTest, ADragWithTheBarcodeToolPlacesTheBarcode)
+{
+    ASSERT_NE(frame, nullptr);
+    CBarcodePreferences::Current().type = -1;
+    CAnswer<CSelectBarcodeTypeDlg> type(
+        [](CSelectBarcodeTypeDlg* dlg) { PickSymbology(dlg, SYM_CODE128_AUTO); });
+    Command(ID_TOOL_BARCODE);
+    ASSERT_TRUE(type.Answered());
+    ASSERT_EQ(view->Mode(), MODE_BARCODE_PLACE);
+    Press(300, 300);
+    Move(400, 350);
+    Move(600, 500);
+    Release(600, 500);
+    EXPECT_EQ(view->Mode(), MODE_SELECT);
+    auto* barcode = dynamic_cast<CBarcode*>(view->Selection().Primary());
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_EQ(barcode->GetSymbologyId(), SYM_CODE128_AUTO);
+    // Where the button went down, to the pixel.
+    EXPECT_NEAR(barcode->m_origin.x, 300, 3);
+    EXPECT_NEAR(barcode->m_origin.y, 300, 3);
+    EXPECT_EQ(TheElementList().GetCount(), 1);
+    EXPECT_TRUE(frame->Document().IsModified());
+    Click(1500, 2500);
+    EXPECT_EQ(TheElementList().GetCount(), 1);
+    EXPECT_EQ(view->Selection().Primary(), nullptr);
 }
 
 } // namespace

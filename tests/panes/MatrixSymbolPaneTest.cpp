@@ -401,6 +401,30 @@ TEST_F(MatrixSymbolPaneTest, DataMatrixFormatEdits)
     EXPECT_FALSE(matrix->IsShowingInvalid());
 }
 
+// Data that does not fit the Data Matrix size chosen brings the encoder's
+// reason beneath the data field; the note goes once the symbol is made.
+TEST_F(MatrixSymbolPaneTest, DataMatrixSaysWhyItsDataIsRefused)
+{
+    ASSERT_NE(frame, nullptr);
+    auto* matrix = Draw<CDataMatrix>(SYM_DATAMATRIX);
+    ASSERT_NE(matrix, nullptr);
+    QWidget* pane = Pane();
+    auto* size = Control<QComboBox>(pane, 1466);
+    auto* data = Control<QLineEdit>(pane, 1049);
+    auto* note = pane->findChild<QLabel*>(QStringLiteral("dataNote"));
+    ASSERT_TRUE(size && data && note);
+    EXPECT_FALSE(note->isVisibleTo(pane));
+    Choose(size, QStringLiteral("10 x 10"));
+    Type(data, QStringLiteral("LOT 4711 / 2027"));
+    ASSERT_TRUE(matrix->IsShowingInvalid());
+    EXPECT_TRUE(note->isVisibleTo(pane));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("too long"), Qt::CaseInsensitive))
+        << note->text().toStdString();
+    Choose(size, QStringLiteral("Auto (smallest)"));
+    EXPECT_FALSE(matrix->IsShowingInvalid());
+    EXPECT_FALSE(note->isVisibleTo(pane));
+}
+
 // The shared groups of the three panes: the data typed or edited in the
 // Edit Text dialog reaches the symbol, which then reads back; the length
 // rule belongs to typed data only; position edits move the symbol.
