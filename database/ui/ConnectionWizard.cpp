@@ -2,6 +2,7 @@
 
 #include "CustomViewsDlg.h"
 #include "FileName.h"
+#include "FolderTreeFocus.h"
 #include "FileSources.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -176,6 +177,7 @@ public:
         for (int column = 1; column < m_folders->columnCount(); ++column)
             m_tree->hideColumn(column);
         m_tree->setHeaderHidden(true);
+        m_treeFocus = new CFolderTreeFocus(m_tree, m_folders);
         m_files = new QTreeWidget(split);
         m_files->setObjectName(QStringLiteral("id%1").arg(IDC_LIST));
         m_files->setRootIsDecorated(false);
@@ -398,13 +400,10 @@ private:
         QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
         while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
             folder = QFileInfo(folder).absolutePath();
-        const QModelIndex index = m_folders->index(folder);
-        if (index.isValid()) {
-            m_tree->setCurrentIndex(index);
-            m_tree->scrollTo(index);
-            m_tree->expand(index);
-        }
-        if (m_folder != folder || !index.isValid())
+        const bool inTree = m_treeFocus->Show(folder);
+        if (inTree)
+            m_tree->expand(m_tree->currentIndex());
+        if (m_folder != folder || !inTree)
             FillList(folder);
     }
 
@@ -481,6 +480,7 @@ private:
     QToolButton* m_detailsButton = nullptr;
     QFileSystemModel* m_folders = nullptr;
     QTreeView* m_tree = nullptr;
+    CFolderTreeFocus* m_treeFocus = nullptr;
     QTreeWidget* m_files = nullptr;
     // The folder listed, the patterns in force and whether every file shows.
     QString m_folder;

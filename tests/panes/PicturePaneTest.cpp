@@ -27,6 +27,7 @@
 #include "SignData.h"
 #include "TestSupport.h"
 #include "UndoHistory.h"
+#include "WholeTexts.h"
 #include "ui/ProgressDlg.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,35 @@ TEST_F(PicturePaneTest, InsertPictureOpensSelectPictureAndPlacesItsChoice)
     EXPECT_EQ(image->m_brightness, 0);
     EXPECT_EQ(image->m_pictureRect, CRect(300, 400, 325, 425));
     EXPECT_EQ(Find<QLineEdit>(1008)->text(), "2.5");
+}
+
+// Select Picture lists the pictures of the folder with each column whole:
+// the names, sizes, types and dates.
+TEST_F(PicturePaneTest, SelectPictureShowsItsColumnsWhole)
+{
+    ASSERT_NE(view, nullptr);
+    Photo(40, 30).save(home.FilePath("Winter offer, bakery counter, large shelf card.png"));
+    CImageSelect::s_choose = nullptr;
+    CImageSelect::LastPictureFolder() = home.Path() + "/";
+    frame->show();
+    const CFreshFileBoxColumns fresh;
+    QStringList cut;
+    bool listed = false;
+    CAnswer<CImageSelect> choose([&](CImageSelect* dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTreeView* details = FileBoxDetails(*dialog);
+        ASSERT_NE(details, nullptr);
+        listed = QTest::qWaitFor(
+            [&] { return details->model()->rowCount(details->rootIndex()) >= 2; }, 5000);
+        (void)QTest::qWaitFor([&] { return CutColumnTexts(*details).isEmpty(); }, 2000);
+        cut = CutColumnTexts(*details);
+        dialog->reject();
+    });
+    Command(ID_TOOL_PICTURE);
+    ASSERT_TRUE(choose.Answered());
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    CImageSelect::LastPictureFolder().clear();
 }
 
 TEST_F(PicturePaneTest, PaneEditsReachThePictureAndUndo)
