@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -186,12 +187,16 @@ public:
                                   LoadStringId(IDS_COLUMN_MODIFIED)});
         m_files->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         for (int column = 0; column < 4; ++column)
-            m_files->setColumnWidth(column, 100);
+            m_files->setColumnWidth(column, kColumnWidth);
         m_files->setSortingEnabled(true);
         m_files->sortByColumn(0, Qt::AscendingOrder);
         split->addWidget(m_tree);
         split->addWidget(m_files);
         split->setStretchFactor(1, 2);
+        // Room for the tree's folders a few levels down and for a list of
+        // files with their details.
+        const QFontMetrics metrics(font());
+        split->setMinimumSize(metrics.averageCharWidth() * 100, metrics.height() * 16);
         layout->addWidget(split, 1);
 
         // For a connection string: the forms the program takes, one example
@@ -468,8 +473,15 @@ private:
             item->setData(3, Qt::UserRole, info.lastModified());
         }
         m_files->setSortingEnabled(true);
+        // A column keeps its 100 pixels, and widens to a longer text it
+        // holds, so that names, sizes and times show whole.
+        for (int column = 0; column < 4; ++column) {
+            m_files->resizeColumnToContents(column);
+            m_files->setColumnWidth(column, std::max(kColumnWidth, m_files->columnWidth(column)));
+        }
     }
 
+    static constexpr int kColumnWidth = 100;
     QLabel* m_label = nullptr;
     QLineEdit* m_path = nullptr;
     QPushButton* m_browse = nullptr;

@@ -197,6 +197,7 @@ TEST_F(PicturePaneTest, SelectPictureShowsItsColumnsWhole)
     const CFreshFileBoxColumns fresh;
     QStringList cut;
     bool listed = false;
+    bool sideBySide = false;
     CAnswer<CImageSelect> choose([&](CImageSelect* dialog) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
         QTreeView* details = FileBoxDetails(*dialog);
@@ -205,12 +206,14 @@ TEST_F(PicturePaneTest, SelectPictureShowsItsColumnsWhole)
             [&] { return details->model()->rowCount(details->rootIndex()) >= 2; }, 5000);
         (void)QTest::qWaitFor([&] { return CutColumnTexts(*details).isEmpty(); }, 2000);
         cut = CutColumnTexts(*details);
+        sideBySide = QTest::qWaitFor([&] { return ColumnsSideBySide(*dialog, *details); }, 2000);
         dialog->reject();
     });
     Command(ID_TOOL_PICTURE);
     ASSERT_TRUE(choose.Answered());
     EXPECT_TRUE(listed);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_TRUE(sideBySide);
     CImageSelect::LastPictureFolder().clear();
 }
 

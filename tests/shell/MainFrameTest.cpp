@@ -680,6 +680,7 @@ TEST_F(MainFrameTest, OpenBoxShowsItsColumnsWhole)
     const CFreshFileBoxColumns fresh;
     QStringList cut;
     bool listed = false;
+    bool sideBySide = false;
     CAnswer<CSignSelect> answer([&](CSignSelect* box) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
         QTreeView* details = FileBoxDetails(*box);
@@ -690,12 +691,14 @@ TEST_F(MainFrameTest, OpenBoxShowsItsColumnsWhole)
         // The columns follow the list as it fills.
         (void)QTest::qWaitFor([&] { return CutColumnTexts(*details).isEmpty(); }, 2000);
         cut = CutColumnTexts(*details);
+        sideBySide = QTest::qWaitFor([&] { return ColumnsSideBySide(*box, *details); }, 2000);
         box->reject();
     });
     frame->Action(ID_FILE_OPEN)->trigger();
     ASSERT_TRUE(answer.Answered());
     EXPECT_TRUE(listed);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_TRUE(sideBySide);
 }
 
 TEST_F(MainFrameTest, RecentFilesKeepFourNewestFirstAndLiveInTheProfile)

@@ -889,9 +889,10 @@ TEST_F(ZipDialogTest, AddBoxShowsItsColumnsWhole)
     ASSERT_TRUE(frame->OpenSign(sign));
     FrameHooks().chooseFile = nullptr;
     frame->show();
-    QStringList cut;
     const CFreshFileBoxColumns fresh;
+    QStringList cut;
     bool listed = false;
+    bool sideBySide = false;
     CAnswerDialog<CZipExport> answer([&](CZipExport* dialog) {
         CAnswerDialog<QFileDialog> add([&](QFileDialog* box) {
             EXPECT_EQ(box->windowTitle(), "Add");
@@ -901,7 +902,8 @@ TEST_F(ZipDialogTest, AddBoxShowsItsColumnsWhole)
             listed = QTest::qWaitFor(
                 [&] { return details->model()->rowCount(details->rootIndex()) >= 2; }, 5000);
             (void)QTest::qWaitFor([&] { return CutColumnTexts(*details).isEmpty(); }, 2000);
-            cut = CutColumnTexts(*details);
+                cut = CutColumnTexts(*details);
+            sideBySide = QTest::qWaitFor([&] { return ColumnsSideBySide(*box, *details); }, 2000);
             box->reject();
         });
         Click(dialog, CZipExport::IDC_ADD);
@@ -912,6 +914,7 @@ TEST_F(ZipDialogTest, AddBoxShowsItsColumnsWhole)
     ASSERT_TRUE(answer.Answered());
     EXPECT_TRUE(listed);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_TRUE(sideBySide);
 }
 
 // Import From Zip opens its folder tree at the folder it will unpack to:

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QStringList>
 #include <QTreeView>
@@ -78,6 +79,16 @@ private:
 inline QTreeView* FileBoxDetails(const QFileDialog& box)
 {
     return box.findChild<QTreeView*>(QStringLiteral("treeView"));
+}
+
+// The detail list's columns stand side by side in the list, or the box has
+// grown as wide as the screen lets it.
+inline bool ColumnsSideBySide(const QFileDialog& box, const QTreeView& details)
+{
+    if (details.header()->length() <= details.viewport()->width())
+        return true;
+    const QScreen* screen = box.screen();
+    return screen && box.width() >= screen->availableGeometry().width() * 9 / 10 - 1;
 }
 
 // The window's title is narrower than the window, with room to spare for

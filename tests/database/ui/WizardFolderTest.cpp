@@ -8,6 +8,7 @@
 #include "DatabaseLink.h"
 #include "MessageBox.h"
 #include "TestSupport.h"
+#include "WholeTexts.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -177,6 +178,8 @@ TEST_F(WizardFolderTest, TreeFollowsTheListedFolder)
         ASSERT_TRUE(root.mkpath(QStringLiteral("aisle%1").arg(i, 2, 10, QLatin1Char('0'))));
     ASSERT_TRUE(root.mkpath(QStringLiteral("zone/shelf")));
     ASSERT_TRUE(QFile::copy(dir.filePath("prices.csv"), dir.filePath("zone/shelf/stock.csv")));
+    ASSERT_TRUE(QFile::copy(dir.filePath("prices.csv"),
+                            dir.filePath("zone/shelf/Winter stock of the bakery counter.csv")));
     const QString shelf = dir.filePath("zone/shelf");
 
     link.m_typeId = kDatabaseTypeText;
@@ -186,7 +189,7 @@ TEST_F(WizardFolderTest, TreeFollowsTheListedFolder)
     wizard->show();
     QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
     ASSERT_EQ(wizard->currentId(), CConnectionWizard::kFilePage);
-    EXPECT_EQ(Listed(), QStringList({"stock.csv"}));
+    EXPECT_EQ(Listed(), QStringList({"stock.csv", "Winter stock of the bakery counter.csv"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return TreeShows(shelf); }, 5000));
 
     Type(dir.filePath("aisle79") + "/*.csv");
@@ -201,6 +204,11 @@ TEST_F(WizardFolderTest, TreeFollowsTheListedFolder)
     emit list->itemDoubleClicked(inner, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return TreeShows(shelf); }, 5000));
     EXPECT_EQ(messages.Count(), 0);
+
+    // Details shows each column whole: names, sizes, types and times.
+    QTest::mouseClick(Find<QToolButton>("id32894"), Qt::LeftButton);
+    const QStringList cut = CutColumnTexts(*list);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 } // namespace
