@@ -162,6 +162,11 @@ void CPictureSelect::accept()
 {
     const QStringList files = selectedFiles();
     const QString path = files.isEmpty() ? QString() : files.first();
+    // A folder typed in the name field is opened, as in any file box.
+    if (!path.isEmpty() && QFileInfo(path).isDir()) {
+        QFileDialog::accept();
+        return;
+    }
     if (!path.isEmpty() && !SignCanKeepPath(path))
         return;
     if (!m_preview->m_bitmap.IsAllocated() || m_preview->m_filePath != path)

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +215,37 @@ TEST_F(PicturePaneTest, SelectPictureShowsItsColumnsWhole)
     EXPECT_TRUE(listed);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
     EXPECT_TRUE(sideBySide);
+    CImageSelect::LastPictureFolder().clear();
+}
+
+// A folder typed into Select Picture's name field opens that folder, as
+// in any file box; it is not a picture that fails to load.
+TEST_F(PicturePaneTest, FolderTypedInSelectPictureOpensIt)
+{
+    ASSERT_NE(view, nullptr);
+    const QString folder = home.FilePath("photos");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CImageSelect::s_choose = nullptr;
+    CImageSelect::LastPictureFolder() = home.Path() + "/";
+    messages.Clear();
+    bool stayed = false;
+    QString shown;
+    CAnswer<CImageSelect> choose([&](CImageSelect* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->setText(folder);
+        QTest::keyClick(name, Qt::Key_Return);
+        stayed = dialog->isVisible();
+        shown = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    Command(ID_TOOL_PICTURE);
+    ASSERT_TRUE(choose.Answered());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(shown.toStdString(), folder.toStdString());
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_EQ(view->PendingElement(), nullptr);
     CImageSelect::LastPictureFolder().clear();
 }
 
