@@ -17,6 +17,7 @@
 #include "PrintAbortDlg.h"
 #include "PrintSetupDlg.h"
 #include "PrintStationWnd.h"
+#include "ProgramIcon.h"
 #include "Printer.h"
 #include "ProfileSession.h"
 #include "ReadingHooks.h"
@@ -33,7 +34,6 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -54,6 +54,7 @@ CPrintFrame::CPrintFrame(QWidget* parent) : QMainWindow(parent)
 {
     InitIcons();
     setObjectName(QStringLiteral("mainFrame"));
+    setWindowIcon(ProgramIcon(CSignApp::Program::PrintFrontEnd));
     setWindowTitle(CSignApp::GetProgramTitle());
 
     m_rows = new QSplitter(Qt::Vertical, this);
@@ -588,8 +589,7 @@ QString CPrintFrame::ChooseFile(bool save, const QString& title, const QString& 
         choice.defaultSuffix = QStringLiteral("pdf");
     if (FrameHooks().chooseFile)
         return FrameHooks().chooseFile(this, choice);
-    return save ? QFileDialog::getSaveFileName(this, title, suggested, filter)
-                : QFileDialog::getOpenFileName(this, title, suggested, filter);
+    return ChooseFileFor(this, choice);
 }
 
 void CPrintFrame::OnFileOpen()

@@ -321,9 +321,9 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_RECORD_PRINT_ALL, "Print All", nullptr, "Print All Records", "Print one sign for every record of the linked database", "print", nullptr, nullptr},
 
     // Sent by other windows
-    {ID_PICTURE_RESAMPLE, "Resample Picture", nullptr, nullptr, "Resample the picture", nullptr, nullptr, nullptr},
-    {ID_PICTURE_INVERT, "Invert Picture", nullptr, nullptr, "Invert the picture", nullptr, nullptr, nullptr},
-    {ID_PICTURE_GREYSCALE, "Greyscale Picture", nullptr, nullptr, "Turn the picture to shades of grey", nullptr, nullptr, nullptr},
+    {ID_PICTURE_RESAMPLE, "Re&sample Picture", nullptr, nullptr, "Resample the picture", nullptr, nullptr, nullptr},
+    {ID_PICTURE_INVERT, "&Invert Picture", nullptr, nullptr, "Invert the picture", nullptr, nullptr, nullptr},
+    {ID_PICTURE_GREYSCALE, "&Greyscale Picture", nullptr, nullptr, "Turn the picture to shades of grey", nullptr, nullptr, nullptr},
     {ID_OBJECT_EDIT, "Edit Object", nullptr, nullptr, "Edit the object", nullptr, ObjectSelected, nullptr},
     {ID_OBJECT_OPEN, "Open Object", nullptr, nullptr, "Open the object in its own program", nullptr, ObjectSelected, nullptr},
     {ID_SHOW_SIGN_SETTINGS, "Sign Settings", nullptr, nullptr, "Show the sign's settings", nullptr, nullptr, nullptr},

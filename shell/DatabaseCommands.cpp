@@ -16,8 +16,8 @@
 #include "ResourceIds.h"
 #include "SignApp.h"
 #include "VariableList.h"
+#include "ZipCommands.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 
@@ -127,9 +127,7 @@ bool RunDatabaseWizard(QWidget* parent, CDatabaseLink& link)
         choice.filter = filter;
         choice.suggested =
             current.isEmpty() ? CShellSettings::Current().lastDatabaseFolder : current;
-        if (FrameHooks().chooseFile)
-            return FrameHooks().chooseFile(parent, choice);
-        return QFileDialog::getOpenFileName(parent, choice.title, choice.suggested, filter);
+        return ChooseFileFor(parent, choice);
     };
     if (!RunConnectionWizard(parent, link, choose, CShellSettings::Current().lastDatabaseFolder))
         return false;

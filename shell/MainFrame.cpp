@@ -16,8 +16,10 @@
 #include "PreferenceCommands.h"
 #include "PriceCommands.h"
 #include "PriceFormatList.h"
+#include "ProgramIcon.h"
 #include "PrintCommands.h"
 #include "ProfileSession.h"
+#include "ReadableWindows.h"
 #include "ReadingHooks.h"
 #include "RegularFile.h"
 #include "SignApp.h"
@@ -169,6 +171,7 @@ QString DefaultChooseFile(QWidget* parent, const CFileChoice& choice)
     dialog.setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!choice.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(choice.defaultSuffix);
+    ShowFileBoxColumnsWhole(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
@@ -247,6 +250,7 @@ CMainFrame::CMainFrame(QWidget* parent)
 {
     InitIconResources();
     setObjectName(QStringLiteral("mainFrame"));
+    setWindowIcon(ProgramIcon(CSignApp::Program::Designer));
     setAcceptDrops(true);
     setDockNestingEnabled(false);
 

@@ -1,6 +1,7 @@
 #include "ZipCommands.h"
 
 #include "MessageBox.h"
+#include "ReadableWindows.h"
 #include "ResourceIds.h"
 #include "Strings.h"
 #include "ui/ZipExport.h"
@@ -23,6 +24,7 @@ QString ChooseFileFor(QWidget* parent, const CFileChoice& choice)
                                              : QFileDialog::ExistingFile);
         if (!choice.defaultSuffix.isEmpty())
             dialog.setDefaultSuffix(choice.defaultSuffix);
+        ShowFileBoxColumnsWhole(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = choice.multiple ? dialog.selectedFiles().join(u'\n')
                                    : dialog.selectedFiles().first();

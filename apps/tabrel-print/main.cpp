@@ -1,6 +1,7 @@
 // The print front end: the sign browser over the sign folders, the preview
 // of the selected sign, and printing it directly or through data entry.
 #include "PrintFrame.h"
+#include "ProgramIcon.h"
 #include "SignApp.h"
 
 #include <QApplication>
@@ -8,6 +9,10 @@
 int main(int argc, char* argv[])
 {
     QApplication qtApp(argc, argv);
+    // Windows of their own (message boxes, the splash) show the program's
+    // picture too; the desktop finds its menu entry by this name.
+    QApplication::setWindowIcon(ProgramIcon(CSignApp::Program::PrintFrontEnd));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tabrel-print"));
     CSignApp::InstallMessageBoxPresenter();
 
     CSignApp app(CSignApp::Program::PrintFrontEnd);

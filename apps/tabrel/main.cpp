@@ -1,5 +1,6 @@
 // The designer.
 #include "PaneParts.h"
+#include "ProgramIcon.h"
 #include "SignApp.h"
 
 #include <QApplication>
@@ -7,6 +8,10 @@
 int main(int argc, char* argv[])
 {
     QApplication qtApp(argc, argv);
+    // Windows of their own (message boxes, the splash) show the program's
+    // picture too; the desktop finds its menu entry by this name.
+    QApplication::setWindowIcon(ProgramIcon(CSignApp::Program::Designer));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tabrel"));
     CSignApp::InstallMessageBoxPresenter();
 
     CSignApp app(CSignApp::Program::Designer);

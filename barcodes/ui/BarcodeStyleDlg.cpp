@@ -63,7 +63,11 @@ CBarcodeStyleDlg::CBarcodeStyleDlg(CBarcodeStyle& style, QWidget* parent)
     auto* ratioRow = new QHBoxLayout;
     ratioRow->addWidget(m_ratio);
     ratioRow->addWidget(new QLabel(QStringLiteral(": 1"), this));
-    form->addRow(tr("&Ratio:"), ratioRow);
+    // A row of several controls takes a label of its own, whose mnemonic
+    // leads to the ratio's edit.
+    auto* ratioLabel = new QLabel(tr("&Ratio:"), this);
+    ratioLabel->setBuddy(m_ratio);
+    form->addRow(ratioLabel, ratioRow);
     form->addRow(tr("Print &Gain (mils):"), m_printGain);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CBarcodeStyleDlg::accept);

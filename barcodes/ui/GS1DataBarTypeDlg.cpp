@@ -1,5 +1,7 @@
 #include "GS1DataBarTypeDlg.h"
 
+#include "ReadableWindows.h"
+
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QRadioButton>
@@ -30,6 +32,7 @@ CGS1DataBarTypeDlg::CGS1DataBarTypeDlg(QWidget* parent, int index) : QDialog(par
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    KeepTitleWhole(*this);
 }
 
 int CGS1DataBarTypeDlg::SelectedIndex() const

@@ -2,6 +2,7 @@
 
 #include "FileName.h"
 #include "MessageBox.h"
+#include "ReadableWindows.h"
 #include "SqlFormatDlg.h"
 
 #include <QButtonGroup>
@@ -189,6 +190,7 @@ CMdacErrorDlg::CMdacErrorDlg(const QString& description, QWidget* parent) : QDia
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(box);
     setMaximumWidth(640);
+    KeepTitleWhole(*this);
 }
 
 QString CMdacErrorDlg::Description() const

@@ -2,6 +2,7 @@
 
 #include "CustomViewsDlg.h"
 #include "FileName.h"
+#include "FolderTreeFocus.h"
 #include "FileSources.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -12,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -176,6 +178,7 @@ public:
         for (int column = 1; column < m_folders->columnCount(); ++column)
             m_tree->hideColumn(column);
         m_tree->setHeaderHidden(true);
+        m_treeFocus = new CFolderTreeFocus(m_tree, m_folders);
         m_files = new QTreeWidget(split);
         m_files->setObjectName(QStringLiteral("id%1").arg(IDC_LIST));
         m_files->setRootIsDecorated(false);
@@ -184,12 +187,16 @@ public:
                                   LoadStringId(IDS_COLUMN_MODIFIED)});
         m_files->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         for (int column = 0; column < 4; ++column)
-            m_files->setColumnWidth(column, 100);
+            m_files->setColumnWidth(column, kColumnWidth);
         m_files->setSortingEnabled(true);
         m_files->sortByColumn(0, Qt::AscendingOrder);
         split->addWidget(m_tree);
         split->addWidget(m_files);
         split->setStretchFactor(1, 2);
+        // Room for the tree's folders a few levels down and for a list of
+        // files with their details.
+        const QFontMetrics metrics(font());
+        split->setMinimumSize(metrics.averageCharWidth() * 100, metrics.height() * 16);
         layout->addWidget(split, 1);
 
         // For a connection string: the forms the program takes, one example
@@ -398,13 +405,10 @@ private:
         QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
         while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
             folder = QFileInfo(folder).absolutePath();
-        const QModelIndex index = m_folders->index(folder);
-        if (index.isValid()) {
-            m_tree->setCurrentIndex(index);
-            m_tree->scrollTo(index);
-            m_tree->expand(index);
-        }
-        if (m_folder != folder || !index.isValid())
+        const bool inTree = m_treeFocus->Show(folder);
+        if (inTree)
+            m_tree->expand(m_tree->currentIndex());
+        if (m_folder != folder || !inTree)
             FillList(folder);
     }
 
@@ -469,8 +473,15 @@ private:
             item->setData(3, Qt::UserRole, info.lastModified());
         }
         m_files->setSortingEnabled(true);
+        // A column keeps its 100 pixels, and widens to a longer text it
+        // holds, so that names, sizes and times show whole.
+        for (int column = 0; column < 4; ++column) {
+            m_files->resizeColumnToContents(column);
+            m_files->setColumnWidth(column, std::max(kColumnWidth, m_files->columnWidth(column)));
+        }
     }
 
+    static constexpr int kColumnWidth = 100;
     QLabel* m_label = nullptr;
     QLineEdit* m_path = nullptr;
     QPushButton* m_browse = nullptr;
@@ -481,6 +492,7 @@ private:
     QToolButton* m_detailsButton = nullptr;
     QFileSystemModel* m_folders = nullptr;
     QTreeView* m_tree = nullptr;
+    CFolderTreeFocus* m_treeFocus = nullptr;
     QTreeWidget* m_files = nullptr;
     // The folder listed, the patterns in force and whether every file shows.
     QString m_folder;

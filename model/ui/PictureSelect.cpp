@@ -4,6 +4,7 @@
 #include "Codec1252.h"
 #include "DC.h"
 #include "Messages.h"
+#include "ReadableWindows.h"
 #include "WaitCursor.h"
 
 #include <QDir>
@@ -104,6 +105,7 @@ CPictureSelect::CPictureSelect(QWidget* parent, std::unique_ptr<CImage> preview,
     m_previewArea = new CImagePreview(m_preview.get(), this);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_previewArea, 0, grid->columnCount(), grid->rowCount(), 1);
+    ShowFileBoxColumnsWhole(*this);
 
     connect(this, &QFileDialog::currentChanged, this, &CPictureSelect::OnFileNameChange);
     connect(this, &QFileDialog::directoryEntered, this, [this] { OnFolderChange(); });
@@ -160,6 +162,11 @@ void CPictureSelect::accept()
 {
     const QStringList files = selectedFiles();
     const QString path = files.isEmpty() ? QString() : files.first();
+    // A folder typed in the name field is opened, as in any file box.
+    if (!path.isEmpty() && QFileInfo(path).isDir()) {
+        QFileDialog::accept();
+        return;
+    }
     if (!path.isEmpty() && !SignCanKeepPath(path))
         return;
     if (!m_preview->m_bitmap.IsAllocated() || m_preview->m_filePath != path)

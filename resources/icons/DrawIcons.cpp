@@ -1,5 +1,7 @@
 // Draws the toolbar pictures of the designer into PNG files: each picture at
-// 20 by 20 pixels and at twice that size ("@2x"), for high-density screens.
+// 20 by 20 pixels and at twice that size ("@2x"), for high-density screens;
+// and the two programs' own pictures at the sizes of the desktop's icon
+// themes ("tabrel-48.png", "tabrel-print-48.png", ...).
 // The pictures are checked in; run this after changing one:
 //   cmake --build <build dir> --target tabrel_draw_icons
 //   <build dir>/shell/tabrel_draw_icons <source dir>/resources/icons
@@ -11,7 +13,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <functional>
 #include <vector>
 
@@ -748,6 +752,164 @@ void SameColours(QPainter& p)
     p.drawEllipse(QRectF(11, 5.5, 7.5, 9));
 }
 
+// The programs' own pictures, for their windows, the About box and the
+// desktop's menus. They are drawn on a 64-unit square and scaled to each
+// size; the smallest sizes leave out what would only blur.
+
+// The shelf sign both programs make: a card with a coloured header and a
+// hole to hang it by, a price, and a barcode.
+void SignCard(QPainter& p, QRectF card, double unit, bool small)
+{
+    const double edge = std::max(2.0, unit);
+    p.setPen(Pen(kInk, edge));
+    p.setBrush(kPaper);
+    p.drawRoundedRect(card, 4, 4);
+    // The header band, inside the outline.
+    const double inset = edge / 2;
+    QPainterPath band;
+    const QRectF top(card.left() + inset, card.top() + inset, card.width() - 2 * inset,
+                     card.height() * 0.26);
+    band.addRoundedRect(top, 3.5, 3.5);
+    QPainterPath square;
+    square.addRect(QRectF(top.left(), top.center().y(), top.width(), top.height() / 2));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPath(band.united(square));
+    if (!small) {
+        p.setBrush(kPaper);
+        p.setPen(Pen(kInk, edge * 0.6));
+        p.drawEllipse(QPointF(top.center().x(), top.top() + top.height() * 0.45),
+                      top.height() * 0.2, top.height() * 0.2);
+    }
+    // The price, in red.
+    const QRectF priceArea(card.left() + 4, top.bottom() + 1, card.width() - 8,
+                           card.height() * 0.3);
+    if (small) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed);
+        p.drawRect(QRectF(priceArea.left() + priceArea.width() * 0.12,
+                          priceArea.top() + priceArea.height() * 0.2,
+                          priceArea.width() * 0.76, priceArea.height() * 0.6));
+    } else {
+        Glyph(p, priceArea, QStringLiteral("4.99"), priceArea.height() * 0.9, kRed);
+    }
+    // The barcode.
+    const QRectF codeArea(card.left() + 5, priceArea.bottom() + 2, card.width() - 10,
+                          card.bottom() - priceArea.bottom() - 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    if (small) {
+        const int bars = 4;
+        const double step = codeArea.width() / (2 * bars - 1);
+        for (int i = 0; i < bars; ++i)
+            p.drawRect(QRectF(codeArea.left() + 2 * i * step, codeArea.top(), step, codeArea.height()));
+    } else {
+        const double widths[] = {1, 1, 2, 1, 3, 1, 1, 2, 1, 1, 2, 1, 3, 1, 2, 1};
+        double modules = 0;
+        for (double w : widths)
+            modules += w;
+        const double module = codeArea.width() / modules;
+        double x = codeArea.left();
+        for (std::size_t i = 0; i < std::size(widths); ++i) {
+            if (i % 2 == 0)
+                p.drawRect(QRectF(x, codeArea.top(), widths[i] * module, codeArea.height()));
+            x += widths[i] * module;
+        }
+    }
+}
+
+// A pencil lying from the top right down to its point at the bottom left.
+void Pencil(QPainter& p, QPointF point, QPointF end, double thickness, double unit)
+{
+    const double angle = std::atan2(end.y() - point.y(), end.x() - point.x());
+    const double length = std::hypot(end.x() - point.x(), end.y() - point.y());
+    p.save();
+    p.translate(point);
+    p.rotate(angle * 180.0 / M_PI);
+    const double half = thickness / 2;
+    const double tip = thickness * 1.3;
+    const double edge = std::max(1.5, unit * 0.75);
+    // The wood and the lead.
+    QPolygonF wood;
+    wood << QPointF(0, 0) << QPointF(tip, -half) << QPointF(tip, half);
+    p.setPen(Pen(kInk, edge));
+    p.setBrush(QColor(0xf3, 0xd9, 0xb1));
+    p.drawPolygon(wood);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(tip * 0.38, -half * 0.38),
+                             QPointF(tip * 0.38, half * 0.38)}));
+    // The painted body and the eraser.
+    p.setPen(Pen(kInk, edge));
+    p.setBrush(kYellow);
+    p.drawRect(QRectF(tip, -half, length - tip - thickness, thickness));
+    p.setBrush(kDarkYellow);
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(tip, half * 0.2, length - tip - thickness, half * 0.8));
+    p.setPen(Pen(kInk, edge));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(tip, -half, length - tip - thickness, thickness));
+    p.setBrush(QColor(0xe8, 0x8a, 0x9a));
+    p.drawRoundedRect(QRectF(length - thickness, -half, thickness, thickness), 2, 2);
+    p.restore();
+}
+
+// The designer: a sign being drawn.
+void DesignerIcon(QPainter& p, double unit, bool small)
+{
+    SignCard(p, QRectF(6, 3, 40, 56), unit, small);
+    Pencil(p, QPointF(29, 59), QPointF(57, 21), small ? 12 : 10, unit);
+}
+
+// The print front end: a sign coming out of a printer.
+void PrintFrontEndIcon(QPainter& p, double unit, bool small)
+{
+    const double edge = std::max(2.0, unit);
+    // The printer's back, behind the sign.
+    p.setPen(Pen(kInk, edge));
+    p.setBrush(kGrey);
+    p.drawRoundedRect(QRectF(10, 26, 44, 10), 3, 3);
+    SignCard(p, QRectF(14, 2, 36, 44), unit, small);
+    // The printer's front hides the lower part of the sign.
+    p.setPen(Pen(kInk, edge));
+    p.setBrush(kLightGrey);
+    p.drawRoundedRect(QRectF(3, 36, 58, 24), 5, 5);
+    p.setBrush(kInk);
+    p.drawRect(QRectF(12, 40, 40, small ? 4 : 3));
+    p.setPen(Pen(kInk, edge * 0.7));
+    p.setBrush(kGreen);
+    p.drawEllipse(QPointF(51, 52), small ? 4 : 3, small ? 4 : 3);
+}
+
+struct ProgramPicture
+{
+    const char* name;
+    std::function<void(QPainter&, double, bool)> draw;
+};
+
+const std::vector<ProgramPicture> kProgramPictures = {
+    {"tabrel", DesignerIcon},
+    {"tabrel-print", PrintFrontEndIcon},
+};
+
+// The sizes of the programs' pictures: those the desktop's icon themes use.
+const int kProgramSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+QImage RenderProgram(const ProgramPicture& picture, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double scale = size / 64.0;
+    painter.scale(scale, scale);
+    // One pixel in the picture's units: lines never get thinner than that.
+    picture.draw(painter, 1.0 / scale, size <= 24);
+    painter.end();
+    return image;
+}
+
 struct IconPicture
 {
     const char* name;
@@ -842,6 +1004,17 @@ int main(int argc, char* argv[])
             const QString file =
                 name + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
             if (!Render(picture, scale).save(folder.filePath(file))) {
+                out << "cannot write " << folder.filePath(file) << "\n";
+                return 1;
+            }
+            resources += QStringLiteral("  <file>") + file + QStringLiteral("</file>\n");
+        }
+    }
+    for (const ProgramPicture& picture : kProgramPictures) {
+        const QString name = QString::fromLatin1(picture.name);
+        for (int size : kProgramSizes) {
+            const QString file = QStringLiteral("%1-%2.png").arg(name).arg(size);
+            if (!RenderProgram(picture, size).save(folder.filePath(file))) {
                 out << "cannot write " << folder.filePath(file) << "\n";
                 return 1;
             }

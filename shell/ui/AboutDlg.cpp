@@ -2,6 +2,7 @@
 
 #include "Branding.h"
 #include "MessageBox.h"
+#include "ProgramIcon.h"
 #include "ResourceIds.h"
 #include "Strings.h"
 
@@ -96,10 +97,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("id1152"));
+    // The picture of the window the box belongs to; the designer's when it
+    // belongs to none.
     QIcon icon = windowIcon();
     if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("applications-graphics"));
-    picture->setPixmap(icon.pixmap(48, 48));
+        icon = ProgramIcon(CSignApp::Program::Designer);
+    picture->setPixmap(icon.pixmap(QSize(48, 48), devicePixelRatioF()));
     top->addWidget(picture, 0, 0, 3, 1, Qt::AlignTop);
 
     auto* version = new QLabel(QStringLiteral("%1 %2").arg(LoadStringId(IDS_VERSION)).arg(kVersion, 0, 'f', 2), this);

@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "ReadableWindows.h"
 #include "RegularFile.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@ QString ChooseReplacement(QWidget* parent, const QString& missingPath)
     box.setFileMode(QFileDialog::ExistingFile);
     box.setOption(QFileDialog::ReadOnly, false);
     box.selectFile(NameOf(missingPath));
+    ShowFileBoxColumnsWhole(box);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return QString();
     return box.selectedFiles().first();

@@ -1282,6 +1282,10 @@ void CPreferencesSheet::Build(const std::vector<int>& pageIndices, int current)
     setWindowTitle(LoadStringId(IDS_PREFERENCES));
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
+    // Every page's tab shows whole, side by side: the sheet is as wide as
+    // its tabs need, never a strip to scroll through.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideNone);
     layout->addWidget(m_tabs);
     for (int i : pageIndices) {
         CPreferencePage* page = MakePage(i);

@@ -1,5 +1,7 @@
 #include "RotationOriginDlg.h"
 
+#include "ReadableWindows.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -42,6 +44,7 @@ CRotationOriginDlg::CRotationOriginDlg(QWidget* parent) : QDialog(parent)
     centred->addStretch();
     layout->addLayout(centred);
     layout->addWidget(buttons);
+    KeepTitleWhole(*this);
 
     // The top-left corner, whatever was chosen the last time.
     m_buttons[0]->setText(QStringLiteral("X"));

@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "Messages.h"
+#include "ReadableWindows.h"
 #include "SignPreviewWnd.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ CSignSelect::CSignSelect(QWidget* owner, bool open, const QString& proposed,
         m_previewTimer->start();
     });
     resize(860, 480);
+    ShowFileBoxColumnsWhole(*this);
 }
 
 QString CSignSelect::GetPathName() const

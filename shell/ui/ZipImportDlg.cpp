@@ -1,5 +1,7 @@
 #include "ZipImportDlg.h"
 
+#include "FolderTreeFocus.h"
+
 #include "CreateFolderDlg.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -66,6 +68,7 @@ CZipImportDlg::CZipImportDlg(const QString& packagePath, const QString& folder, 
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_tree->hideColumn(column);
     m_tree->header()->hide();
+    m_treeFocus = new CFolderTreeFocus(m_tree, m_model);
     layout->addWidget(m_tree, 3, 0, 1, 3);
 
     m_overwrite = new QCheckBox(tr("Overwrite existing files"), this);
@@ -116,14 +119,7 @@ bool CZipImportDlg::SelectPath(const QString& path)
     const QFileInfo info(QDir::fromNativeSeparators(path));
     if (!info.isDir())
         return false;
-    const QModelIndex index = m_model->index(info.absoluteFilePath());
-    if (!index.isValid())
-        return false;
-    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-        m_tree->expand(parent);
-    m_tree->setCurrentIndex(index);
-    m_tree->scrollTo(index);
-    return true;
+    return m_treeFocus->Show(info.absoluteFilePath());
 }
 
 void CZipImportDlg::OnGoTo()

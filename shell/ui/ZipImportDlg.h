@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class CFolderTreeFocus;
 class QCheckBox;
 class QFileSystemModel;
 class QLabel;
@@ -59,6 +60,7 @@ private:
     QLineEdit* m_folder = nullptr;
     QTreeView* m_tree = nullptr;
     QFileSystemModel* m_model = nullptr;
+    CFolderTreeFocus* m_treeFocus = nullptr;
     QCheckBox* m_overwrite = nullptr;
     QCheckBox* m_skipOlder = nullptr;
     QLabel* m_unpacking = nullptr;

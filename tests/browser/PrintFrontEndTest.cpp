@@ -32,6 +32,7 @@
 #include "PrintSignDlg.h"
 #include "PrintStation.h"
 #include "PrintStationWnd.h"
+#include "ProgramIcon.h"
 #include "Printer.h"
 #include "ProfileSession.h"
 #include "RecordNavigator.h"
@@ -1226,6 +1227,30 @@ TEST_F(PrintFrontEndTest, ViewToolbarAndStatusBarAreCheckedAtStart)
     status->trigger();
     EXPECT_TRUE(frame->statusBar()->isHidden());
     EXPECT_FALSE(status->isChecked());
+}
+
+// The front end's window carries its own picture, not the designer's.
+TEST_F(PrintFrontEndTest, WindowShowsTheFrontEndsOwnPicture)
+{
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const QIcon icon = frame->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QIcon designer = ProgramIcon(CSignApp::Program::Designer);
+    for (int size : {16, 48, 256}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+        const QImage image =
+            icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(opaque, size * size / 3);
+        EXPECT_NE(image, designer.pixmap(QSize(size, size), 1.0)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 // The print bar's Return leads back to the browser and says so; once a

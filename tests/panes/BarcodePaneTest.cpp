@@ -30,6 +30,7 @@
 #include "SignData.h"
 #include "TestSupport.h"
 #include "UccEanDataDlg.h"
+#include "WholeTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -282,6 +283,8 @@ TEST_F(BarcodePaneTest, CustomStyleDialogChecksWhatIsTyped)
         messages.Clear();
         bool stayedOpen = false;
         CAnswer<CBarcodeStyleDlg> answer([&](CBarcodeStyleDlg* dlg) {
+            // Each label's Alt key leads to its edit; none shows its "&".
+            EXPECT_EQ(StrayAmpersands(*dlg), QStringList());
             // A new style: its name is typed, its ratio is offered.
             EXPECT_TRUE(Control<QLineEdit>(dlg, 1050)->isEnabled());
             EXPECT_TRUE(Control<QLineEdit>(dlg, 1375)->isEnabled());
@@ -721,7 +724,12 @@ TEST_F(BarcodePaneTest, DataBarIsPlacedInTheKindPicked)
     CBarcodePreferences::Current().type = SYM_GS1_DATABAR;
     frame->UpdateActionsNow();
     {
-        CAnswer<CGS1DataBarTypeDlg> cancel([](CGS1DataBarTypeDlg* dlg) { dlg->reject(); });
+        CAnswer<CGS1DataBarTypeDlg> cancel([](CGS1DataBarTypeDlg* dlg) {
+            // Wide enough for its title.
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg));
+            EXPECT_TRUE(TitleFits(*dlg)) << dlg->width();
+            dlg->reject();
+        });
         frame->Action(ID_TOOL_BARCODE)->trigger();
         EXPECT_TRUE(cancel.Answered());
         EXPECT_NE(view->Mode(), MODE_BARCODE_PLACE);

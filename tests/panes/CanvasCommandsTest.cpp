@@ -31,6 +31,7 @@
 #include "UccEanDataDlg.h"
 #include "UndoHistory.h"
 #include "UserList.h"
+#include "WholeTexts.h"
 #include "Variable.h"
 #include "VariableList.h"
 #include "ui/LoginDlg.h"
@@ -43,6 +44,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -60,6 +62,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -467,6 +470,9 @@ TEST_F(CanvasCommandsTest, RotateAsksForTheOriginAndCancelLeavesTheSignAlone)
 
     // Cancel after picking a point: nothing turns, nothing is recorded.
     CAnswer<CRotationOriginDlg> cancel([](CRotationOriginDlg* dlg) {
+        // Wide enough for its title.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        EXPECT_TRUE(TitleFits(*dlg)) << dlg->width();
         EXPECT_EQ(dlg->Origin(), 0);
         EXPECT_EQ(dlg->OriginButton(0)->text(), QStringLiteral("X"));
         dlg->OriginButton(4)->click();
@@ -843,11 +849,17 @@ TEST_F(CanvasCommandsTest, PicturesMenuResamplesInvertsAndGreysOneUndoStepEach)
     picture->RecalcPosition(view);
     const CPoint at = CSelection::PositionRect(picture).CenterPoint();
 
-    // Chooses the command from the picture's menu; the menu's commands are kept.
+    // Chooses the command from the picture's menu; the menu's commands and
+    // their Alt keys are kept.
+    std::map<QString, QString> keys; // text -> Alt key
     auto choose = [&](int id, std::vector<int>* commands) {
         CMenuAnswer answer([&](QMenu* menu) {
-            if (commands)
+            if (commands) {
                 *commands = MenuCommands(menu);
+                for (QAction* action : menu->actions())
+                    if (!action->isSeparator())
+                        keys[action->text()] = QKeySequence::mnemonic(action->text()).toString();
+            }
             for (QAction* action : menu->actions()) {
                 if (action->objectName() == QStringLiteral("cmd_%1").arg(id)) {
                     menu->close();
@@ -871,6 +883,12 @@ TEST_F(CanvasCommandsTest, PicturesMenuResamplesInvertsAndGreysOneUndoStepEach)
               (std::vector<int>{ID_EDIT_DELETE, ID_EDIT_ROTATE, ID_EDIT_DUPLICATE,
                                 ID_BRING_TO_FRONT, ID_SEND_TO_BACK, ID_PICTURE_RESAMPLE,
                                 ID_PICTURE_INVERT, ID_PICTURE_GREYSCALE, ID_ELEMENT_PROPERTIES}));
+    // Every entry has an Alt key of its own.
+    std::set<QString> taken;
+    for (const auto& [text, key] : keys) {
+        EXPECT_FALSE(key.isEmpty()) << text.toStdString();
+        EXPECT_TRUE(taken.insert(key).second) << text.toStdString() << " repeats " << key.toStdString();
+    }
     EXPECT_EQ(view->Selection().Primary(), picture);
     EXPECT_EQ(picture->m_inverted, 1);
     EXPECT_EQ(picture->m_bitmap.Image().pixelColor(5, 5), QColor(55, 215, 245));

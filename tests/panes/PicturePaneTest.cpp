@@ -27,12 +27,14 @@
 #include "SignData.h"
 #include "TestSupport.h"
 #include "UndoHistory.h"
+#include "WholeTexts.h"
 #include "ui/ProgressDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +47,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +184,69 @@ TEST_F(PicturePaneTest, InsertPictureOpensSelectPictureAndPlacesItsChoice)
     EXPECT_EQ(image->m_brightness, 0);
     EXPECT_EQ(image->m_pictureRect, CRect(300, 400, 325, 425));
     EXPECT_EQ(Find<QLineEdit>(1008)->text(), "2.5");
+}
+
+// Select Picture lists the pictures of the folder with each column whole:
+// the names, sizes, types and dates.
+TEST_F(PicturePaneTest, SelectPictureShowsItsColumnsWhole)
+{
+    ASSERT_NE(view, nullptr);
+    Photo(40, 30).save(home.FilePath("Winter offer, bakery counter, large shelf card.png"));
+    CImageSelect::s_choose = nullptr;
+    CImageSelect::LastPictureFolder() = home.Path() + "/";
+    frame->show();
+    const CFreshFileBoxColumns fresh;
+    QStringList cut;
+    bool listed = false;
+    bool sideBySide = false;
+    CAnswer<CImageSelect> choose([&](CImageSelect* dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTreeView* details = FileBoxDetails(*dialog);
+        ASSERT_NE(details, nullptr);
+        listed = QTest::qWaitFor(
+            [&] { return details->model()->rowCount(details->rootIndex()) >= 2; }, 5000);
+        (void)QTest::qWaitFor([&] { return CutColumnTexts(*details).isEmpty(); }, 2000);
+        cut = CutColumnTexts(*details);
+        sideBySide = QTest::qWaitFor([&] { return ColumnsSideBySide(*dialog, *details); }, 2000);
+        dialog->reject();
+    });
+    Command(ID_TOOL_PICTURE);
+    ASSERT_TRUE(choose.Answered());
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_TRUE(sideBySide);
+    CImageSelect::LastPictureFolder().clear();
+}
+
+// A folder typed into Select Picture's name field opens that folder, as
+// in any file box; it is not a picture that fails to load.
+TEST_F(PicturePaneTest, FolderTypedInSelectPictureOpensIt)
+{
+    ASSERT_NE(view, nullptr);
+    const QString folder = home.FilePath("photos");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CImageSelect::s_choose = nullptr;
+    CImageSelect::LastPictureFolder() = home.Path() + "/";
+    messages.Clear();
+    bool stayed = false;
+    QString shown;
+    CAnswer<CImageSelect> choose([&](CImageSelect* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->setText(folder);
+        QTest::keyClick(name, Qt::Key_Return);
+        stayed = dialog->isVisible();
+        shown = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    Command(ID_TOOL_PICTURE);
+    ASSERT_TRUE(choose.Answered());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(shown.toStdString(), folder.toStdString());
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_EQ(view->PendingElement(), nullptr);
+    CImageSelect::LastPictureFolder().clear();
 }
 
 TEST_F(PicturePaneTest, PaneEditsReachThePictureAndUndo)

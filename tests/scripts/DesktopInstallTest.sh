@@ -33,6 +33,17 @@ for program in tabrel tabrel-print; do
   grep -qx "Exec=$program %f" "$entry" || fail "$program.desktop does not start $program"
   grep -qx "MimeType=application/x-tabrel-sign;" "$entry" ||
     fail "$program.desktop does not open signs"
+  # The entry's picture is the program's own, in the icon theme at each size.
+  grep -qx "Icon=$program" "$entry" || fail "$program.desktop names no picture of its own"
+  for size in 16 22 24 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$program.png
+    if [ ! -f "$icon" ]; then
+      fail "the install tree lacks the $size pixel picture of $program"
+    elif command -v file >/dev/null 2>&1; then
+      file "$icon" | grep -q "PNG image data, $size x $size," ||
+        fail "the $size pixel picture of $program is not a PNG $size pixels square"
+    fi
+  done
 done
 grep -q '<glob pattern="\*.sgn"/>' "$prefix/share/mime/packages/tabrel.xml" ||
   fail "the file type does not claim *.sgn"

@@ -9,7 +9,9 @@
 #include "SignApp.h"
 #include "TestSupport.h"
 #include "UndoHistory.h"
+#include "WholeTexts.h"
 #include "ZipCommands.h"
+#include "ui/SignSelect.h"
 #include "ui/MissingFileDlg.h"
 
 #include <QAction>
@@ -26,7 +28,9 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <set>
@@ -662,6 +666,39 @@ TEST_F(MainFrameTest, SaveAsWritesTheChosenFileAndOpenReadsIt)
     CSignData reread;
     ASSERT_TRUE(reread.OnOpenDocument(saved));
     EXPECT_EQ(reread.m_title, QStringLiteral("Summer offer"));
+}
+
+// File > Open shows the signs of the folder with each column whole: the
+// names, sizes, types and dates.
+TEST_F(MainFrameTest, OpenBoxShowsItsColumnsWhole)
+{
+    for (const char* name : {"Shelf edge label for the bakery counter, winter.sgn", "a.sgn"})
+        WriteSign(QString::fromLatin1(name));
+    FrameHooks().chooseFile = nullptr;
+    FrameHooks().signFolder = [this] { return home.Path(); };
+    frame->show();
+    const CFreshFileBoxColumns fresh;
+    QStringList cut;
+    bool listed = false;
+    bool sideBySide = false;
+    CAnswer<CSignSelect> answer([&](CSignSelect* box) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        QTreeView* details = FileBoxDetails(*box);
+        ASSERT_NE(details, nullptr);
+        EXPECT_FALSE(details->isHidden());
+        listed = QTest::qWaitFor(
+            [&] { return details->model()->rowCount(details->rootIndex()) >= 2; }, 5000);
+        // The columns follow the list as it fills.
+        (void)QTest::qWaitFor([&] { return CutColumnTexts(*details).isEmpty(); }, 2000);
+        cut = CutColumnTexts(*details);
+        sideBySide = QTest::qWaitFor([&] { return ColumnsSideBySide(*box, *details); }, 2000);
+        box->reject();
+    });
+    frame->Action(ID_FILE_OPEN)->trigger();
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_TRUE(sideBySide);
 }
 
 TEST_F(MainFrameTest, RecentFilesKeepFourNewestFirstAndLiveInTheProfile)

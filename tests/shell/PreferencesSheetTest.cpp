@@ -33,7 +33,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -172,6 +174,26 @@ TEST_F(PreferencesSheetTest, AFaceThatIsNotInstalledStillShowsSelected)
         });
     }
     EXPECT_EQ(CTextDefaults::Current().font.GetFaceName(), QStringLiteral("Arial"));
+}
+
+// All eleven tabs show side by side, each caption whole: the tab bar needs
+// no scroll arrows.
+TEST_F(PreferencesSheetTest, EveryTabShowsWithoutScrolling)
+{
+    Run(ID_PREF_SYMBOLS, [](CPreferencesSheet* sheet) {
+        QTabBar* bar = sheet->Tabs()->tabBar();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        ASSERT_EQ(bar->count(), 11);
+        for (int i = 0; i < bar->count(); ++i) {
+            SCOPED_TRACE(bar->tabText(i).toStdString());
+            EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << i;
+            EXPECT_GE(bar->tabRect(i).width(),
+                      bar->fontMetrics().horizontalAdvance(bar->tabText(i).remove(u'&')));
+        }
+        for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+            EXPECT_FALSE(arrow->isVisible());
+        sheet->reject();
+    });
 }
 
 TEST_F(PreferencesSheetTest, CancelChangesNothing)

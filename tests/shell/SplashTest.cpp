@@ -8,6 +8,7 @@
 #include "Branding.h"
 #include "Messages.h"
 #include "MessageBox.h"
+#include "ProgramIcon.h"
 #include "SignApp.h"
 #include "SplashWnd.h"
 #include "TestSupport.h"
@@ -20,9 +21,11 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -302,6 +305,73 @@ TEST_F(SplashTest, AboutBoxAndItsAddresses)
         EXPECT_EQ(OpenWebAddress(QString::fromLatin1(c.address)) == EWebOpen::Opened, c.opens)
             << c.address;
     EXPECT_EQ(catcher.opened.size(), 5);
+}
+
+namespace {
+
+// How many pixels of a picture are not see-through, and in how many colours.
+struct CInk
+{
+    int opaque = 0;
+    int colours = 0;
+};
+
+CInk InkOf(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    CInk ink;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) > 128) {
+                ++ink.opaque;
+                colours.insert(pixel);
+            }
+        }
+    }
+    ink.colours = int(colours.size());
+    return ink;
+}
+
+} // namespace
+
+// The designer's window carries its own picture at the sizes of the
+// desktop's icon themes, and the About box shows it.
+TEST_F(SplashTest, WindowAndAboutBoxShowTheDesignersPicture)
+{
+    Start({"tabrel", "/nosplash"});
+    ASSERT_NE(frame, nullptr);
+    const QIcon icon = frame->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 32, 48, 256}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+        const CInk ink = InkOf(icon.pixmap(QSize(size, size), 1.0).toImage());
+        EXPECT_GT(ink.opaque, size * size / 3);
+        EXPECT_GT(ink.colours, 3);
+    }
+
+    QImage shown;
+    CAnswer<CAboutDlg> about([&](CAboutDlg* dialog) {
+        auto* picture = dialog->findChild<QLabel*>("id1152");
+        if (picture && !picture->pixmap().isNull())
+            shown = picture->pixmap().toImage();
+        dialog->accept();
+    });
+    frame->UpdateActionsNow();
+    frame->Action(ID_APP_ABOUT)->trigger();
+    EXPECT_TRUE(about.Answered());
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(48, 48));
+    const CInk ink = InkOf(shown);
+    EXPECT_GT(ink.opaque, 48 * 48 / 3);
+    EXPECT_GT(ink.colours, 3);
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+              ProgramIcon(CSignApp::Program::Designer)
+                  .pixmap(QSize(48, 48), 1.0)
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(SplashTest, AboutBoxWithoutBrandingHidesItsText)

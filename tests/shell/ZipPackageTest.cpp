@@ -27,6 +27,7 @@
 #include "TestSupport.h"
 #include "Text.h"
 #include "UndoHistory.h"
+#include "WholeTexts.h"
 #include "ZipTestSupport.h"
 #include "ui/CreateFolderDlg.h"
 #include "ui/ExportOptionsDlg.h"
@@ -39,6 +40,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -876,6 +879,90 @@ TEST_F(ZipDialogTest, ImportedSignReferringBackToALeftOutObjectIsRefusedAsDamage
 
 // The folder box: "->" finds a typed folder or says it cannot, and New
 // Folder makes one inside the current folder and selects it.
+// Export As Zip's Add lists the signs of the folder with each column whole:
+// the names, sizes, types and dates.
+TEST_F(ZipDialogTest, AddBoxShowsItsColumnsWhole)
+{
+    const CZipFixture fixture(Path(QStringLiteral("several")));
+    const QString sign = fixture.WriteSign(QStringLiteral("shelf.sgn"));
+    fixture.WriteSign(QStringLiteral("Shelf edge label for the bakery counter, winter.sgn"));
+    ASSERT_TRUE(frame->OpenSign(sign));
+    FrameHooks().chooseFile = nullptr;
+    frame->show();
+    const CFreshFileBoxColumns fresh;
+    QStringList cut;
+    bool listed = false;
+    bool sideBySide = false;
+    CAnswerDialog<CZipExport> answer([&](CZipExport* dialog) {
+        CAnswerDialog<QFileDialog> add([&](QFileDialog* box) {
+            EXPECT_EQ(box->windowTitle(), "Add");
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+            QTreeView* details = FileBoxDetails(*box);
+            ASSERT_NE(details, nullptr);
+            listed = QTest::qWaitFor(
+                [&] { return details->model()->rowCount(details->rootIndex()) >= 2; }, 5000);
+            (void)QTest::qWaitFor([&] { return CutColumnTexts(*details).isEmpty(); }, 2000);
+                cut = CutColumnTexts(*details);
+            sideBySide = QTest::qWaitFor([&] { return ColumnsSideBySide(*box, *details); }, 2000);
+            box->reject();
+        });
+        Click(dialog, CZipExport::IDC_ADD);
+        EXPECT_TRUE(add.Answered());
+        Click(dialog, IDCANCEL);
+    });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_EXPORT_ZIP));
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_TRUE(sideBySide);
+}
+
+// Import From Zip opens its folder tree at the folder it will unpack to:
+// that folder is the current one, shown, with the folders above it open.
+TEST_F(ZipDialogTest, ImportTreeOpensAtTheTargetFolder)
+{
+    const CZipFixture fixture(Path(QStringLiteral("original")));
+    const QString sign = fixture.WriteSign(QStringLiteral("shelf.sgn"));
+    const QString package = Path(QStringLiteral("job.zip"));
+    ASSERT_TRUE(ExportZipPackage(package, {sign}, {}).Complete());
+    ASSERT_TRUE(frame->OpenSign(sign));
+    frame->show();
+    const QString target = QFileInfo(sign).absolutePath();
+
+    answers = {package};
+    QString current;
+    bool shown = false;
+    QStringList closed;
+    CAnswerDialog<CZipImportDlg> answer([&](CZipImportDlg* dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* tree = Control<QTreeView>(dialog, CZipImportDlg::IDC_TREE);
+        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        ASSERT_NE(model, nullptr);
+        const auto settled = [&] {
+            const QModelIndex index = tree->currentIndex();
+            if (!index.isValid() || model->filePath(index) != target)
+                return false;
+            for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+                if (!tree->isExpanded(up))
+                    return false;
+            return tree->viewport()->rect().intersects(tree->visualRect(index));
+        };
+        (void)QTest::qWaitFor(settled, 5000);
+        const QModelIndex index = tree->currentIndex();
+        current = model->filePath(index);
+        shown = tree->viewport()->rect().intersects(tree->visualRect(index));
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            if (!tree->isExpanded(up))
+                closed << model->filePath(up);
+        Click(dialog, IDCANCEL);
+    });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_IMPORT_ZIP));
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(current, target);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(closed.isEmpty()) << closed.join(u' ').toStdString();
+}
+
 TEST_F(ZipDialogTest, ImportDialogFindsAndMakesFolders)
 {
     const QString package = Path(QStringLiteral("p.zip"));

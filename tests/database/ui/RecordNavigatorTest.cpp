@@ -33,6 +33,7 @@
 #include "ThrowawayServer.h"
 #include "Text.h"
 #include "VariableList.h"
+#include "WholeTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -997,6 +998,10 @@ TEST_F(RecordNavigatorTest, DatabaseErrorsReachTheErrorReport)
     EXPECT_EQ(Control<QLabel>(&report, CMdacErrorDlg::IDC_DESCRIPTION)->text(),
               responder.LastText());
     EXPECT_EQ(report.windowTitle(), "Microsoft Data Access Components");
+    // Wide enough for its title.
+    report.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&report));
+    EXPECT_TRUE(TitleFits(report)) << report.width();
 }
 
 // --- in the data-entry pane ---------------------------------------------------------------

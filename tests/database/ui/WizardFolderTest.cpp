@@ -8,10 +8,12 @@
 #include "DatabaseLink.h"
 #include "MessageBox.h"
 #include "TestSupport.h"
+#include "WholeTexts.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,6 +71,20 @@ protected:
         edit->clear();
         QTest::keyClicks(edit, text);
         QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+    }
+
+    // The folder tree shows the folder: its current item, in view, with the
+    // folders above it open.
+    bool TreeShows(const QString& folder) const
+    {
+        auto* tree = Find<QTreeView>("id1085");
+        const QModelIndex index = tree->currentIndex();
+        if (!index.isValid() || index.data(QFileSystemModel::FilePathRole).toString() != folder)
+            return false;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            if (!tree->isExpanded(up))
+                return false;
+        return tree->viewport()->rect().intersects(tree->visualRect(index));
     }
 
     CAppContext context;
@@ -150,6 +166,49 @@ TEST_F(WizardFolderTest, ListShowsTheFilesOfTheTypeAndOpensABareName)
         << messages.LastText().toStdString();
     EXPECT_EQ(wizard->Work().m_dataSource, QDir(dir.path()).filePath("prices.csv"));
     EXPECT_FALSE(link.IsConnected());
+}
+
+// The folder tree follows the folder the list shows, also among many
+// folders and while the tree is still reading them: where the page opens,
+// where a typed pattern leads, into a folder and up again.
+TEST_F(WizardFolderTest, TreeFollowsTheListedFolder)
+{
+    QDir root(dir.path());
+    for (int i = 0; i < 80; ++i)
+        ASSERT_TRUE(root.mkpath(QStringLiteral("aisle%1").arg(i, 2, 10, QLatin1Char('0'))));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("zone/shelf")));
+    ASSERT_TRUE(QFile::copy(dir.filePath("prices.csv"), dir.filePath("zone/shelf/stock.csv")));
+    ASSERT_TRUE(QFile::copy(dir.filePath("prices.csv"),
+                            dir.filePath("zone/shelf/Winter stock of the bakery counter.csv")));
+    const QString shelf = dir.filePath("zone/shelf");
+
+    link.m_typeId = kDatabaseTypeText;
+    link.m_dataSource = dir.filePath("zone/shelf/stock.csv");
+    wizard = std::make_unique<CConnectionWizard>(link);
+    wizard->resize(760, 520);
+    wizard->show();
+    QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+    ASSERT_EQ(wizard->currentId(), CConnectionWizard::kFilePage);
+    EXPECT_EQ(Listed(), QStringList({"stock.csv", "Winter stock of the bakery counter.csv"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TreeShows(shelf); }, 5000));
+
+    Type(dir.filePath("aisle79") + "/*.csv");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TreeShows(dir.filePath("aisle79")); }, 5000));
+    Type(shelf + "/*.csv");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TreeShows(shelf); }, 5000));
+    QTest::mouseClick(Find<QToolButton>("id32890"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TreeShows(dir.filePath("zone")); }, 5000));
+    auto* list = Find<QTreeWidget>("id1087");
+    QTreeWidgetItem* inner = list->findItems("shelf", Qt::MatchExactly).value(0);
+    ASSERT_NE(inner, nullptr);
+    emit list->itemDoubleClicked(inner, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TreeShows(shelf); }, 5000));
+    EXPECT_EQ(messages.Count(), 0);
+
+    // Details shows each column whole: names, sizes, types and times.
+    QTest::mouseClick(Find<QToolButton>("id32894"), Qt::LeftButton);
+    const QStringList cut = CutColumnTexts(*list);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -1,0 +1,88 @@
+#include "ReadableWindows.h"
+
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+// The part of the screen a window may take.
+QRect Room(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Widens the box by what its list's columns lack, within the screen. The
+// box's other parts may take a share of the new width, so it looks again
+// once the box has been laid out, a few times at most.
+void WidenForColumns(QFileDialog& box, QTreeView& details, int tries)
+{
+    const int missing = details.header()->length() - details.viewport()->width();
+    const QRect room = Room(box);
+    if (missing <= 0 || room.isEmpty() || tries <= 0)
+        return;
+    const int width = std::min(box.width() + missing, room.width() * 9 / 10);
+    if (width <= box.width())
+        return;
+    box.resize(width, box.height());
+    if (box.isVisible() && box.frameGeometry().right() > room.right())
+        box.move(std::max(room.left(), room.right() - box.frameGeometry().width()), box.y());
+    QPointer<QFileDialog> alive(&box);
+    QPointer<QTreeView> list(&details);
+    QTimer::singleShot(0, &box, [alive, list, tries] {
+        if (alive && list)
+            WidenForColumns(*alive, *list, tries - 1);
+    });
+}
+
+} // namespace
+
+void ShowFileBoxColumnsWhole(QFileDialog& box)
+{
+    if (auto* details = box.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        // Every column follows what it shows (the last one too: stretched
+        // over what is left it would be cut when little is left), and a
+        // list wider than the box scrolls sideways.
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setStretchLastSection(false);
+        details->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // As the columns take the widths of a folder's files, the box
+        // widens to show them side by side, within the screen.
+        QObject::connect(header, &QHeaderView::sectionResized, &box,
+                         [&box, details] { WidenForColumns(box, *details, 4); });
+    }
+    // Room for a long name with its size, type and date in one row.
+    const QFontMetrics metrics(box.font());
+    QSize wanted(std::max(box.width(), metrics.averageCharWidth() * 120),
+                 std::max(box.height(), metrics.height() * 28));
+    if (const QRect room = Room(box); !room.isEmpty())
+        wanted = wanted.boundedTo(room.size() * 9 / 10);
+    box.resize(wanted);
+}
+
+int TitleBarWidth(const QWidget& window)
+{
+    QFont bold = window.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // The picture at the left, minimise, maximise and close at the right,
+    // and the bar's margins.
+    const int decorations = 4 * (metrics.height() + 10) + 24;
+    return metrics.horizontalAdvance(window.windowTitle()) + decorations;
+}
+
+void KeepTitleWhole(QWidget& window)
+{
+    // What the window's layout needs stays the least width too.
+    window.setMinimumWidth(std::max(
+        {window.minimumWidth(), window.minimumSizeHint().width(), TitleBarWidth(window)}));
+}
