@@ -670,8 +670,10 @@ void CBrowseView::ClosePrintStation()
         return;
     if (m_driver)
         m_driver->EndRun(false);
-    if (m_records)
+    if (m_records) {
         m_records->SetRecordLoaded({});
+        m_records->SetRecordsReread({});
+    }
     // The print bar may be what asked to leave: it goes once its handler is
     // over, not with the data-entry pane that holds it. Its drivers stay
     // until the next station.
