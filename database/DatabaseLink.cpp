@@ -791,7 +791,8 @@ bool CDatabaseLink::TextLoadIsCurrent(const CTextSchema& now)
     if (!m_textLoad.valid || file.size() != m_textLoad.size ||
         file.lastModified().toMSecsSinceEpoch() != m_textLoad.modified ||
         now.header != was.header || now.delimiter != was.delimiter ||
-        now.fixedWidth != was.fixedWidth || now.fileType != was.fileType)
+        now.fixedWidth != was.fixedWidth || now.fileType != was.fileType ||
+        TextDecimalSymbol(now) != TextDecimalSymbol(was))
         return false;
     if (!was.columns.isEmpty() || now.fixedWidth) {
         if (now.columns.size() != was.columns.size())
@@ -1887,6 +1888,10 @@ QString CDatabaseLink::FormatValue(const QVariant& value)
         }
         if (text == QLatin1String("-0"))
             text = QStringLiteral("0");
+        // The fraction's separator is the user's, as the user writes the
+        // number (and a price element reads it).
+        if (const QString point = QLocale().decimalPoint(); point != QLatin1String("."))
+            text.replace(u'.', point);
         return text;
     }
     case QMetaType::QDate:
