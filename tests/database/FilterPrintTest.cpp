@@ -242,6 +242,78 @@ TEST(FilterPrintTest, FilteredSavedAndOnlyTheRemainingRecordsPrinted)
     EXPECT_EQ(TheFilterList().Find("Dept 07 without two"), saved);
 }
 
+// A filtered run printed twice from the print station. Eject Sheet ends the
+// run, and the end of a run takes the navigator back to the whole table,
+// so that a filter no longer applies: the bar then counts every record and
+// names no filter, and the filter chosen again prints its records again.
+TEST(FilterPrintTest, AFilteredRunPrintedTwice)
+{
+    EnsureWidgetApp();
+    RegisterPanes();
+    CTestHome home;
+    ASSERT_TRUE(WriteLabelStockLibrary(home));
+    CMessageResponder messages;
+    QTemporaryDir data;
+    const QString database = data.filePath("prices.db");
+    WritePriceList(database);
+    const QString pdf = home.FilePath("run.pdf");
+
+    CAppContext context;
+    CSignApp app;
+    app.frameTemplate = CSignApp::DesignerFrameTemplate();
+    ASSERT_TRUE(app.InitInstance({"tabrel"}));
+    auto* frame = qobject_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1200, 860);
+    ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeAccess);
+    ASSERT_TRUE(link.Connect(database, TRUE)) << messages.LastText().toStdString();
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable("Prices"));
+    link.m_keyField = "Id";
+    auto* code = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    code->BeginCreate(nullptr, 20, 20);
+    code->SetDataSource(SOURCE_DATABASE, "Code");
+    TheFilterList().Set("First five", "SELECT * FROM [Prices] WHERE [Id] <= 5");
+
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+    auto* filters = Child<QComboBox>(frame, 1348);
+    auto* count = Child<QLabel>(frame, 1315);
+    ASSERT_TRUE(filters && count);
+    auto* back = BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        const int at = filters->findText("First five");
+        ASSERT_GE(at, 0);
+        filters->setCurrentIndex(at);
+        emit filters->activated(at);
+        EXPECT_EQ(count->text(), "5");
+        PrintAllAnsweringYes(frame, messages);
+        ASSERT_GE(messages.Count(), 1);
+        EXPECT_EQ(messages.Messages().front().text, "Print 5 signs ?");
+        EXPECT_EQ(back->text(), "Eject Sheet");
+        back->click();
+        EXPECT_TRUE(commands->IsStationOpen());
+        EXPECT_EQ(count->text(), "1000");
+        EXPECT_EQ(filters->currentIndex(), -1);
+        EXPECT_EQ(filters->currentText(), "");
+
+        std::set<QString> printed;
+        const QRegularExpression codes(QStringLiteral("P\\d{4}"));
+        for (auto it = codes.globalMatch(PdfText(pdf)); it.hasNext();)
+            printed.insert(it.next().captured());
+        EXPECT_EQ(printed, (std::set<QString>{Code(1), Code(2), Code(3), Code(4), Code(5)}));
+    }
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    FrameHooks().chooseFile = nullptr;
+    frame->Document().SetModifiedFlag(false);
+    app.ExitInstance();
+}
+
 // The user's locale for a test, the one before put back after it.
 class CScopedLocale
 {
