@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -771,3 +772,85 @@ TEST_F(DataPathFrameTest, PricesRewrittenWhileTheStationIsOpen)
 }
 
 } // namespace
+
+namespace {
+
+// The dark pixels of a cell of the sheet preview: as the window shows it
+// on screen, or as the preview draws it now.
+int Ink(const QImage& image, const QRect& r)
+{
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return ink;
+}
+int ShownInk(CSheetPreviewWnd* sheet, int cell)
+{
+    QWidget* window = sheet->window();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    return Ink(shown, sheet->CellRect(cell).adjusted(3, 3, -3, -3).translated(
+                          sheet->mapTo(window, QPoint(0, 0))));
+}
+int DrawnInk(CSheetPreviewWnd* sheet, int cell)
+{
+    return Ink(sheet->grab().toImage(), sheet->CellRect(cell).adjusted(3, 3, -3, -3));
+}
+
+} // namespace
+
+// A keyboard-fed sign in the whole-sheet preview: typing into the
+// data-entry row shows in the next label on screen as it is typed, and
+// after a print the next label shows what is typed for it, not the label
+// just printed.
+TEST_F(DataPathFrameTest, TheSheetPreviewShowsWhatIsTyped)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1200, 860);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+    auto* text = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    text->BeginCreate(nullptr, 40, 30);
+    text->m_name = "Product";
+    text->SetDataSource(SOURCE_KEYBOARD, QString());
+    const QString pdf = home.FilePath("typed.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+    CSheetPreviewWnd* sheet = commands->Station()->Sheet();
+    ASSERT_TRUE(sheet->isVisible());
+    auto* rows = qobject_cast<CDataView*>(frame->DataView());
+    ASSERT_NE(rows, nullptr);
+    QLineEdit* row = rows->Panel()->Row(0).edit;
+    ASSERT_NE(row, nullptr);
+    const auto showsItsData = [sheet](int cell) {
+        return QTest::qWaitFor([&] { return ShownInk(sheet, cell) == DrawnInk(sheet, cell); });
+    };
+
+    ASSERT_TRUE(showsItsData(0));
+    row->setFocus();
+    row->selectAll();
+    QTest::keyClicks(row, "WWWWWWWWWW");
+    EXPECT_TRUE(showsItsData(0)) << ShownInk(sheet, 0) << " shown, " << DrawnInk(sheet, 0);
+    const int typed = DrawnInk(sheet, 0);
+
+    // Printed: the next label is live, and shows the short word typed next,
+    // not the label just printed.
+    BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+    ASSERT_EQ(sheet->LiveCell(), 1);
+    ASSERT_TRUE(showsItsData(1));
+    row->setFocus();
+    row->selectAll();
+    QTest::keyClicks(row, "II");
+    EXPECT_LT(DrawnInk(sheet, 1), typed / 3);
+    EXPECT_TRUE(showsItsData(1)) << ShownInk(sheet, 1) << " shown, " << DrawnInk(sheet, 1);
+    EXPECT_TRUE(showsItsData(0));
+    EXPECT_GT(DrawnInk(sheet, 0), typed / 2);
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    EXPECT_TRUE(PdfText(pdf).contains("WWWWWWWWWW"));
+    FrameHooks().chooseFile = nullptr;
+    Quit();
+}
