@@ -1072,6 +1072,8 @@ TEST_F(DatabaseLinkTest, AChangedDataFileIsReadAgainWhereTheRecordsStood)
         const char* code;      // the record it stands on then
         const char* price;
         const char* filterNow; // the filter in force then
+        const char* sort = "";  // the field sorted by before
+        const char* first = ""; // the first record's code then
     };
     const QByteArray before = "Code,Price\r\nA1,1.5\r\nB2,2.5\r\nC3,3.5\r\nD4,4.5\r\n";
     const Case cases[] = {
@@ -1088,6 +1090,8 @@ TEST_F(DatabaseLinkTest, AChangedDataFileIsReadAgainWhereTheRecordsStood)
          "[Price] > 2", "Code", 2, 4, "C3", "3.5", "[Price] > 2"},
         {"the filter finds nothing now: dropped", "Code,Price\r\nA1,1.5\r\nB2,1.75\r\n",
          "[Price] > 2", "", 1, 2, "A1", "1.5", ""},
+        {"the sort holds", "Code,Price\r\nA1,9.5\r\nB2,2.5\r\nC3,3.5\r\nD4,0.5\r\n", "",
+         "Code", 2, 4, "B2", "2.5", "", "Price", "D4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1104,6 +1108,9 @@ TEST_F(DatabaseLinkTest, AChangedDataFileIsReadAgainWhereTheRecordsStood)
         link.OpenRecordset();
         if (*c.filter)
             link.SetFilter(c.filter);
+        if (*c.sort) {
+            ASSERT_TRUE(link.SortBy(c.sort));
+        }
         ASSERT_TRUE(link.MoveTo(c.at));
         const int filesRead = link.m_filesRead;
         EXPECT_FALSE(link.DataFileChanged());
@@ -1118,6 +1125,10 @@ TEST_F(DatabaseLinkTest, AChangedDataFileIsReadAgainWhereTheRecordsStood)
         EXPECT_EQ(link.GetFieldValue("Code"), c.code);
         EXPECT_EQ(link.GetFieldValue("Price"), c.price);
         EXPECT_EQ(link.GetFilter(), c.filterNow);
+        if (*c.first) {
+            ASSERT_TRUE(link.MoveFirst());
+            EXPECT_EQ(link.GetFieldValue("Code"), c.first);
+        }
         link.Disconnect();
     }
 }
