@@ -31,14 +31,17 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -67,6 +70,9 @@ public:
 };
 
 constexpr int kItemRole = Qt::UserRole + 1;
+// How long the shown folder's changes are let settle before the list reads
+// it again: a file being written changes it many times.
+constexpr int kFolderSettleMs = 200;
 
 QString WithoutTrailingSeparator(QString folder)
 {
@@ -220,6 +226,26 @@ CBrowseView::CBrowseView(CSignData& document, QWidget* parent)
     connect(m_details, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { OnListActivated(index); });
 
+    m_watcher = new QFileSystemWatcher(this);
+    m_folderChanged = new QTimer(this);
+    m_folderChanged->setSingleShot(true);
+    m_folderChanged->setInterval(kFolderSettleMs);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            [this] { OnFolderChanged(); });
+    connect(m_folderChanged, &QTimer::timeout, this, [this] {
+        if (m_station)
+            m_listStale = true;
+        else
+            RefreshList();
+    });
+    // F5 reads the folder again, as a file browser's Refresh does.
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QShortcut::activated, this, [this] {
+        if (!m_station)
+            RefreshList();
+    });
+
     m_info = new CBrowseInfoPane(document, this);
     connect(m_info, &CBrowseInfoPane::printRequested, this, &CBrowseView::OnPrint,
             Qt::QueuedConnection);
@@ -365,11 +391,46 @@ void CBrowseView::FillList(const QString& folder)
         }
     }
     RebuildListModel();
+    WatchFolder();
     // A sign of another folder is not left in the info pane under this
     // folder's name, nor printed from it.
     const QString shown = m_document.GetPathName();
     if (!shown.isEmpty() && QDir::cleanPath(QFileInfo(shown).absolutePath()) != m_folder)
         ShowSign(QString());
+}
+
+void CBrowseView::WatchFolder()
+{
+    const QStringList watched = m_watcher->directories();
+    if (watched.size() == 1 && watched.front() == m_folder)
+        return;
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+    if (!m_folder.isEmpty() && QFileInfo(m_folder).isDir())
+        m_watcher->addPath(m_folder);
+}
+
+void CBrowseView::OnFolderChanged()
+{
+    if (!m_folderChanged->isActive())
+        m_folderChanged->start();
+}
+
+void CBrowseView::RefreshList()
+{
+    m_listStale = false;
+    m_folderChanged->stop();
+    if (m_folder.isEmpty())
+        return;
+    const BrowseItem* current = ItemAt(m_icons->selectionModel()->currentIndex());
+    const QString selected = current ? current->name : QString();
+    FillList(m_folder);
+    if (!selected.isEmpty()) {
+        // The same row stays selected without loading its sign again.
+        const QSignalBlocker block(m_icons->selectionModel());
+        SelectListItem(selected);
+    }
+    emit stateChanged();
 }
 
 void CBrowseView::RebuildListModel()
@@ -670,8 +731,10 @@ void CBrowseView::ClosePrintStation()
         return;
     if (m_driver)
         m_driver->EndRun(false);
-    if (m_records)
+    if (m_records) {
         m_records->SetRecordLoaded({});
+        m_records->SetRecordsReread({});
+    }
     // The print bar may be what asked to leave: it goes once its handler is
     // over, not with the data-entry pane that holds it. Its drivers stay
     // until the next station.
@@ -683,6 +746,9 @@ void CBrowseView::ClosePrintStation()
     LayoutChildren();
     // The sign shows its own samples again.
     m_info->RefreshPreview();
+    // The folder changed while the station covered the list.
+    if (m_listStale)
+        RefreshList();
     emit dataEntryChanged(false);
     emit stateChanged();
 }

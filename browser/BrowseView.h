@@ -27,10 +27,12 @@ class CRecordPrintDriver;
 class CSignData;
 class QAbstractFileIconProvider;
 class QFileSystemModel;
+class QFileSystemWatcher;
 class QListView;
 class QModelIndex;
 class QStackedWidget;
 class QStandardItemModel;
+class QTimer;
 class QTreeView;
 
 class CBrowseView : public QWidget
@@ -71,6 +73,9 @@ public:
     BOOL SelectPath(const QString& path);
     // The folder the list shows.
     QString CurrentFolder() const { return m_folder; }
+    // Reads the shown folder again (F5), keeping the selected item: the
+    // list follows its folder by itself too, a moment after it changes.
+    void RefreshList();
     // The folder of the last sign shown or printed, for the next start.
     static QString& RememberedFolder();
 
@@ -166,6 +171,14 @@ private:
     int m_columnWidths[4] = {100, 100, 100, 100};
     QString m_folder;
     std::vector<BrowseItem> m_items;
+    // The shown folder is watched: its changes are taken together a moment
+    // after the last, and while the print station covers the list, when it
+    // is shown again.
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_folderChanged = nullptr;
+    bool m_listStale = false;
+    void WatchFolder();
+    void OnFolderChanged();
 
     // The tree's pictures; it outlives the tree's model, whose reader
     // thread asks it.

@@ -433,6 +433,7 @@ void CDatabaseLink::TakeOver(CDatabaseLink& other)
         m_tableName = table;
         m_readOnly = readOnly;
         m_textLoad = other.m_textLoad;
+        m_fileRead = other.m_fileRead;
     }
     other.Disconnect();
 }
@@ -755,6 +756,7 @@ void CDatabaseLink::Disconnect()
     m_unreachableSaid = false;
     m_tableName.clear();
     m_textLoad = CTextLoad();
+    m_fileRead = CFileRead();
     m_linkKind = -1;
     m_dataSource.clear();
     m_customViewQuery.clear();
@@ -768,6 +770,7 @@ BOOL CDatabaseLink::Reopen()
     const QString table = m_tableName;
     m_tableName.clear();
     m_textLoad = CTextLoad();
+    m_fileRead = CFileRead();
     CloseConnection(m_connectionName);
     m_server.reset();
     QString error;
@@ -788,7 +791,8 @@ bool CDatabaseLink::TextLoadIsCurrent(const CTextSchema& now)
     if (!m_textLoad.valid || file.size() != m_textLoad.size ||
         file.lastModified().toMSecsSinceEpoch() != m_textLoad.modified ||
         now.header != was.header || now.delimiter != was.delimiter ||
-        now.fixedWidth != was.fixedWidth || now.fileType != was.fileType)
+        now.fixedWidth != was.fixedWidth || now.fileType != was.fileType ||
+        TextDecimalSymbol(now) != TextDecimalSymbol(was))
         return false;
     if (!was.columns.isEmpty() || now.fixedWidth) {
         if (now.columns.size() != was.columns.size())
@@ -836,6 +840,109 @@ BOOL CDatabaseLink::ReopenIfChanged()
     m_readOnly = true;
     m_textLoad.schema = now;
     return TRUE;
+}
+
+CDatabaseLink::CFileRead CDatabaseLink::FileStateOf(const QString& path)
+{
+    const QFileInfo file(path);
+    CFileRead state;
+    state.valid = file.exists();
+    state.size = file.size();
+    state.modified = file.lastModified().toMSecsSinceEpoch();
+    return state;
+}
+
+bool CDatabaseLink::DataFileChanged() const
+{
+    if (!m_fileRead.valid || m_server || m_connectionName.isEmpty() || m_tableName.isEmpty())
+        return false;
+    const CFileRead now = FileStateOf(m_dataSource);
+    return now.size != m_fileRead.size || now.modified != m_fileRead.modified;
+}
+
+bool CDatabaseLink::RereadChangedFile()
+{
+    if (!DataFileChanged())
+        return false;
+    // Gone for a moment, or not a plain file just now (a program writing
+    // it anew): the copy read before stays until the file is back.
+    if (!IsRegularFile(m_dataSource))
+        return false;
+    QSqlDatabase db = Database();
+    const CFileRead read = FileStateOf(m_dataSource);
+    CTextLoad load;
+    if (m_typeId == kDatabaseTypeText) {
+        QString schemaError;
+        load.valid = ReadTextSchema(m_dataSource, &load.schema, &schemaError);
+        load.size = read.size;
+        load.modified = read.modified;
+    }
+    QString error;
+    bool loaded = false;
+    {
+        const CProgramStatements loading(db);
+        ++m_filesRead;
+        // One step: a file that cannot be read leaves the table as it was.
+        loaded = LoadFileSource(m_typeId, m_dataSource, m_tableName, db, &error,
+                                m_excelHeader != FALSE);
+    }
+    // This state of the file is taken as read either way: a damaged file
+    // is reported once, not before every sign.
+    m_fileRead = read;
+    if (!loaded) {
+        ShowError(error.isEmpty()
+                      ? QStringLiteral("The table \"%1\" cannot be read.").arg(m_tableName)
+                      : error);
+        return false;
+    }
+    m_textLoad = load;
+    ReloadRecordset();
+    return true;
+}
+
+void CDatabaseLink::ReloadRecordset()
+{
+    if (!m_recordset)
+        return;
+    CRecordset& set = *m_recordset;
+    // The record it was on: by its key's value, else by its position.
+    const int position = GetPosition();
+    QVariant key;
+    int keyColumn = -1;
+    if (!m_keyField.isEmpty()) {
+        for (int i = 0; i < set.names.size(); ++i)
+            if (set.names[i].compare(m_keyField, Qt::CaseInsensitive) == 0)
+                keyColumn = i;
+    }
+    if (const QVector<QVariant>* row = CurrentRow(); row && keyColumn >= 0)
+        key = row->value(keyColumn);
+    QString error;
+    m_runningView = false;
+    bool read = LoadRecordset(set, set.command, &error);
+    if (read && set.rows.isEmpty() && !set.filter.isEmpty()) {
+        // The filter finds nothing in the records as they are now.
+        set.filter.clear();
+        set.filterIsOwn = false;
+        read = LoadRecordset(set, set.command, &error);
+    }
+    if (!read) {
+        ShowError(error);
+        m_recordset.reset();
+        return;
+    }
+    ApplySort(set);
+    if (set.order.isEmpty())
+        return;
+    if (!key.isNull() && keyColumn >= 0 && keyColumn < set.names.size()) {
+        for (int i = 0; i < set.order.size(); ++i) {
+            const QVector<QVariant>& row = set.rows[set.order[i]];
+            if (keyColumn < row.size() && CompareValues(row[keyColumn], key) == 0) {
+                set.current = i;
+                return;
+            }
+        }
+    }
+    set.current = std::clamp(position, 1, int(set.order.size())) - 1;
 }
 
 void CDatabaseLink::SetDatabaseType(int id)
@@ -921,7 +1028,10 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
             QString error;
             const CProgramStatements loading(db);
             ++m_filesRead;
-            // What the text is read with, for ReopenIfChanged.
+            // What the file is read with, for ReopenIfChanged and
+            // RereadChangedFile: its state before it is read, so that a
+            // change while it is read shows the next time.
+            const CFileRead read = FileStateOf(m_dataSource);
             CTextLoad load;
             if (m_typeId == kDatabaseTypeText) {
                 QString schemaError;
@@ -938,6 +1048,7 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
                 return FALSE;
             }
             m_textLoad = load;
+            m_fileRead = read;
         }
     }
     QStringList known = db.tables(QSql::Tables);
@@ -1777,6 +1888,10 @@ QString CDatabaseLink::FormatValue(const QVariant& value)
         }
         if (text == QLatin1String("-0"))
             text = QStringLiteral("0");
+        // The fraction's separator is the user's, as the user writes the
+        // number (and a price element reads it).
+        if (const QString point = QLocale().decimalPoint(); point != QLatin1String("."))
+            text.replace(u'.', point);
         return text;
     }
     case QMetaType::QDate:

@@ -109,6 +109,19 @@ public:
     // of other names or types than those loaded) or the file has changed
     // since; else the table stays as it was loaded.
     BOOL ReopenIfChanged();
+    // Whether the data file read into memory has another size or time than
+    // when it was read (false for a server or an SQLite database, which are
+    // read as they stand).
+    bool DataFileChanged() const;
+    // A data file read into memory that changed since is read again into
+    // the same table. The open recordset is read again as it was (its
+    // statement, filter and sort) and stays on its record: the one of the
+    // same key, else the same position (the last when fewer are left); a
+    // filter that no longer finds a record is dropped. A file that cannot
+    // be read just now (being written, gone for a moment) leaves the copy
+    // read before; a damaged one is reported once. True when it was read
+    // again.
+    bool RereadChangedFile();
     void SetDatabaseType(int id);
     // A text source: writes the link's text settings, its character set
     // among them, into the file's section of the schema file (the user chose
@@ -309,6 +322,16 @@ private:
         qint64 modified = 0;
     } m_textLoad;
     bool TextLoadIsCurrent(const CTextSchema& now);
+    // The size and time of the data file read into memory when it was read.
+    struct CFileRead
+    {
+        bool valid = false;
+        qint64 size = -1;
+        qint64 modified = 0;
+    } m_fileRead;
+    static CFileRead FileStateOf(const QString& path);
+    // Reads the open recordset again from the tables as they are now.
+    void ReloadRecordset();
 
     bool ConnectDatabase(QString* error);
     bool ConnectServer(const CConnectionParts& parts, QString* error);

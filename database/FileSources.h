@@ -82,6 +82,9 @@ struct CTextSchema
     int fileType = 0;
     // Read only: whether the section names the character set.
     bool characterSetNamed = false;
+    // "DecimalSymbol": the separator of a number's fraction; null when the
+    // section names none, and the user's locale then says it.
+    QChar decimalSymbol;
     // "Col1", "Col2", ...: the declared columns; empty means the columns are
     // taken from the header line (or named F1, F2, ...) and their types
     // guessed from the values.
@@ -114,9 +117,13 @@ bool TextFileIsUtf8(const QString& dataFile);
 // not UTF-8 is never proposed as UTF-8, whatever its section says.
 CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defaults);
 
+// The separator of a number's fraction in a text file of that schema: its
+// "DecimalSymbol", else the user's locale's.
+QChar TextDecimalSymbol(const CTextSchema& schema);
+
 // Writes the section of the text file dataFile: "ColNameHeader", "Format",
-// "MaxScanRows" (25), "CharacterSet", then "Col1".. for the declared
-// columns. The whole section is replaced, so no column of an earlier schema
+// "MaxScanRows" (25), "CharacterSet", "DecimalSymbol" when the schema names
+// one, then "Col1".. for the declared columns. The whole section is replaced, so no column of an earlier schema
 // is left behind; the other sections of the file stay as they were. The file
 // is replaced whole (a failed write leaves the old file). False with *error
 // on failure.

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -176,6 +177,14 @@ QString CRecordFilter::TypedLiteral(const CDatabaseLink& link, int type, const Q
     if (IsTextType(type))
         return link.QuoteString(Unquoted(typed));
     const QString trimmed = typed.trimmed();
+    // A number typed with the user's decimal separator goes in with a point.
+    if (const QString point = QLocale().decimalPoint();
+        point.size() == 1 && point != QLatin1String(".") && !trimmed.contains(u'.') &&
+        trimmed.count(point) == 1) {
+        const QString number = QString(trimmed).replace(point, QStringLiteral("."));
+        if (IsPlainNumber(number))
+            return number;
+    }
     if (IsPlainNumber(trimmed) ||
         trimmed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
         trimmed.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)

@@ -11,6 +11,10 @@
 #include "VariableList.h"
 #include "WaitCursor.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <optional>
 
@@ -32,6 +36,7 @@ void CRecordPrintDriver::Begin()
     CDatabaseLink& link = TheDatabaseLink();
     // The records as they are now, in the table's or view's own order.
     link.CloseRecordset();
+    link.RereadChangedFile();
     link.OpenRecordset();
     StartAtFirstRecord();
 }
@@ -42,6 +47,34 @@ void CRecordPrintDriver::StartAtFirstRecord()
     LoadRecord();
     if (m_recordLoaded)
         m_recordLoaded();
+}
+
+void CRecordPrintDriver::RereadBeforeRun()
+{
+    if (IsLinked() && TheDatabaseLink().RereadChangedFile())
+        ShowReread();
+}
+
+void CRecordPrintDriver::RereadAfterRun()
+{
+    CDatabaseLink& link = TheDatabaseLink();
+    if (!IsLinked() || !link.DataFileChanged() || !link.RereadChangedFile())
+        return;
+    ShowReread();
+    AppMessageBox(QStringLiteral("%1 changed while the signs were printed. The signs printed "
+                                 "took their data from it as it was before; it has been read "
+                                 "again for the signs printed next.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(link.m_dataSource).fileName())),
+                  MB_OK | MB_ICONINFORMATION);
+}
+
+void CRecordPrintDriver::ShowReread()
+{
+    LoadRecord();
+    if (m_recordLoaded)
+        m_recordLoaded();
+    if (m_recordsReread)
+        m_recordsReread();
 }
 
 void CRecordPrintDriver::LoadRecord()
@@ -105,6 +138,7 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     CDatabaseLink& link = TheDatabaseLink();
     if (!link.IsRecordsetOpen())
         link.OpenRecordset();
+    RereadBeforeRun();
     const int count = link.GetRecordCount();
     if (count < 1)
         return FALSE;
@@ -117,6 +151,7 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     if (!link.MoveFirst())
         return FALSE;
     AdjustPrintDepth(false);
+    const QScopedValueRollback running(m_inRun, true);
     CPrinter& printer = ThePrinter();
     // A cancel of an earlier job says nothing about this run.
     if (!printer.m_jobOpen)
@@ -165,15 +200,21 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
         }
     }
     AdjustPrintDepth(true);
+    m_inRun = false;
+    RereadAfterRun();
     return m_stoppedAt == 0;
 }
 
 BOOL CRecordPrintDriver::PrintEnteredData(int batch, int copies, int destination,
                                           const QString& file, int sheetUsage)
 {
+    if (!m_inRun)
+        RereadBeforeRun();
     LoadRecord();
     const BOOL printed = m_signs.PrintEnteredData(batch, copies, destination, file, sheetUsage);
     m_stopped = !printed;
+    if (!m_inRun)
+        RereadAfterRun();
     return printed;
 }
 

@@ -26,6 +26,9 @@ public:
     static void LoadRecord();
     // Called after every record loaded here (the data-entry pane shows it).
     void SetRecordLoaded(std::function<void()> loaded) { m_recordLoaded = std::move(loaded); }
+    // Called after the data file was read again (the record navigator shows
+    // the records anew).
+    void SetRecordsReread(std::function<void()> reread) { m_recordsReread = std::move(reread); }
     // The record (from 1) at which the last Print All stopped early; 0 when
     // it ran to the end.
     int StoppedAtRecord() const { return m_stoppedAt; }
@@ -55,10 +58,20 @@ public:
 private:
     // Moves to the first record of the open recordset and loads it.
     void StartAtFirstRecord();
+    // A data file that changed since it was read is read again before a
+    // run prints, so that the run prints what the file says now.
+    void RereadBeforeRun();
+    // One that changed while the run printed is read again after it, and
+    // the user is told that the signs printed took the earlier data.
+    void RereadAfterRun();
+    void ShowReread();
 
     CPrintRunSeam& m_signs;
     // The last sign printed through PrintEnteredData failed or was stopped.
     bool m_stopped = false;
     int m_stoppedAt = 0;
     std::function<void()> m_recordLoaded;
+    std::function<void()> m_recordsReread;
+    // Print All is printing: its presses are not runs of their own.
+    bool m_inRun = false;
 };

@@ -49,11 +49,17 @@ bool ParseInteger(const QString& text, bool strict, qint64* value)
     return ec == std::errc() && end == latin.constData() + latin.size();
 }
 
-bool ParseReal(const QString& text, bool strict, double* value)
+bool ParseReal(const QString& text, bool strict, double* value, QChar decimalPoint = u'.')
 {
     QString t = text.trimmed();
     if (t.isEmpty() || t.size() > 64)
         return false;
+    if (decimalPoint != u'.') {
+        // Written with another separator: a point is no part of a number.
+        if (t.contains(u'.'))
+            return false;
+        t.replace(decimalPoint, u'.');
+    }
     if (strict) {
         // Digits with at most one point, an optional '-': no exponent, no
         // leading zero before another digit.
@@ -325,7 +331,7 @@ QString DeclaredType(ColumnKind kind)
     return QStringLiteral("TEXT");
 }
 
-QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers)
+QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers, QChar decimalPoint)
 {
     if (text.isEmpty())
         return QVariant();
@@ -336,14 +342,14 @@ QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers)
             return QVariant(v);
         double d = 0;
         // A whole number written with a point ("12.0") is still an integer.
-        if (!strictNumbers && ParseReal(text, false, &d) && d == std::trunc(d) &&
+        if (!strictNumbers && ParseReal(text, false, &d, decimalPoint) && d == std::trunc(d) &&
             std::fabs(d) < 9.0e18)
             return QVariant(static_cast<qint64>(d));
         break;
     }
     case ColumnKind::Real: {
         double d = 0;
-        if (ParseReal(text, strictNumbers, &d))
+        if (ParseReal(text, strictNumbers, &d, decimalPoint))
             return QVariant(d);
         break;
     }
@@ -375,13 +381,13 @@ QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers)
 namespace {
 
 // The narrowest kind a text read from a text file has.
-ColumnKind GuessedKind(const QString& s)
+ColumnKind GuessedKind(const QString& s, QChar decimalPoint)
 {
     qint64 i = 0;
     double d = 0;
     if (ParseInteger(s, true, &i))
         return ColumnKind::Integer;
-    if (ParseReal(s, true, &d))
+    if (ParseReal(s, true, &d, decimalPoint))
         return ColumnKind::Real;
     ColumnKind k = ColumnKind::Text;
     QString iso;
@@ -405,14 +411,23 @@ ColumnKind Combined(ColumnKind a, ColumnKind b)
     return ColumnKind::Text;
 }
 
-// A value brought to the kind its column was given.
-void SettleValue(QVariant& v, ColumnKind kind)
+// A value brought to the kind its column was given; a text that does not
+// read as that kind stays a text, or, in a column of numbers or yes/no
+// values, is empty when mismatchIsNull.
+void SettleValue(QVariant& v, ColumnKind kind, QChar decimalPoint, bool mismatchIsNull)
 {
     if (v.isNull())
         return;
     if (v.typeId() == QMetaType::QString) {
-        if (kind != ColumnKind::Text)
-            v = ConvertText(v.toString(), kind);
+        if (kind != ColumnKind::Text) {
+            v = ConvertText(v.toString(), kind, false, decimalPoint);
+            // Numbers and yes/no values are converted to their own types;
+            // dates stay their ISO text.
+            const bool numeric = kind == ColumnKind::Integer || kind == ColumnKind::Real ||
+                                 kind == ColumnKind::Boolean;
+            if (mismatchIsNull && numeric && v.typeId() == QMetaType::QString)
+                v = QVariant();
+        }
     } else if (kind == ColumnKind::Text) {
         v = TextOf(v);
     } else if (kind == ColumnKind::Real && v.typeId() != QMetaType::Double) {
@@ -463,6 +478,11 @@ qsizetype CSourceTable::UsedColumnCount() const
 void CSourceTable::Settle()
 {
     const int columnCount = static_cast<int>(columns.size());
+    // The columns given a kind by the source, rather than guessed.
+    QVector<bool> declared(columnCount);
+    for (int c = 0; c < columnCount; ++c)
+        declared[c] = columns[c].kind != ColumnKind::Guess;
+    const auto mismatchIsNull = [&](int c) { return declaredKindsHold && declared[c]; };
     if (!sparseRows.isEmpty()) {
         // Cell by cell: first the kind of every column from its values, in
         // record order, then each value brought to its column's kind.
@@ -482,7 +502,7 @@ void CSourceTable::Settle()
                     continue;
                 const QVariant& v = cell.value;
                 const ColumnKind k = v.typeId() == QMetaType::QString && !textIsFinal
-                                         ? GuessedKind(v.toString())
+                                         ? GuessedKind(v.toString(), decimalPoint)
                                          : KindOf(v);
                 kinds[c] = Combined(kinds[c], k);
             }
@@ -495,7 +515,8 @@ void CSourceTable::Settle()
         for (QVector<CSourceCell>& record : sparseRows) {
             for (CSourceCell& cell : record) {
                 if (cell.column < columnCount)
-                    SettleValue(cell.value, kinds[cell.column]);
+                    SettleValue(cell.value, kinds[cell.column], decimalPoint,
+                                mismatchIsNull(cell.column));
             }
         }
     }
@@ -507,7 +528,7 @@ void CSourceTable::Settle()
                     continue;
                 const QVariant& v = row[c];
                 const ColumnKind k = v.typeId() == QMetaType::QString && !textIsFinal
-                                         ? GuessedKind(v.toString())
+                                         ? GuessedKind(v.toString(), decimalPoint)
                                          : KindOf(v);
                 kind = Combined(kind, k);
                 if (kind == ColumnKind::Text)
@@ -520,7 +541,7 @@ void CSourceTable::Settle()
         for (QVector<QVariant>& row : rows) {
             if (c >= row.size() || row[c].isNull())
                 continue;
-            SettleValue(row[c], kind);
+            SettleValue(row[c], kind, decimalPoint, mismatchIsNull(c));
         }
     }
 }

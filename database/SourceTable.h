@@ -73,6 +73,12 @@ public:
     // Texts are what the source says they are (a workbook's text cells),
     // rather than texts whose kind is guessed (a text file's fields).
     bool textIsFinal = false;
+    // The decimal separator of numbers written as texts (a text file's).
+    QChar decimalPoint = u'.';
+    // A text in a column of numbers or yes/no values that the source
+    // declared so (a text file's declared column) and that does not read as
+    // one is empty, as a text driver makes it, rather than kept as its text.
+    bool declaredKindsHold = false;
 
     // Decides the kind of every Guess column from its values and converts the
     // texts of every column to its kind; a text that does not convert stays
@@ -95,8 +101,10 @@ QString DeclaredType(ColumnKind kind);
 // A text converted to a column kind: an integer, double, bool or ISO date
 // text; the text itself when it does not convert; null for an empty text.
 // strictNumbers refuses forms that would lose a code's look (leading zeros,
-// exponents, a '+'): used when guessing.
-QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers = false);
+// exponents, a '+'): used when guessing. A number's fraction follows
+// decimalPoint; with another separator than '.', a point makes no number.
+QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers = false,
+                     QChar decimalPoint = u'.');
 
 // Decodes DOS (code page 437) bytes.
 QString FromCodePage437(const QByteArray& bytes);

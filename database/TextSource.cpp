@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSaveFile>
 #include <QByteArrayView>
 
@@ -227,6 +228,14 @@ bool SchemaFromKeys(const SchemaKeys& keys, CTextSchema* schema, bool* charsetGi
             return bad(QStringLiteral("CharacterSet"), *it);
         *charsetGiven = true;
         result.characterSetNamed = true;
+    }
+    if (auto it = keys.values.find(QStringLiteral("decimalsymbol")); it != keys.values.end()) {
+        // One character that cannot be part of the digits or the sign.
+        const QChar c = it->size() == 1 ? it->at(0) : QChar();
+        if (c.isNull() || c.isDigit() || c.isSpace() || c == u'-' || c == u'+' || c == u'"' ||
+            c.unicode() < 0x20)
+            return bad(QStringLiteral("DecimalSymbol"), *it);
+        result.decimalSymbol = c;
     }
     for (int n = 1; n <= CSourceTable::kMaxColumns; ++n) {
         const auto it = keys.values.find(QStringLiteral("col%1").arg(n));
@@ -670,6 +679,9 @@ bool WriteTextSchema(const QString& dataFile, const CTextSchema& schema, QString
     ours << QStringLiteral("CharacterSet=") + (schema.fileType == 0   ? QStringLiteral("ANSI")
                                                : schema.fileType == 2 ? QStringLiteral("65001")
                                                                       : QStringLiteral("OEM"));
+    if (!schema.decimalSymbol.isNull() && schema.decimalSymbol.unicode() >= 0x20 &&
+        !schema.decimalSymbol.isDigit())
+        ours << QStringLiteral("DecimalSymbol=") + schema.decimalSymbol;
     int n = 0;
     for (const CTextColumn& col : schema.columns) {
         QString name = col.name;
@@ -741,6 +753,16 @@ bool ReadTextSource(const QString& path, CSourceTable* table, QString* error)
                 {c < headerNames.size() ? headerNames[c] : QString(), ColumnKind::Guess});
     }
     table->rows = std::move(records);
+    table->decimalPoint = TextDecimalSymbol(schema);
+    table->declaredKindsHold = !schema.columns.isEmpty();
     table->Settle();
     return true;
+}
+
+QChar TextDecimalSymbol(const CTextSchema& schema)
+{
+    if (!schema.decimalSymbol.isNull())
+        return schema.decimalSymbol;
+    const QString locale = QLocale().decimalPoint();
+    return locale.size() == 1 ? locale.at(0) : QChar(u'.');
 }

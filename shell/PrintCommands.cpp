@@ -294,8 +294,10 @@ void CPrintCommands::ClosePrintStation()
         return;
     if (m_driver)
         m_driver->EndRun(false);
-    if (m_records)
+    if (m_records) {
         m_records->SetRecordLoaded({});
+        m_records->SetRecordsReread({});
+    }
     // The print bar may be what asked to leave (its Return button): it goes
     // once its handler is over, not with the data-entry pane that holds it.
     // Its driver stays until the next station.
@@ -394,9 +396,16 @@ void BeginStationDataEntry(CDataView* data, CPrintStationWnd* station, CPrintBat
     if (wasShown)
         data->show();
     // Each record the link moves to (Print All, Restart) shows in the rows.
-    records.SetRecordLoaded([dataView = std::move(dataView)] {
+    records.SetRecordLoaded([dataView] {
         if (CDataView* shown = dataView())
             shown->OnRecordChanged();
+    });
+    // The data file read again shows in the navigator too.
+    records.SetRecordsReread([dataView = std::move(dataView)] {
+        CDataView* shown = dataView();
+        if (auto* navigator =
+                shown ? qobject_cast<CRecordNavigator*>(shown->NavigatorBar()) : nullptr)
+            navigator->ShowRecordsReread();
     });
 }
 

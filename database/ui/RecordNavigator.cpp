@@ -338,11 +338,20 @@ void CRecordNavigator::Refresh()
 {
     m_searchTimer->stop();
     m_link.CloseRecordset();
+    m_link.RereadChangedFile();
     m_link.OpenRecordset();
     m_newDataSet = IsStore() && m_link.GetRecordCount() == 0;
     FillFieldCombo();
     SelectField(KeyField());
     m_filters->setCurrentIndex(-1);
+    UpdateAll();
+}
+
+void CRecordNavigator::ShowRecordsReread()
+{
+    // A filter that finds nothing in the records read is no longer in force.
+    if (m_link.GetFilter().isEmpty())
+        m_filters->setCurrentIndex(-1);
     UpdateAll();
 }
 

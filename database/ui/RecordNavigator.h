@@ -109,6 +109,9 @@ public:
     // After a print run: the key field again, the whole table or view, and
     // every text and state shown anew.
     void Refresh();
+    // The link read its data file again and kept its recordset where it
+    // could: the bar shows the records as they are now.
+    void ShowRecordsReread();
 
     // What the bar shows.
     bool IsNewDataSet() const { return m_newDataSet; }

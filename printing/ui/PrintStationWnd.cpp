@@ -62,7 +62,10 @@ void CPrintStationWnd::ShowChanges()
 
 void CPrintStationWnd::RepaintPreviews()
 {
+    // Each preview is repainted itself: both cover the whole station, and
+    // a window covered by its children repaints none of them.
     update();
+    m_sheet->update();
     if (m_single)
         m_single->update();
 }

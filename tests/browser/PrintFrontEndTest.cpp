@@ -1384,3 +1384,41 @@ TEST_F(PrintFrontEndTest, SpellingOptionsOpenTheSpellingPageAlone)
     EXPECT_EQ(CSpellPreferences::Current().displayLimit, 25);
     EXPECT_EQ(messages.Count(), 0);
 }
+
+// The list follows the folder it shows, as a file browser does: a sign
+// saved into it by the designer appears, one taken away goes, and the sign
+// selected stays selected and shown; F5 reads the folder again at once.
+TEST_F(PrintFrontEndTest, TheListFollowsItsFolder)
+{
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    SaveSign(frame, QStringLiteral("bread.sgn"), {QStringLiteral("Fresh bread")});
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(folder));
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(Settle([&] { return QApplication::activeWindow() == frame; }));
+    ClickListItem(view, QStringLiteral("bread.sgn"));
+    const QString bread = QDir(folder).filePath(QStringLiteral("bread.sgn"));
+    ASSERT_EQ(frame->Document().GetPathName(), bread);
+    EXPECT_EQ(ListNames(view), QStringList{"bread.sgn"});
+    const auto selected = [view] {
+        return view->IconList()->currentIndex().data().toString();
+    };
+
+    // Saved beside it while the list shows the folder.
+    ASSERT_TRUE(QFile::copy(bread, QDir(folder).filePath(QStringLiteral("milk.sgn"))));
+    EXPECT_TRUE(Settle([&] { return ListNames(view).contains(QStringLiteral("milk.sgn")); }));
+    EXPECT_EQ(selected(), "bread.sgn");
+    EXPECT_EQ(frame->Document().GetPathName(), bread);
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("milk.sgn"))));
+    EXPECT_TRUE(Settle([&] { return !ListNames(view).contains(QStringLiteral("milk.sgn")); }));
+
+    // F5 reads the folder before the change has been heard of.
+    ASSERT_TRUE(QFile::copy(bread, QDir(folder).filePath(QStringLiteral("rolls.sgn"))));
+    view->IconList()->setFocus();
+    QTest::keyClick(view->IconList(), Qt::Key_F5);
+    EXPECT_EQ(ListNames(view), (QStringList{"bread.sgn", "rolls.sgn"}));
+    EXPECT_EQ(selected(), "bread.sgn");
+    EXPECT_EQ(frame->Document().GetPathName(), bread);
+}

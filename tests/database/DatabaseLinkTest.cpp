@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -1038,3 +1039,136 @@ TEST_F(DatabaseLinkTest, ReopenThatFindsNothingFallsBackToTheWholeTable)
 }
 
 } // namespace
+
+namespace {
+
+// A text file written anew, its time set past the last one's: a rewrite
+// within the same second is told apart as another program's would be.
+void Rewrite(const QString& path, const QByteArray& bytes)
+{
+    static int minutes = 0;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60 * ++minutes),
+                                 QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// A data file read into memory and changed since is read again with the
+// recordset as it stood: its filter and sort, on its record where the
+// records still allow it.
+TEST_F(DatabaseLinkTest, AChangedDataFileIsReadAgainWhereTheRecordsStood)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray now;
+        const char* filter;    // set before the file changes
+        QString key;           // the link's key field
+        int at;                // the record it stood on
+        int count;             // records after the reread
+        const char* code;      // the record it stands on then
+        const char* price;
+        const char* filterNow; // the filter in force then
+        const char* sort = "";  // the field sorted by before
+        const char* first = ""; // the first record's code then
+    };
+    const QByteArray before = "Code,Price\r\nA1,1.5\r\nB2,2.5\r\nC3,3.5\r\nD4,4.5\r\n";
+    const Case cases[] = {
+        {"the same size, new prices", "Code,Price\r\nA1,1.6\r\nB2,2.6\r\nC3,3.6\r\nD4,4.6\r\n",
+         "", "", 3, 4, "C3", "3.6", ""},
+        {"a record before it: found by its key",
+         "Code,Price\r\nA0,0.5\r\nA1,1.5\r\nB2,2.5\r\nC3,3.7\r\nD4,4.5\r\n", "", "Code", 3, 5,
+         "C3", "3.7", ""},
+        {"no key: its position", "Code,Price\r\nA0,0.5\r\nA1,1.5\r\nB2,2.5\r\nC3,3.7\r\n", "",
+         "", 3, 4, "B2", "2.5", ""},
+        {"fewer records: the last", "Code,Price\r\nA1,1.5\r\nB2,2.5\r\n", "", "", 4, 2, "B2",
+         "2.5", ""},
+        {"the filter holds", "Code,Price\r\nA1,1.5\r\nB2,2.5\r\nC3,3.5\r\nD4,4.5\r\nE5,5.5\r\n",
+         "[Price] > 2", "Code", 2, 4, "C3", "3.5", "[Price] > 2"},
+        {"the filter finds nothing now: dropped", "Code,Price\r\nA1,1.5\r\nB2,1.75\r\n",
+         "[Price] > 2", "", 1, 2, "A1", "1.5", ""},
+        {"the sort holds", "Code,Price\r\nA1,9.5\r\nB2,2.5\r\nC3,3.5\r\nD4,0.5\r\n", "",
+         "Code", 2, 4, "B2", "2.5", "", "Price", "D4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAppContext fresh;
+        const QString csv = dir.filePath("prices.csv");
+        ASSERT_NO_FATAL_FAILURE(Rewrite(csv, before));
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeText);
+        link.m_textHeader = TRUE;
+        ASSERT_TRUE(link.Connect(csv, TRUE));
+        link.m_linkKind = 0;
+        ASSERT_TRUE(link.OpenTable("prices#csv"));
+        link.m_keyField = c.key;
+        link.OpenRecordset();
+        if (*c.filter)
+            link.SetFilter(c.filter);
+        if (*c.sort) {
+            ASSERT_TRUE(link.SortBy(c.sort));
+        }
+        ASSERT_TRUE(link.MoveTo(c.at));
+        const int filesRead = link.m_filesRead;
+        EXPECT_FALSE(link.DataFileChanged());
+        EXPECT_FALSE(link.RereadChangedFile());
+
+        ASSERT_NO_FATAL_FAILURE(Rewrite(csv, c.now));
+        EXPECT_TRUE(link.DataFileChanged());
+        EXPECT_TRUE(link.RereadChangedFile());
+        EXPECT_FALSE(link.DataFileChanged());
+        EXPECT_EQ(link.m_filesRead, filesRead + 1);
+        EXPECT_EQ(link.GetRecordCount(), c.count);
+        EXPECT_EQ(link.GetFieldValue("Code"), c.code);
+        EXPECT_EQ(link.GetFieldValue("Price"), c.price);
+        EXPECT_EQ(link.GetFilter(), c.filterNow);
+        if (*c.first) {
+            ASSERT_TRUE(link.MoveFirst());
+            EXPECT_EQ(link.GetFieldValue("Code"), c.first);
+        }
+        link.Disconnect();
+    }
+}
+
+// A data file that cannot be read just now (gone while it is written anew,
+// or damaged) leaves the copy read before; a damaged one is told once.
+TEST_F(DatabaseLinkTest, ADataFileThatCannotBeReadAgainKeepsTheCopyReadBefore)
+{
+    CMessageResponder answers;
+    const QString csv = dir.filePath("prices.csv");
+    ASSERT_NO_FATAL_FAILURE(Rewrite(csv, "Code,Price\r\nA1,1.5\r\nB2,2.5\r\n"));
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeText);
+    link.m_textHeader = TRUE;
+    ASSERT_TRUE(link.Connect(csv, TRUE));
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable("prices#csv"));
+    link.OpenRecordset();
+    ASSERT_TRUE(link.MoveTo(2));
+
+    ASSERT_TRUE(QFile::remove(csv));
+    EXPECT_TRUE(link.DataFileChanged());
+    EXPECT_FALSE(link.RereadChangedFile());
+    EXPECT_EQ(link.GetRecordCount(), 2);
+    EXPECT_EQ(link.GetFieldValue("Price"), "2.5");
+    EXPECT_EQ(answers.Count(), 0);
+
+    // A schema section it cannot take now: told once, the records stay.
+    ASSERT_NO_FATAL_FAILURE(Rewrite(csv, "Code,Price\r\nA1,1.6\r\nB2,2.6\r\n"));
+    {
+        QFile schema(dir.filePath("SCHEMA.INI"));
+        ASSERT_TRUE(schema.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        schema.write("[prices.csv]\r\nColNameHeader=Maybe\r\n");
+    }
+    EXPECT_FALSE(link.RereadChangedFile());
+    EXPECT_EQ(answers.Count(), 1);
+    EXPECT_FALSE(link.RereadChangedFile());
+    EXPECT_EQ(answers.Count(), 1);
+    EXPECT_EQ(link.GetRecordCount(), 2);
+    EXPECT_EQ(link.GetPosition(), 2);
+    EXPECT_EQ(link.GetFieldValue("Price"), "2.5");
+    EXPECT_TRUE(link.IsConnected());
+}

@@ -213,12 +213,23 @@ TEST(TextSource, ReadsDelimitedAndFixedFilesAsTheSchemaSays)
          {"Name TEXT"},
          {QString::fromUtf8("Product 0001 — Example")}},
         {"declared columns name and type the fields; a value too large for its declared "
-         "size is kept whole, one of the wrong form as text",
+         "size is kept whole, a price that is no number is empty",
          "a,b,c,d,e\n1,40000,yes,2024-02-03 10:20,x\n2,-5,0,03/04/2024,y\n",
          "ColNameHeader=True\r\nFormat=CSVDelimited\r\nCol1=\"Key\" Long\r\nCol2=Small Short\r\n"
          "Col3=\"Flag\" Bit\r\nCol4=\"When\" DateTime\r\nCol5=\"Price\" Currency\r\n",
          {"Key INTEGER", "Small INTEGER", "Flag BOOLEAN", "When DATETIME", "Price REAL"},
-         {"i:1|i:40000|i:1|2024-02-03 10:20:00|x", "i:2|i:-5|i:0|2024-03-04 00:00:00|y"}},
+         {"i:1|i:40000|i:1|2024-02-03 10:20:00|-", "i:2|i:-5|i:0|2024-03-04 00:00:00|-"}},
+        {"a decimal comma named by the schema: declared numbers, and one that is none empty",
+         "Name;Price\r\nTea;1,5\r\nCake;k.A.\r\nBun;2.5\r\n",
+         "ColNameHeader=True\r\nFormat=Delimited(;)\r\nDecimalSymbol=,\r\n"
+         "Col1=\"Name\" Text\r\nCol2=\"Price\" Double\r\n",
+         {"Name TEXT", "Price REAL"},
+         {"Tea|r:1.5", "Cake|-", "Bun|-"}},
+        {"a decimal comma named by the schema: guessed numbers",
+         "Price;Weight\r\n1,5;2\r\n12,25;0,5\r\n",
+         "ColNameHeader=True\r\nFormat=Delimited(;)\r\nDecimalSymbol=,\r\n",
+         {"Price REAL", "Weight REAL"},
+         {"r:1.5|r:2", "r:12.25|r:0.5"}},
         {"fixed-width columns, trimmed, the header line skipped",
          "CODE  NAME      \r\nA1    First one \r\nB22   Second\r\n",
          "ColNameHeader=True\r\nFormat=FixedLength\r\nCol1=\"Code\" Text Width 6\r\n"
@@ -359,6 +370,13 @@ TEST(TextSource, SchemaFileIsWrittenWholeAndReadBack)
     ASSERT_EQ(back.columns.size(), 2);
     EXPECT_EQ(back.columns[1].name, QStringLiteral("Price"));
     EXPECT_EQ(back.columns[1].type, QStringLiteral("Currency"));
+    EXPECT_TRUE(back.decimalSymbol.isNull());
+    // A decimal separator the section names is written again with it.
+    back.decimalSymbol = u',';
+    ASSERT_TRUE(WriteTextSchema(file, back, &error)) << error.toStdString();
+    EXPECT_TRUE(ReadBytes(schemaFile).contains("CharacterSet=OEM\r\nDecimalSymbol=,\r\nCol1="));
+    ASSERT_TRUE(ReadTextSchema(file, &back, &error)) << error.toStdString();
+    EXPECT_EQ(back.decimalSymbol, u',');
 
     // The writer's values for each setting.
     struct FormatCase

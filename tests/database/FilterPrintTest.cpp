@@ -4,6 +4,7 @@
 // printed, one label each; the printed PDF is read back and its labels
 // counted, and the saved filter is in the program's filter file at exit.
 #include "AppContext.h"
+#include "ConnectionWizard.h"
 #include "DatabaseLink.h"
 #include "DialogAnswer.h"
 #include "ElementList.h"
@@ -26,13 +27,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -40,8 +47,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -230,6 +240,246 @@ TEST(FilterPrintTest, FilteredSavedAndOnlyTheRemainingRecordsPrinted)
     CAppContext next;
     EXPECT_TRUE(LoadFilterFile());
     EXPECT_EQ(TheFilterList().Find("Dept 07 without two"), saved);
+}
+
+// A filtered run printed twice from the print station. Eject Sheet ends the
+// run, and the end of a run takes the navigator back to the whole table,
+// so that a filter no longer applies: the bar then counts every record and
+// names no filter, and the filter chosen again prints its records again.
+TEST(FilterPrintTest, AFilteredRunPrintedTwice)
+{
+    EnsureWidgetApp();
+    RegisterPanes();
+    CTestHome home;
+    ASSERT_TRUE(WriteLabelStockLibrary(home));
+    CMessageResponder messages;
+    QTemporaryDir data;
+    const QString database = data.filePath("prices.db");
+    WritePriceList(database);
+    const QString pdf = home.FilePath("run.pdf");
+
+    CAppContext context;
+    CSignApp app;
+    app.frameTemplate = CSignApp::DesignerFrameTemplate();
+    ASSERT_TRUE(app.InitInstance({"tabrel"}));
+    auto* frame = qobject_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1200, 860);
+    ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeAccess);
+    ASSERT_TRUE(link.Connect(database, TRUE)) << messages.LastText().toStdString();
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable("Prices"));
+    link.m_keyField = "Id";
+    auto* code = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    code->BeginCreate(nullptr, 20, 20);
+    code->SetDataSource(SOURCE_DATABASE, "Code");
+    TheFilterList().Set("First five", "SELECT * FROM [Prices] WHERE [Id] <= 5");
+
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+    auto* filters = Child<QComboBox>(frame, 1348);
+    auto* count = Child<QLabel>(frame, 1315);
+    ASSERT_TRUE(filters && count);
+    auto* back = BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        const int at = filters->findText("First five");
+        ASSERT_GE(at, 0);
+        filters->setCurrentIndex(at);
+        emit filters->activated(at);
+        EXPECT_EQ(count->text(), "5");
+        PrintAllAnsweringYes(frame, messages);
+        ASSERT_GE(messages.Count(), 1);
+        EXPECT_EQ(messages.Messages().front().text, "Print 5 signs ?");
+        EXPECT_EQ(back->text(), "Eject Sheet");
+        back->click();
+        EXPECT_TRUE(commands->IsStationOpen());
+        EXPECT_EQ(count->text(), "1000");
+        EXPECT_EQ(filters->currentIndex(), -1);
+        EXPECT_EQ(filters->currentText(), "");
+
+        std::set<QString> printed;
+        const QRegularExpression codes(QStringLiteral("P\\d{4}"));
+        for (auto it = codes.globalMatch(PdfText(pdf)); it.hasNext();)
+            printed.insert(it.next().captured());
+        EXPECT_EQ(printed, (std::set<QString>{Code(1), Code(2), Code(3), Code(4), Code(5)}));
+    }
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    FrameHooks().chooseFile = nullptr;
+    frame->Document().SetModifiedFlag(false);
+    app.ExitInstance();
+}
+
+// The user's locale for a test, the one before put back after it.
+class CScopedLocale
+{
+public:
+    explicit CScopedLocale(const QLocale& locale) : m_previous(QLocale()) { QLocale::setDefault(locale); }
+    ~CScopedLocale() { QLocale::setDefault(m_previous); }
+    CScopedLocale(const CScopedLocale&) = delete;
+    CScopedLocale& operator=(const CScopedLocale&) = delete;
+
+private:
+    QLocale m_previous;
+};
+
+// A till's price list as a German shop keeps it: semicolons between the
+// fields, decimal commas in the numbers, and a price nobody knows yet.
+void WriteGermanPrices(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Artikel;Preis;Gewicht\r\n"
+               "Apfel;1,99;0,5\r\nBirne;12,50;1,25\r\nKiwi;0,49;0,1\r\nMango;2,19;0,75\r\n"
+               "Pflaume;1,99;0,5\r\nTraube;0,89;1\r\nZitrone;0,99;0,2\r\nMelone;5,49;2,5\r\n"
+               "Ananas;7,00;1,5\r\nFeige;k.A.;0,05\r\n");
+}
+
+// Connected through the wizard in a German locale, Preis declared Double:
+// the numbers are read with the decimal comma, the one that is not a
+// number is empty, and the filter sheet sorts and filters them as numbers.
+TEST(FilterPrintTest, DecimalCommasAreNumbersOfTheirColumn)
+{
+    EnsureWidgetApp();
+    RegisterPanes();
+    CTestHome home;
+    ASSERT_TRUE(WriteLabelStockLibrary(home));
+    CMessageResponder messages;
+    QTemporaryDir data;
+    const QString csv = data.filePath("preise.csv");
+    ASSERT_NO_FATAL_FAILURE(WriteGermanPrices(csv));
+
+    CAppContext context;
+    CSignApp app;
+    app.frameTemplate = CSignApp::DesignerFrameTemplate();
+    ASSERT_TRUE(app.InitInstance({"tabrel"}));
+    auto* frame = qobject_cast<CMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1200, 860);
+    frame->show();
+    // The program takes the system's locale as it starts: the German one
+    // is set after.
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+
+    // Database > Connect: text, the file, its first line the names; on the
+    // last page the types found are proposed, and Preis is made Double.
+    QMap<QString, QString> proposed;
+    bool driven = false;
+    std::function<void()> poll = [&] {
+        auto* wizard = qobject_cast<CConnectionWizard*>(QApplication::activeModalWidget());
+        if (!wizard) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        driven = true;
+        const auto next = [wizard](QWizard::WizardButton which = QWizard::NextButton) {
+            QTest::mouseClick(wizard->button(which), Qt::LeftButton);
+        };
+        const auto on = [wizard](const char* name) {
+            return wizard->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
+        };
+        static_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeText);
+        next();
+        QTest::keyClicks(on("id1086"), csv);
+        next();
+        if (wizard->currentId() == CConnectionWizard::kTextPage) {
+            EXPECT_TRUE(static_cast<QRadioButton*>(on("id1093"))->isChecked());
+            static_cast<QCheckBox*>(on("id1098"))->setChecked(true);
+            next();
+        }
+        if (wizard->currentId() == CConnectionWizard::kSortPage) {
+            auto* fields = static_cast<QTreeWidget*>(on("id1099"));
+            for (int i = 0; i < fields->topLevelItemCount(); ++i)
+                proposed[fields->topLevelItem(i)->text(0)] = fields->topLevelItem(i)->text(1);
+            auto* type = static_cast<QComboBox*>(on("id1130"));
+            fields->setCurrentItem(fields->findItems("Preis", Qt::MatchExactly).value(0));
+            type->setCurrentIndex(type->findText("Double"));
+            emit type->activated(type->currentIndex());
+            fields->setCurrentItem(fields->findItems("Artikel", Qt::MatchExactly).value(0));
+            next(QWizard::FinishButton);
+        }
+        if (wizard->isVisible())
+            wizard->reject();
+    };
+    QTimer::singleShot(0, poll);
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_DATABASE_CONNECT));
+    ASSERT_TRUE(driven);
+    CDatabaseLink& link = TheDatabaseLink();
+    ASSERT_EQ(link.GetLinkKind(), 0) << messages.LastText().toStdString();
+    // What the wizard found: the weights are numbers; the prices, one of
+    // them not a number, text until the user said otherwise.
+    EXPECT_EQ(proposed.value("Gewicht"), "Double");
+    EXPECT_EQ(proposed.value("Preis"), "Text");
+    EXPECT_EQ(proposed.value("Artikel"), "Text");
+    auto* name = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    name->BeginCreate(nullptr, 20, 20);
+    name->SetDataSource(SOURCE_DATABASE, "Artikel");
+
+    // Database > Filter: Select sorts by the price as a number; the
+    // conditions on the Filter page compare numbers.
+    frame->UpdateActionsNow();
+    QAction* filter = frame->Action(ID_RECORD_FILTER);
+    ASSERT_TRUE(filter->isEnabled());
+    QStringList sorted;
+    std::vector<std::pair<QString, int>> found;
+    CAnswer<CFilterSheet> answer([&](CFilterSheet* sheet) {
+        sheet->Tabs()->setCurrentIndex(0);
+        auto* grid = Child<QTableView>(sheet, CFilterSheet::IDC_GRID);
+        QHeaderView* header = grid->horizontalHeader();
+        int preis = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == "Preis")
+                preis = c;
+        EXPECT_GE(preis, 0);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(preis) +
+                                     header->sectionSize(preis) / 2,
+                                 header->height() / 2));
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            sorted << grid->model()->index(row, preis).data().toString();
+
+        sheet->Tabs()->setCurrentIndex(1);
+        auto* fields = Child<QListWidget>(sheet, CFilterSheet::IDC_FIELDS);
+        for (const auto& [op, typed] : {std::pair<const char*, const char*>{"<", "1"},
+                                        {">", "5"},
+                                        {"<", "2,5"}}) {
+            QTest::mouseClick(Child<QPushButton>(sheet, CFilterSheet::IDC_CLEAR), Qt::LeftButton);
+            const QListWidgetItem* field = fields->findItems("Preis", Qt::MatchExactly).front();
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              fields->visualItemRect(field).center());
+            QTest::mouseClick(sheet->findChild<QPushButton*>(
+                                  QStringLiteral("token%1").arg(CFilterSheet::Tokens().indexOf(op))),
+                              Qt::LeftButton);
+            auto* value = Child<QLineEdit>(sheet, CFilterSheet::IDC_VALUE);
+            QTest::keyClicks(value, typed);
+            QTest::keyClick(value, Qt::Key_Return);
+            QTest::mouseClick(Child<QPushButton>(sheet, CFilterSheet::IDC_APPLY), Qt::LeftButton);
+            found.push_back(
+                {Child<QPlainTextEdit>(sheet, CFilterSheet::IDC_STATEMENT)->toPlainText(),
+                 link.GetRecordCount()});
+        }
+        QTest::mouseClick(sheet->findChild<QPushButton*>("idClose"), Qt::LeftButton);
+    });
+    filter->trigger();
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(sorted, (QStringList{"", "0,49", "0,89", "0,99", "1,99", "1,99", "2,19", "5,49", "7",
+                                   "12,5"}));
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_TRUE(found[0].first.contains("WHERE [Preis] < 1")) << found[0].first.toStdString();
+    EXPECT_EQ(found[0].second, 3);
+    EXPECT_TRUE(found[1].first.contains("WHERE [Preis] > 5")) << found[1].first.toStdString();
+    EXPECT_EQ(found[1].second, 3);
+    EXPECT_TRUE(found[2].first.contains("WHERE [Preis] < 2.5")) << found[2].first.toStdString();
+    EXPECT_EQ(found[2].second, 6);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+    frame->Document().SetModifiedFlag(false);
+    app.ExitInstance();
 }
 
 } // namespace

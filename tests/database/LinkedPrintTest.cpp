@@ -36,10 +36,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -611,4 +614,243 @@ TEST_F(DataPathFrameTest, PrintAllPutsTheWaitCursorUpOnceForTheRun)
     Quit();
 }
 
+// A price list as a till keeps it: a code and a price a line.
+void WritePrices(const QString& path, const QStringList& prices)
+{
+    QByteArray bytes = "Code,Price\r\n";
+    for (int i = 0; i < prices.size(); ++i)
+        bytes += Code(i + 1).toLatin1() + ',' + prices[i].toLatin1() + "\r\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    // The till writes within the same second as the last write: the file
+    // is told apart by its time only when that is set.
+    static int minutes = 0;
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60 * ++minutes),
+                                 QFileDevice::FileModificationTime));
+}
+
+// A sign linked to the price list: its code and its price.
+void LinkPriceList(const QString& csv, QString* error)
+{
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeText);
+    link.m_textHeader = TRUE;
+    if (!link.Connect(csv, TRUE) || (link.m_linkKind = 0, !link.OpenTable("prices#csv"))) {
+        *error = QStringLiteral("the price list did not link");
+        return;
+    }
+    auto* code = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    code->BeginCreate(nullptr, 40, 30);
+    code->SetDataSource(SOURCE_DATABASE, "Code");
+    auto* price = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    price->BeginCreate(nullptr, 40, 130);
+    price->SetDataSource(SOURCE_DATABASE, "Price");
+}
+
+QString RowText(CMainFrame* frame, int row)
+{
+    auto* rows = qobject_cast<CDataView*>(frame->DataView());
+    return rows && row < rows->Panel()->RowCount() && rows->Panel()->Row(row).edit
+               ? rows->Panel()->Row(row).edit->text()
+               : QString();
+}
+
+// The till rewrites the price list after a run: the next File > Print
+// shows and prints the new prices, not a copy read before.
+TEST_F(DataPathFrameTest, PricesRewrittenBetweenTwoPrintsArePrintedNew)
+{
+    QTemporaryDir data;
+    const QString csv = data.filePath("prices.csv");
+    ASSERT_NO_FATAL_FAILURE(WritePrices(csv, {"1.99", "2.49", "3.29"}));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1200, 860);
+    ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+    QString error;
+    LinkPriceList(csv, &error);
+    ASSERT_TRUE(error.isEmpty()) << messages.LastText().toStdString();
+
+    QString pdf = home.FilePath("before.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+    PrintAllAnsweringYes(frame, messages);
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    const QString before = PdfText(pdf);
+    EXPECT_TRUE(before.contains("1.99") && before.contains("3.29")) << before.toStdString();
+
+    // The same size, another time: only the time tells it changed.
+    ASSERT_NO_FATAL_FAILURE(WritePrices(csv, {"1.89", "2.59", "3.19"}));
+    pdf = home.FilePath("after.pdf");
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+    EXPECT_EQ(RowText(frame, 1), "1.89");
+    PrintAllAnsweringYes(frame, messages);
+    ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    const QString after = PdfText(pdf);
+    for (const char* price : {"1.89", "2.59", "3.19"})
+        EXPECT_TRUE(after.contains(price)) << price << after.toStdString();
+    for (const char* price : {"1.99", "2.49", "3.29"})
+        EXPECT_FALSE(after.contains(price)) << price;
+    FrameHooks().chooseFile = nullptr;
+    Quit();
+}
+
+// With the station open: the file rewritten before Print is read again
+// and the station stays on its record; rewritten while Print All prints,
+// the run prints what it began with, and the file is read again after it
+// with a word to the user.
+TEST_F(DataPathFrameTest, PricesRewrittenWhileTheStationIsOpen)
+{
+    QTemporaryDir data;
+    const QString csv = data.filePath("prices.csv");
+    ASSERT_NO_FATAL_FAILURE(WritePrices(csv, {"1.99", "2.49", "3.29"}));
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1200, 860);
+    ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+    QString error;
+    LinkPriceList(csv, &error);
+    ASSERT_TRUE(error.isEmpty()) << messages.LastText().toStdString();
+    const QString pdf = home.FilePath("station.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+    auto* navigator = frame->findChild<CRecordNavigator*>();
+    ASSERT_NE(navigator, nullptr);
+    const auto* number =
+        navigator->findChild<QLineEdit*>(QStringLiteral("id%1").arg(CRecordNavigator::IDC_NUMBER));
+    const auto* count =
+        navigator->findChild<QLabel*>(QStringLiteral("id%1").arg(CRecordNavigator::IDC_COUNT));
+    ASSERT_TRUE(number && count);
+    QTest::mouseClick(navigator->findChild<QPushButton*>(
+                          QStringLiteral("id%1").arg(CRecordNavigator::IDC_NEXT)),
+                      Qt::LeftButton);
+    EXPECT_EQ(RowText(frame, 1), "2.49");
+
+    // A record more, and new prices: Print prints the second record's new
+    // price, and the navigator shows the records as they are now.
+    ASSERT_NO_FATAL_FAILURE(WritePrices(csv, {"1.89", "2.59", "3.19", "4.09"}));
+    messages.Clear();
+    BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_EQ(RowText(frame, 1), "2.59");
+    EXPECT_EQ(number->text(), "2");
+    EXPECT_EQ(count->text(), "4");
+
+    // The till writes while Print All prints (as its question is answered).
+    std::vector<QString> told;
+    MessageBoxPresenter previous = SetMessageBoxPresenter(
+        [&told, &csv](const QString& text, unsigned, int) {
+            told.push_back(text);
+            if (text == "Print 4 signs ?")
+                WritePrices(csv, {"1.79", "2.69", "3.09", "4.19", "5.99"});
+            return IDYES;
+        });
+    frame->UpdateActionsNow();
+    frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+    SetMessageBoxPresenter(previous);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1], "prices.csv changed while the signs were printed. The signs printed took "
+                       "their data from it as it was before; it has been read again for the "
+                       "signs printed next.");
+    // Read again after the run: the last record printed, at its new price.
+    EXPECT_EQ(count->text(), "5");
+    EXPECT_EQ(number->text(), "4");
+    EXPECT_EQ(RowText(frame, 1), "4.19");
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    const QString printed = PdfText(pdf);
+    for (const char* price : {"2.59", "1.89", "3.19", "4.09"})
+        EXPECT_TRUE(printed.contains(price)) << price << printed.toStdString();
+    for (const char* price : {"2.49", "1.79", "2.69", "4.19", "5.99"})
+        EXPECT_FALSE(printed.contains(price)) << price;
+    FrameHooks().chooseFile = nullptr;
+    Quit();
+}
+
 } // namespace
+
+namespace {
+
+// The dark pixels of a cell of the sheet preview: as the window shows it
+// on screen, or as the preview draws it now.
+int Ink(const QImage& image, const QRect& r)
+{
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return ink;
+}
+int ShownInk(CSheetPreviewWnd* sheet, int cell)
+{
+    QWidget* window = sheet->window();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    return Ink(shown, sheet->CellRect(cell).adjusted(3, 3, -3, -3).translated(
+                          sheet->mapTo(window, QPoint(0, 0))));
+}
+int DrawnInk(CSheetPreviewWnd* sheet, int cell)
+{
+    return Ink(sheet->grab().toImage(), sheet->CellRect(cell).adjusted(3, 3, -3, -3));
+}
+
+} // namespace
+
+// A keyboard-fed sign in the whole-sheet preview: typing into the
+// data-entry row shows in the next label on screen as it is typed, and
+// after a print the next label shows what is typed for it, not the label
+// just printed.
+TEST_F(DataPathFrameTest, TheSheetPreviewShowsWhatIsTyped)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    frame->resize(1200, 860);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+    auto* text = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    text->BeginCreate(nullptr, 40, 30);
+    text->m_name = "Product";
+    text->SetDataSource(SOURCE_KEYBOARD, QString());
+    const QString pdf = home.FilePath("typed.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+    CSheetPreviewWnd* sheet = commands->Station()->Sheet();
+    ASSERT_TRUE(sheet->isVisible());
+    auto* rows = qobject_cast<CDataView*>(frame->DataView());
+    ASSERT_NE(rows, nullptr);
+    QLineEdit* row = rows->Panel()->Row(0).edit;
+    ASSERT_NE(row, nullptr);
+    const auto showsItsData = [sheet](int cell) {
+        return QTest::qWaitFor([&] { return ShownInk(sheet, cell) == DrawnInk(sheet, cell); });
+    };
+
+    ASSERT_TRUE(showsItsData(0));
+    row->setFocus();
+    row->selectAll();
+    QTest::keyClicks(row, "WWWWWWWWWW");
+    EXPECT_TRUE(showsItsData(0)) << ShownInk(sheet, 0) << " shown, " << DrawnInk(sheet, 0);
+    const int typed = DrawnInk(sheet, 0);
+
+    // Printed: the next label is live, and shows the short word typed next,
+    // not the label just printed.
+    BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+    ASSERT_EQ(sheet->LiveCell(), 1);
+    ASSERT_TRUE(showsItsData(1));
+    row->setFocus();
+    row->selectAll();
+    QTest::keyClicks(row, "II");
+    EXPECT_LT(DrawnInk(sheet, 1), typed / 3);
+    EXPECT_TRUE(showsItsData(1)) << ShownInk(sheet, 1) << " shown, " << DrawnInk(sheet, 1);
+    EXPECT_TRUE(showsItsData(0));
+    EXPECT_GT(DrawnInk(sheet, 0), typed / 2);
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    EXPECT_TRUE(PdfText(pdf).contains("WWWWWWWWWW"));
+    FrameHooks().chooseFile = nullptr;
+    Quit();
+}
