@@ -24,6 +24,9 @@
 
 namespace {
 
+// The columns' widths as the dialog opens: Name, Folder, Size, Modified.
+constexpr int kColumnWidths[] = {120, 220, 50, 90};
+
 QString WithoutTrailingSeparator(QString folder)
 {
     while (folder.size() > 1 &&
@@ -101,9 +104,8 @@ CFindFilesDlg::CFindFilesDlg(const QString& folder, QWidget* parent) : QDialog(p
     m_results->setSelectionMode(QAbstractItemView::SingleSelection);
     m_results->setHeaderLabels({LoadStringId(IDS_COLUMN_NAME), LoadStringId(IDS_COLUMN_FOLDER),
                                 LoadStringId(IDS_COLUMN_SIZE), LoadStringId(IDS_COLUMN_MODIFIED)});
-    const int widths[] = {120, 220, 50, 90};
     for (int i = 0; i < 4; ++i)
-        m_results->setColumnWidth(i, widths[i]);
+        m_results->setColumnWidth(i, kColumnWidths[i]);
     m_results->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
 
     m_count = new QLabel(this);
@@ -164,6 +166,11 @@ void CFindFilesDlg::OnFindNow()
         row->setText(2, item.ColumnText(1));
         row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         row->setText(3, item.ColumnText(3));
+    }
+    // A column keeps its width, and widens to a longer text it holds.
+    for (int i = 0; i < 4; ++i) {
+        m_results->resizeColumnToContents(i);
+        m_results->setColumnWidth(i, std::max(kColumnWidths[i], m_results->columnWidth(i)));
     }
     m_count->setText(FormatStringId(IDS_FILES_FOUND, {QString::number(count)}));
 }

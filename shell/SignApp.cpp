@@ -16,6 +16,7 @@
 #include "PriceFormatList.h"
 #include "PrintLog.h"
 #include "ProfileSession.h"
+#include "ReadableWindows.h"
 #include "ScriptStore.h"
 #include "SequenceStore.h"
 #include "ShellParts.h"
@@ -160,6 +161,7 @@ int ShowMessageBox(const QString& text, unsigned style)
     else if (style & MB_DEFBUTTON2)
         defaultIndex = 1;
     box.setDefaultButton(buttons[std::min(defaultIndex, buttons.size() - 1)]);
+    KeepTitleWhole(box);
     // Escape answers Cancel where there is one, else the only button.
     if (std::find(buttons.begin(), buttons.end(), SB::Cancel) != buttons.end())
         box.setEscapeButton(SB::Cancel);

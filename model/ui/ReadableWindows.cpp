@@ -2,10 +2,13 @@
 
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QTreeView>
 
@@ -85,4 +88,12 @@ void KeepTitleWhole(QWidget& window)
     // What the window's layout needs stays the least width too.
     window.setMinimumWidth(std::max(
         {window.minimumWidth(), window.minimumSizeHint().width(), TitleBarWidth(window)}));
+}
+
+void KeepTitleWhole(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(box), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 // Qt's own file box, with its detail columns (name, size, type, date) each
@@ -14,6 +15,10 @@ void ShowFileBoxColumnsWhole(QFileDialog& box);
 // The width a window's title needs in the window manager's title bar: the
 // title in a bold face, the window's picture and three title-bar buttons.
 int TitleBarWidth(const QWidget& window);
+
+// The same for a message box, which sets its own size from its layout each
+// time it shows: its layout gets an empty row as wide as the title needs.
+void KeepTitleWhole(QMessageBox& box);
 
 // Keeps the window at least as wide as its title needs (and its layout):
 // called once the window has its title and its controls.

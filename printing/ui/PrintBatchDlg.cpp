@@ -7,6 +7,7 @@
 #include "Paper.h"
 #include "PictureButton.h"
 #include "Printer.h"
+#include "ReadableWindows.h"
 #include "ResourceIds.h"
 #include "Seams.h"
 #include "SheetPreviewWnd.h"
@@ -228,8 +229,12 @@ void CPrintBatchDlg::OnDestination(int index)
         if (CPrinter::s_choosePrintFile) {
             file = CPrinter::s_choosePrintFile(suggested);
         } else {
-            file = QFileDialog::getSaveFileName(this, LoadStringId(IDS_PRINT_TO_FILE), suggested,
-                                                tr("PDF Files (*.pdf);;All Files (*)"));
+            QFileDialog box(this, LoadStringId(IDS_PRINT_TO_FILE), suggested,
+                            tr("PDF Files (*.pdf);;All Files (*)"));
+            box.setAcceptMode(QFileDialog::AcceptSave);
+            ShowFileBoxColumnsWhole(box);
+            if (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty())
+                file = box.selectedFiles().first();
         }
         if (file.isEmpty()) {
             m_destination->setCurrentIndex(0);

@@ -3,6 +3,7 @@
 #include "FindFilesDlg.h"
 
 #include "TestSupport.h"
+#include "WholeTexts.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -122,4 +123,26 @@ TEST_F(FindFilesTest, TheDialogListsCountsAndHandsBackTheChosenPath)
     QTest::mouseClick(findNow, Qt::LeftButton);
     EXPECT_EQ(count->text(), "0 Files Found");
     EXPECT_EQ(results->topLevelItemCount(), 0);
+}
+
+// The results show each column whole: a long name in a deep folder, its
+// size and its time.
+TEST(FindFilesDialogTest, ResultsShowTheirTextsWhole)
+{
+    EnsureWidgetApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("Bakery counter/Winter offers/Shelf edges"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Touch(folder + QStringLiteral("/Shelf edge label for the bakery counter, winter.sgn"));
+    CFindFilesDlg dialog(dir.path());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* results = dialog.findChild<QTreeWidget*>(QStringLiteral("id1087"));
+    auto* findNow = dialog.findChild<QPushButton*>(QStringLiteral("id1373"));
+    ASSERT_TRUE(results && findNow);
+    QTest::mouseClick(findNow, Qt::LeftButton);
+    ASSERT_EQ(results->topLevelItemCount(), 1);
+    const QStringList cut = CutColumnTexts(*results);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }

@@ -12,6 +12,7 @@
 #include "SignApp.h"
 #include "SplashWnd.h"
 #include "TestSupport.h"
+#include "WholeTexts.h"
 #include "ui/AboutDlg.h"
 #include "ui/WelcomeDlg.h"
 
@@ -372,6 +373,26 @@ TEST_F(SplashTest, WindowAndAboutBoxShowTheDesignersPicture)
                   .pixmap(QSize(48, 48), 1.0)
                   .toImage()
                   .convertToFormat(QImage::Format_ARGB32));
+}
+
+// A message box with a short text is still wide enough for its title.
+TEST_F(SplashTest, ShortMessageKeepsItsTitleWhole)
+{
+    Start({"tabrel", "/nosplash"});
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    bool fits = false;
+    QString title;
+    CAnswer<QMessageBox> box([&](QMessageBox* message) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(message));
+        title = message->windowTitle();
+        fits = TitleFits(*message);
+        message->accept();
+    });
+    AppMessageBox(QStringLiteral("No."), MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_TRUE(box.Answered());
+    EXPECT_EQ(title, "Tabrel");
+    EXPECT_TRUE(fits);
 }
 
 TEST_F(SplashTest, AboutBoxWithoutBrandingHidesItsText)
