@@ -1050,6 +1050,9 @@ void Rewrite(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
+    // Written out first: closing the file after the time is set would set
+    // it again to the moment of the close.
+    ASSERT_TRUE(file.flush());
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60 * ++minutes),
                                  QFileDevice::FileModificationTime));
 }

@@ -623,6 +623,9 @@ void WritePrices(const QString& path, const QStringList& prices)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
+    // Written out first: closing the file after the time is set would set
+    // it again to the moment of the close.
+    ASSERT_TRUE(file.flush());
     // The till writes within the same second as the last write: the file
     // is told apart by its time only when that is set.
     static int minutes = 0;
