@@ -24,9 +24,8 @@ namespace {
 constexpr int kMinCreateOffset = 3;
 constexpr int kMaxCreateOffset = 32766;
 
-// Stored coordinates and thicknesses beyond these cannot come from a sign;
-// a record holding them is damaged.
-constexpr int kMaxStoredCoordinate = 1 << 20;
+// Stored thicknesses beyond this cannot come from a sign; a record holding
+// one is damaged.
 constexpr int kMaxStoredThickness = 1 << 20;
 
 CPoint SnapPoint(int x, int y)
@@ -50,14 +49,14 @@ int ClampOffset(long long offset)
     return int(std::clamp<long long>(offset, -kMaxCreateOffset, -kMinCreateOffset));
 }
 
+// A corner beyond what a sign file holds is brought to its edge: the frame
+// of a text fed a long value reaches past it, and signs saved before kept
+// such corners as they stood.
 CPoint ReadStoredPoint(CArchive& ar)
 {
     CPoint p;
     ar >> p;
-    if (std::abs(qint64(p.x)) > kMaxStoredCoordinate ||
-        std::abs(qint64(p.y)) > kMaxStoredCoordinate)
-        throw CArchiveException(CArchiveException::generic, "archive: shape point out of range");
-    return p;
+    return CElement::StoredPoint(p);
 }
 
 } // namespace
@@ -118,9 +117,10 @@ void CBox::Serialize(CArchive& ar)
     CElement::Serialize(ar);
     if (ar.IsStoring()) {
         for (const CPoint& p : m_points)
-            ar << p;
-        ar << DWORD(m_thickness) << DWORD(m_outlineColour) << DWORD(m_fillInterior)
-           << DWORD(m_fillColour) << DWORD(m_cornerType) << DWORD(m_cornerRadius);
+            ar << StoredPoint(p);
+        ar << DWORD(std::clamp(m_thickness, 0, kMaxStoredThickness)) << DWORD(m_outlineColour)
+           << DWORD(m_fillInterior) << DWORD(m_fillColour) << DWORD(m_cornerType)
+           << DWORD(m_cornerRadius);
         return;
     }
 

@@ -10,6 +10,7 @@
 #include "Rounding.h"
 #include "TextExport.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_PERSISTENT(CElement, CObject, 1)
@@ -71,6 +72,22 @@ void CElement::Serialize(CArchive& ar)
     }
     m_dataSource = kind;
     App().StepProgress();
+}
+
+int CElement::StoredCoordinate(qint64 value)
+{
+    return int(std::clamp<qint64>(value, -kMaxStoredCoordinate, kMaxStoredCoordinate));
+}
+
+CPoint CElement::StoredPoint(const CPoint& p)
+{
+    return CPoint(StoredCoordinate(p.x), StoredCoordinate(p.y));
+}
+
+CRect CElement::StoredRect(const CRect& r)
+{
+    return CRect(StoredCoordinate(r.left), StoredCoordinate(r.top), StoredCoordinate(r.right),
+                 StoredCoordinate(r.bottom));
 }
 
 void CElement::WriteXml(CTextExportFile& file)

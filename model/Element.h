@@ -95,6 +95,15 @@ public:
     // The common record that every element class writes first.
     void Serialize(CArchive& ar) override;
 
+    // The farthest from the origin, either way, that a sign file places
+    // anything (tenths of a millimetre). Writers store places within it and
+    // readers bring back what lies beyond, so that every sign saved opens
+    // again however far its elements reach.
+    static constexpr int kMaxStoredCoordinate = 1 << 20;
+    static int StoredCoordinate(qint64 value);
+    static CPoint StoredPoint(const CPoint& p);
+    static CRect StoredRect(const CRect& r);
+
     // --- virtual operations, in their fixed order ---------------------------
     virtual void SetDataSource(int kind, const QString& sourceName);
     virtual void BeginCreate(CView* view, int x, int y);

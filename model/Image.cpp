@@ -28,10 +28,6 @@ QString FileNameSubject(const QString& name)
     return name + QStringLiteral("'s file name");
 }
 
-// Stored coordinates beyond this cannot come from a sign: the record is
-// damaged.
-constexpr int kMaxStoredCoordinate = 1 << 20;
-
 // Hundredths of a degree per radian.
 constexpr double kHundredthsPerRadian = 5729.577951307855;
 
@@ -52,12 +48,11 @@ CPoint SnapPoint(int x, int y)
     return snap ? snap->SnapPoint(x, y) : CPoint(x, y);
 }
 
+// A place beyond what a sign file holds is brought to its edge: a picture
+// stretched past it, as signs saved before may keep it, still opens.
 int ReadCoordinate(CArchive& ar)
 {
-    const int v = ar.ReadInt();
-    if (std::abs(qint64(v)) > kMaxStoredCoordinate)
-        throw CArchiveException(CArchiveException::generic, "archive: picture point out of range");
-    return v;
+    return CElement::StoredCoordinate(ar.ReadInt());
 }
 
 double PrinterDpi(bool horizontal)
@@ -530,8 +525,8 @@ void CImage::Serialize(CArchive& ar)
         ar.SetTextSubject(FileNameSubject(m_name));
         ar << StoredPath(m_filePath);
         ar.SetTextSubject(subject);
-        ar << m_imageAnchor << m_pictureRect << DWORD(m_angle) << DWORD(m_resampled)
-           << DWORD(m_inverted) << DWORD(m_greyScaled);
+        ar << StoredPoint(m_imageAnchor) << StoredRect(m_pictureRect) << DWORD(m_angle)
+           << DWORD(m_resampled) << DWORD(m_inverted) << DWORD(m_greyScaled);
         ar.SetTextSubject(FileNameSubject(m_name));
         ar << StoredPath(m_designFilePath);
         ar.SetTextSubject(subject);

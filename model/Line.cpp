@@ -16,9 +16,8 @@ IMPLEMENT_PERSISTENT(CLine, CElement, 1)
 
 namespace {
 
-// Stored coordinates and thicknesses beyond these cannot come from a sign;
-// a record holding them is damaged.
-constexpr int kMaxStoredCoordinate = 1 << 20;
+// Stored thicknesses beyond this cannot come from a sign; a record holding
+// one is damaged.
 constexpr int kMaxStoredThickness = 1 << 20;
 
 CPoint SnapPoint(int x, int y)
@@ -27,14 +26,14 @@ CPoint SnapPoint(int x, int y)
     return snap ? snap->SnapPoint(x, y) : CPoint(x, y);
 }
 
+// An end beyond what a sign file holds is brought to its edge: the strokes
+// of a price follow its layout, and signs saved before kept such ends as
+// they stood.
 CPoint ReadStoredPoint(CArchive& ar)
 {
     CPoint p;
     ar >> p;
-    if (std::abs(qint64(p.x)) > kMaxStoredCoordinate ||
-        std::abs(qint64(p.y)) > kMaxStoredCoordinate)
-        throw CArchiveException(CArchiveException::generic, "archive: line point out of range");
-    return p;
+    return CElement::StoredPoint(p);
 }
 
 double DirectionOf(CPoint start, CPoint end)
@@ -77,8 +76,9 @@ void CLine::Serialize(CArchive& ar)
 {
     CElement::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << m_start << m_end << DWORD(m_thickness) << DWORD(m_colour) << DWORD(m_lineValue)
-           << DWORD(m_endStyle);
+        ar << StoredPoint(m_start) << StoredPoint(m_end)
+           << DWORD(std::clamp(m_thickness, 0, kMaxStoredThickness)) << DWORD(m_colour)
+           << DWORD(m_lineValue) << DWORD(m_endStyle);
         return;
     }
     const CPoint start = ReadStoredPoint(ar);

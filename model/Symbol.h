@@ -33,8 +33,6 @@ public:
     // The character codes a symbol offers.
     static constexpr int kFirstCode = 33;
     static constexpr int kLastCode = 124;
-    // Stored positions beyond this cannot come from a sign.
-    static constexpr int kMaxStoredCoordinate = 1 << 20;
 
     // A symbol with the defaults for new symbols and no character yet.
     CSymbol();

@@ -15,8 +15,18 @@ IMPLEMENT_PERSISTENT(CTable, CElement, 1)
 
 namespace {
 
-// How deep the table being read sits inside other tables' cells.
+// How deep the table being read, or written, sits inside other tables'
+// cells.
 thread_local int t_readDepth = 0;
+thread_local int t_writeDepth = 0;
+
+struct SWriteDepth
+{
+    SWriteDepth() { ++t_writeDepth; }
+    ~SWriteDepth() { --t_writeDepth; }
+    SWriteDepth(const SWriteDepth&) = delete;
+    SWriteDepth& operator=(const SWriteDepth&) = delete;
+};
 
 struct SReadDepth
 {
@@ -63,15 +73,14 @@ CElement* MakeCellElement(const QString& className)
     return static_cast<CElement*>(cls->CreateObject());
 }
 
+// A place beyond what a sign file holds is brought to its edge: the cells
+// of a large table, laid out again as it is read, reach past it, and signs
+// saved before kept them as they stood.
 CRect ReadStoredRect(CArchive& ar)
 {
     CRect r;
     ar >> r;
-    for (int v : {r.left, r.top, r.right, r.bottom}) {
-        if (std::abs(qint64(v)) > CTable::kMaxStoredCoordinate)
-            Refuse("archive: table rect out of range");
-    }
-    return r;
+    return CElement::StoredRect(r);
 }
 
 CRect Padded(const CRect& cell, const STableCell& c, int rowHeight)
@@ -695,18 +704,28 @@ void CTable::Serialize(CArchive& ar)
 {
     CElement::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << m_tableRect << m_formatText;
+        SWriteDepth depth;
+        // A table can be nested deeper than a reader takes; at the deepest
+        // level a reader takes, a cell's table is written as an empty cell,
+        // so that the sign opens again.
+        const bool deepest = t_writeDepth >= CTableFormat::kMaxNesting;
+        ar << StoredRect(m_tableRect) << m_formatText;
         ar << DWORD(m_rows.size());
         for (const STableRow& row : m_rows) {
             ar << DWORD(row.cells.size());
             for (const STableCell& cell : row.cells) {
-                ar << DWORD(cell.width) << DWORD(cell.computedWidth) << DWORD(cell.paddingHorz)
-                   << DWORD(cell.paddingVert) << DWORD(cell.type);
-                if (cell.element)
+                const bool dropped = deepest && cell.element && cell.type == TYPE_TABLE;
+                ar << DWORD(std::clamp(cell.width, 0, CTableFormat::kFull))
+                   << DWORD(StoredCoordinate(cell.computedWidth))
+                   << DWORD(std::clamp(cell.paddingHorz, 0, 100))
+                   << DWORD(std::clamp(cell.paddingVert, 0, 100))
+                   << DWORD(dropped ? -1 : cell.type);
+                if (cell.element && !dropped)
                     cell.element->Serialize(ar);
-                ar << cell.cellRect << cell.innerRect;
+                ar << StoredRect(cell.cellRect) << StoredRect(cell.innerRect);
             }
-            ar << DWORD(row.height) << DWORD(row.computedHeight) << DWORD(row.separator);
+            ar << DWORD(std::clamp(row.height, 0, CTableFormat::kFull))
+               << DWORD(StoredCoordinate(row.computedHeight)) << DWORD(row.separator);
         }
         return;
     }
@@ -727,8 +746,7 @@ void CTable::Serialize(CArchive& ar)
             for (DWORD j = 0; j < cellCount; ++j) {
                 STableCell& cell = row.cells.emplace_back();
                 cell.width = ReadInRange(ar, 0, CTableFormat::kFull, "archive: cell width");
-                cell.computedWidth = ReadInRange(ar, -kMaxStoredCoordinate, kMaxStoredCoordinate,
-                                                 "archive: cell width");
+                cell.computedWidth = StoredCoordinate(ar.ReadInt());
                 cell.paddingHorz = ReadInRange(ar, 0, 100, "archive: cell padding");
                 cell.paddingVert = ReadInRange(ar, 0, 100, "archive: cell padding");
                 cell.type = ar.ReadInt();
@@ -751,8 +769,7 @@ void CTable::Serialize(CArchive& ar)
                 cell.innerRect = ReadStoredRect(ar);
             }
             row.height = ReadInRange(ar, 0, CTableFormat::kFull, "archive: row height");
-            row.computedHeight =
-                ReadInRange(ar, -kMaxStoredCoordinate, kMaxStoredCoordinate, "archive: row height");
+            row.computedHeight = StoredCoordinate(ar.ReadInt());
             row.separator = ar.ReadInt() != 0 ? 1 : 0;
         }
     } catch (...) {

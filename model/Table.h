@@ -44,7 +44,6 @@ class CTable : public CElement
 
 public:
     static constexpr int kContextMenu = 357;
-    static constexpr int kMaxStoredCoordinate = 1 << 20;
 
     CTable();
     // Copies the rows and cells with a copy of every cell element, owned by

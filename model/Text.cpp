@@ -22,10 +22,6 @@ IMPLEMENT_PERSISTENT(CText, CElement, 1)
 
 namespace {
 
-// Stored coordinates and margins beyond these cannot come from a sign; a
-// record holding them is damaged.
-constexpr int kMaxStoredCoordinate = 1 << 20;
-
 TextBulletFactory g_makeBullets = nullptr;
 
 int ClampToInt(qint64 value)
@@ -76,29 +72,21 @@ CRect TurnedBounds(const CRect& r, CPoint centre, int degrees)
     return bounds;
 }
 
-void CheckCoordinate(int v)
-{
-    if (std::abs(qint64(v)) > kMaxStoredCoordinate)
-        throw CArchiveException(CArchiveException::generic,
-                                "archive: text coordinate out of range");
-}
-
+// A place beyond what a sign file holds is brought to its edge: a long value
+// lays a text out wider than that, and signs saved before kept such a text's
+// rectangles as they stood.
 CPoint ReadStoredPoint(CArchive& ar)
 {
     CPoint p;
     ar >> p;
-    CheckCoordinate(p.x);
-    CheckCoordinate(p.y);
-    return p;
+    return CElement::StoredPoint(p);
 }
 
 CRect ReadStoredRect(CArchive& ar)
 {
     CRect r;
     ar >> r;
-    for (int v : {r.left, r.top, r.right, r.bottom})
-        CheckCoordinate(v);
-    return r;
+    return CElement::StoredRect(r);
 }
 
 } // namespace
@@ -953,8 +941,9 @@ void CText::Serialize(CArchive& ar)
 {
     CElement::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << m_position << m_text << DWORD(m_colouredBackground) << DWORD(m_textColour)
-           << DWORD(m_backgroundColour) << m_textRect << m_formatRect << DWORD(m_forceSpellCheck);
+        ar << StoredPoint(m_position) << m_text << DWORD(m_colouredBackground)
+           << DWORD(m_textColour) << DWORD(m_backgroundColour) << StoredRect(m_textRect)
+           << StoredRect(m_formatRect) << DWORD(m_forceSpellCheck);
         ar << DWORD(m_horzJustify) << DWORD(m_vertJustify) << DWORD(m_copyFit) << DWORD(m_minHeight)
            << DWORD(m_maxHeight) << DWORD(m_preserveBreaks) << DWORD(m_maxLines);
         ar << DWORD(m_lineSpaceMode) << DWORD(m_lineSpaceAmount);
@@ -963,7 +952,8 @@ void CText::Serialize(CArchive& ar)
         ar << DWORD(m_frameBox ? 1 : 0);
         if (m_frameBox)
             m_frameBox->Serialize(ar);
-        ar << m_frameRect << DWORD(m_horzMargin) << DWORD(m_vertMargin);
+        ar << StoredRect(m_frameRect) << DWORD(StoredCoordinate(m_horzMargin))
+           << DWORD(StoredCoordinate(m_vertMargin));
         ar << DWORD(m_bullets ? 1 : 0);
         if (m_bullets) {
             m_bullets->Serialize(ar);
@@ -1021,10 +1011,8 @@ void CText::Serialize(CArchive& ar)
         frameBox->Serialize(ar);
     }
     const CRect frameRect = ReadStoredRect(ar);
-    const int horzMargin = ar.ReadInt();
-    const int vertMargin = ar.ReadInt();
-    CheckCoordinate(horzMargin);
-    CheckCoordinate(vertMargin);
+    const int horzMargin = StoredCoordinate(ar.ReadInt());
+    const int vertMargin = StoredCoordinate(ar.ReadInt());
     std::unique_ptr<CTextBullets> bullets;
     std::vector<DWORD> bulletLines;
     if (version >= 104 && ar.ReadInt() != 0) {

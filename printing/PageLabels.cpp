@@ -330,7 +330,8 @@ void CPageLabels::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         for (CPageLabelItem& item : m_items) {
-            ar << DWORD(item.print) << DWORD(item.asFirstPage) << DWORD(item.offset);
+            ar << DWORD(item.print) << DWORD(item.asFirstPage)
+               << DWORD(std::clamp(item.offset, -kMaxStoredOffset, kMaxStoredOffset));
             ar << item.format;
             item.font.Serialize(ar);
             ar << DWORD(item.textColour);

@@ -24,10 +24,6 @@ namespace {
 
 using P = CPriceFormat;
 
-// Stored coordinates beyond these cannot come from a sign; a record holding
-// them is damaged.
-constexpr int kMaxStoredCoordinate = 1 << 20;
-
 // Ink is measured on fonts of at most this height (tenths of a millimetre),
 // this many distinct characters at a time.
 constexpr int kMaxInkHeight = 600;
@@ -51,13 +47,6 @@ CPoint SnapPoint(int x, int y)
 {
     const CSnapSeam* snap = App().snap;
     return snap ? snap->SnapPoint(x, y) : CPoint(x, y);
-}
-
-void CheckCoordinate(int v)
-{
-    if (std::abs(qint64(v)) > kMaxStoredCoordinate)
-        throw CArchiveException(CArchiveException::generic,
-                                "archive: price coordinate out of range");
 }
 
 int Normalized(int degrees)
@@ -917,7 +906,7 @@ void CPriceField::Serialize(CArchive& ar)
 {
     CElement::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << m_position;
+        ar << StoredPoint(m_position);
         for (CTextBase& part : m_parts)
             part.Serialize(ar);
         ar << DWORD(m_colouredBackground) << DWORD(m_backgroundColour) << DWORD(m_angle)
@@ -926,16 +915,17 @@ void CPriceField::Serialize(CArchive& ar)
             stroke.Serialize(ar);
         ar << m_units << m_hundredths;
         ar << DWORD(m_horzJustify) << DWORD(m_vertJustify) << DWORD(m_copyFit);
-        ar << m_formatRect;
+        ar << StoredRect(m_formatRect);
         ar << m_formatName;
         return;
     }
 
     const int version = App().fileVersion;
+    // A place beyond what a sign file holds is brought to its edge, as the
+    // writer brings it; signs saved before may keep one past it.
     CPoint position;
     ar >> position;
-    CheckCoordinate(position.x);
-    CheckCoordinate(position.y);
+    position = StoredPoint(position);
     std::array<CTextBase, kPartCount> parts = m_parts;
     for (CTextBase& part : parts) {
         part.Serialize(ar);
@@ -960,8 +950,7 @@ void CPriceField::Serialize(CArchive& ar)
     const BOOL copyFit = ar.ReadInt() != 0;
     CRect formatRect;
     ar >> formatRect;
-    for (int v : {formatRect.left, formatRect.top, formatRect.right, formatRect.bottom})
-        CheckCoordinate(v);
+    formatRect = StoredRect(formatRect);
     formatRect.NormalizeRect();
     const QString formatName = ar.ReadString();
 

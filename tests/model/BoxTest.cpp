@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <climits>
 
 #include <algorithm>
@@ -238,8 +240,6 @@ TEST_F(BoxTest, DamagedRecordsRaiseTheArchiveError)
     };
     const Case cases[] = {
         {"negative thickness", BoxRecord(514, good, -1, 40)},
-        {"coordinate beyond any sign", BoxRecord(514, far, 10, 40)},
-        {"lowest coordinate", BoxRecord(514, lowest, 10, 40)},
         {"cut short", BoxRecord(514, good, 10, 40).chopped(10)},
     };
     for (const Case& c : cases) {
@@ -247,6 +247,20 @@ TEST_F(BoxTest, DamagedRecordsRaiseTheArchiveError)
         CArchive ar(&bytes, CArchive::load);
         CBox box;
         EXPECT_THROW(box.Serialize(ar), CArchiveException) << c.what;
+    }
+
+    // A corner beyond any sign (the frame of a text fed a long value reached
+    // there) is brought to the edge of what a sign holds.
+    constexpr int kEdge = CElement::kMaxStoredCoordinate;
+    for (const auto& [bytes, corner, at] :
+         {std::tuple{BoxRecord(514, far, 10, 40), 2, CPoint(60, kEdge)},
+          std::tuple{BoxRecord(514, lowest, 10, 40), 1, CPoint(-kEdge, 20)}}) {
+        QByteArray copy = bytes;
+        CArchive ar(&copy, CArchive::load);
+        CBox box;
+        box.Serialize(ar);
+        EXPECT_EQ(box.m_points[corner], at);
+        EXPECT_EQ(box.m_points[0], good[0]);
     }
 }
 

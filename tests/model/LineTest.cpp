@@ -150,8 +150,6 @@ TEST_F(LineTest, DamagedRecordsRaiseTheArchiveError)
     const Case cases[] = {
         {"negative thickness", LineRecord(10, -5)},
         {"thickness beyond any sign", LineRecord(10, 0x40000000)},
-        {"coordinate beyond any sign", LineRecord(-0x40000000, 10)},
-        {"lowest coordinate", LineRecord(INT_MIN, 10)},
         {"cut short", LineRecord(10, 10).chopped(2)},
     };
     for (const Case& c : cases) {
@@ -159,6 +157,16 @@ TEST_F(LineTest, DamagedRecordsRaiseTheArchiveError)
         CArchive ar(&bytes, CArchive::load);
         CLine line;
         EXPECT_THROW(line.Serialize(ar), CArchiveException) << c.what;
+    }
+
+    // An end beyond any sign (a price's strokes follow its layout there) is
+    // brought to the edge of what a sign holds.
+    for (int x : {-0x40000000, INT_MIN}) {
+        QByteArray bytes = LineRecord(x, 10);
+        CArchive ar(&bytes, CArchive::load);
+        CLine line;
+        line.Serialize(ar);
+        EXPECT_EQ(line.m_start, CPoint(-CElement::kMaxStoredCoordinate, 5)) << x;
     }
 }
 

@@ -288,31 +288,60 @@ TEST_F(TableRecordTest, DamagedRecordsAreReadSafely)
     }
 }
 
-TEST_F(TableRecordTest, NestingIsCappedOnRead)
+TEST_F(TableRecordTest, NestingIsCappedOnReadAndWrite)
 {
-    for (int depth : {CTableFormat::kMaxNesting, CTableFormat::kMaxNesting + 1}) {
-        SCOPED_TRACE(depth);
-        CTable* table =
+    // A table of the given depth: each level the only cell of the one before.
+    const auto makeChain = [this](int depth) {
+        CTable* outer =
             NewTable(CRect(0, 0, 1000, 1000), "<table><tr><td type=\"9\"></td></tr></table>");
-        ASSERT_NE(table, nullptr);
-        for (int level = 2; level < depth; ++level) {
+        CTable* table = outer;
+        for (int level = 2; table && level < depth; ++level) {
             table = static_cast<CTable*>(table->m_rows[0].cells[0].element);
-            ASSERT_TRUE(
+            EXPECT_TRUE(
                 table->SetFormat(QStringLiteral("<table><tr><td type=\"9\"></td></tr></table>")));
         }
         EXPECT_EQ(list.GetCount(), depth);
-        const QByteArray saved = StoreList(list);
-        list.DeleteAll();
-        if (depth <= CTableFormat::kMaxNesting) {
-            LoadList(list, saved);
-            EXPECT_EQ(list.GetCount(), depth);
-        } else {
-            EXPECT_THROW(LoadList(list, saved), CArchiveException);
-            // Nothing half-read is left in the sign.
-            EXPECT_EQ(list.GetCount(), 0);
-        }
-        list.DeleteAll();
-    }
+        return outer;
+    };
+    const auto record = [](CTable* table) {
+        QByteArray bytes;
+        CArchive ar(&bytes, CArchive::store);
+        table->Serialize(ar);
+        ar.Flush();
+        return bytes;
+    };
+
+    // As deep as a reader takes: written and read whole.
+    makeChain(CTableFormat::kMaxNesting);
+    const QByteArray deepest = StoreList(list);
+    list.DeleteAll();
+    LoadList(list, deepest);
+    EXPECT_EQ(list.GetCount(), CTableFormat::kMaxNesting);
+    list.DeleteAll();
+
+    // One level deeper: the table past that level is written as an empty
+    // cell, and the sign reads again.
+    makeChain(CTableFormat::kMaxNesting + 1);
+    const QByteArray capped = StoreList(list);
+    list.DeleteAll();
+    LoadList(list, capped);
+    EXPECT_EQ(list.GetCount(), CTableFormat::kMaxNesting);
+    list.DeleteAll();
+
+    // A record one level deeper from elsewhere is refused, and nothing
+    // half-read is left in the sign: the whole chain spliced into a table's
+    // cell in place of the table there.
+    const QByteArray chain = record(makeChain(CTableFormat::kMaxNesting));
+    list.DeleteAll();
+    CTable* outer = makeChain(2);
+    const QByteArray inner = record(static_cast<CTable*>(outer->m_rows[0].cells[0].element));
+    QByteArray tooDeep = StoreList(list);
+    list.DeleteAll();
+    ASSERT_EQ(tooDeep.count(inner), 1);
+    tooDeep.replace(inner, chain);
+    EXPECT_THROW(LoadList(list, tooDeep), CArchiveException);
+    EXPECT_EQ(list.GetCount(), 0);
+    list.DeleteAll();
 }
 
 } // namespace

@@ -792,7 +792,6 @@ TEST_F(TextTest, DamagedRecordsRaiseTheArchiveError)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"a position beyond any sign", far},
         {"cut short", good.left(good.size() - 12)},
         {"a bullet list this build cannot read", bulleted},
     };
@@ -801,6 +800,14 @@ TEST_F(TextTest, DamagedRecordsRaiseTheArchiveError)
         CArchive ar(&bytes, CArchive::load);
         CText text;
         EXPECT_THROW(text.Serialize(ar), CArchiveException) << c.what;
+    }
+    {
+        // A place beyond any sign (a long value laid a text out past it) is
+        // brought to the edge of what a sign holds.
+        CArchive ar(&far, CArchive::load);
+        CText text;
+        text.Serialize(ar);
+        EXPECT_EQ(text.m_position, CPoint(CElement::kMaxStoredCoordinate, 40));
     }
 
     // Old formatting items claiming more than the file holds.
