@@ -243,11 +243,11 @@ CElement* CElementList::FindByName(const QString& name) const
     return nullptr;
 }
 
-std::vector<bool> CElementList::TakenNameNumbers(const QString& prefix,
-                                                 const CElement* except) const
+std::vector<bool> CElementList::TakenNameNumbers(const QString& prefix, const CElement* except,
+                                                 size_t atLeast) const
 {
     // No more numbers can be taken than there are elements.
-    std::vector<bool> taken(m_elements.size() + 2, false);
+    std::vector<bool> taken(std::max(m_elements.size() + 2, atLeast), false);
     for (const CElement* element : m_elements) {
         ++m_namesLookedAt;
         const QString& name = element->m_name;
@@ -264,6 +264,48 @@ std::vector<bool> CElementList::TakenNameNumbers(const QString& prefix,
             taken[size_t(n)] = true;
     }
     return taken;
+}
+
+QHash<QString, CElement*> CElementList::FirstOfEachName() const
+{
+    QHash<QString, CElement*> first;
+    first.reserve(qsizetype(m_elements.size()));
+    for (CElement* element : m_elements) {
+        ++m_namesLookedAt;
+        const QString key = element->m_name.toCaseFolded();
+        if (!first.contains(key))
+            first.insert(key, element);
+    }
+    return first;
+}
+
+void CDefaultNames::Assign(CElement* element)
+{
+    const QString type = element->GetTypeName();
+    // Every element there will be, and one more, bound the lowest number
+    // free.
+    const size_t bound = size_t(m_list.GetCount()) + m_adding + 2;
+    auto it = m_taken.find(type);
+    if (it == m_taken.end())
+        it = m_taken.emplace(type, m_list.TakenNameNumbers(type, element, bound)).first;
+    size_t n = 1;
+    while (n < it->second.size() && it->second[n])
+        ++n;
+    if (n >= it->second.size()) {
+        // More elements came than were announced: the names are looked at
+        // again, those given so far among them.
+        it->second = m_list.TakenNameNumbers(type, element, 2 * bound);
+        n = 1;
+        while (n < it->second.size() && it->second[n])
+            ++n;
+    }
+    std::vector<bool>& taken = it->second;
+    if (n >= taken.size())
+        taken.resize(n + 1, false);
+    taken[n] = true;
+    const QString name = type + QString::number(n);
+    element->m_name = name;
+    element->m_prompt = name;
 }
 
 static qint64 Area(const CRect& r)

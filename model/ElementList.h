@@ -4,8 +4,10 @@
 
 #include "Element.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <vector>
 
 class CElementList : public CObject
@@ -37,10 +39,16 @@ public:
     CElement* FindByName(const QString& name) const;
     // The numbers n for which some element but the one given is named
     // prefix + n (case ignored, n written without leading zeros); index n
-    // is true for a number taken. One look at each element's name.
-    std::vector<bool> TakenNameNumbers(const QString& prefix, const CElement* except) const;
-    // Element names looked at by FindByName and TakenNameNumbers since the
-    // list was made.
+    // is true for a number taken. One look at each element's name. The
+    // numbers looked at reach past the number of elements, to at least the
+    // bound given.
+    std::vector<bool> TakenNameNumbers(const QString& prefix, const CElement* except,
+                                       size_t atLeast = 0) const;
+    // The element that FindByName gives for each name, by the name case
+    // folded: one look at each element's name.
+    QHash<QString, CElement*> FirstOfEachName() const;
+    // Element names looked at by FindByName, TakenNameNumbers and
+    // FirstOfEachName since the list was made.
     qint64 NamesLookedAt() const { return m_namesLookedAt; }
     CElement* HitTest(int x, int y) const;
     CElement* FindSmallest() const;
@@ -101,6 +109,24 @@ private:
 
     std::vector<CElement*> m_elements;
     mutable qint64 m_namesLookedAt = 0;
+};
+
+// Default names for several new elements in turn (a paste, a duplicate):
+// each kind's numbers are looked up in one look at the names, and every
+// name given is taken for the next.
+class CDefaultNames
+{
+public:
+    // adding: how many elements are still to come into the list (none for
+    // elements that are in it already).
+    CDefaultNames(const CElementList& list, size_t adding) : m_list(list), m_adding(adding) {}
+    // The element is named as CElement::AssignDefaultName names it.
+    void Assign(CElement* element);
+
+private:
+    const CElementList& m_list;
+    size_t m_adding;
+    std::map<QString, std::vector<bool>> m_taken; // by the kind's name
 };
 
 // The sign's element list.

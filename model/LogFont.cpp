@@ -721,7 +721,72 @@ CTextMetrics MetricsToTenths(const CTextMetrics& px, double dpiX, double dpiY)
     return tm;
 }
 
+// What a font measures depends on nothing but the font as the device
+// selects it, the device's resolution and the installed faces, which the
+// process reads once: the answers are kept for the whole process, so that a
+// font met again (the next text in the same face and size, a copy of an
+// element) is not read from the face again. A damaged sign can name any
+// number of fonts: the memory is bounded, and emptied when it is full.
+constexpr int kMaxKeptFonts = 2048;
+constexpr int kMaxKeptFaces = 4096;
+
+qint64 g_facesEnumerated = 0;
+qint64 g_fontsMeasured = 0;
+
+QString FontKey(const LogFontFields& device, double dpiX, double dpiY)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13")
+        .arg(device.lfFaceName)
+        .arg(device.lfHeight)
+        .arg(device.lfWidth)
+        .arg(device.lfWeight)
+        .arg(int(device.lfItalic))
+        .arg(int(device.lfUnderline))
+        .arg(int(device.lfStrikeOut))
+        .arg(int(device.lfCharSet))
+        .arg(int(device.lfOutPrecision))
+        .arg(int(device.lfClipPrecision))
+        .arg(int(device.lfQuality))
+        .arg(int(device.lfPitchAndFamily))
+        .arg(QStringLiteral("%1x%2").arg(dpiX).arg(dpiY));
+}
+
+template <class T> void Keep(QHash<QString, T>& kept, const QString& key, const T& value, int bound)
+{
+    if (kept.size() >= bound)
+        kept.clear();
+    kept.insert(key, value);
+}
+
+QHash<QString, CFontMeasures>& KeptMeasures()
+{
+    static QHash<QString, CFontMeasures> kept;
+    return kept;
+}
+
+QHash<QString, CTextMetrics>& KeptTextMetrics()
+{
+    static QHash<QString, CTextMetrics> kept;
+    return kept;
+}
+
+QHash<QString, CFaceInfo>& KeptFaces()
+{
+    static QHash<QString, CFaceInfo> kept;
+    return kept;
+}
+
 } // namespace
+
+qint64 CPrinterFontMetrics::FacesEnumerated()
+{
+    return g_facesEnumerated;
+}
+
+qint64 CPrinterFontMetrics::FontsMeasured()
+{
+    return g_fontsMeasured;
+}
 
 bool CPrinterFontMetrics::GetTextMetrics(const LogFontFields& lf, CTextMetrics& out)
 {
@@ -730,11 +795,19 @@ bool CPrinterFontMetrics::GetTextMetrics(const LogFontFields& lf, CTextMetrics& 
         return false;
     const double dpiX = dc->GetDeviceDpiX();
     const double dpiY = dc->GetDeviceDpiY();
+    const LogFontFields device = DeviceFont(lf, ResolveFace(lf.lfFaceName), dpiX, dpiY);
+    const QString key = FontKey(device, dpiX, dpiY);
+    const auto it = KeptTextMetrics().constFind(key);
+    if (it != KeptTextMetrics().constEnd()) {
+        out = *it;
+        return true;
+    }
     const int saved = dc->SaveDC();
     PixelMapping(*dc);
-    dc->SelectFont(DeviceFont(lf, ResolveFace(lf.lfFaceName), dpiX, dpiY));
+    dc->SelectFont(device);
     out = MetricsToTenths(dc->GetTextMetrics(), dpiX, dpiY);
     dc->RestoreDC(saved);
+    Keep(KeptTextMetrics(), key, out, kMaxKeptFonts);
     return true;
 }
 
@@ -746,6 +819,13 @@ bool CPrinterFontMetrics::Measure(const LogFontFields& lf, CFontMeasures& out)
     const double dpiX = dc->GetDeviceDpiX();
     const double dpiY = dc->GetDeviceDpiY();
     const LogFontFields device = DeviceFont(lf, ResolveFace(lf.lfFaceName), dpiX, dpiY);
+    const QString key = FontKey(device, dpiX, dpiY);
+    const auto kept = KeptMeasures().constFind(key);
+    if (kept != KeptMeasures().constEnd()) {
+        out = *kept;
+        return true;
+    }
+    ++g_fontsMeasured;
 
     const int saved = dc->SaveDC();
     PixelMapping(*dc);
@@ -785,6 +865,7 @@ bool CPrinterFontMetrics::Measure(const LogFontFields& lf, CFontMeasures& out)
                 out.kerning.push_back({pair.first, pair.second, amount});
         }
     }
+    Keep(KeptMeasures(), key, out, kMaxKeptFonts);
     return true;
 }
 
@@ -793,6 +874,18 @@ CFaceInfo CPrinterFontMetrics::EnumerateFace(const QString& face)
     CFaceInfo info;
     if (!GuiAvailable())
         return info;
+    const auto kept = KeptFaces().constFind(face);
+    if (kept != KeptFaces().constEnd())
+        return *kept;
+    ++g_facesEnumerated;
+    info = ReadFace(face);
+    Keep(KeptFaces(), face, info, kMaxKeptFaces);
+    return info;
+}
+
+CFaceInfo CPrinterFontMetrics::ReadFace(const QString& face)
+{
+    CFaceInfo info;
     const QString family = CDC::SubstituteFaceName(face.trimmed());
     if (family.isEmpty() || !FamilyInstalled(family))
         return info;

@@ -153,9 +153,16 @@ public:
     // feature when it has no 'kern' table.
     static std::vector<CKerningPair> ReadKerningPairs(const QRawFont& font);
 
+    // What the process has read from the fonts since it started: faces
+    // enumerated and fonts measured (face, size and style together). Each is
+    // read once; asked again, the answer comes from memory.
+    static qint64 FacesEnumerated();
+    static qint64 FontsMeasured();
+
 private:
     struct FaceData;
     class OtherChars;
+    static CFaceInfo ReadFace(const QString& face);
     std::shared_ptr<FaceData> Face(const LogFontFields& deviceFont);
     CDC* MeasuringDC();
 

@@ -105,13 +105,51 @@ void CUndoHistory::Clear()
 {
     m_records.clear();
     m_current = -1;
+    m_steps = 0;
+    m_groupOpen = false;
+}
+
+void CUndoHistory::IndexLiveElements(bool on)
+{
+    m_live.reset();
+    m_liveStale = false;
+    if (!on)
+        return;
+    m_live = std::make_unique<std::unordered_map<quint64, CElement*>>();
+    for (CElement* element : TheElementList()) {
+        ++m_elementsLookedAt;
+        if (element->m_undoIdentity != 0)
+            m_live->emplace(element->m_undoIdentity, element);
+    }
+}
+
+// A record replayed: the identity names another element of the list, or
+// none. A table brings its cells in or takes them out with it: the index is
+// made again before it is next used.
+void CUndoHistory::LiveElementChanged(quint64 identity, CElement* element)
+{
+    if (!m_live)
+        return;
+    if (element && element->GetTypeCode() == TYPE_TABLE)
+        m_liveStale = true;
+    if (element)
+        (*m_live)[identity] = element;
+    else
+        m_live->erase(identity);
 }
 
 CElement* CUndoHistory::LiveElement(quint64 identity) const
 {
     if (identity == 0)
         return nullptr;
+    if (m_live) {
+        if (m_liveStale)
+            const_cast<CUndoHistory*>(this)->IndexLiveElements(true);
+        const auto it = m_live->find(identity);
+        return it != m_live->end() ? it->second : nullptr;
+    }
     for (CElement* element : TheElementList()) {
+        ++m_elementsLookedAt;
         if (element->m_undoIdentity == identity)
             return element;
     }
@@ -137,11 +175,22 @@ void CUndoHistory::Record(int kind, CElement* element)
     }
 
     // A new step loses the redo branch.
-    m_records.resize(std::size_t(m_current + 1));
+    if (std::size_t(m_current + 1) != m_records.size()) {
+        m_records.resize(std::size_t(m_current + 1));
+        m_steps = StepCount();
+    }
     try {
         m_records.push_back(std::move(record));
     } catch (const std::bad_alloc&) {
         return;
+    }
+    if (kind == UNDO_GROUP_BEGIN) {
+        ++m_steps;
+        m_groupOpen = true;
+    } else if (kind == UNDO_GROUP_END) {
+        m_groupOpen = false;
+    } else if (!m_groupOpen) {
+        ++m_steps;
     }
     TrimToDepth();
     m_current = GetCount() - 1;
@@ -161,8 +210,9 @@ bool CUndoHistory::IsEmptyStep(const CUndoRecord& record) const
     return !now.isEmpty() && now == Content(record.copy.get());
 }
 
-// The number of steps that Undo can take: a group counts as one.
-int CUndoHistory::StepCount() const
+// The number of steps that Undo can take (a group counts as one), counted
+// afresh; it also sets whether the last record leaves a group open.
+int CUndoHistory::StepCount()
 {
     int steps = 0;
     bool inGroup = false;
@@ -176,6 +226,7 @@ int CUndoHistory::StepCount() const
             ++steps;
         }
     }
+    m_groupOpen = inGroup;
     return steps;
 }
 
@@ -184,14 +235,23 @@ int CUndoHistory::StepCount() const
 void CUndoHistory::TrimToDepth()
 {
     const int depth = std::max(1, App().general.undoLevels);
-    while (StepCount() > depth && !m_records.empty()) {
-        std::size_t drop = 1;
-        if (m_records.front()->kind == UNDO_GROUP_BEGIN) {
+    if (m_steps <= depth || m_records.empty())
+        return;
+    std::size_t drop = 0;
+    int dropped = 0;
+    while (m_steps - dropped > depth && drop < m_records.size()) {
+        const int kind = m_records[drop]->kind;
+        ++drop;
+        if (kind == UNDO_GROUP_BEGIN) {
             while (drop < m_records.size() && m_records[drop - 1]->kind != UNDO_GROUP_END)
                 ++drop;
         }
-        m_records.erase(m_records.begin(), m_records.begin() + std::ptrdiff_t(drop));
+        // A group end without its beginning is no step.
+        if (kind != UNDO_GROUP_END)
+            ++dropped;
     }
+    m_records.erase(m_records.begin(), m_records.begin() + std::ptrdiff_t(drop));
+    m_steps = StepCount();
 }
 
 // The snapshot and the listed element change places.
@@ -208,6 +268,7 @@ void CUndoHistory::Exchange(CUndoRecord& record, CView* view)
             owner->ReplaceCellElement(listed, restored);
     }
     list.SetAt(list.Find(listed), restored);
+    LiveElementChanged(record.identity, restored);
     restored->ResetState(view);
     if (CDataPathSeam* paths = App().dataPaths)
         paths->ReplaceElement(listed, restored);
@@ -220,6 +281,9 @@ void CUndoHistory::TakeOut(CUndoRecord& record)
 {
     if (CElement* element = LiveElement(record.identity)) {
         TheElementList().Remove(element);
+        LiveElementChanged(record.identity, nullptr);
+        if (element->GetTypeCode() == TYPE_TABLE)
+            m_liveStale = true;
         RemoveFromDataPaths(element);
         record.copy.reset(element);
         element->ReleaseCachedData();
@@ -237,6 +301,7 @@ void CUndoHistory::PutBack(CUndoRecord& record, CView* view)
         record.copy.reset(restored);
         return;
     }
+    LiveElementChanged(record.identity, restored);
     restored->ResetState(view);
     AddToDataPaths(restored);
 }
@@ -304,6 +369,7 @@ BOOL CUndoHistory::Undo(CView* view)
         return FALSE;
     if (m_records[std::size_t(m_current)]->kind == UNDO_GROUP_END) {
         --m_current;
+        IndexLiveElements(true);
         while (m_current >= 0) {
             CUndoRecord& record = *m_records[std::size_t(m_current)];
             if (record.kind == UNDO_GROUP_BEGIN)
@@ -311,6 +377,7 @@ BOOL CUndoHistory::Undo(CView* view)
             UndoRecord(record, view);
             --m_current;
         }
+        IndexLiveElements(false);
         if (m_current >= 0)
             --m_current; // past the group begin
     } else {
@@ -328,6 +395,7 @@ BOOL CUndoHistory::Redo(CView* view)
         return FALSE;
     ++m_current;
     if (m_records[std::size_t(m_current)]->kind == UNDO_GROUP_BEGIN) {
+        IndexLiveElements(true);
         while (m_current + 1 < GetCount()) {
             ++m_current;
             CUndoRecord& record = *m_records[std::size_t(m_current)];
@@ -335,6 +403,7 @@ BOOL CUndoHistory::Redo(CView* view)
                 break;
             RedoRecord(record, view);
         }
+        IndexLiveElements(false);
     } else {
         RedoRecord(*m_records[std::size_t(m_current)], view);
     }

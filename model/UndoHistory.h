@@ -5,6 +5,7 @@
 #include "Element.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 enum UndoKind : int
@@ -57,6 +58,9 @@ public:
     // nothing (their element has left the sign) do not count.
     BOOL CanUndo() const;
     BOOL CanRedo() const;
+    // Listed elements looked at to find the elements of the steps replayed,
+    // since the history was made.
+    qint64 ElementsLookedAt() const { return m_elementsLookedAt; }
     int GetCount() const { return static_cast<int>(m_records.size()); }
     int GetCurrent() const { return m_current; }
     const CUndoRecord& GetRecord(int index) const { return *m_records[std::size_t(index)]; }
@@ -72,11 +76,23 @@ private:
     void TakeOut(CUndoRecord& record);
     void PutBack(CUndoRecord& record, CView* view);
     void TrimToDepth();
-    int StepCount() const;
+    int StepCount();
+    // The listed elements by identity while a step of many records is
+    // replayed, so that each record finds its element without a look
+    // through the whole list; null otherwise.
+    void IndexLiveElements(bool on);
+    void LiveElementChanged(quint64 identity, CElement* element);
 
     std::vector<std::unique_ptr<CUndoRecord>> m_records;
     int m_current = -1;
     quint64 m_nextIdentity = 1;
+    // The steps the records hold (a group counts as one), and whether the
+    // last record leaves a group open.
+    int m_steps = 0;
+    bool m_groupOpen = false;
+    std::unique_ptr<std::unordered_map<quint64, CElement*>> m_live;
+    bool m_liveStale = false;
+    mutable qint64 m_elementsLookedAt = 0;
 };
 
 // The sign's undo history.

@@ -1596,10 +1596,14 @@ bool CDesignView::RunCommand(int id)
     }
     case ID_EDIT_UNDO:
     case ID_EDIT_REDO: {
+        // The pane lets go of its element before the elements change, and
+        // shows the sign settings, which no step changes: it is built once.
+        const bool told = !m_selection.IsEmpty();
         m_selection.DeselectAll();
+        if (!told)
+            TellFrame(nullptr);
         const BOOL done =
             id == ID_EDIT_UNDO ? TheUndoHistory().Undo(this) : TheUndoHistory().Redo(this);
-        TellFrame(nullptr);
         RepaintAll();
         return done != 0;
     }

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -212,8 +213,9 @@ CElement* CSelection::SelectAt(int x, int y, bool extend)
 void CSelection::SelectInRect(const CRect& rect)
 {
     CElement* last = nullptr;
+    const std::unordered_set<const CElement*> selected(m_selected.begin(), m_selected.end());
     for (CElement* element : TheElementList()) {
-        if (Contains(element) || element->m_ownedByTable)
+        if (element->m_ownedByTable || selected.count(element))
             continue;
         const CRect r = PositionRect(element);
         if (r.left > rect.left && r.top > rect.top && r.right < rect.right &&
@@ -529,6 +531,7 @@ bool CSelection::Duplicate()
         return false;
     const CGeneralPreferences& prefs = App().general;
     bool made = false;
+    CDefaultNames names(TheElementList(), m_selected.size());
     GetBoundingRect(true);
     {
         CUndoGroup group(m_selected.size() > 1);
@@ -548,7 +551,7 @@ bool CSelection::Duplicate()
             copy->BeginMove(m_view);
             copy->TrackMove(m_view, prefs.duplicateX, prefs.duplicateY);
             copy->EndMove(m_view);
-            copy->AssignDefaultName();
+            names.Assign(copy);
             if (auto* table = dynamic_cast<CTable*>(copy))
                 table->RenameCopiedCells();
             Record(UNDO_ADDED, copy);
@@ -909,10 +912,13 @@ bool CSelection::Paste()
                 delete element;
         }
         // Renamed only after all are in, so that a new name never takes the
-        // name of an element pasted after it.
+        // name of an element pasted after it. A new name is one no element
+        // has: the first element of each other name stays the first.
+        const QHash<QString, CElement*> first = list.FirstOfEachName();
+        CDefaultNames names(list, 0);
         for (CElement* element : added) {
-            if (list.FindByName(element->m_name) != element)
-                element->AssignDefaultName();
+            if (first.value(element->m_name.toCaseFolded()) != element)
+                names.Assign(element);
             if (auto* table = dynamic_cast<CTable*>(element))
                 table->RenameCopiedCells();
             element->UpdateRects(m_view);

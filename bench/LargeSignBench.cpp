@@ -1,0 +1,463 @@
+// The designer with a large sign: one A4 sign of mixed elements (rich
+// texts, prices, EAN-13s, QR Codes, pictures, a table, texts in three faces
+// and boxes), built and saved once, then driven through the designer's real
+// main frame at 1920 x 1200 as a user drives it: File > Open until the
+// canvas is painted; a rubber band over everything (the press, the band
+// stretched over all, the release that selects all); grabbing all of it and
+// dropping it elsewhere; Edit > Undo and Redo of that move; Align Left;
+// duplicating and pasting one element and the whole selection; deleting
+// everything; resizing one element by a handle; one key typed into the
+// property pane's X field; a full repaint. Each step is timed with the
+// repaint it causes, at 200 and at 2,000 elements, a few rounds each and the
+// best round kept. The counters are milliseconds per step; once both sizes
+// have run, a table of both and their ratio is printed.
+#include "AppContext.h"
+#include "BenchSupport.h"
+#include "Box.h"
+#include "Commands.h"
+#include "DesignView.h"
+#include "ElementList.h"
+#include "Image.h"
+#include "LogFont.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "PaneParts.h"
+#include "Paper.h"
+#include "PictureBitmap.h"
+#include "PriceField.h"
+#include "ShellParts.h"
+#include "SignApp.h"
+#include "SignData.h"
+#include "Table.h"
+#include "TestSupport.h"
+#include "Text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const bool g_benchScreen = [] {
+    bench::UseBenchScreen();
+    if (qEnvironmentVariableIsEmpty("TABREL_PX_PER_MM"))
+        qputenv("TABREL_PX_PER_MM", "4");
+    return true;
+}();
+
+// The steps, in the order a round runs them and the table lists them.
+const char* const kSteps[] = {
+    "open",          "band_press",  "band_over_all", "band_release", "grab_all",
+    "drop",          "undo_move",   "redo_move",     "align",        "duplicate_one",
+    "duplicate_all", "resize",      "pane_edit",     "full_repaint", "delete_all",
+    "undo_delete",   "paste_one",   "paste_all",
+};
+
+// The best time of each step at each size, in milliseconds.
+std::map<int, std::map<std::string, double>>& Results()
+{
+    static std::map<int, std::map<std::string, double>> results;
+    return results;
+}
+
+// The element of a cell: its kind by the cell's number.
+enum Kind { kRichText, kPrice, kEan13, kQrCode, kPicture, kText, kBox, kKinds };
+
+const char* const kFaces[] = {"Arial", "Times New Roman", "Courier New"};
+
+// One sign of count elements (the table and its cells count as one each)
+// in a grid over an A4 sign, with room at the right and the bottom for
+// the barcodes that are wider than their cells, saved to path. False when it could not be.
+bool BuildSign(CMainFrame* frame, int count, const QString& picture, const QString& path)
+{
+    CElementList& list = TheElementList();
+    const int columns = std::max(1, int(std::lround(std::sqrt(count * 1600.0 / 2500.0))));
+    const int rows = (count + columns - 1) / columns;
+    const int pitchX = 1600 / columns;
+    const int pitchY = 2500 / rows;
+    // The table first, with a box and a text among its cells.
+    auto* table = static_cast<CTable*>(list.CreateElement(QStringLiteral("CTable")));
+    if (!table)
+        return false;
+    table->SetBounds(nullptr, CRect(60, 60, 60 + pitchX - 10, 60 + pitchY - 10));
+    if (!table->SetFormat(QStringLiteral(
+            "<table><tr><td type=\"1\"></td><td type=\"3\"></td></tr>"
+            "<tr><td type=\"3\"></td><td type=\"1\"></td></tr></table>")))
+        return false;
+    for (int i = 1; i < count; ++i) {
+        const int x = 60 + pitchX * (i % columns);
+        const int y = 60 + pitchY * (i / columns);
+        const CRect cell(x, y, x + std::max(20, pitchX - 10), y + std::max(20, pitchY - 10));
+        const int height = std::clamp(cell.Height() / 2, 15, 40);
+        switch (i % kKinds) {
+        case kRichText:
+        case kText: {
+            auto* text = static_cast<CText*>(list.CreateElement(QStringLiteral("CText")));
+            text->BeginCreate(nullptr, cell.left, cell.top);
+            CLogFont font(text->m_font);
+            font.SetFaceName(QString::fromLatin1(kFaces[(i / kKinds) % 3]));
+            font.SetHeight(height);
+            text->SetFont(nullptr, font);
+            text->SetSampleData(nullptr, i % kKinds == kRichText
+                                             ? QStringLiteral("<b>Fresh</b> <i>%1</i>").arg(i)
+                                             : QStringLiteral("Apples %1").arg(i));
+            break;
+        }
+        case kPrice: {
+            auto* price =
+                static_cast<CPriceField*>(list.CreateElement(QStringLiteral("CPriceField")));
+            price->SetSampleData(nullptr, QStringLiteral("%1.99").arg(i % 100));
+            price->SetBounds(nullptr, cell);
+            break;
+        }
+        case kEan13:
+        case kQrCode: {
+            auto* code = static_cast<CBarcode*>(list.CreateElement(
+                i % kKinds == kEan13 ? QStringLiteral("CEan13") : QStringLiteral("CQRCode")));
+            code->m_origin = cell.TopLeft();
+            code->SetDataText(i % kKinds == kEan13
+                                  ? bench::WithEanCheck(QStringLiteral("400%1").arg(i, 9, 10,
+                                                                                   QLatin1Char('0')))
+                                  : QStringLiteral("https://example.com/p/%1").arg(i),
+                              SOURCE_FIXED, QString(), TRUE);
+            code->RecalcPosition(nullptr);
+            break;
+        }
+        case kPicture: {
+            auto* image = static_cast<CImage*>(list.CreateElement(QStringLiteral("CImage")));
+            if (!image->LoadFile(nullptr, picture))
+                return false;
+            image->BeginCreate(nullptr, cell.left, cell.top);
+            image->m_pictureRect = cell;
+            image->m_frameRect = cell;
+            image->SetBounds(nullptr, cell);
+            break;
+        }
+        default: {
+            auto* box = static_cast<CBox*>(list.CreateElement(QStringLiteral("CBox")));
+            box->SetBounds(nullptr, cell);
+            break;
+        }
+        }
+    }
+    frame->Document().m_title = QStringLiteral("Large sign");
+    return frame->Document().OnSaveDocument(path);
+}
+
+// The designer as the user drives it.
+class CDriver
+{
+public:
+    explicit CDriver(CMainFrame* frame)
+        : m_frame(frame), m_view(qobject_cast<CDesignView*>(frame->Canvas()))
+    {
+    }
+    CDesignView* View() const { return m_view; }
+
+    // Delivers what the step left queued, the repaint among it.
+    static void Settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    // The milliseconds a step takes, with the repaint it causes.
+    static double Time(const std::function<void()>& step)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        Settle();
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
+
+    QPoint Dp(CPoint p) const
+    {
+        const CPoint d = m_view->LPtoDP(p);
+        return QPoint(d.x, d.y);
+    }
+    QWidget* Surface() const { return m_view->viewport(); }
+    void Press(CPoint p)
+    {
+        QTest::mousePress(Surface(), Qt::LeftButton, Qt::NoModifier, Dp(p));
+    }
+    void Move(CPoint p)
+    {
+        const QPoint d = Dp(p);
+        QMouseEvent event(QEvent::MouseMove, d, Surface()->mapToGlobal(d), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Surface(), &event);
+    }
+    void Release(CPoint p)
+    {
+        QTest::mouseRelease(Surface(), Qt::LeftButton, Qt::NoModifier, Dp(p));
+    }
+    bool Command(int id)
+    {
+        m_frame->UpdateActionsNow();
+        QAction* action = m_frame->Action(id);
+        if (!action || !action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
+    }
+
+private:
+    CMainFrame* m_frame;
+    CDesignView* m_view;
+};
+
+// The smallest element of the kind's type name whose centre picks it.
+CElement* FirstOf(const QString& typeName)
+{
+    for (CElement* element : TheElementList()) {
+        if (!element->m_ownedByTable && element->GetTypeName() == typeName)
+            return element;
+    }
+    return nullptr;
+}
+
+// One round on the sign at path: each step's milliseconds into times (the
+// smaller of what is there and what this round took). False when a step did
+// not do what it should.
+bool RunRound(CMainFrame* frame, const QString& path, int count,
+              std::map<std::string, double>& times, std::string& failure)
+{
+    CDriver user(frame);
+    CDesignView* view = user.View();
+    CSelection& selection = view->Selection();
+    const auto keep = [&times](const char* step, double ms) {
+        const auto it = times.find(step);
+        times[step] = it == times.end() ? ms : std::min(it->second, ms);
+    };
+    const auto fail = [&failure](const char* what) {
+        failure = what;
+        return false;
+    };
+
+    frame->Document().SetModifiedFlag(false);
+    FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+    keep("open", CDriver::Time([&] { user.Command(ID_FILE_OPEN); }));
+    FrameHooks().chooseFile = nullptr;
+    CElementList& list = TheElementList();
+    int elements = 0;
+    for (CElement* element : list)
+        elements += element->m_ownedByTable ? 0 : 1;
+    if (elements != count)
+        return fail("the sign did not open whole");
+
+    // A rubber band from the sign's top-left corner over everything.
+    const CPoint corner(20, 20);
+    const CPoint far(2080, 2950);
+    keep("band_press", CDriver::Time([&] { user.Press(corner); }));
+    keep("band_over_all", CDriver::Time([&] { user.Move(far); }));
+    keep("band_release", CDriver::Time([&] { user.Release(far); }));
+    if (selection.GetCount() != count) {
+        CRect all;
+        for (CElement* element : TheElementList())
+            all = CRect::Union(all, element->m_bounds);
+        std::fprintf(stderr, "selected %d of %d; bounds %d %d %d %d\n", selection.GetCount(),
+                     count, all.left, all.top, all.right, all.bottom);
+        return fail("the band did not select everything");
+    }
+
+    // Everything grabbed by one of its boxes and dropped 5 mm on.
+    CElement* box = FirstOf(QStringLiteral("Box"));
+    if (!box)
+        return fail("no box");
+    const CPoint grab = CSelection::PositionRect(box).CenterPoint();
+    const CPoint dropAt(grab.x + 50, grab.y + 50);
+    keep("grab_all", CDriver::Time([&] {
+        user.Press(grab);
+        user.Move(CPoint(grab.x + 25, grab.y + 25));
+    }));
+    keep("drop", CDriver::Time([&] {
+        user.Move(dropAt);
+        user.Release(dropAt);
+    }));
+    if (selection.GetCount() != count)
+        return fail("the drop lost the selection");
+
+    keep("undo_move", CDriver::Time([&] { user.Command(ID_EDIT_UNDO); }));
+    keep("redo_move", CDriver::Time([&] { user.Command(ID_EDIT_REDO); }));
+
+    // Everything again, aligned on its primary element.
+    user.Press(corner);
+    user.Move(far);
+    user.Release(far);
+    if (selection.GetCount() != count)
+        return fail("the second band did not select everything");
+    keep("align", CDriver::Time([&] { user.Command(ID_ALIGN_LEFT); }));
+    user.Command(ID_EDIT_UNDO);
+    CDriver::Settle();
+
+    // One box, duplicated and taken back; everything, duplicated and taken
+    // back.
+    const auto selectAll = [&] {
+        user.Press(corner);
+        user.Move(far);
+        user.Release(far);
+        CDriver::Settle();
+        return selection.GetCount() >= count;
+    };
+    const auto clickOn = [&](CElement* element) {
+        const CPoint centre = CSelection::PositionRect(element).CenterPoint();
+        user.Press(centre);
+        user.Release(centre);
+        CDriver::Settle();
+        return selection.GetCount() == 1 && selection.Primary() == element;
+    };
+    box = FirstOf(QStringLiteral("Box"));
+    if (!clickOn(box))
+        return fail("a click did not select the box");
+    keep("duplicate_one", CDriver::Time([&] { user.Command(ID_EDIT_DUPLICATE); }));
+    user.Command(ID_EDIT_UNDO);
+    if (!selectAll())
+        return fail("the band before duplicating did not select everything");
+    keep("duplicate_all", CDriver::Time([&] { user.Command(ID_EDIT_DUPLICATE); }));
+    if (list.GetCount() < 2 * count)
+        return fail("everything was not duplicated");
+    user.Command(ID_EDIT_UNDO);
+    CDriver::Settle();
+
+    // One box made larger by its bottom-right handle.
+    box = FirstOf(QStringLiteral("Box"));
+    if (!clickOn(box))
+        return fail("a click did not select the box to resize");
+    const CPoint handle = box->m_handles[HANDLE_BOTTOM_RIGHT].CenterPoint();
+    keep("resize", CDriver::Time([&] {
+        user.Press(handle);
+        user.Move(CPoint(handle.x + 10, handle.y + 10));
+        user.Move(CPoint(handle.x + 20, handle.y + 20));
+        user.Release(CPoint(handle.x + 20, handle.y + 20));
+    }));
+
+    // A key typed into the pane's X field of the box.
+    auto* field = frame->PropertyPane()->findChild<QLineEdit*>(QStringLiteral("id1002"));
+    if (!field)
+        return fail("the box's pane has no X field");
+    field->setFocus();
+    field->end(false);
+    keep("pane_edit", CDriver::Time([&] { QTest::keyClick(field, Qt::Key_0); }));
+
+    keep("full_repaint", CDriver::Time([&] { view->viewport()->repaint(); }));
+
+    // Everything deleted, and back.
+    if (!selectAll())
+        return fail("the band before deleting did not select everything");
+    keep("delete_all", CDriver::Time([&] { user.Command(ID_EDIT_DELETE); }));
+    if (!list.IsEmpty())
+        return fail("delete left elements");
+    keep("undo_delete", CDriver::Time([&] { user.Command(ID_EDIT_UNDO); }));
+    if (list.IsEmpty())
+        return fail("undo did not bring the elements back");
+
+    // One box copied and pasted, then everything: a paste is not undone,
+    // so these come last; the next round opens the sign again.
+    box = FirstOf(QStringLiteral("Box"));
+    if (!clickOn(box))
+        return fail("a click did not select the box to copy");
+    user.Command(ID_EDIT_COPY);
+    const int before = list.GetCount();
+    keep("paste_one", CDriver::Time([&] { user.Command(ID_EDIT_PASTE); }));
+    if (list.GetCount() != before + 1)
+        return fail("the box was not pasted");
+    if (!selectAll())
+        return fail("the band before copying did not select everything");
+    user.Command(ID_EDIT_COPY);
+    keep("paste_all", CDriver::Time([&] { user.Command(ID_EDIT_PASTE); }));
+    if (list.GetCount() < 2 * before)
+        return fail("everything was not pasted");
+    frame->Document().SetModifiedFlag(false);
+    return true;
+}
+
+void BM_LargeSign(benchmark::State& state)
+{
+    EnsureWidgetApp();
+    CTestHome home;
+    RegisterAllClasses();
+    RegisterPanes();
+    const int count = int(state.range(0));
+    const QString picture = home.FilePath(QStringLiteral("logo.png"));
+    QImage logo(120, 80, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    logo.save(picture, "PNG");
+    const QString path = home.FilePath(QStringLiteral("large%1.sgn").arg(count));
+
+    CAppContext context;
+    CMessageResponder messages;
+    messages.SetDefaultAnswer(IDNO);
+    CPictureBitmap::ClearCache();
+    CSignApp app;
+    app.frameTemplate = CSignApp::DesignerFrameTemplate();
+    auto* frame =
+        app.InitInstance({"tabrel"}) ? qobject_cast<CMainFrame*>(app.GetMainWindow()) : nullptr;
+    if (!frame) {
+        state.SkipWithError("the designer did not start");
+        return;
+    }
+    frame->resize(1920, 1200);
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame)) {
+        state.SkipWithError("the frame was not shown");
+        app.ExitInstance();
+        return;
+    }
+    std::map<std::string, double> times;
+    std::string failure;
+    if (!BuildSign(frame, count, picture, path))
+        failure = "the sign could not be built and saved";
+    const int rounds = 3;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds && failure.empty(); ++round)
+            RunRound(frame, path, count, times, failure);
+    }
+    frame->Document().SetModifiedFlag(false);
+    app.ExitInstance();
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    if (messages.Count() > 0)
+        std::fprintf(stderr, "message: %s\n", qPrintable(messages.LastText()));
+    for (const auto& [step, ms] : times)
+        state.counters[step + "_ms"] = ms;
+    Results()[count] = times;
+
+    // Both sizes done: the table of each step and the ratio of the large
+    // sign's time to the small one's.
+    auto& results = Results();
+    if (results.size() == 2) {
+        const auto& small = results.begin()->second;
+        const auto& large = results.rbegin()->second;
+        std::printf("\n%-16s %10s %10s %8s\n", "step (ms)",
+                    std::to_string(results.begin()->first).c_str(),
+                    std::to_string(results.rbegin()->first).c_str(), "ratio");
+        for (const char* step : kSteps) {
+            const auto s = small.find(step);
+            const auto l = large.find(step);
+            if (s == small.end() || l == large.end())
+                continue;
+            std::printf("%-16s %10.1f %10.1f %8.1f\n", step, s->second, l->second,
+                        s->second > 0 ? l->second / s->second : 0.0);
+        }
+        std::fflush(stdout);
+    }
+}
+BENCHMARK(BM_LargeSign)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

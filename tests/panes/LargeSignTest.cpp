@@ -1,0 +1,165 @@
+// A sign of many elements in the designer: the work each command does grows
+// with the elements it touches, never with their square. Counted, not timed:
+// the fonts read at File > Open, the names looked at by Duplicate and Paste,
+// the listed elements looked at by Undo and Redo, and the property panes
+// built by each command.
+#include "Box.h"
+#include "Commands.h"
+#include "DesignView.h"
+#include "DesignerTest.h"
+#include "ElementList.h"
+#include "LogFont.h"
+#include "MainFrame.h"
+#include "SignData.h"
+#include "Text.h"
+#include "UndoHistory.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LargeSignTest : public CDesignerCanvasTest
+{
+protected:
+    ~LargeSignTest() override { FrameHooks().chooseFile = nullptr; }
+
+    // count boxes of 20 x 20 in rows over the sign; the frame's pane shows
+    // the sign settings.
+    void AddBoxes(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto* box = static_cast<CBox*>(TheElementList().CreateElement(QStringLiteral("CBox")));
+            const int x = 100 + 40 * (i % 40);
+            const int y = 100 + 40 * (i / 40);
+            box->SetBounds(view, CRect(x, y, x + 20, y + 20));
+        }
+    }
+    // Everything on the sign in a rubber band.
+    void SelectAll() { Drag(20, 20, 2080, 2950); }
+    int TopLevelCount() const
+    {
+        int n = 0;
+        for (const CElement* element : TheElementList())
+            n += element->m_ownedByTable ? 0 : 1;
+        return n;
+    }
+    static bool NamesDistinct()
+    {
+        QSet<QString> names;
+        for (const CElement* element : TheElementList())
+            names.insert(element->m_name.toCaseFolded());
+        return names.size() == TheElementList().GetCount();
+    }
+};
+
+// File > Open reads each face of the sign from the fonts once and measures
+// each font (face, size and style) once, however many texts use them.
+TEST_F(LargeSignTest, OpeningASignReadsEachFontOnce)
+{
+    const char* const faces[] = {"Times New Roman", "Courier New"};
+    const int heights[] = {30, 60};
+    for (int i = 0; i < 60; ++i) {
+        auto* text = static_cast<CText*>(TheElementList().CreateElement(QStringLiteral("CText")));
+        text->BeginCreate(view, 100 + 200 * (i % 8), 100 + 150 * (i / 8));
+        CLogFont font(text->m_font);
+        font.SetFaceName(QString::fromLatin1(faces[i % 2]));
+        font.SetHeight(heights[(i / 2) % 2]);
+        text->SetFont(view, font);
+        text->SetSampleData(view, QStringLiteral("Pears %1").arg(i));
+    }
+    const QString path = home.FilePath(QStringLiteral("texts.sgn"));
+    ASSERT_TRUE(frame->Document().OnSaveDocument(path));
+    frame->Document().SetModifiedFlag(false);
+
+    FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+    const qint64 facesBefore = CPrinterFontMetrics::FacesEnumerated();
+    const qint64 fontsBefore = CPrinterFontMetrics::FontsMeasured();
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(TheElementList().GetCount(), 60);
+    // The two faces and the default face of a new font record; the four
+    // fonts and the default font.
+    EXPECT_LE(CPrinterFontMetrics::FacesEnumerated() - facesBefore, 3);
+    EXPECT_LE(CPrinterFontMetrics::FontsMeasured() - fontsBefore, 5);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+}
+
+// Duplicate and Paste of many elements look at each name a few times, not
+// once for every element added, and every element keeps a name of its own.
+TEST_F(LargeSignTest, DuplicateAndPasteLookAtEachNameAFewTimes)
+{
+    constexpr int kCount = 150;
+    AddBoxes(kCount);
+    SelectAll();
+    ASSERT_EQ(view->Selection().GetCount(), kCount);
+    const CElementList& list = TheElementList();
+
+    qint64 before = list.NamesLookedAt();
+    Command(ID_EDIT_DUPLICATE);
+    ASSERT_EQ(list.GetCount(), 2 * kCount);
+    EXPECT_LE(list.NamesLookedAt() - before, 4 * list.GetCount());
+    EXPECT_TRUE(NamesDistinct());
+    // The copies take the numbers after the boxes', in turn.
+    EXPECT_EQ(list.GetAt(kCount)->m_name, QStringLiteral("Box%1").arg(kCount + 1));
+    EXPECT_EQ(list.GetAt(2 * kCount - 1)->m_name, QStringLiteral("Box%1").arg(2 * kCount));
+
+    Command(ID_EDIT_COPY);
+    before = list.NamesLookedAt();
+    Command(ID_EDIT_PASTE);
+    // The copies pasted take the next numbers.
+    ASSERT_EQ(list.GetCount(), 3 * kCount);
+    EXPECT_LE(list.NamesLookedAt() - before, 4 * list.GetCount());
+    EXPECT_TRUE(NamesDistinct());
+    EXPECT_EQ(list.GetAt(3 * kCount - 1)->m_name, QStringLiteral("Box%1").arg(3 * kCount));
+}
+
+// Undo and Redo of a move of many elements find each element of the step
+// without a look through the whole sign for every one, and each builds the
+// property pane once; Delete and Align of all of them build it at most once.
+TEST_F(LargeSignTest, CommandsOnManyElementsLookAtEachOnce)
+{
+    constexpr int kCount = 150;
+    AddBoxes(kCount);
+    CUndoHistory& history = TheUndoHistory();
+    const auto moveAll = [&] {
+        SelectAll();
+        ASSERT_EQ(view->Selection().GetCount(), kCount);
+        const CPoint grab = CSelection::PositionRect(TheElementList().GetAt(0)).CenterPoint();
+        Drag(grab.x, grab.y, grab.x + 30, grab.y + 30);
+        ASSERT_EQ(view->Selection().GetCount(), kCount);
+    };
+    const auto last = [] {
+        return static_cast<CBox*>(TheElementList().GetAt(kCount - 1))->GetPointRect();
+    };
+    const CRect before = last();
+    moveAll();
+    const CRect moved = last();
+    ASSERT_NE(moved.TopLeft(), before.TopLeft());
+
+    // Undo with the moved elements selected, then Redo.
+    for (const int id : {ID_EDIT_UNDO, ID_EDIT_REDO}) {
+        SCOPED_TRACE(id);
+        const qint64 looked = history.ElementsLookedAt();
+        const int panes = frame->PanesBuilt();
+        Command(id);
+        EXPECT_LE(history.ElementsLookedAt() - looked, 4 * kCount);
+        EXPECT_EQ(frame->PanesBuilt() - panes, 1);
+        EXPECT_EQ(view->Selection().GetCount(), 0);
+        EXPECT_EQ(last(), id == ID_EDIT_UNDO ? before : moved);
+    }
+
+    SelectAll();
+    int panes = frame->PanesBuilt();
+    Command(ID_ALIGN_LEFT);
+    EXPECT_LE(frame->PanesBuilt() - panes, 1);
+    panes = frame->PanesBuilt();
+    Command(ID_EDIT_DELETE);
+    EXPECT_EQ(TopLevelCount(), 0);
+    EXPECT_LE(frame->PanesBuilt() - panes, 1);
+    const qint64 looked = history.ElementsLookedAt();
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(TopLevelCount(), kCount);
+    EXPECT_LE(history.ElementsLookedAt() - looked, 4 * kCount);
+}
+
+} // namespace
