@@ -1376,6 +1376,69 @@ qint64 ValueBytes(const QVariant& value)
     return 16;
 }
 
+// Reads the records of a statement the read-only guard let through from the
+// SQLite engine itself: a null value is passed over without being made into
+// a value first, so that a wide table of few values reads in the time its
+// values take. The values are those Qt's driver gives (64-bit integers,
+// doubles, texts and binary values).
+void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecordsRead& out)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(QChar)), &statement,
+                             nullptr) != SQLITE_OK ||
+        !statement) {
+        out.error = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        return;
+    }
+    const int count = std::min(columns, sqlite3_column_count(statement));
+    qint64 bytes = 0;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        out.rows.AppendEmpty();
+        for (int i = 0; i < count; ++i) {
+            QVariant value;
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_NULL:
+                continue;
+            case SQLITE_INTEGER:
+                value = QVariant(qlonglong(sqlite3_column_int64(statement, i)));
+                break;
+            case SQLITE_FLOAT:
+                value = QVariant(sqlite3_column_double(statement, i));
+                break;
+            case SQLITE_BLOB:
+                value = BoundedValue(
+                    QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                               sqlite3_column_bytes(statement, i)));
+                break;
+            default:
+                value = BoundedValue(
+                    QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, i)),
+                            sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar))));
+                break;
+            }
+            bytes += ValueBytes(value);
+            out.rows.AddValue(i, std::move(value));
+        }
+        if (out.rows.size() > CDatabaseLink::s_maxRecords ||
+            bytes > CDatabaseLink::s_maxRecordBytes) {
+            out.tooMany = true;
+            out.rows.clear();
+            sqlite3_finalize(statement);
+            return;
+        }
+    }
+    if (step != SQLITE_DONE) {
+        out.error = QString::fromUtf8(sqlite3_errmsg(handle));
+        out.rows.clear();
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_finalize(statement);
+    out.ok = true;
+}
+
 // Runs a statement from the sign or the user, read-only, and reads what it
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
@@ -1408,6 +1471,14 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged, bo
             guidColumns << i;
         } else {
             out.types << TypeCodeOf(field.metaType());
+        }
+    }
+    if (!call && !columnsOnly) {
+        if (sqlite3* handle = ReadOnlySql::SqliteHandle(db)) {
+            query.finish();
+            ReadSqliteRecords(handle, sql, int(record.count()), out);
+            reading.Finish();
+            return;
         }
     }
     qint64 bytes = 0;

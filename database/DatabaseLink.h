@@ -77,6 +77,14 @@ public:
     void clear();
     // Adds a record given by column; its null values are not held.
     void Append(const QVector<QVariant>& record);
+    // Adds a record without values, then a value of it (in rising column
+    // order; a null value is not held).
+    void AppendEmpty() { m_starts.append(m_cells.size()); }
+    void AddValue(int column, QVariant value)
+    {
+        if (value.isValid() && !value.isNull())
+            m_cells.append({column, std::move(value)});
+    }
     // A record's value of a column: null where it holds none.
     const QVariant& At(qsizetype record, int column) const;
     // Replaces a record's value of a column (a null value takes it out).
