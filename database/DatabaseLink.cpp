@@ -2286,10 +2286,10 @@ void CDatabaseLink::ReadBlock(CArchive& ar)
         return;
     }
     const bool declined = m_declined;
-    const bool cancelled = m_waitCancelled;
+    const bool cancelled = m_waitCancelled || m_loadCancelled;
     Disconnect();
-    // Cancel in the loading window while the server was waited for ends the
-    // load.
+    // Cancel in the loading window while the server was waited for, or
+    // while the data file was loaded, ends the load.
     if (cancelled)
         throw CUserException();
     // The user said No to the server, or was not asked: the sign opens
