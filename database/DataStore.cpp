@@ -460,9 +460,8 @@ BOOL CDataStore::SetFieldValue(const QString& field, const QString& text)
     CRecordset* set = m_link.m_recordset.get();
     if (set && set->current >= 0 && set->current < set->order.size()) {
         const qsizetype at = set->names.indexOf(column);
-        QVector<QVariant>& row = set->rows[set->order[set->current]];
-        if (at >= 0 && at < row.size())
-            row[at] = value;
+        if (at >= 0)
+            set->rows.Set(set->order[set->current], int(at), value);
     }
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include "SourceTable.h"
 #include "TextExport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,8 @@ namespace {
 
 // Virtual-machine steps of the engine between two looks at the clock.
 constexpr int kQueryProgressSteps = 1000;
+// How often the loading window is painted while the engine works.
+constexpr qint64 kPaintIntervalMs = 100;
 
 qint64 MonotonicMs()
 {
@@ -294,13 +297,13 @@ int CompareTextKeys(const TextKey& a, const TextKey& b)
 // or null; empty otherwise (the values are then compared as they are). The
 // beginning all the texts share (codes such as "TAB000...") is left out of
 // the views: it decides nothing.
-std::vector<TextKey> TextKeys(const QVector<QVector<QVariant>>& rows, int column)
+std::vector<TextKey> TextKeys(const CRecordRows& rows, int column)
 {
     std::vector<TextKey> keys(rows.size());
     QStringView shared;
     bool first = true;
     for (qsizetype row = 0; row < rows.size(); ++row) {
-        const QVariant& value = rows[row][column];
+        const QVariant& value = rows.At(row, column);
         if (value.isNull() || !value.isValid())
             continue;
         if (value.metaType().id() != QMetaType::QString)
@@ -736,9 +739,26 @@ BOOL CDatabaseLink::Connect(const QString& dataSource, BOOL readOnly)
 int CDatabaseLink::OnQueryProgress(void* link)
 {
     auto* self = static_cast<CDatabaseLink*>(link);
-    if (self->m_queryDeadline == 0 || MonotonicMs() <= self->m_queryDeadline)
+    if (self->m_queryDeadline != 0) {
+        if (MonotonicMs() <= self->m_queryDeadline)
+            return 0;
+        self->m_queryStopped = true;
+        return 1;
+    }
+    // The program's own work: the loading window, when one is up, is
+    // painted now and then, and its Cancel ends the work.
+    CProgressSeam* window = App().progress;
+    if (!window || self->m_painting)
         return 0;
-    self->m_queryStopped = true;
+    const qint64 now = MonotonicMs();
+    if (now - self->m_lastPaint >= kPaintIntervalMs) {
+        self->m_lastPaint = now;
+        const QScopedValueRollback painting(self->m_painting, true);
+        QCoreApplication::processEvents();
+    }
+    if (!window->IsCancelled())
+        return 0;
+    self->m_loadCancelled = true;
     return 1;
 }
 
@@ -1024,8 +1044,11 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
                 table = held;
             }
         }
+        if (!loaded && m_painting)
+            return FALSE;
         if (!loaded) {
             QString error;
+            m_loadCancelled = false;
             const CProgramStatements loading(db);
             ++m_filesRead;
             // What the file is read with, for ReopenIfChanged and
@@ -1042,6 +1065,9 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
             }
             if (!LoadFileSource(m_typeId, m_dataSource, table, db, &error,
                                 m_excelHeader != FALSE)) {
+                // A load the user cancelled needs no message.
+                if (m_loadCancelled)
+                    return FALSE;
                 ShowError(error.isEmpty()
                               ? QStringLiteral("The table \"%1\" cannot be read.").arg(table)
                               : error);
@@ -1382,6 +1408,60 @@ QString CDatabaseLink::GetCurrentSql(bool withFilter, bool withSort) const
 
 // --- recordset -------------------------------------------------------------------------
 
+void CRecordRows::clear()
+{
+    m_cells.clear();
+    m_cells.squeeze();
+    m_starts.clear();
+    m_starts.squeeze();
+}
+
+void CRecordRows::Append(const QVector<QVariant>& record)
+{
+    m_starts.append(m_cells.size());
+    for (int c = 0; c < record.size(); ++c) {
+        if (record[c].isValid() && !record[c].isNull())
+            m_cells.append({c, record[c]});
+    }
+}
+
+const QVariant& CRecordRows::At(qsizetype record, int column) const
+{
+    static const QVariant null;
+    if (record < 0 || record >= m_starts.size())
+        return null;
+    const auto begin = m_cells.cbegin() + m_starts[record];
+    const auto end = m_cells.cbegin() + End(record);
+    const auto at = std::lower_bound(begin, end, column,
+                                     [](const CCell& cell, int c) { return cell.column < c; });
+    return at != end && at->column == column ? at->value : null;
+}
+
+void CRecordRows::Set(qsizetype record, int column, const QVariant& value)
+{
+    if (record < 0 || record >= m_starts.size() || column < 0)
+        return;
+    const qsizetype begin = m_starts[record];
+    const qsizetype end = End(record);
+    qsizetype at = begin;
+    while (at < end && m_cells[at].column < column)
+        ++at;
+    const bool held = at < end && m_cells[at].column == column;
+    const bool keep = value.isValid() && !value.isNull();
+    if (held && keep) {
+        m_cells[at].value = value;
+        return;
+    }
+    if (!held && !keep)
+        return;
+    if (held)
+        m_cells.remove(at);
+    else
+        m_cells.insert(at, {column, value});
+    for (qsizetype r = record + 1; r < m_starts.size(); ++r)
+        m_starts[r] += held ? -1 : 1;
+}
+
 namespace {
 
 // What a statement gave: its fields and records, or why it gave none.
@@ -1390,7 +1470,7 @@ struct CRecordsRead
     bool ok = false;
     QStringList names;
     QVector<int> types;
-    QVector<QVector<QVariant>> rows;
+    CRecordRows rows;
     ReadOnlySql::Refusal refusal = ReadOnlySql::Refusal::None;
     QString function;
     bool tooMany = false;
@@ -1405,6 +1485,69 @@ qint64 ValueBytes(const QVariant& value)
     if (value.typeId() == QMetaType::QByteArray)
         return 32 + qint64(static_cast<const QByteArray*>(value.constData())->size());
     return 16;
+}
+
+// Reads the records of a statement the read-only guard let through from the
+// SQLite engine itself: a null value is passed over without being made into
+// a value first, so that a wide table of few values reads in the time its
+// values take. The values are those Qt's driver gives (64-bit integers,
+// doubles, texts and binary values).
+void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecordsRead& out)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(QChar)), &statement,
+                             nullptr) != SQLITE_OK ||
+        !statement) {
+        out.error = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        return;
+    }
+    const int count = std::min(columns, sqlite3_column_count(statement));
+    qint64 bytes = 0;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        out.rows.AppendEmpty();
+        for (int i = 0; i < count; ++i) {
+            QVariant value;
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_NULL:
+                continue;
+            case SQLITE_INTEGER:
+                value = QVariant(qlonglong(sqlite3_column_int64(statement, i)));
+                break;
+            case SQLITE_FLOAT:
+                value = QVariant(sqlite3_column_double(statement, i));
+                break;
+            case SQLITE_BLOB:
+                value = BoundedValue(
+                    QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                               sqlite3_column_bytes(statement, i)));
+                break;
+            default:
+                value = BoundedValue(
+                    QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, i)),
+                            sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar))));
+                break;
+            }
+            bytes += ValueBytes(value);
+            out.rows.AddValue(i, std::move(value));
+        }
+        if (out.rows.size() > CDatabaseLink::s_maxRecords ||
+            bytes > CDatabaseLink::s_maxRecordBytes) {
+            out.tooMany = true;
+            out.rows.clear();
+            sqlite3_finalize(statement);
+            return;
+        }
+    }
+    if (step != SQLITE_DONE) {
+        out.error = QString::fromUtf8(sqlite3_errmsg(handle));
+        out.rows.clear();
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_finalize(statement);
+    out.ok = true;
 }
 
 // Runs a statement from the sign or the user, read-only, and reads what it
@@ -1441,15 +1584,28 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged, bo
             out.types << TypeCodeOf(field.metaType());
         }
     }
+    if (!call && !columnsOnly) {
+        if (sqlite3* handle = ReadOnlySql::SqliteHandle(db)) {
+            query.finish();
+            ReadSqliteRecords(handle, sql, int(record.count()), out);
+            reading.Finish();
+            return;
+        }
+    }
     qint64 bytes = 0;
+    // One record at a time, of which the values that are not null are kept.
+    QVector<QVariant> row(record.count());
     while (!columnsOnly && query.next()) {
         if (call) {
             if (call->Abandoned())
                 return;
             call->Progress();
         }
-        QVector<QVariant> row(record.count());
         for (int i = 0; i < record.count(); ++i) {
+            if (query.isNull(i)) {
+                row[i] = QVariant();
+                continue;
+            }
             row[i] = BoundedValue(query.value(i));
             bytes += ValueBytes(row[i]);
         }
@@ -1458,12 +1614,11 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged, bo
             if (!row[i].isNull() && !guid.isNull())
                 row[i] = guid;
         }
-        out.rows.push_back(std::move(row));
+        out.rows.Append(row);
         if (out.rows.size() > CDatabaseLink::s_maxRecords ||
             bytes > CDatabaseLink::s_maxRecordBytes) {
             out.tooMany = true;
             out.rows.clear();
-            out.rows.squeeze();
             return;
         }
     }
@@ -1485,6 +1640,11 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
         return false;
     }
     m_refused = false;
+    // Not while the loading window is painted from within the engine.
+    if (m_painting) {
+        error->clear();
+        return false;
+    }
     QString sql = statement;
     // What a server judges: the statement with the values of the program's
     // own condition left out (they are data); the rest is checked whole.
@@ -1496,17 +1656,23 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
             judged = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2")
                          .arg(inner, WithoutQuotedValues(set.filter));
     }
-    // The statement runs under its budget until its last record is read.
+    // A statement that holds SQL of the sign or the user runs under its
+    // budget until its last record is read; the program's own statement
+    // over the table reads what the table holds.
+    const bool own = statement == QStringLiteral("SELECT * FROM ") + QuoteName(m_tableName) &&
+                     (set.filter.isEmpty() || set.filterIsOwn);
     struct Budget
     {
         CDatabaseLink& link;
-        explicit Budget(CDatabaseLink& l) : link(l)
+        Budget(CDatabaseLink& l, bool bounded) : link(l)
         {
             link.m_queryStopped = false;
-            link.m_queryDeadline = MonotonicMs() + std::max(s_queryBudgetMs, 1);
+            link.m_loadCancelled = false;
+            link.m_queryDeadline =
+                bounded ? MonotonicMs() + std::max<qint64>(s_queryBudgetMs, 1) : 0;
         }
         ~Budget() { link.m_queryDeadline = 0; }
-    } budget(*this);
+    } budget(*this, !own);
     CRecordsRead read;
     if (m_server) {
         auto shared = std::make_shared<CRecordsRead>();
@@ -1534,6 +1700,9 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
             else if (read.refusal == ReadOnlySql::Refusal::Function)
                 *error +=
                     QStringLiteral(" It calls %1, which acts outside the data.").arg(read.function);
+        } else if (m_loadCancelled) {
+            // The user's own choice needs no message.
+            error->clear();
         } else if (m_queryStopped) {
             *error = QStringLiteral("The query was stopped: it ran longer than %1 seconds "
                                     "without coming to an end.\n\n%2")
@@ -1586,7 +1755,7 @@ void CDatabaseLink::ApplySort(CRecordset& set) const
             for (qsizetype k = 0; k < keys.size(); ++k) {
                 const auto& [column, descending] = keys[k];
                 const std::vector<TextKey>& text = texts[size_t(k)];
-                const int c = text.empty() ? CompareValues(set.rows[a][column], set.rows[b][column])
+                const int c = text.empty() ? CompareValues(set.rows.At(a, column), set.rows.At(b, column))
                                            : CompareTextKeys(text[size_t(a)], text[size_t(b)]);
                 if (c != 0)
                     return descending ? c > 0 : c < 0;
@@ -1805,7 +1974,7 @@ BOOL CDatabaseLink::FindRecord(const QString& field, const QString& value)
     if (column < 0)
         return FALSE;
     const auto matches = [&](int position) {
-        const QVariant& cell = m_recordset->rows[m_recordset->order[position]][column];
+        const QVariant& cell = m_recordset->rows.At(m_recordset->order[position], column);
         return FormatValue(cell).compare(value, Qt::CaseInsensitive) == 0;
     };
     if (matches(m_recordset->current))
@@ -1846,12 +2015,12 @@ int CDatabaseLink::FieldIndex(const QString& name) const
     return -1;
 }
 
-const QVector<QVariant>* CDatabaseLink::CurrentRow() const
+qsizetype CDatabaseLink::CurrentRow() const
 {
     if (!m_recordset || m_recordset->current < 0 ||
         m_recordset->current >= m_recordset->order.size())
-        return nullptr;
-    return &m_recordset->rows[m_recordset->order[m_recordset->current]];
+        return -1;
+    return m_recordset->order[m_recordset->current];
 }
 
 QString CDatabaseLink::FormatValue(const QVariant& value)
@@ -1925,8 +2094,8 @@ QString CDatabaseLink::GetFieldValue(const QString& field)
         return QString();
     QString text;
     const int column = FieldIndex(field);
-    if (const QVector<QVariant>* row = CurrentRow(); row && column >= 0)
-        text = FormatValue(row->value(column));
+    if (const qsizetype row = CurrentRow(); row >= 0 && column >= 0)
+        text = FormatValue(m_recordset->rows.At(row, column));
     if (own)
         CloseRecordset();
     return text;
@@ -1938,8 +2107,9 @@ QString CDatabaseLink::GetFieldValueAt(int index)
     if (own && !OpenRecordset() && !m_recordset)
         return QString();
     QString text;
-    if (const QVector<QVariant>* row = CurrentRow(); row && index >= 0 && index < row->size())
-        text = FormatValue(row->value(index));
+    if (const qsizetype row = CurrentRow();
+        row >= 0 && index >= 0 && index < m_recordset->names.size())
+        text = FormatValue(m_recordset->rows.At(row, index));
     if (own)
         CloseRecordset();
     return text;
@@ -1954,7 +2124,7 @@ QStringList CDatabaseLink::FieldValues(const QString& field)
     if (column < 0)
         return values;
     for (int i = 0; i < m_recordset->order.size(); ++i)
-        values << FormatValue(m_recordset->rows[m_recordset->order[i]][column]);
+        values << FormatValue(m_recordset->rows.At(m_recordset->order[i], column));
     if (!m_recordset->order.isEmpty())
         m_recordset->current = int(m_recordset->order.size()) - 1;
     return values;
@@ -1990,7 +2160,7 @@ QVector<std::pair<int, QString>> CDatabaseLink::ValueWindow(const QString& field
         first = std::max(1, total - count + 1);
     for (int position = first; position <= total && items.size() < count; ++position)
         items.push_back(
-            {position, FormatValue(m_recordset->rows[m_recordset->order[position - 1]][column])});
+            {position, FormatValue(m_recordset->rows.At(m_recordset->order[position - 1], column))});
     return items;
 }
 
@@ -2231,10 +2401,10 @@ void CDatabaseLink::ReadBlock(CArchive& ar)
         return;
     }
     const bool declined = m_declined;
-    const bool cancelled = m_waitCancelled;
+    const bool cancelled = m_waitCancelled || m_loadCancelled;
     Disconnect();
-    // Cancel in the loading window while the server was waited for ends the
-    // load.
+    // Cancel in the loading window while the server was waited for, or
+    // while the data file was loaded, ends the load.
     if (cancelled)
         throw CUserException();
     // The user said No to the server, or was not asked: the sign opens

@@ -66,6 +66,49 @@ struct CTextField
 
 // The open recordset: the rows as read, and the order in which the sort
 // shows them.
+// The records of a recordset, each holding only its values that are not
+// null: a sheet whose few values stand far apart costs what its values
+// cost, not its width in empty cells.
+class CRecordRows
+{
+public:
+    qsizetype size() const { return m_starts.size(); }
+    bool isEmpty() const { return m_starts.isEmpty(); }
+    void clear();
+    // Adds a record given by column; its null values are not held.
+    void Append(const QVector<QVariant>& record);
+    // Adds a record without values, then a value of it (in rising column
+    // order; a null value is not held).
+    void AppendEmpty() { m_starts.append(m_cells.size()); }
+    void AddValue(int column, QVariant value)
+    {
+        if (value.isValid() && !value.isNull())
+            m_cells.append({column, std::move(value)});
+    }
+    // A record's value of a column: null where it holds none.
+    const QVariant& At(qsizetype record, int column) const;
+    // Replaces a record's value of a column (a null value takes it out).
+    void Set(qsizetype record, int column, const QVariant& value);
+    // The values held over all records.
+    qsizetype ValueCount() const { return m_cells.size(); }
+
+private:
+    struct CCell
+    {
+        int column = 0;
+        QVariant value;
+    };
+    // Where a record's cells end.
+    qsizetype End(qsizetype record) const
+    {
+        return record + 1 < m_starts.size() ? m_starts[record + 1] : m_cells.size();
+    }
+    // The cells of every record in turn, each record's in column order.
+    QVector<CCell> m_cells;
+    // The first cell of each record.
+    QVector<qsizetype> m_starts;
+};
+
 struct CRecordset
 {
     QString command; // the statement it was opened with
@@ -77,7 +120,7 @@ struct CRecordset
     bool filterIsOwn = false;
     QStringList names;
     QVector<int> types; // ADO-style type codes of the fields
-    QVector<QVector<QVariant>> rows;
+    CRecordRows rows;
     QVector<int> order; // positions in rows, in sorted order
     int current = -1;   // index into order; -1 with no record
     // Opened over the whole table or view in its own order, and neither
@@ -234,10 +277,14 @@ public:
     // without it a message box names the error.
     static std::function<void(const QString& error)> s_showError;
 
-    // The longest a statement of the link (opening records, a filter, a
-    // custom view) may run on an SQLite connection, in milliseconds: one
-    // that runs longer (a recursive query that never ends) is stopped and
-    // fails with a message saying so.
+    // The longest a statement that holds SQL of the sign or the user (a
+    // custom view, a filter written as SQL) may run on an SQLite
+    // connection, in milliseconds: one that runs longer (a recursive query
+    // that never ends) is stopped and fails with a message saying so. The
+    // program's own work on a data file (loading it into memory, reading
+    // its records, searching them with its own conditions) has no such
+    // bound: it takes the time the data takes, and a loading window shown
+    // meanwhile is painted and its Cancel taken.
     static int s_queryBudgetMs;
     // The most characters a value read for an element holds; a longer text
     // (or a longer binary value) is cut there, so that one huge value cannot
@@ -311,6 +358,12 @@ private:
     // milliseconds), and whether it was reached.
     qint64 m_queryDeadline = 0;
     bool m_queryStopped = false;
+    // The program's own work was cancelled through the loading window.
+    bool m_loadCancelled = false;
+    // The loading window is being painted from within the engine: the
+    // connection takes no other statement meanwhile.
+    bool m_painting = false;
+    qint64 m_lastPaint = 0;
 
     // The schema and the file's size and time that the text table in
     // memory was loaded with.
@@ -348,7 +401,8 @@ private:
     QString WithoutQuotedValues(const QString& condition) const;
     void ApplySort(CRecordset& set) const;
     int FieldIndex(const QString& name) const;
-    const QVector<QVariant>* CurrentRow() const;
+    // The current record's position in the recordset's rows; -1 with none.
+    qsizetype CurrentRow() const;
     void ReadBlock(CArchive& ar);
 };
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QMap>
 #include <QXmlStreamReader>
 
@@ -265,6 +266,47 @@ bool ReadPart(zip_t* zip, const QString& name, QByteArray* bytes, bool optional,
         bytes->clear();
     return ok;
 }
+
+// A part of the package read as it is unpacked: a worksheet may be far
+// larger than the file, and is never held whole. No more than kMaxPartSize
+// bytes are given.
+class CZipPart : public QIODevice
+{
+public:
+    explicit CZipPart(zip_file_t* file) : m_file(file) { open(QIODevice::ReadOnly); }
+    ~CZipPart() override
+    {
+        close();
+        zip_fclose(m_file);
+    }
+    CZipPart(const CZipPart&) = delete;
+    CZipPart& operator=(const CZipPart&) = delete;
+    bool isSequential() const override { return true; }
+    bool TooLarge() const { return m_total > kMaxPartSize; }
+    bool Failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_failed || TooLarge())
+            return -1;
+        const zip_uint64_t left = kMaxPartSize + 1 - m_total;
+        const zip_int64_t got =
+            zip_fread(m_file, data, std::min<zip_uint64_t>(zip_uint64_t(maxSize), left));
+        if (got < 0) {
+            m_failed = true;
+            return -1;
+        }
+        m_total += zip_uint64_t(got);
+        return TooLarge() ? -1 : qint64(got);
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* m_file;
+    zip_uint64_t m_total = 0;
+    bool m_failed = false;
+};
 
 QString Attribute(const QXmlStreamReader& xml, QStringView localName)
 {
@@ -539,13 +581,18 @@ bool ReadXlsxSheet(const QString& path, const QString& sheet, bool header, CSour
     const QVector<bool> dateStyles = ReadDateStyles(zip.get(), error, &ok);
     if (!ok)
         return false;
-    QByteArray bytes;
-    if (!ReadPart(zip.get(), part, &bytes, false, error))
-        return false;
-    zip.reset();
+    // The worksheet is read as it is unpacked.
+    const zip_int64_t index = zip_name_locate(zip.get(), part.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return Fail(error, QStringLiteral("The workbook is damaged: %1 is missing.").arg(part));
+    zip_file_t* file = zip_fopen_index(zip.get(), zip_uint64_t(index), 0);
+    if (!file)
+        return Fail(error,
+                    QStringLiteral("The workbook is damaged: %1 cannot be unpacked.").arg(part));
+    CZipPart sheetPart(file);
 
     QVector<CPlacedCell> cells;
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml(&sheetPart);
     qint64 rowIndex = -1, columnIndex = -1;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -628,6 +675,11 @@ bool ReadXlsxSheet(const QString& path, const QString& sheet, bool header, CSour
             continue;
         cells.append({row, int(col), std::move(cell)});
     }
+    if (sheetPart.TooLarge())
+        return Fail(error, QStringLiteral("The workbook is too large to read."));
+    if (sheetPart.Failed())
+        return Fail(error,
+                    QStringLiteral("The workbook is damaged: %1 cannot be unpacked.").arg(part));
     if (XmlFailed(xml, part, error))
         return false;
     table->rows.clear();

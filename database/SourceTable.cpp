@@ -280,6 +280,9 @@ public:
                             SQLITE_TRANSIENT);
     }
 
+    // Every value bound so far becomes null again.
+    void ClearBindings() { sqlite3_clear_bindings(m_statement); }
+
     // Inserts the bound record; false with Error() when SQLite refuses.
     bool Step()
     {
@@ -618,15 +621,20 @@ bool CSourceTable::WriteTo(QSqlDatabase db, const QString& table, QString* error
                 return fail(q, false);
             }
         }
-        // A sparse record is made whole one record at a time.
+        // A sparse record binds its values alone, the columns the record
+        // before it bound set back to null: a wide sheet of few values is
+        // written in the time its values take.
+        insertRow.ClearBindings();
+        QVector<int> bound;
         for (const QVector<CSourceCell>& record : sparseRows) {
-            qsizetype next = 0;
-            for (int c = 0; c < columnCount; ++c) {
-                while (next < record.size() && record[next].column < c)
-                    ++next;
-                insertRow.Bind(c, next < record.size() && record[next].column == c
-                                      ? record[next].value
-                                      : QVariant());
+            for (const int c : std::as_const(bound))
+                insertRow.Bind(c, QVariant());
+            bound.clear();
+            for (const CSourceCell& cell : record) {
+                if (cell.column >= 0 && cell.column < columnCount) {
+                    insertRow.Bind(cell.column, cell.value);
+                    bound.append(cell.column);
+                }
             }
             if (!insertRow.Step()) {
                 if (error)

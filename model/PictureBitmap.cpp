@@ -4,6 +4,7 @@
 #include "RegularFile.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,15 @@
 #include <cstring>
 #include <list>
 #include <utility>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -216,7 +226,7 @@ double MetafileDensity(const QByteArray& data)
     return density;
 }
 
-int DecodeWithMagick(const QString& path, QImage& image)
+int DecodeWithMagickHere(const QString& path, QImage& image)
 {
     QFile file;
     if (!OpenRegularFile(path, file))
@@ -289,6 +299,150 @@ int DecodeWithMagick(const QString& path, QImage& image)
         DestroyImageList(decoded);
     DestroyImageInfo(info);
     DestroyExceptionInfo(&exception);
+    return result;
+}
+
+// --- decoding apart ------------------------------------------------------------
+//
+// A decode by GraphicsMagick cannot be stopped half way in the program's
+// own process: a metafile of a few records may draw for minutes inside the
+// library. Each such decode therefore runs in a child process that hands
+// the pixels back through a pipe; one that runs past the bound is killed and
+// the file refused. A child that crashes only makes the file count as
+// damaged.
+
+// What the child sends before the pixels.
+struct DecodedHeader
+{
+    qint32 result = PICTURE_DAMAGED;
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 format = 0;
+    qint64 bytes = 0;
+};
+
+bool WriteAllTo(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(size, 1 << 20)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+enum class PipeRead
+{
+    Done,
+    Ended,
+    TimedOut,
+};
+
+// Reads size bytes from the pipe until the clock passes the deadline.
+PipeRead ReadAllFrom(int fd, char* data, qint64 size, const QElapsedTimer& clock, qint64 deadline)
+{
+    while (size > 0) {
+        const qint64 left = deadline - clock.elapsed();
+        if (left <= 0)
+            return PipeRead::TimedOut;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(std::min<qint64>(left, INT_MAX)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return PipeRead::Ended;
+        if (ready == 0)
+            return PipeRead::TimedOut;
+        const ssize_t n = ::read(fd, data, size_t(std::min<qint64>(size, 1 << 20)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return PipeRead::Ended;
+        data += n;
+        size -= n;
+    }
+    return PipeRead::Done;
+}
+
+int DecodeWithMagick(const QString& path, QImage& image)
+{
+    const qint64 boundMs = std::max(CPictureBitmap::s_decodeBudgetMs, 1) +
+                           std::max<qint64>(QFileInfo(path).size(), 0) / 1024;
+    // The library is made ready once, here: every child starts from it.
+    EnsureMagick();
+    QElapsedTimer clock;
+    clock.start();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return PICTURE_NO_MEMORY;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return PICTURE_NO_MEMORY;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        // The libraries' own complaints about a damaged file stay out of
+        // the program's output.
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            ::dup2(null, 2);
+        QImage decoded;
+        DecodedHeader header;
+        header.result = DecodeWithMagickHere(path, decoded);
+        if (header.result == PICTURE_OK) {
+            header.width = decoded.width();
+            header.height = decoded.height();
+            header.format = qint32(decoded.format());
+            header.bytes = decoded.sizeInBytes();
+        }
+        const bool sent =
+            WriteAllTo(fds[1], reinterpret_cast<const char*>(&header), sizeof header) &&
+            (header.result != PICTURE_OK ||
+             WriteAllTo(fds[1], reinterpret_cast<const char*>(decoded.constBits()), header.bytes));
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    DecodedHeader header;
+    PipeRead got = ReadAllFrom(fds[0], reinterpret_cast<char*>(&header), sizeof header, clock,
+                               boundMs);
+    int result = header.result;
+    QImage out;
+    if (got == PipeRead::Done && result == PICTURE_OK) {
+        // What comes back is checked as any file's content would be.
+        const auto format = QImage::Format(header.format);
+        if (header.width <= 0 || header.height <= 0 ||
+            qint64(header.width) * header.height > kMaxPicturePixels ||
+            (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32)) {
+            result = PICTURE_DAMAGED;
+        } else {
+            out = QImage(header.width, header.height, format);
+            if (out.isNull())
+                result = PICTURE_NO_MEMORY;
+            else if (out.sizeInBytes() != header.bytes)
+                result = PICTURE_DAMAGED;
+            else
+                got = ReadAllFrom(fds[0], reinterpret_cast<char*>(out.bits()), header.bytes,
+                                  clock, boundMs);
+        }
+    }
+    if (got == PipeRead::TimedOut)
+        ::kill(child, SIGKILL);
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got == PipeRead::TimedOut)
+        return PICTURE_TOO_SLOW;
+    if (got == PipeRead::Ended)
+        return PICTURE_DAMAGED;
+    if (result == PICTURE_OK)
+        image = out;
     return result;
 }
 
@@ -423,6 +577,11 @@ QString PictureErrorMessage(int code, const QString& path)
         return QStringLiteral("Unsupported picture format %1: it holds more drawing than a "
                               "picture can be made of")
             .arg(name);
+    case PICTURE_TOO_SLOW:
+        return QStringLiteral("Unsupported picture format %1: reading it did not come to an end "
+                              "within %2 seconds, and was stopped")
+            .arg(name)
+            .arg(std::max(CPictureBitmap::s_decodeBudgetMs, 1000) / 1000);
     case -6:
     case 2:
         return QStringLiteral("Unable to find file %1").arg(name);
@@ -770,6 +929,8 @@ const QImage& CPictureBitmap::ForDevice(QSize devicePixels, bool smooth) const
     }
     return m_device;
 }
+
+int CPictureBitmap::s_decodeBudgetMs = 10000;
 
 quint64 CPictureBitmap::DecodeCount()
 {

@@ -33,6 +33,9 @@ enum PictureResult : int
     // "Unsupported picture format", with the reason: a metafile that holds
     // more drawing than a picture may cost.
     PICTURE_TOO_COMPLEX = -16,
+    // "Unsupported picture format", with the reason: a file whose decoding
+    // did not end within the picture's time bound.
+    PICTURE_TOO_SLOW = -17,
     // "Unable to find file"
     PICTURE_NOT_FOUND = -6,
     // "Picture processing error <n>"
@@ -105,6 +108,12 @@ public:
     // every further label at that size draws the same image; a smaller one
     // is returned as it is and scaled by the painter.
     const QImage& ForDevice(QSize devicePixels, bool smooth) const;
+
+    // The longest the decoding of a file by GraphicsMagick may take, in
+    // milliseconds, and a millisecond more for every kilobyte of the file:
+    // a file that takes longer (a metafile whose few records draw without
+    // end) is stopped and refused with a message saying so.
+    static int s_decodeBudgetMs;
 
     // Files decoded since the program started (cache hits do not count).
     static quint64 DecodeCount();

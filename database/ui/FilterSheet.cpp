@@ -78,8 +78,7 @@ public:
         const CRecordset* set = m_link.m_recordset.get();
         if (!set || row < 0 || row >= set->order.size())
             return QVariant();
-        const QVector<QVariant>& record = set->rows.value(set->order[row]);
-        return column >= 0 && column < record.size() ? record[column] : QVariant();
+        return set->rows.At(set->order[row], column);
     }
     int Type(int column) const
     {

@@ -3,7 +3,10 @@
 // damaged.
 
 #include "FileSources.h"
+#include "AppContext.h"
 #include "Damage.h"
+#include "DatabaseLink.h"
+#include "MessageBox.h"
 #include "SourceReaders.h"
 #include "TestSupport.h"
 
@@ -971,6 +974,37 @@ TEST(XlsxSource, ASparseSheetIsHeldAsTheCellsItHas)
     EXPECT_EQ(q.value(1).toLongLong(), qint64(records + 3) * records / 2);
     EXPECT_EQ(q.value(2).toInt(), 0);
     EXPECT_EQ(q.value(3).toInt(), 0);
+}
+
+// Linked, such a sheet's records hold the values it has, not its width in
+// empty cells: each record here has one value among 255 fields.
+TEST(XlsxSource, ASparseSheetLinksHoldingOnlyTheValuesItHas)
+{
+    EnsureGuiApp();
+    CAppContext context;
+    CMessageResponder messages;
+    QTemporaryDir dir;
+    const int records = 2000;
+    const QString path = WriteSparseXlsx(dir.path(), records);
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeExcel);
+    ASSERT_TRUE(link.Connect(path, TRUE));
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable(QStringLiteral("Far$")));
+    ASSERT_EQ(link.OpenRecordset(), records);
+    EXPECT_EQ(link.FieldNames().size(), 255);
+    EXPECT_EQ(link.m_recordset->rows.ValueCount(), records);
+    // Every field reads as before: the value where there is one, empty
+    // where there is none.
+    ASSERT_TRUE(link.MoveLast());
+    EXPECT_EQ(link.GetFieldValue(QStringLiteral("Far")), QString::number(records + 1));
+    EXPECT_EQ(link.GetFieldValue(QStringLiteral("Code")), QString());
+    EXPECT_EQ(link.GetFieldValueAt(254), QString::number(records + 1));
+    EXPECT_EQ(link.GetFieldValueAt(3), QString());
+    ASSERT_TRUE(link.FindRecord(QStringLiteral("Far"), QStringLiteral("7")));
+    EXPECT_EQ(link.GetPosition(), 6);
+    EXPECT_EQ(messages.Count(), 0);
+    link.Disconnect();
 }
 
 // ---- Paradox ------------------------------------------------------------------------

@@ -136,6 +136,54 @@ TEST_F(FilterTest, ASavedFilterThatNeverEndsIsStoppedWithAMessage)
     EXPECT_EQ(messages.Count(), 1);
 }
 
+// Loading a data file into memory and reading its records is the program's
+// own work, which takes the time the data takes: however short the budget
+// of a sign's SQL, a large text file links whole and is searched with the
+// program's own conditions, while the sign's statement that never ends is
+// still stopped on it.
+TEST_F(FilterTest, TheBudgetStopsTheSignsSqlNotTheProgramsLoadOfAFile)
+{
+    CTestHome home;
+    const int budget = CDatabaseLink::s_queryBudgetMs;
+    CDatabaseLink::s_queryBudgetMs = 1;
+    struct Restore
+    {
+        int ms;
+        ~Restore() { CDatabaseLink::s_queryBudgetMs = ms; }
+    } restore{budget};
+
+    const int records = 100000;
+    const QString csv = dir.filePath("records.csv");
+    {
+        QByteArray bytes = "Id,Name\r\n";
+        for (int i = 1; i <= records; ++i)
+            bytes += QByteArray::number(i) + ",Item " + QByteArray::number(i) + "\r\n";
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeText);
+    link.m_textHeader = TRUE;
+    ASSERT_TRUE(link.Connect(csv, TRUE));
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable(QString()));
+    EXPECT_EQ(link.OpenRecordset(), records);
+    EXPECT_EQ(link.SetOwnFilter(link.StartsWithCondition("Name", "Item 9999")), 11);
+    EXPECT_EQ(link.ClearFilter(), records);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+    EXPECT_EQ(link.OpenRecordset("SELECT * FROM [records#csv] WHERE [Id] = (WITH RECURSIVE "
+                                 "n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT "
+                                 "COUNT(*) FROM n)"),
+              0);
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains("stopped")) << messages.LastText().toStdString();
+    EXPECT_EQ(link.OpenRecordset(), records);
+    EXPECT_EQ(messages.Count(), 1);
+    link.Disconnect();
+}
+
 // Filter By Selection and Filter Excluding Selection, on the key and on a
 // text field, each result run against the database.
 TEST_F(FilterTest, SelectionsBuildConditionsThatSelectExactlyThoseRecords)

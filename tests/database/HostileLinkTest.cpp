@@ -535,6 +535,63 @@ TEST_F(HostileLinkTest, AServerThatStopsAnsweringIsGivenUp)
 
 // A view that never ends is stopped at the bound on records, on every kind
 // of link, with the reason.
+// Loading a large data file when its sign is opened is the program's own
+// work, without the budget of a sign's SQL: the loading window stays painted
+// while the file is loaded, and its Cancel ends the load there, without a
+// message.
+TEST_F(HostileLinkTest, CancelWhileADataFileLoadsEndsTheOpen)
+{
+    const QString csv = signs.filePath("records.csv");
+    {
+        QByteArray bytes = "Name,Code\r\n";
+        for (int i = 1; i <= 200000; ++i)
+            bytes += "Item " + QByteArray::number(i) + ",TAB" + QByteArray::number(i) + "\r\n";
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    CSignApp app;
+    CMainFrame* frame = StartDesigner(app);
+    ASSERT_NE(frame, nullptr);
+    {
+        CSignData& document = frame->Document();
+        document.DeleteContents();
+        ThePaper().SelectStock("A4");
+        auto* text = static_cast<CText*>(TheElementList().CreateElement("CText"));
+        text->BeginCreate(nullptr, 20, 20);
+        text->SetDataSource(SOURCE_DATABASE, "Name");
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeText);
+        link.m_textHeader = TRUE;
+        ASSERT_TRUE(link.Connect(csv, TRUE));
+        link.m_linkKind = 0;
+        ASSERT_TRUE(link.OpenTable(QString()));
+        ASSERT_TRUE(document.OnSaveDocument(signs.filePath("records.sgn")));
+        document.SetModifiedFlag(false);
+        frame->ExecuteCommand(ID_FILE_NEW);
+        link.Disconnect();
+    }
+    messages.Clear();
+    // Cancel is clicked once the file is being loaded: the window answers
+    // before the file's table is ready.
+    QString tableWhenCancelled = "(none)";
+    CCancelWhen cancel([&] {
+        if (!TheDatabaseLink().IsConnected())
+            return false;
+        tableWhenCancelled = TheDatabaseLink().CurrentTable();
+        return true;
+    });
+    Open(frame, "records.sgn");
+    EXPECT_TRUE(cancel.Clicked());
+    EXPECT_EQ(tableWhenCancelled, QString());
+    EXPECT_TRUE(frame->Document().GetPathName().isEmpty());
+    EXPECT_TRUE(Texts(messages).isEmpty()) << Texts(messages).join(" | ").toStdString();
+    // The load ended where it was: the file's table was never completed.
+    EXPECT_FALSE(TheDatabaseLink().IsConnected());
+    frame->Document().SetModifiedFlag(false);
+    app.ExitInstance();
+}
+
 TEST_F(HostileLinkTest, RecordsPastTheBoundAreStopped)
 {
     CAppContext context;

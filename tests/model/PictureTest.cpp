@@ -12,6 +12,7 @@
 #include "MessageBox.h"
 #include "ModelClasses.h"
 #include "SignApp.h"
+#include "SlowMetafile.h"
 #include "TestSupport.h"
 #include "TextExport.h"
 #include "UndoHistory.h"
@@ -379,6 +380,51 @@ TEST_F(PictureTest, MetafilesAreDrawnWithinBoundsAndRefusedBeyondThem)
     EXPECT_FALSE(image.LoadFile(nullptr, busy));
     ASSERT_EQ(messages.Count(), 1);
     EXPECT_TRUE(messages.LastText().startsWith("Unsupported picture format " + busy + ": "));
+}
+
+// A decode that does not end within its bound is stopped, and the picture
+// refused with the reason, once: loading it again (a run of labels) does
+// not decode it again. The bound is made short; the metafile takes far
+// longer than that to draw on any machine.
+TEST_F(PictureTest, ADecodeThatDoesNotEndWithinItsBoundIsStoppedAndSaysSo)
+{
+    const struct Restore
+    {
+        int bound = CPictureBitmap::s_decodeBudgetMs;
+        ~Restore() { CPictureBitmap::s_decodeBudgetMs = bound; }
+    } restore;
+    CPictureBitmap::s_decodeBudgetMs = 100;
+    const QString slow = dir.filePath("slow.wmf");
+    {
+        QFile file(slow);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SlowMetafile(2));
+    }
+    const quint64 before = CPictureBitmap::DecodeCount();
+    CPictureBitmap bitmap;
+    for (int label = 0; label < 3; ++label)
+        EXPECT_EQ(bitmap.Load(slow), PICTURE_TOO_SLOW);
+    EXPECT_FALSE(bitmap.IsAllocated());
+    EXPECT_EQ(CPictureBitmap::DecodeCount(), before + 1);
+    EXPECT_EQ(PictureErrorMessage(PICTURE_TOO_SLOW, slow),
+              "Unsupported picture format " + slow +
+                  ": reading it did not come to an end within 1 seconds, and was stopped");
+    // The picture element says so where a picture is chosen and where a
+    // sign's picture is loaded for the canvas or for printing.
+    CPictureBitmap::ClearCache();
+    messages.Clear();
+    CImage image;
+    EXPECT_FALSE(image.LoadFile(nullptr, slow));
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(), PictureErrorMessage(PICTURE_TOO_SLOW, slow));
+
+    // Within the bound, the same decode gives its picture.
+    CPictureBitmap::s_decodeBudgetMs = restore.bound;
+    const QString pcx = dir.filePath("a.pcx");
+    ASSERT_TRUE(WriteWithMagick(TwoColourImage(), pcx, "PCX"));
+    ASSERT_EQ(bitmap.Load(pcx), PICTURE_OK);
+    EXPECT_EQ(bitmap.Size(), TwoColourImage().size());
+    EXPECT_EQ(bitmap.Image().pixel(5, 10), TwoColourImage().pixel(5, 10));
 }
 
 TEST_F(PictureTest, DamagedPictureFilesAreRefusedSafely)

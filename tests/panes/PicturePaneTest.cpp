@@ -25,6 +25,7 @@
 #include "RotationBlock.h"
 #include "SignApp.h"
 #include "SignData.h"
+#include "SlowMetafile.h"
 #include "TestSupport.h"
 #include "UndoHistory.h"
 #include "WholeTexts.h"
@@ -554,6 +555,38 @@ TEST_F(PicturePaneTest, APictureSignIsSavedReopenedAndPrinted)
     CRect beside = where;
     beside.OffsetRect(where.Width() + 50, 0);
     EXPECT_EQ(PageInk(page, beside, dpi), 0);
+}
+
+// A picture whose decoding does not end within its bound is refused where
+// pictures are chosen, with the reason. The bound is made short; the
+// metafile takes far longer than that to draw on any machine.
+TEST_F(PicturePaneTest, TheSelectPictureDialogRefusesAPictureThatDoesNotEndReading)
+{
+    const struct Restore
+    {
+        int bound = CPictureBitmap::s_decodeBudgetMs;
+        ~Restore() { CPictureBitmap::s_decodeBudgetMs = bound; }
+    } restore;
+    CPictureBitmap::s_decodeBudgetMs = 100;
+    const QString slow = home.FilePath("slow.wmf");
+    QFile file(slow);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SlowMetafile(2));
+    file.close();
+
+    CImageSelect dialog(frame);
+    dialog.show();
+    dialog.setDirectory(home.Path());
+    messages.Clear();
+    ChooseFile(&dialog, slow);
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_GE(messages.Count(), 2);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "Unsupported picture format " + slow +
+                  ": reading it did not come to an end within 1 seconds, and was stopped");
+    EXPECT_EQ(messages.LastText(), "Invalid selection");
+    EXPECT_FALSE(dialog.Preview().m_bitmap.IsAllocated());
 }
 
 TEST_F(PicturePaneTest, TheSelectPictureDialogPreviewsAndRefusesWhatItCannotRead)
