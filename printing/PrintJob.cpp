@@ -217,6 +217,7 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
     m_sinceEvents.start();
     m_copies = copies;
     m_jobOpen = TRUE;
+    m_sheetsHandedOver = false;
     if (m_runJobs == 0)
         m_runFailed = false;
     ++m_runJobs;

@@ -33,10 +33,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #define ZX_USE_UTF8
@@ -146,8 +148,9 @@ protected:
         return frame;
     }
 
-    // File > Print Setup, the printer chosen by its name in the list.
-    static void ChoosePrinter(CMainFrame* frame, const QString& name)
+    // File > Print Setup, the printer chosen by its name in the list, the
+    // page turned when asked.
+    static void ChoosePrinter(CMainFrame* frame, const QString& name, bool landscape = false)
     {
         QStringList listed;
         CAnswer<CPrintSetupDlg> setup([&](CPrintSetupDlg* dialog) {
@@ -155,6 +158,9 @@ protected:
             for (int i = 0; i < printers->count(); ++i)
                 listed << printers->itemText(i);
             printers->setCurrentIndex(printers->findText(name));
+            Control<QRadioButton>(dialog, landscape ? CPrintSetupDlg::IDC_LANDSCAPE
+                                                    : CPrintSetupDlg::IDC_PORTRAIT)
+                ->setChecked(true);
             dialog->accept();
         });
         frame->UpdateActionsNow();
@@ -419,4 +425,63 @@ TEST_F(SpoolerPrintTest, AStockLargerThanThePaperIsNamedFirst)
         EXPECT_EQ(cups.Jobs("Office-Letter").size(), goOn ? 1 : 0);
         Quit();
     }
+}
+
+// A sign on the office printer: one drawn in the margin the printer cannot
+// print in is named before it prints, and prints nothing when the user
+// stops; a sign on the turned page prints where "Tabrel PDF" puts it.
+TEST_F(SpoolerPrintTest, SignsInTheMarginAndOnTheTurnedPage)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ThePaper().SelectStock(QStringLiteral("A4"));
+    auto* box = static_cast<CBox*>(TheElementList().CreateElement("CBox"));
+    box->SetBounds(nullptr, CRect(20, 20, 300, 200));
+    box->m_thickness = 5;
+    const auto print = [frame] {
+        CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
+            Control<QComboBox>(print, CPrintSignDlg::IDC_DESTINATION)->setCurrentIndex(0);
+            print->accept();
+        });
+        frame->UpdateActionsNow();
+        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        EXPECT_TRUE(dialog.Answered());
+    };
+    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
+    messages.Clear();
+    messages.QueueAnswer(IDNO);
+    print();
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains("The printer \"Office\" cannot print within 4.2 mm "
+                                             "of the paper's edges: label 1 of each sheet"))
+        << messages.LastText().toStdString();
+    EXPECT_TRUE(cups.Jobs("Office").isEmpty());
+
+    // Away from the edges, on the turned page.
+    box->SetBounds(nullptr, CRect(100, 100, 300, 200));
+    const QString pdf = home.FilePath("turned.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    QImage pages[2];
+    const QString printers[2] = {QStringLiteral("Tabrel PDF"), QStringLiteral("Office")};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(printers[p].toStdString());
+        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, printers[p], true));
+        messages.Clear();
+        print();
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        const QList<QImage> rendered =
+            p == 0 ? CCupsServer::Render(pdf, kDpi) : SpooledPages(printers[p]);
+        ASSERT_EQ(rendered.size(), 1);
+        pages[p] = rendered[0];
+    }
+    // The printer takes the paper as it stands and turns what it prints:
+    // turned back, the sheet is the PDF's page.
+    EXPECT_GT(pages[0].width(), pages[0].height());
+    EXPECT_LT(pages[1].width(), pages[1].height());
+    const QImage turned = pages[1].transformed(QTransform().rotate(90));
+    EXPECT_EQ(turned.size(), pages[0].size());
+    const QRect written = InkBox(pages[0], CRect(0, 0, 2970, 2100));
+    const QRect printed = InkBox(turned, CRect(0, 0, 2970, 2100));
+    EXPECT_TRUE(Near(printed, written)) << printed.x() << "," << printed.y() << " "
+                                        << written.x() << "," << written.y();
 }
