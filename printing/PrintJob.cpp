@@ -413,11 +413,12 @@ bool CPrinter::ConfirmStockFits()
             std::max({m_printableArea.left, m_printableArea.top,
                       paper.right - m_printableArea.right, paper.bottom - m_printableArea.bottom});
         text = QStringLiteral("The printer \"%1\" cannot print within %2 mm of the paper's "
-                              "edges: %3 %4 of each sheet reach into that margin, and what lies "
+                              "edges: %3 %4 of each sheet %5 into that margin, and what lies "
                               "there would be cut off.")
                    .arg(m_device, Millimetres(margin),
                         inMargin.size() == 1 ? QStringLiteral("label") : QStringLiteral("labels"),
-                        LabelRanges(inMargin));
+                        LabelRanges(inMargin),
+                        inMargin.size() == 1 ? QStringLiteral("reaches") : QStringLiteral("reach"));
     }
     text += QStringLiteral("\n\nPrint anyway?");
     return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;

@@ -453,7 +453,7 @@ TEST_F(SpoolerPrintTest, SignsInTheMarginAndOnTheTurnedPage)
     print();
     ASSERT_EQ(messages.Count(), 1);
     EXPECT_TRUE(messages.LastText().contains("The printer \"Office\" cannot print within 4.2 mm "
-                                             "of the paper's edges: label 1 of each sheet"))
+                                             "of the paper's edges: label 1 of each sheet reaches"))
         << messages.LastText().toStdString();
     EXPECT_TRUE(cups.Jobs("Office").isEmpty());
 
@@ -482,6 +482,6 @@ TEST_F(SpoolerPrintTest, SignsInTheMarginAndOnTheTurnedPage)
     EXPECT_EQ(turned.size(), pages[0].size());
     const QRect written = InkBox(pages[0], CRect(0, 0, 2970, 2100));
     const QRect printed = InkBox(turned, CRect(0, 0, 2970, 2100));
-    EXPECT_TRUE(Near(printed, written)) << printed.x() << "," << printed.y() << " "
-                                        << written.x() << "," << written.y();
+    EXPECT_TRUE(Near(printed, written))
+        << printed.x() << "," << printed.y() << " " << written.x() << "," << written.y();
 }
