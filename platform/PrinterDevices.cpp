@@ -3,13 +3,17 @@
 #include "Rounding.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMarginsF>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSizeF>
 
+#include <cups/cups.h>
+
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -245,4 +249,54 @@ void CPrinterDevices::SetUpQPrinter(QPrinter& qprinter, const QString& printer)
     }
     qprinter.setOutputFormat(QPrinter::NativeFormat);
     qprinter.setPrinterName(FindPrinter(printer));
+}
+
+int CPrinterDevices::SubmitPdf(const QString& printer, const QStringList& files,
+                               const QString& title, const QPageLayout& layout, int copies,
+                               bool collate, QString& error)
+{
+    error.clear();
+    const QString name = FindPrinter(printer);
+    if (files.isEmpty()) {
+        error = QStringLiteral("nothing to print");
+        return 0;
+    }
+    if (name.isEmpty() || IsVirtualPrinter(name)) {
+        error = QStringLiteral("no such printer");
+        return 0;
+    }
+    // The options Qt gives CUPS for a job of its own: the paper by its
+    // name, one side, the orientation, and the copies.
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    options.emplace_back("media", layout.pageSize().key().toUtf8());
+    options.emplace_back("sides", "one-sided");
+    if (layout.orientation() == QPageLayout::Landscape)
+        options.emplace_back("landscape", "");
+    const int count = std::clamp(copies, 1, 9999);
+    if (count > 1) {
+        options.emplace_back("copies", QByteArray::number(count));
+        if (collate)
+            options.emplace_back("Collate", "True");
+    }
+    std::vector<cups_option_t> list;
+    for (auto& [key, value] : options)
+        list.push_back(cups_option_t{key.data(), value.data()});
+
+    // A queue's instance ("queue/instance") prints on the queue.
+    const QByteArray queue = name.section(u'/', 0, 0).toUtf8();
+    std::vector<QByteArray> paths;
+    std::vector<const char*> names;
+    for (const QString& file : files)
+        paths.push_back(QFile::encodeName(file));
+    for (const QByteArray& path : paths)
+        names.push_back(path.constData());
+    const int job =
+        cupsPrintFiles(queue.constData(), static_cast<int>(names.size()), names.data(),
+                       title.toUtf8().constData(), static_cast<int>(list.size()), list.data());
+    if (job <= 0) {
+        const char* reason = cupsLastErrorString();
+        error = reason && *reason ? QString::fromUtf8(reason) : QStringLiteral("unknown error");
+        return 0;
+    }
+    return job;
 }

@@ -82,6 +82,14 @@ public:
     // margins for the virtual printer, the CUPS queue otherwise.
     static void SetUpQPrinter(QPrinter& qprinter, const QString& printer);
 
+    // Hands PDF files to a CUPS queue as one job under that title, each
+    // file a document of the job, in order: on paper of the layout's size
+    // and orientation, in that many copies (collated when asked). The
+    // spooler's job number; 0 when the queue did not take the job, with the
+    // spooler's reason in error.
+    static int SubmitPdf(const QString& printer, const QStringList& files, const QString& title,
+                         const QPageLayout& layout, int copies, bool collate, QString& error);
+
     // The page size in thousandths of a millimetre, portrait.
     static PrinterForm MakeForm(const QString& name, const QPageSize& size);
     // The page size in millimetres, portrait, exact for sizes defined in

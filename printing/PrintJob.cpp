@@ -6,9 +6,15 @@
 // QPrinter::newPage for the others, EndPage has nothing to flush, EndDoc is
 // QPainter::end, and AbortDoc ends the painter and removes the file the job
 // was writing, so that a cancelled job leaves no half-written PDF behind.
+// A job for a CUPS printer writes each sheet to a PDF of its own; the
+// finished sheets go to the spooler as one job when the run ends (the last
+// sheet, when it is partly used, waits for more signs) or when EndDoc ends
+// the job. AbortDoc removes them, so that a cancelled job never reaches the
+// printer.
 #include "Printer.h"
 
 #include "AppContext.h"
+#include "Element.h"
 #include "ElementList.h"
 #include "Messages.h"
 #include "PageLabels.h"
@@ -22,9 +28,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMarginsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -102,6 +112,29 @@ void PumpEvents()
         QCoreApplication::processEvents();
 }
 
+// Label numbers as a reader takes them in: "3", "1 to 3", "1 to 3 and 22 to 24".
+QString LabelRanges(const QList<int>& numbers)
+{
+    QStringList ranges;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        ranges << (i == j ? QString::number(numbers[i])
+                          : QStringLiteral("%1 to %2").arg(numbers[i]).arg(numbers[j]));
+        i = j + 1;
+    }
+    if (ranges.size() <= 1)
+        return ranges.value(0);
+    const QString last = ranges.takeLast();
+    return ranges.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString Millimetres(int tmm)
+{
+    return QString::number(tmm / 10.0, 'f', tmm % 10 == 0 ? 0 : 1);
+}
+
 } // namespace
 
 void CPrintWindowSeam::Cancel()
@@ -148,6 +181,11 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
                 return FALSE;
         }
     }
+    // The run's first job says first when the paper would cut labels off.
+    if (m_runJobs == 0 && !ConfirmStockFits()) {
+        m_cancel = TRUE;
+        return FALSE;
+    }
     m_runFile = file;
     const QString jobFile =
         m_runJobs > 0 && !file.isEmpty() ? NumberedFile(file, m_runJobs + 1) : file;
@@ -179,6 +217,7 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
     m_sinceEvents.start();
     m_copies = copies;
     m_jobOpen = TRUE;
+    m_sheetsHandedOver = false;
     if (m_runJobs == 0)
         m_runFailed = false;
     ++m_runJobs;
@@ -241,7 +280,7 @@ BOOL CPrinter::PrintSign(const CSignData& document, int copies, const QString& o
 
         const int perSheet = LabelsPerSheet();
         if (m_labelPosition % perSheet == 0) {
-            if (!StartPage())
+            if (!StartSheet())
                 return fail();
             CDC& dc = *m_jobDC;
             dc.SetWindowOrg(0, 0);
@@ -318,6 +357,71 @@ BOOL CPrinter::CloseJob()
     m_labelPosition = 0;
     m_jobOpen = FALSE;
     return ended && !pageFailed ? TRUE : FALSE;
+}
+
+bool CPrinter::ConfirmStockFits()
+{
+    const CPaperStock* stock = ThePaper().Current();
+    if (!stock || !m_dc)
+        return true;
+    const bool landscape = IsLandscape();
+    const CRect paper(0, 0, m_paperSize.cx, m_paperSize.cy);
+    const CSize cell(ThePaper().GetSignWidth(), ThePaper().GetSignHeight());
+    // What the sign draws in its cell, as far as its elements reach.
+    CRect content;
+    CElementList& elements = TheElementList();
+    for (int i = 0; i < elements.GetCount(); ++i) {
+        CRect bounds = elements.GetAt(i)->m_bounds;
+        bounds.NormalizeRect();
+        content = CRect::Union(content, bounds);
+    }
+    content = CRect::Intersect(content, CRect(0, 0, cell.cx, cell.cy));
+
+    QList<int> beyondPaper;
+    QList<int> inMargin;
+    const int perSheet = std::max(1, stock->LabelsPerSheet());
+    for (int i = 0; i < perSheet; ++i) {
+        const CPoint origin = stock->LabelOrigin(i, landscape);
+        const CRect whole(origin.x, origin.y, origin.x + cell.cx, origin.y + cell.cy);
+        if (CRect::Intersect(whole, paper) != whole) {
+            beyondPaper.append(i + 1);
+            continue;
+        }
+        if (content.IsEmpty())
+            continue;
+        CRect drawn = content;
+        drawn.OffsetRect(origin.x, origin.y);
+        if (CRect::Intersect(drawn, m_printableArea) != drawn)
+            inMargin.append(i + 1);
+    }
+    if (beyondPaper.isEmpty() && inMargin.isEmpty())
+        return true;
+
+    const int stockWidth = landscape ? stock->pageHeight : stock->pageWidth;
+    const int stockHeight = landscape ? stock->pageWidth : stock->pageHeight;
+    QString text;
+    if (!beyondPaper.isEmpty()) {
+        text =
+            QStringLiteral("The paper stock \"%1\" is %2 x %3 mm, larger than the %4 x %5 mm "
+                           "paper of the printer \"%6\": %7 %8 of each sheet would be cut off.")
+                .arg(stock->name, Millimetres(stockWidth), Millimetres(stockHeight),
+                     Millimetres(paper.Width()), Millimetres(paper.Height()), m_device,
+                     beyondPaper.size() == 1 ? QStringLiteral("label") : QStringLiteral("labels"),
+                     LabelRanges(beyondPaper));
+    } else {
+        const int margin =
+            std::max({m_printableArea.left, m_printableArea.top,
+                      paper.right - m_printableArea.right, paper.bottom - m_printableArea.bottom});
+        text = QStringLiteral("The printer \"%1\" cannot print within %2 mm of the paper's "
+                              "edges: %3 %4 of each sheet %5 into that margin, and what lies "
+                              "there would be cut off.")
+                   .arg(m_device, Millimetres(margin),
+                        inMargin.size() == 1 ? QStringLiteral("label") : QStringLiteral("labels"),
+                        LabelRanges(inMargin),
+                        inMargin.size() == 1 ? QStringLiteral("reaches") : QStringLiteral("reach"));
+    }
+    text += QStringLiteral("\n\nPrint anyway?");
+    return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 BOOL CPrinter::IsSheetStarted()
@@ -419,6 +523,25 @@ BOOL CPrinter::StartDocument(const QString& docName, const QString& file)
     auto qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!SetUpQPrinter(*qprinter))
         return FALSE;
+    m_jobFile = file;
+    m_pagesStarted = 0;
+    // A job for a CUPS printer writes each sheet to a PDF of its own, handed
+    // to the spooler when the run or the job ends: Qt's own CUPS output
+    // would hand the whole job over whenever its painter ends, a cancelled
+    // job as well, and none of it before.
+    if (file.isEmpty() && !CPrinterDevices::IsVirtualPrinter(m_device)) {
+        m_spool = SpoolJob();
+        m_spool.active = true;
+        m_spool.title = docName;
+        m_spool.layout = qprinter->pageLayout();
+        m_spool.resolution = qprinter->resolution();
+        m_spool.copies = qprinter->copyCount();
+        m_spool.collate = qprinter->collateCopies();
+        if (OpenSpoolSheet())
+            return TRUE;
+        m_spool = SpoolJob();
+        return FALSE;
+    }
     if (!file.isEmpty()) {
         // Switching a printer's output to PDF may not carry its settings
         // over: they are put back.
@@ -432,19 +555,69 @@ BOOL CPrinter::StartDocument(const QString& docName, const QString& file)
     qprinter->setFullPage(true);
     qprinter->setDocName(docName);
     qprinter->setCreator(CSignApp::GetProgramTitle());
+    const int dpi = qprinter->resolution();
+    return BeginPainting(std::move(qprinter), dpi);
+}
 
+BOOL CPrinter::BeginPainting(std::unique_ptr<QPagedPaintDevice> device, int dpi)
+{
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(qprinter.get()))
+    if (!painter->begin(device.get()))
         return FALSE;
-
-    m_jobPrinter = std::move(qprinter);
+    m_jobPrinter = std::move(device);
     m_jobPainter = std::move(painter);
     m_jobDC = std::make_unique<CDC>(m_jobPainter.get(), true);
-    const int dpi = m_jobPrinter->resolution();
     m_jobDC->SetDeviceCaps(dpi, dpi, CSize(m_jobPrinter->width(), m_jobPrinter->height()));
-    m_jobFile = file;
-    m_pagesStarted = 0;
     return TRUE;
+}
+
+BOOL CPrinter::OpenSpoolSheet()
+{
+    QTemporaryFile temporary(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("tabrel-sheet-XXXXXX.pdf")));
+    temporary.setAutoRemove(false);
+    if (!temporary.open())
+        return FALSE;
+    m_spool.file = temporary.fileName();
+    temporary.close();
+    // The whole paper is the page, its corner the origin, as on the printer.
+    auto writer = std::make_unique<QPdfWriter>(m_spool.file);
+    writer->setResolution(m_spool.resolution > 0 ? m_spool.resolution : 600);
+    writer->setPageLayout(QPageLayout(m_spool.layout.pageSize(), m_spool.layout.orientation(),
+                                      QMarginsF(0, 0, 0, 0)));
+    writer->setTitle(m_spool.title);
+    writer->setCreator(CSignApp::GetProgramTitle());
+    const int dpi = writer->resolution();
+    if (BeginPainting(std::move(writer), dpi)) {
+        m_pagesStarted = 0;
+        return TRUE;
+    }
+    QFile::remove(m_spool.file);
+    m_spool.file.clear();
+    return FALSE;
+}
+
+BOOL CPrinter::FinishSpoolSheet()
+{
+    m_jobDC.reset();
+    const bool ended = m_jobPainter && (!m_jobPainter->isActive() || m_jobPainter->end());
+    m_jobPainter.reset();
+    m_jobPrinter.reset();
+    if (m_pagesStarted > 0 && ended)
+        m_spool.sheets.append(m_spool.file);
+    else
+        QFile::remove(m_spool.file);
+    m_spool.file.clear();
+    m_pagesStarted = 0;
+    return ended ? TRUE : FALSE;
+}
+
+BOOL CPrinter::StartSheet()
+{
+    // On a CUPS printer the sheet before is finished, and waits in its file.
+    if (m_spool.active && m_pagesStarted > 0 && (!FinishSpoolSheet() || !OpenSpoolSheet()))
+        return FALSE;
+    return StartPage();
 }
 
 BOOL CPrinter::StartPage()
@@ -465,6 +638,13 @@ BOOL CPrinter::EndPage()
 
 BOOL CPrinter::EndDocument()
 {
+    if (m_spool.active) {
+        const BOOL ended = FinishSpoolSheet();
+        // A job without a page reaches no printer.
+        const BOOL sent = m_spool.sheets.isEmpty() ? TRUE : SubmitSpoolSheets();
+        RemoveSpoolFiles();
+        return ended && sent ? TRUE : FALSE;
+    }
     // Ending a document without a page would print one blank page; a PDF
     // file is removed instead.
     if (m_pagesStarted == 0)
@@ -475,13 +655,50 @@ BOOL CPrinter::EndDocument()
 
 BOOL CPrinter::AbortDocument()
 {
-    // Neither the PDF writer nor the CUPS queue can take back what was drawn:
-    // the painter is ended and the file removed.
+    // The PDF writer cannot take back what was drawn: the painter is ended
+    // and the file removed. A job for a CUPS printer has reached nothing
+    // but its own files, which go the same way.
     m_jobDC.reset();
     const bool ended = !m_jobPainter || !m_jobPainter->isActive() || m_jobPainter->end();
+    RemoveSpoolFiles();
     if (!m_jobFile.isEmpty() && QFile::exists(m_jobFile) && !QFile::remove(m_jobFile))
         return FALSE;
     return ended ? TRUE : FALSE;
+}
+
+BOOL CPrinter::HandOverFinishedSheets()
+{
+    if (!m_jobOpen || !m_spool.active || m_cancel || m_spool.sheets.isEmpty())
+        return TRUE;
+    const BOOL sent = SubmitSpoolSheets();
+    m_sheetsHandedOver = true;
+    return sent;
+}
+
+BOOL CPrinter::SubmitSpoolSheets()
+{
+    QString error;
+    const int job =
+        CPrinterDevices::SubmitPdf(m_device, m_spool.sheets, m_spool.title, m_spool.layout,
+                                   m_spool.copies, m_spool.collate, error);
+    for (const QString& sheet : std::as_const(m_spool.sheets))
+        QFile::remove(sheet);
+    m_spool.sheets.clear();
+    if (job > 0)
+        return TRUE;
+    AppMessageBox(
+        QStringLiteral("The printer \"%1\" did not take the job: %2").arg(m_device, error),
+        MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+void CPrinter::RemoveSpoolFiles()
+{
+    if (!m_spool.file.isEmpty())
+        QFile::remove(m_spool.file);
+    for (const QString& sheet : std::as_const(m_spool.sheets))
+        QFile::remove(sheet);
+    m_spool = SpoolJob();
 }
 
 void CPrinter::CloseDocument()
@@ -489,6 +706,7 @@ void CPrinter::CloseDocument()
     m_jobDC.reset();
     m_jobPainter.reset();
     m_jobPrinter.reset();
+    RemoveSpoolFiles();
     m_jobFile.clear();
     m_pagesStarted = 0;
 }

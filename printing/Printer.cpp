@@ -158,6 +158,7 @@ BOOL CPrinter::BuildDC()
                        RoundHalfUp(mm.height() / 25.4 * m_ppiY));
 
     m_printableArea = CPrinterDevices::PrintableArea(m_device, pageSize, orientation);
+    m_paperSize = CSize(RoundHalfUp(mm.width() * 10.0), RoundHalfUp(mm.height() * 10.0));
 
     m_dc = std::make_unique<CDC>(nullptr, true);
     m_dc->SetDeviceCaps(m_ppiX, m_ppiY, sizePx);
@@ -201,6 +202,7 @@ void CPrinter::Reset(BOOL rebuild, int orientation)
     m_dc.reset();
     m_ppiX = m_ppiY = 0;
     m_printableArea = CRect();
+    m_paperSize = CSize();
     m_partnerBlockPresent = FALSE;
     m_partnerBlock.fill(0);
     if (!rebuild)

@@ -9,6 +9,8 @@
 #include "Types.h"
 
 #include <QElapsedTimer>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QString>
 #include <QStringList>
@@ -122,6 +124,17 @@ public:
     BOOL EndJob();
     // Whether a job is open on a partly filled sheet.
     BOOL IsSheetStarted();
+    // The end of a run that leaves the job open on a partly used sheet: on
+    // a CUPS printer the sheets finished so far go to the spooler now, as a
+    // job of their own, and only the partly used one waits. FALSE (after a
+    // message) when the spooler did not take them.
+    BOOL HandOverFinishedSheets();
+    // Whether the open job goes to a CUPS printer's spooler, not to a file.
+    bool JobGoesToSpooler() const { return m_jobOpen && m_spool.active; }
+    // Set when finished sheets went to the spooler while the job stayed
+    // open: the numbers they used are printed, whatever becomes of the
+    // rest of the job. The print loops clear it.
+    bool m_sheetsHandedOver = false;
     // The top-left corner of the current label cell in tenths of a
     // millimetre, relative to the printable area.
     CPoint GetLabelOrigin();
@@ -198,10 +211,24 @@ private:
     BOOL EndPage();
     BOOL EndDocument();
     BOOL AbortDocument();
+    // The first page of a sheet: on a CUPS printer a sheet file of its own.
+    BOOL StartSheet();
+    BOOL BeginPainting(std::unique_ptr<QPagedPaintDevice> device, int dpi);
+    BOOL OpenSpoolSheet();
+    BOOL FinishSpoolSheet();
+    // Hands the finished sheets to the CUPS queue as one job and removes
+    // their files; FALSE (after a message) when the queue did not take it.
+    BOOL SubmitSpoolSheets();
+    void RemoveSpoolFiles();
     void CloseDocument();
     // Ends the open job (the part of EndJob that the loop also uses when
     // every sheet is a job of its own).
     BOOL CloseJob();
+    // Before a run: when the paper would cut labels off (the stock is
+    // larger than the paper, or what the sign draws reaches into the
+    // margins the printer cannot print in), says which and asks whether to
+    // print anyway; true to go on.
+    bool ConfirmStockFits();
     // Whether the driver makes the copies for this job: only on a one-label
     // stock, and never for a PDF file, which holds each page once.
     bool DriverMakesCopies(bool toFile);
@@ -229,6 +256,7 @@ private:
     int m_ppiX = 0;
     int m_ppiY = 0;
     CRect m_printableArea;
+    CSize m_paperSize; // tenths of a millimetre, as the page is turned
 
     // The printer chosen by name or by Print Setup, with its settings; none
     // until then, and EnsurePrinter takes the default printer.
@@ -237,7 +265,7 @@ private:
 
     // The open job. Declared in this order so that the device context goes
     // before its painter and the painter before its printer.
-    std::unique_ptr<QPrinter> m_jobPrinter;
+    std::unique_ptr<QPagedPaintDevice> m_jobPrinter;
     std::unique_ptr<QPainter> m_jobPainter;
     std::unique_ptr<CDC> m_jobDC;
     std::unique_ptr<CPrintWindowSeam> m_printWindow;
@@ -250,6 +278,23 @@ private:
     int m_cellsSinceEvents = 0;
     bool m_eventsRun = false; // the windows have run since the job began
     QString m_jobFile; // the PDF the job writes, else empty
+
+    // A job on a CUPS printer writes each sheet to a PDF of its own; the
+    // finished ones wait here to be handed to the spooler as one job. The
+    // sheet being drawn, the finished sheets, the job's name, and the
+    // paper, resolution and copies the spooler is asked for.
+    struct SpoolJob
+    {
+        bool active = false;
+        QString file;
+        QStringList sheets;
+        QString title;
+        QPageLayout layout;
+        int resolution = 0;
+        int copies = 1;
+        bool collate = true;
+    };
+    SpoolJob m_spool;
     int m_pagesStarted = 0;
     // A run: the jobs from the first BeginJob to the caller's EndJob (more
     // than one when every sheet is a job of its own).

@@ -16,6 +16,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 CDataView::CDataView(QWidget* parent) : QWidget(parent)
 {
@@ -235,7 +236,8 @@ BOOL CDataView::PrintEnteredData(CSignData& document, int count, int copies, int
         }
         // What the variables advance during a job is taken back when the
         // job is cancelled, since none of it reaches the page.
-        if (destination != 2 && !printer.m_jobOpen)
+        if (destination != 2 &&
+            (!printer.m_jobOpen || std::exchange(printer.m_sheetsHandedOver, false)))
             variables.BeginPrintJob();
         const BOOL printed =
             destination == 2 ? ThePrintQueue().AddSign(document, copies)

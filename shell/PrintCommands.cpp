@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QSpinBox>
 
+#include <utility>
+
 namespace {
 
 // The factor that scales a sign of the current stock to one of the new
@@ -337,7 +339,8 @@ BOOL PrintStationBatch(CDataView* data, CSignData& document, int batch, int copi
             return FALSE;
         // What the variables advance during a job is taken back when the
         // job is cancelled, since none of it reaches the page.
-        if (destination != 2 && !ThePrinter().m_jobOpen)
+        if (destination != 2 &&
+            (!ThePrinter().m_jobOpen || std::exchange(ThePrinter().m_sheetsHandedOver, false)))
             variables.BeginPrintJob();
         const BOOL printed =
             destination == 2

@@ -109,10 +109,16 @@ CPrintBatchDlg::CPrintBatchDlg(CPrintRunSeam& driver, CSheetPreviewWnd* sheet, Q
     buttons->addStretch(1);
     buttons->addWidget(m_return);
 
+    m_waiting = new QLabel(this);
+    m_waiting->setObjectName(QStringLiteral("sheetWaiting"));
+    m_waiting->setWordWrap(true);
+    m_waiting->hide();
+
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(destinationBox);
     outer->addWidget(countsBox);
     outer->addLayout(buttons);
+    outer->addWidget(m_waiting);
 
     // The values.
     m_destinationText->setText(ThePrinter().EnsurePrinter() ? ThePrinter().GetDeviceName()
@@ -310,14 +316,29 @@ void CPrintBatchDlg::OnPrint()
     if (printed && printer.m_signsAhead > 0 && !printer.m_cancel)
         return;
 
+    // The run is over: the sheets it finished go to the printer now, not
+    // when the user leaves the station. Only a partly used last sheet
+    // waits, for more signs or for Eject. A print file stays open until
+    // then, so that the station's prints go into one file.
+    if (printer.m_jobOpen && !printer.m_cancel) {
+        if (printer.IsSheetStarted())
+            printer.HandOverFinishedSheets();
+        else if (printer.JobGoesToSpooler())
+            printer.EndJob();
+    }
+
     m_sheetUsage->setValue(printer.m_labelPosition % perSheet);
     if (printer.IsSheetStarted()) {
         m_ejectText = EjectText();
         SetReturnText(m_ejectText);
+        m_waiting->setText(
+            QStringLiteral("the last sheet waits for more signs: %1 prints it").arg(m_ejectText));
+        m_waiting->show();
         m_blinkPhase = false;
         m_blink.start();
     } else {
         m_blink.stop();
+        m_waiting->hide();
         SetReturnText(m_idleReturnText);
     }
     UpdateControls();
@@ -341,6 +362,7 @@ void CPrintBatchDlg::OnRestart()
     if (m_sheet)
         m_sheet->Reset();
     m_blink.stop();
+    m_waiting->hide();
     SetReturnText(m_idleReturnText);
     UpdateControls();
 }

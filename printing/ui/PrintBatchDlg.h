@@ -105,6 +105,8 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_restart = nullptr;
     QPushButton* m_return = nullptr;
+    // Says that the partly used last sheet of a run waits to be ejected.
+    QLabel* m_waiting = nullptr;
     QString m_file;
     QString m_ejectText;
     QString m_idleReturnText;

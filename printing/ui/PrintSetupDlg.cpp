@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+
 namespace {
 
 QString IdName(int id)
@@ -91,19 +93,32 @@ void CPrintSetupDlg::FillPrinter(const QString& printer)
         m_devMode = CDevMode::ForPrinter(printer);
     m_where->setText(CPrinterDevices::Port(printer));
 
+    // The stored paper is shown by its size: the form of that size, else
+    // the size itself as an entry of its own.
     const QList<PrinterForm> forms = CPrinterDevices::Forms(printer);
+    const int defaultForm = CPrinterDevices::DefaultFormIndex(printer);
+    const QPageSize fallback =
+        defaultForm < forms.size() ? forms[defaultForm].pageSize : QPageSize(QPageSize::A4);
+    const PrinterForm stored =
+        CPrinterDevices::MakeForm(QString(), m_devMode.PageSize(forms, fallback));
     m_size->clear();
     int current = -1;
     for (int i = 0; i < forms.size(); ++i) {
-        m_size->addItem(forms[i].name);
-        if (current < 0 && !m_devMode.FormName().isEmpty() &&
-            forms[i].name.compare(m_devMode.FormName(), Qt::CaseInsensitive) == 0)
+        m_size->addItem(forms[i].name, i);
+        if (current < 0 && std::abs(forms[i].widthUm - stored.widthUm) <= 500 &&
+            std::abs(forms[i].heightUm - stored.heightUm) <= 500)
             current = i;
     }
-    if (current < 0 && m_devMode.PaperSize() >= 1 && m_devMode.PaperSize() <= forms.size())
-        current = m_devMode.PaperSize() - 1;
-    if (current < 0)
-        current = CPrinterDevices::DefaultFormIndex(printer);
+    if (current < 0) {
+        const QPageSize size = stored.pageSize;
+        const QString name = size.id() != QPageSize::Custom
+                                 ? size.name()
+                                 : QStringLiteral("%1 x %2 mm")
+                                       .arg(stored.widthUm / 1000.0, 0, 'f', 1)
+                                       .arg(stored.heightUm / 1000.0, 0, 'f', 1);
+        m_size->addItem(name, -1);
+        current = m_size->count() - 1;
+    }
     m_size->setCurrentIndex(current);
 
     m_source->clear();
@@ -129,7 +144,8 @@ CDevMode CPrintSetupDlg::ChosenSettings() const
 {
     CDevMode devMode = m_devMode;
     const QList<PrinterForm> forms = CPrinterDevices::Forms(ChosenPrinter());
-    const int size = m_size->currentIndex();
+    // The stored size, when it is not among the printer's forms, stays.
+    const int size = m_size->currentIndex() >= 0 ? m_size->currentData().toInt() : -1;
     if (size >= 0 && size < forms.size())
         devMode.SetForm(size, forms[size]);
     if (m_source->currentIndex() >= 0) {

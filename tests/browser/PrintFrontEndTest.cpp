@@ -9,6 +9,7 @@
 #include "BrowseInfoPane.h"
 #include "BrowseView.h"
 #include "ControlById.h"
+#include "CupsServer.h"
 #include "DataCtrl.h"
 #include "DataView.h"
 #include "DatabaseLink.h"
@@ -643,6 +644,61 @@ TEST_F(PrintFrontEndTest, PlainSignPrintsThroughThePrintDialog)
         EXPECT_EQ(LogRows(), rows);
     }
     EXPECT_EQ(rows, 1);
+}
+
+// A CUPS printer chosen in Print Setup: the front end lists the queue and
+// prints the sign there; the spooler has the job, under the sign's title.
+TEST_F(PrintFrontEndTest, PlainSignPrintsOnACupsPrinter)
+{
+    CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
+    ASSERT_TRUE(cups.Installed())
+        << "CUPS is not installed (scripts/install-deps installs it): no test of printing "
+           "through a spooler can run";
+    ASSERT_TRUE(cups.Started()) << "the test's CUPS scheduler did not start: "
+                                << cups.Error().toStdString();
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    SaveSign(frame, QStringLiteral("bread.sgn"),
+             {QStringLiteral("Fresh bread"), QStringLiteral("2.40")});
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("bread.sgn"))));
+
+    QStringList listed;
+    CAnswer<CPrintSetupDlg> setup([&listed](CPrintSetupDlg* dialog) {
+        auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+        for (int i = 0; i < printers->count(); ++i)
+            listed << printers->itemText(i);
+        printers->setCurrentIndex(printers->findText(QStringLiteral("Office")));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDOK)),
+                          Qt::LeftButton);
+    });
+    frame->Action(ID_FILE_PRINT_SETUP)->trigger();
+    ASSERT_TRUE(setup.Answered());
+    EXPECT_EQ(listed, QStringList({"Tabrel PDF", "Office"}));
+    ASSERT_EQ(ThePrinter().GetDeviceName(), "Office");
+
+    CAnswer<CPrintSignDlg> answer([](CPrintSignDlg* dialog) {
+        Control<QComboBox>(dialog, CPrintSignDlg::IDC_DESTINATION)->setCurrentIndex(0);
+        dialog->accept();
+    });
+    // The sign's first line starts 3 mm from the paper's top edge, within
+    // the printer's margin: it is named first, and printed anyway.
+    messages.Clear();
+    messages.QueueAnswer(IDYES);
+    QTest::mouseClick(view->InfoPane()->PrintButton(), Qt::LeftButton);
+    ASSERT_TRUE(Settle([&] { return answer.Answered(); }));
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains("label 1 of each sheet reaches into that margin"))
+        << messages.LastText().toStdString();
+    EXPECT_FALSE(ThePrinter().m_jobOpen);
+    const QList<CCupsServer::Job> jobs = cups.Jobs(QStringLiteral("Office"));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].title, "bread.sgn");
+    ASSERT_TRUE(cups.WaitForJobs(QStringLiteral("Office"))) << cups.Error().toStdString();
+    const QList<QImage> pages = CCupsServer::Render(cups.Output(QStringLiteral("Office")), 150);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_GT(PageInk(pages[0], CRect(0, 0, 2100, 2970), 150), 0);
+    Quit();
 }
 
 // Once the Print dialog has closed, the keyboard is back in the list: a

@@ -416,6 +416,46 @@ TEST_F(PrintDialogTest, PrintSetupChangesTheSignsPrinter)
     EXPECT_EQ(ThePrinter().GetOrientation(), DMORIENT_LANDSCAPE);
 }
 
+// A sign's paper stored by its Windows paper number and size, as older
+// signs store it, or by a size the printer does not list: Print Setup shows
+// that size, and OK keeps it.
+TEST_F(PrintDialogTest, PrintSetupShowsTheStoredPaperBySize)
+{
+    struct Case
+    {
+        short number;
+        short width;
+        short length;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, 2159, 2794, "Letter"},
+        {0, 1000, 1500, "100.0 x 150.0 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CDevMode& devMode = ThePrinter().DevMode();
+        devMode.SetPaperSize(c.number);
+        devMode.SetFormName(QString());
+        devMode.SetFields(devMode.Fields() & ~DWORD(DM_FORMNAME));
+        devMode.SetPaperWidth(c.width);
+        devMode.SetPaperLength(c.length);
+        QString shown;
+        CAnswerDialog<CPrintSetupDlg> setup([&shown](CPrintSetupDlg* dialog) {
+            shown = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PAPER_SIZE)->currentText();
+            Click(dialog, IDOK);
+        });
+        frame->Action(ID_FILE_PRINT_SETUP)->trigger();
+        ASSERT_TRUE(setup.Answered());
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+        const QPageSize kept = ThePrinter().GetDevMode().PageSize(
+            CPrinterDevices::Forms(QStringLiteral("Tabrel PDF")), QPageSize(QPageSize::A0));
+        const QSizeF mm = kept.size(QPageSize::Millimeter);
+        EXPECT_NEAR(mm.width(), c.width / 10.0, 0.5);
+        EXPECT_NEAR(mm.height(), c.length / 10.0, 0.5);
+    }
+}
+
 TEST_F(PrintDialogTest, PropertiesShowTheFileAndEditTitleAuthorAndDescription)
 {
     {

@@ -1,0 +1,487 @@
+// Printing through a real spooler, as a shop prints on an office printer
+// behind CUPS: a scheduler of the test's own with an office printer (A4 and
+// Letter, 4.23 mm margins it cannot print in) and a Letter-only printer,
+// both printing PostScript to files that are read back, driven through the
+// designer's real frame. What the spooler printed is compared with what
+// "Tabrel PDF" writes for the same job.
+#include "AppContext.h"
+#include "Barcode.h"
+#include "Box.h"
+#include "Commands.h"
+#include "ControlById.h"
+#include "CupsServer.h"
+#include "DatabaseLink.h"
+#include "DesignerTest.h"
+#include "DialogAnswer.h"
+#include "ElementList.h"
+#include "LabelStock.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "Paper.h"
+#include "PrintBatchDlg.h"
+#include "PrintCommands.h"
+#include "PrintSetupDlg.h"
+#include "PrintSignDlg.h"
+#include "PrintStation.h"
+#include "Printer.h"
+#include "SignData.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTransform>
+#include <gtest/gtest.h>
+
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kDpi = 300;
+
+QString Code(int i)
+{
+    return QStringLiteral("TAB%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+void WriteCsv(const QString& path, int records)
+{
+    QByteArray bytes = "Name,Code\r\n";
+    for (int i = 1; i <= records; ++i)
+        bytes += "Item " + QByteArray::number(i) + ',' + Code(i).toLatin1() + "\r\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The dark pixels' bounding box inside a rectangle of the page (tenths of
+// a millimetre from the paper's corner).
+QRect InkBox(const QImage& page, const CRect& r)
+{
+    const auto px = [](int tmm) { return int(std::lround(tmm * kDpi / 254.0)); };
+    const QRect area = QRect(QPoint(px(r.left), px(r.top)), QPoint(px(r.right), px(r.bottom)))
+                           .intersected(page.rect());
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* line = page.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (line[x] < 128)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+bool Near(const QRect& a, const QRect& b)
+{
+    return !a.isNull() && std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1 &&
+           std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+}
+
+QString DecodeCode128(const QImage& page, const QRect& area)
+{
+    const QImage cell = page.copy(area).convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView image(cell.constBits(), cell.width(), cell.height(),
+                                 ZXing::ImageFormat::Lum, int(cell.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::Code128);
+    const ZXing::Result result = ZXing::ReadBarcode(image, hints);
+    return result.isValid() ? QString::fromStdString(result.text()) : QString();
+}
+
+class SpoolerPrintTest : public CDesignerFlow, public ::testing::Test
+{
+protected:
+    SpoolerPrintTest() : cups({{"Office", {"A4", "Letter"}}, {"Office-Letter", {"Letter"}}}) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(cups.Installed())
+            << "CUPS is not installed (scripts/install-deps installs it): no test of printing "
+               "through a spooler can run";
+        ASSERT_TRUE(cups.Started())
+            << "the test's CUPS scheduler did not start: " << cups.Error().toStdString();
+    }
+    void TearDown() override
+    {
+        FrameHooks().chooseFile = nullptr;
+        Quit();
+    }
+
+    // The designer on the 3 x 8 labels, linked to records whose code each
+    // label prints as a Code 128 symbol.
+    CMainFrame* StartOnLinkedLabels(int records)
+    {
+        CMainFrame* frame = Start();
+        if (!frame)
+            return nullptr;
+        frame->resize(1200, 860);
+        const QString csv = data.filePath("stock.csv");
+        WriteCsv(csv, records);
+        ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeText);
+        link.m_textHeader = TRUE;
+        if (!link.Connect(csv, TRUE))
+            return nullptr;
+        link.m_linkKind = 0;
+        if (!link.OpenTable("stock#csv"))
+            return nullptr;
+        auto* code = static_cast<CBarcode*>(TheElementList().CreateElement("CCode128Auto"));
+        code->SetDataSource(SOURCE_DATABASE, "Code");
+        code->m_origin = CPoint(40, 100);
+        code->SetDataText(Code(1), SOURCE_DATABASE, "Code", TRUE);
+        code->RecalcPosition(nullptr);
+        frame->Document().m_title = QStringLiteral("Shelf labels");
+        return frame;
+    }
+
+    // File > Print Setup, the printer chosen by its name in the list, the
+    // page turned when asked.
+    static void ChoosePrinter(CMainFrame* frame, const QString& name, bool landscape = false)
+    {
+        QStringList listed;
+        CAnswer<CPrintSetupDlg> setup([&](CPrintSetupDlg* dialog) {
+            auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+            for (int i = 0; i < printers->count(); ++i)
+                listed << printers->itemText(i);
+            printers->setCurrentIndex(printers->findText(name));
+            Control<QRadioButton>(dialog, landscape ? CPrintSetupDlg::IDC_LANDSCAPE
+                                                    : CPrintSetupDlg::IDC_PORTRAIT)
+                ->setChecked(true);
+            dialog->accept();
+        });
+        frame->UpdateActionsNow();
+        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT_SETUP));
+        ASSERT_TRUE(setup.Answered());
+        ASSERT_TRUE(listed.contains(name)) << listed.join(", ").toStdString();
+        ASSERT_EQ(ThePrinter().GetDeviceName(), name);
+    }
+
+    // The print station opened on the current printer; Print All of the
+    // records, its question answered Yes.
+    void PrintAll(CMainFrame* frame, CPrintCommands*& commands, CPrintBatchDlg*& batch)
+    {
+        frame->UpdateActionsNow();
+        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        commands = CPrintCommands::Of(frame);
+        ASSERT_TRUE(commands && commands->IsStationOpen());
+        batch = commands->BatchDialog();
+        ASSERT_NE(batch, nullptr);
+        PrintAllAnsweringYes(frame, messages);
+    }
+
+    // The pages a print produced: the spooler's output once its jobs are
+    // done, or a PDF file.
+    QList<QImage> SpooledPages(const QString& queue)
+    {
+        EXPECT_TRUE(cups.WaitForJobs(queue)) << cups.Error().toStdString();
+        return CCupsServer::Render(cups.Output(queue), kDpi);
+    }
+
+    QTemporaryDir data;
+    CCupsServer cups;
+};
+
+} // namespace
+
+// A run of 30 linked labels and an A4 sign with a 10 mm box, each printed
+// on the office printer and on "Tabrel PDF": the spooler's pages hold every
+// label where the PDF has it, to the pixel at 300 dpi, and every barcode
+// scans.
+TEST_F(SpoolerPrintTest, LabelsAndSignLandWhereTabrelPdfPutsThem)
+{
+    constexpr int kLabels = 30;
+    CMainFrame* frame = StartOnLinkedLabels(kLabels);
+    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+    const QString pdf = home.FilePath("labels.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+
+    QList<QImage> pages[2];
+    const QString printers[2] = {QStringLiteral("Tabrel PDF"), QStringLiteral("Office")};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(printers[p].toStdString());
+        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, printers[p]));
+        CPrintCommands* commands = nullptr;
+        CPrintBatchDlg* batch = nullptr;
+        ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
+        ASSERT_EQ(ThePrinter().m_labelPosition, kLabels);
+        // The printer has the first sheet when the run ends; the second
+        // holds six labels and waits until Return ejects it.
+        if (p == 1)
+            pages[p] = SpooledPages(printers[p]);
+        ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+        pages[p] += p == 0 ? CCupsServer::Render(pdf, kDpi) : SpooledPages(printers[p]);
+        ASSERT_EQ(pages[p].size(), 2);
+    }
+    const QList<CCupsServer::Job> jobs = cups.Jobs("Office");
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs[0].title, "Shelf labels");
+    EXPECT_EQ(jobs[1].title, "Shelf labels");
+
+    const CPaperStock* stock = ThePaper().Current();
+    ASSERT_NE(stock, nullptr);
+    int scanned = 0;
+    for (int label = 0; label < kLabels; ++label) {
+        const CPoint origin = stock->LabelOrigin(label, false);
+        const CRect cell(origin.x, origin.y, origin.x + stock->labelWidth,
+                         origin.y + stock->labelHeight);
+        const QImage& spooled = pages[1][label / 24];
+        const QRect printed = InkBox(spooled, cell);
+        const QRect written = InkBox(pages[0][label / 24], cell);
+        EXPECT_TRUE(Near(printed, written)) << "label " << label + 1;
+        const QString text = DecodeCode128(spooled, printed.adjusted(-40, -40, 40, 40));
+        EXPECT_EQ(text, Code(label + 1));
+        scanned += text == Code(label + 1);
+    }
+    EXPECT_EQ(scanned, kLabels);
+
+    // An A4 sign with a box 10 mm from the paper's corner, printed from
+    // File > Print on both printers.
+    Quit();
+    frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ThePaper().SelectStock(QStringLiteral("A4"));
+    auto* box = static_cast<CBox*>(TheElementList().CreateElement("CBox"));
+    box->SetBounds(nullptr, CRect(100, 100, 200, 200));
+    box->m_thickness = 5;
+    QImage sign[2];
+    const QString signPdf = home.FilePath("sign.pdf");
+    FrameHooks().chooseFile = [&signPdf](QWidget*, const CFileChoice&) { return signPdf; };
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(printers[p].toStdString());
+        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, printers[p]));
+        CAnswer<CPrintSignDlg> print([](CPrintSignDlg* dialog) {
+            Control<QComboBox>(dialog, CPrintSignDlg::IDC_DESTINATION)->setCurrentIndex(0);
+            dialog->accept();
+        });
+        frame->UpdateActionsNow();
+        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        ASSERT_TRUE(print.Answered());
+        const QList<QImage> signPages =
+            p == 0 ? CCupsServer::Render(signPdf, kDpi) : SpooledPages(printers[p]);
+        ASSERT_EQ(signPages.size(), 1);
+        sign[p] = signPages[0];
+    }
+    const QRect written = InkBox(sign[0], CRect(0, 0, 2100, 2970));
+    const QRect printed = InkBox(sign[1], CRect(0, 0, 2100, 2970));
+    EXPECT_TRUE(Near(printed, written));
+    // 10 mm is 118 pixels at 300 dpi.
+    EXPECT_NEAR(written.left(), 118, 4);
+    EXPECT_NEAR(written.top(), 118, 4);
+    EXPECT_EQ(cups.Jobs("Office").size(), 3);
+}
+
+// Cancel in the Printing window part way through a run: nothing reaches the
+// spooler, neither then nor when the sheet is ejected.
+TEST_F(SpoolerPrintTest, ACancelledRunSendsNothingToThePrinter)
+{
+    constexpr int kLabels = 1100;
+    CMainFrame* frame = StartOnLinkedLabels(kLabels);
+    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
+
+    QTimer canceller;
+    bool cancelled = false;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (cancelled || ThePrinter().m_labelPosition < 30)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->inherits("CPrintAbortDlg") && window->isVisible()) {
+                cancelled = true;
+                QTest::keyClick(window, Qt::Key_Escape);
+            }
+        }
+    });
+    canceller.start(0);
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
+    canceller.stop();
+    ASSERT_TRUE(cancelled);
+    EXPECT_LT(ThePrinter().m_labelPosition, kLabels);
+    EXPECT_TRUE(cups.Jobs("Office").isEmpty());
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    EXPECT_TRUE(cups.Jobs("Office").isEmpty());
+}
+
+// Print All of two full sheets: the job is in the spooler when the run
+// ends, before the user leaves the station, and the print bar offers
+// nothing to eject.
+TEST_F(SpoolerPrintTest, FullSheetsReachTheSpoolerWhenTheRunEnds)
+{
+    constexpr int kLabels = 48;
+    CMainFrame* frame = StartOnLinkedLabels(kLabels);
+    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
+    EXPECT_FALSE(ThePrinter().m_jobOpen);
+    ASSERT_EQ(cups.Jobs("Office").size(), 1);
+    auto* back = BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+    EXPECT_EQ(back->text(), "Return to Label Design");
+    EXPECT_FALSE(batch->IsBlinking());
+    const QList<QImage> pages = SpooledPages("Office");
+    EXPECT_EQ(pages.size(), 2);
+    back->click();
+    EXPECT_FALSE(commands->IsStationOpen());
+    EXPECT_EQ(cups.Jobs("Office").size(), 1);
+}
+
+// A run whose last sheet is partly used: the sheets before it are printed
+// when the run ends, that sheet waits for more signs, and the print bar
+// says so; Return prints it.
+TEST_F(SpoolerPrintTest, APartlyUsedLastSheetWaitsAndThePrintBarSaysSo)
+{
+    constexpr int kLabels = 30;
+    CMainFrame* frame = StartOnLinkedLabels(kLabels);
+    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
+    EXPECT_TRUE(ThePrinter().m_jobOpen);
+    ASSERT_EQ(cups.Jobs("Office").size(), 1);
+    const QList<QImage> first = SpooledPages("Office");
+    ASSERT_EQ(first.size(), 1);
+    const CPaperStock* stock = ThePaper().Current();
+    ASSERT_NE(stock, nullptr);
+    const auto scan = [stock](const QImage& page, int label) {
+        const CPoint origin = stock->LabelOrigin(label, false);
+        const QRect ink = InkBox(page, CRect(origin.x, origin.y, origin.x + stock->labelWidth,
+                                             origin.y + stock->labelHeight));
+        return DecodeCode128(page, ink.adjusted(-40, -40, 40, 40));
+    };
+    int scanned = 0;
+    for (int label = 0; label < 24; ++label)
+        scanned += scan(first[0], label) == Code(label + 1);
+    EXPECT_EQ(scanned, 24);
+    auto* waiting = batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_EQ(waiting->text(), "the last sheet waits for more signs: Eject Sheet prints it");
+
+    auto* back = BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+    back->click();
+    EXPECT_FALSE(ThePrinter().m_jobOpen);
+    ASSERT_EQ(cups.Jobs("Office").size(), 2);
+    EXPECT_FALSE(waiting->isVisible());
+    const QList<QImage> last = SpooledPages("Office");
+    ASSERT_EQ(last.size(), 1);
+    scanned = 0;
+    for (int label = 24; label < kLabels; ++label)
+        scanned += scan(last[0], label) == Code(label + 1);
+    EXPECT_EQ(scanned, kLabels - 24);
+    back->click();
+    EXPECT_FALSE(commands->IsStationOpen());
+}
+
+// The A4 label sheet on a printer that has only Letter paper: before the
+// run starts the user is told the sizes and which labels would be cut off,
+// and either prints anyway or prints nothing.
+TEST_F(SpoolerPrintTest, AStockLargerThanThePaperIsNamedFirst)
+{
+    constexpr int kLabels = 24;
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "Yes" : "No");
+        CMainFrame* frame = StartOnLinkedLabels(kLabels);
+        ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office-Letter")));
+        frame->UpdateActionsNow();
+        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        CPrintCommands* commands = CPrintCommands::Of(frame);
+        ASSERT_TRUE(commands && commands->IsStationOpen());
+        CPrintBatchDlg* batch = commands->BatchDialog();
+        messages.Clear();
+        messages.QueueAnswer(IDYES); // print 24 signs
+        messages.QueueAnswer(goOn ? IDYES : IDNO);
+        frame->UpdateActionsNow();
+        frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+        ASSERT_EQ(messages.Count(), 2) << messages.LastText().toStdString();
+        const QString question = messages.LastText();
+        EXPECT_TRUE(question.contains("\"Labels 3x8\" is 210 x 297 mm")) << question.toStdString();
+        EXPECT_TRUE(question.contains("215.9 x 279.4 mm paper of the printer \"Office-Letter\""))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains("labels 22 to 24 of each sheet would be cut off"))
+            << question.toStdString();
+        EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+        EXPECT_EQ(cups.Jobs("Office-Letter").size(), goOn ? 1 : 0);
+        auto* back = BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+        back->click();
+        EXPECT_FALSE(commands->IsStationOpen());
+        EXPECT_EQ(cups.Jobs("Office-Letter").size(), goOn ? 1 : 0);
+        Quit();
+    }
+}
+
+// A sign on the office printer: one drawn in the margin the printer cannot
+// print in is named before it prints, and prints nothing when the user
+// stops; a sign on the turned page prints where "Tabrel PDF" puts it.
+TEST_F(SpoolerPrintTest, SignsInTheMarginAndOnTheTurnedPage)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ThePaper().SelectStock(QStringLiteral("A4"));
+    auto* box = static_cast<CBox*>(TheElementList().CreateElement("CBox"));
+    box->SetBounds(nullptr, CRect(20, 20, 300, 200));
+    box->m_thickness = 5;
+    const auto print = [frame] {
+        CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
+            Control<QComboBox>(print, CPrintSignDlg::IDC_DESTINATION)->setCurrentIndex(0);
+            print->accept();
+        });
+        frame->UpdateActionsNow();
+        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        EXPECT_TRUE(dialog.Answered());
+    };
+    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
+    messages.Clear();
+    messages.QueueAnswer(IDNO);
+    print();
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains("The printer \"Office\" cannot print within 4.2 mm "
+                                             "of the paper's edges: label 1 of each sheet reaches"))
+        << messages.LastText().toStdString();
+    EXPECT_TRUE(cups.Jobs("Office").isEmpty());
+
+    // Away from the edges, on the turned page.
+    box->SetBounds(nullptr, CRect(100, 100, 300, 200));
+    const QString pdf = home.FilePath("turned.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    QImage pages[2];
+    const QString printers[2] = {QStringLiteral("Tabrel PDF"), QStringLiteral("Office")};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(printers[p].toStdString());
+        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, printers[p], true));
+        messages.Clear();
+        print();
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        const QList<QImage> rendered =
+            p == 0 ? CCupsServer::Render(pdf, kDpi) : SpooledPages(printers[p]);
+        ASSERT_EQ(rendered.size(), 1);
+        pages[p] = rendered[0];
+    }
+    // The printer takes the paper as it stands and turns what it prints:
+    // turned back, the sheet is the PDF's page.
+    EXPECT_GT(pages[0].width(), pages[0].height());
+    EXPECT_LT(pages[1].width(), pages[1].height());
+    const QImage turned = pages[1].transformed(QTransform().rotate(90));
+    EXPECT_EQ(turned.size(), pages[0].size());
+    const QRect written = InkBox(pages[0], CRect(0, 0, 2970, 2100));
+    const QRect printed = InkBox(turned, CRect(0, 0, 2970, 2100));
+    EXPECT_TRUE(Near(printed, written))
+        << printed.x() << "," << printed.y() << " " << written.x() << "," << written.y();
+}

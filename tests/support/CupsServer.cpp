@@ -1,0 +1,310 @@
+#include "CupsServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <algorithm>
+
+#include <cups/cups.h>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr char kCupsd[] = "/usr/sbin/cupsd";
+
+// The paper sizes the test queues know, in points, portrait.
+struct Size
+{
+    const char* name;
+    const char* text;
+    int width;
+    int height;
+};
+constexpr Size kSizes[] = {
+    {"A4", "A4", 595, 842},
+    {"Letter", "US Letter", 612, 792},
+};
+constexpr int kMarginPt = 12;
+
+const Size* FindSize(const QString& name)
+{
+    for (const Size& size : kSizes) {
+        if (name == QLatin1String(size.name))
+            return &size;
+    }
+    return nullptr;
+}
+
+// A generic PostScript printer's description with those paper sizes, the
+// first one the default, and hardware margins on every side.
+QByteArray Ppd(const QStringList& sizes)
+{
+    const QByteArray first = sizes.value(0).toLatin1();
+    QByteArray pageSize;
+    QByteArray pageRegion;
+    QByteArray area;
+    QByteArray dimension;
+    for (const QString& name : sizes) {
+        const Size* size = FindSize(name);
+        if (!size)
+            continue;
+        const QByteArray setup = QByteArray("\"<</PageSize[") + QByteArray::number(size->width) +
+                                 ' ' + QByteArray::number(size->height) +
+                                 "]/ImageableArea null>>setpagedevice\"\n";
+        const QByteArray key = QByteArray(size->name) + '/' + size->text + ": ";
+        pageSize += "*PageSize " + key + setup;
+        pageRegion += "*PageRegion " + key + setup;
+        area += "*ImageableArea " + key + '"' + QByteArray::number(kMarginPt) + ' ' +
+                QByteArray::number(kMarginPt) + ' ' + QByteArray::number(size->width - kMarginPt) +
+                ' ' + QByteArray::number(size->height - kMarginPt) + "\"\n";
+        dimension += "*PaperDimension " + key + '"' + QByteArray::number(size->width) + ' ' +
+                     QByteArray::number(size->height) + "\"\n";
+    }
+    return "*PPD-Adobe: \"4.3\"\n"
+           "*FormatVersion: \"4.3\"\n"
+           "*FileVersion: \"1.0\"\n"
+           "*LanguageVersion: English\n"
+           "*LanguageEncoding: ISOLatin1\n"
+           "*PCFileName: \"GENERIC.PPD\"\n"
+           "*Manufacturer: \"Generic\"\n"
+           "*Product: \"(Generic PostScript)\"\n"
+           "*ModelName: \"Generic PostScript Printer\"\n"
+           "*ShortNickName: \"Generic PostScript Printer\"\n"
+           "*NickName: \"Generic PostScript Printer\"\n"
+           "*PSVersion: \"(3010.000) 0\"\n"
+           "*LanguageLevel: \"3\"\n"
+           "*ColorDevice: True\n"
+           "*DefaultColorSpace: RGB\n"
+           "*FileSystem: False\n"
+           "*Throughput: \"1\"\n"
+           "*LandscapeOrientation: Plus90\n"
+           "*TTRasterizer: Type42\n"
+           "*OpenUI *PageSize/Media Size: PickOne\n"
+           "*OrderDependency: 10 AnySetup *PageSize\n"
+           "*DefaultPageSize: " +
+           first + "\n" + pageSize +
+           "*CloseUI: *PageSize\n"
+           "*OpenUI *PageRegion/Media Size: PickOne\n"
+           "*OrderDependency: 10 AnySetup *PageRegion\n"
+           "*DefaultPageRegion: " +
+           first + "\n" + pageRegion +
+           "*CloseUI: *PageRegion\n"
+           "*DefaultImageableArea: " +
+           first + "\n" + area + "*DefaultPaperDimension: " + first + "\n" + dimension +
+           "*OpenUI *Resolution/Resolution: PickOne\n"
+           "*OrderDependency: 10 AnySetup *Resolution\n"
+           "*DefaultResolution: 300dpi\n"
+           "*Resolution 300dpi/300 DPI: \"<</HWResolution[300 300]>>setpagedevice\"\n"
+           "*CloseUI: *Resolution\n"
+           "*DefaultFont: Courier\n"
+           "*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// A connection of the test's own to the scheduler's socket.
+http_t* Connect(const QString& socket)
+{
+    return httpConnect2(QFile::encodeName(socket).constData(), 0, nullptr, AF_UNSPEC,
+                        HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+}
+
+} // namespace
+
+CCupsServer::CCupsServer(const QList<Queue>& queues)
+{
+    if (!Installed() || !m_dir.isValid())
+        return;
+    // The filters run as the scheduler's own user when it runs as root:
+    // they must reach the spool and the printer descriptions.
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther);
+    if (!WriteConfiguration(queues)) {
+        m_error = QStringLiteral("cannot write the scheduler's configuration");
+        return;
+    }
+    m_hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
+    m_oldServer = qgetenv("CUPS_SERVER");
+    const QByteArray socket = QFile::encodeName(m_dir.filePath("cups.sock"));
+    qputenv("CUPS_SERVER", socket);
+    cupsSetServer(socket.constData());
+    m_started = Start();
+}
+
+CCupsServer::~CCupsServer()
+{
+    if (m_cupsd) {
+        m_cupsd->terminate();
+        if (!m_cupsd->waitForFinished(10000)) {
+            m_cupsd->kill();
+            m_cupsd->waitForFinished(10000);
+        }
+    }
+    if (!Installed() || !m_dir.isValid())
+        return;
+    if (m_hadServer)
+        qputenv("CUPS_SERVER", m_oldServer);
+    else
+        qunsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
+}
+
+bool CCupsServer::Installed() const
+{
+    return QFileInfo(QString::fromLatin1(kCupsd)).isExecutable();
+}
+
+QString CCupsServer::Error() const
+{
+    QFile log(m_dir.filePath("log/error_log"));
+    QString text = m_error;
+    if (log.open(QIODevice::ReadOnly))
+        text += QStringLiteral("\n") + QString::fromLocal8Bit(log.readAll().right(4000));
+    return text;
+}
+
+QString CCupsServer::Output(const QString& queue) const
+{
+    return m_dir.filePath(QStringLiteral("out/%1.ps").arg(queue));
+}
+
+bool CCupsServer::WriteConfiguration(const QList<Queue>& queues)
+{
+    const QDir dir(m_dir.path());
+    for (const char* sub : {"spool", "spool/tmp", "cache", "state", "log", "ppd", "out"}) {
+        if (!dir.mkpath(QString::fromLatin1(sub)))
+            return false;
+    }
+    const QByteArray root = QFile::encodeName(m_dir.path());
+    const QByteArray conf = "Listen " + root +
+                            "/cups.sock\n"
+                            "LogLevel info\n"
+                            "Browsing No\n"
+                            "WebInterface No\n"
+                            "DefaultAuthType None\n"
+                            "ErrorPolicy abort-job\n"
+                            "<Location />\n"
+                            "  Order allow,deny\n"
+                            "  Allow all\n"
+                            "</Location>\n"
+                            "<Policy default>\n"
+                            "  <Limit All>\n"
+                            "    Order deny,allow\n"
+                            "  </Limit>\n"
+                            "</Policy>\n";
+    const QByteArray files = "FileDevice Yes\n"
+                             "ServerRoot " +
+                             root + "\nRequestRoot " + root + "/spool\nTempDir " + root +
+                             "/spool/tmp\nCacheDir " + root + "/cache\nStateDir " + root +
+                             "/state\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
+                             "/log/access_log\nPageLog " + root +
+                             "/log/page_log\n"
+                             "ServerBin /usr/lib/cups\n"
+                             "DataDir /usr/share/cups\n";
+    QByteArray printers;
+    int id = 0;
+    for (const Queue& queue : queues) {
+        const QByteArray name = queue.name.toUtf8();
+        const char* tag = id == 0 ? "DefaultPrinter" : "Printer";
+        printers += QByteArray("<") + tag + ' ' + name + ">\nPrinterId " +
+                    QByteArray::number(++id) + "\nInfo " + name +
+                    "\nDeviceURI file:" + QFile::encodeName(Output(queue.name)) +
+                    "\nState Idle\nAccepting Yes\nShared No\n</" + tag + ">\n";
+        if (!WriteFile(dir.filePath("ppd/" + queue.name + ".ppd"), Ppd(queue.sizes)))
+            return false;
+    }
+    return WriteFile(dir.filePath("cupsd.conf"), conf) &&
+           WriteFile(dir.filePath("cups-files.conf"), files) &&
+           WriteFile(dir.filePath("printers.conf"), printers);
+}
+
+bool CCupsServer::Start()
+{
+    m_cupsd.emplace();
+    m_cupsd->setProcessChannelMode(QProcess::MergedChannels);
+    m_cupsd->start(QString::fromLatin1(kCupsd), {"-f", "-c", m_dir.filePath("cupsd.conf"), "-s",
+                                                 m_dir.filePath("cups-files.conf")});
+    if (!m_cupsd->waitForStarted(10000)) {
+        m_error = QStringLiteral("cupsd did not start: ") + m_cupsd->errorString();
+        m_cupsd.reset();
+        return false;
+    }
+    // Up when its socket answers with every queue.
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && m_cupsd->state() == QProcess::Running) {
+        if (http_t* http = Connect(m_dir.filePath("cups.sock"))) {
+            cups_dest_t* dests = nullptr;
+            const int count = cupsGetDests2(http, &dests);
+            cupsFreeDests(count, dests);
+            httpClose(http);
+            if (count > 0)
+                return true;
+        }
+        QTest::qWait(50);
+    }
+    m_error = QStringLiteral("cupsd did not answer: ") + QString::fromLocal8Bit(m_cupsd->readAll());
+    return false;
+}
+
+QList<CCupsServer::Job> CCupsServer::Jobs(const QString& queue) const
+{
+    QList<Job> list;
+    http_t* http = Connect(m_dir.filePath("cups.sock"));
+    if (!http)
+        return list;
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(http, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    for (int i = 0; i < count; ++i) {
+        list.append(Job{jobs[i].id, QString::fromUtf8(jobs[i].title),
+                        jobs[i].state >= IPP_JSTATE_CANCELED});
+    }
+    cupsFreeJobs(count, jobs);
+    httpClose(http);
+    std::sort(list.begin(), list.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
+    return list;
+}
+
+bool CCupsServer::WaitForJobs(const QString& queue) const
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (const Job& job : Jobs(queue)) {
+                if (!job.finished)
+                    return false;
+            }
+            return true;
+        },
+        60000);
+}
+
+QList<QImage> CCupsServer::Render(const QString& file, int dpi)
+{
+    QList<QImage> pages;
+    QTemporaryDir out;
+    if (!out.isValid())
+        return pages;
+    QProcess gs;
+    gs.start(QStringLiteral("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray",
+                                    QStringLiteral("-r%1").arg(dpi),
+                                    "-sOutputFile=" + out.filePath("page-%d.png"), file});
+    if (!gs.waitForFinished(120000) || gs.exitCode() != 0)
+        return pages;
+    for (int page = 1;; ++page) {
+        const QString path = out.filePath(QStringLiteral("page-%1.png").arg(page));
+        if (!QFile::exists(path))
+            break;
+        pages.append(QImage(path).convertToFormat(QImage::Format_Grayscale8));
+    }
+    return pages;
+}

@@ -1,0 +1,69 @@
+// A CUPS scheduler of the test's own, in a temporary folder and listening
+// only on a socket there (no network port is opened), with queues that print
+// to files the test reads back. The programs reach it through CUPS_SERVER and
+// libcups's own server setting (the environment counts only before libcups's
+// first use in a process); both are put back, and the scheduler stopped,
+// when the object goes. Installed() is false where cupsd is not installed.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+class CCupsServer
+{
+public:
+    // A queue: its paper sizes by their PostScript names ("A4", "Letter"),
+    // the first one its default, with 12 pt (4.23 mm) margins that it
+    // cannot print in. It prints PostScript to its output file.
+    struct Queue
+    {
+        QString name;
+        QStringList sizes;
+    };
+    // A job the scheduler holds, finished or not.
+    struct Job
+    {
+        int id = 0;
+        QString title;
+        bool finished = false;
+    };
+
+    // The first queue is the server's default.
+    explicit CCupsServer(const QList<Queue>& queues);
+    ~CCupsServer();
+    CCupsServer(const CCupsServer&) = delete;
+    CCupsServer& operator=(const CCupsServer&) = delete;
+
+    bool Installed() const;
+    bool Started() const { return m_started; }
+    // Why it did not start, with the scheduler's log.
+    QString Error() const;
+    // The file a queue's jobs are printed to.
+    QString Output(const QString& queue) const;
+    // The queue's jobs, oldest first.
+    QList<Job> Jobs(const QString& queue) const;
+    // Waits until every job of the queue has finished printing (at most a
+    // minute); false when one has not.
+    bool WaitForJobs(const QString& queue) const;
+
+    // The pages of a PostScript or PDF file as ghostscript renders them, in
+    // grey at dpi; empty when it cannot be rendered.
+    static QList<QImage> Render(const QString& file, int dpi);
+
+private:
+    bool WriteConfiguration(const QList<Queue>& queues);
+    bool Start();
+
+    QTemporaryDir m_dir;
+    std::optional<QProcess> m_cupsd;
+    QByteArray m_oldServer;
+    bool m_hadServer = false;
+    bool m_started = false;
+    QString m_error;
+};
