@@ -934,8 +934,8 @@ void CDatabaseLink::ReloadRecordset()
             if (set.names[i].compare(m_keyField, Qt::CaseInsensitive) == 0)
                 keyColumn = i;
     }
-    if (const QVector<QVariant>* row = CurrentRow(); row && keyColumn >= 0)
-        key = row->value(keyColumn);
+    if (const qsizetype row = CurrentRow(); row >= 0 && keyColumn >= 0)
+        key = set.rows.At(row, keyColumn);
     QString error;
     m_runningView = false;
     bool read = LoadRecordset(set, set.command, &error);
@@ -955,8 +955,7 @@ void CDatabaseLink::ReloadRecordset()
         return;
     if (!key.isNull() && keyColumn >= 0 && keyColumn < set.names.size()) {
         for (int i = 0; i < set.order.size(); ++i) {
-            const QVector<QVariant>& row = set.rows[set.order[i]];
-            if (keyColumn < row.size() && CompareValues(row[keyColumn], key) == 0) {
+            if (CompareValues(set.rows.At(set.order[i], keyColumn), key) == 0) {
                 set.current = i;
                 return;
             }

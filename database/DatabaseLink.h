@@ -64,8 +64,6 @@ struct CTextField
     bool operator==(const CTextField&) const = default;
 };
 
-// The open recordset: the rows as read, and the order in which the sort
-// shows them.
 // The records of a recordset, each holding only its values that are not
 // null: a sheet whose few values stand far apart costs what its values
 // cost, not its width in empty cells.
@@ -109,6 +107,8 @@ private:
     QVector<qsizetype> m_starts;
 };
 
+// The open recordset: the rows as read, and the order in which the sort
+// shows them.
 struct CRecordset
 {
     QString command; // the statement it was opened with
