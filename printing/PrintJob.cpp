@@ -212,9 +212,14 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
 
     m_labelPosition = 0;
     m_positionAtLastCopiesEdit = 0;
-    m_cellsSinceEvents = 0;
-    m_eventsRun = false;
-    m_sinceEvents.start();
+    // The windows are looked at as often through a run of many jobs (one
+    // per sheet) as through one job: each job afresh would be over before
+    // its Printing window came up, and the run could not be cancelled.
+    if (m_runJobs == 0) {
+        m_cellsSinceEvents = 0;
+        m_eventsRun = false;
+        m_sinceEvents.start();
+    }
     m_copies = copies;
     m_jobOpen = TRUE;
     m_sheetsHandedOver = false;

@@ -485,3 +485,42 @@ TEST_F(SpoolerPrintTest, SignsInTheMarginAndOnTheTurnedPage)
     EXPECT_TRUE(Near(printed, written))
         << printed.x() << "," << printed.y() << " " << written.x() << "," << written.y();
 }
+
+// With "End Print Job Each Page" every sheet is a job that goes to the
+// spooler as it is finished: Cancel part way stops the rest, and what was
+// handed over before it is all that prints.
+TEST_F(SpoolerPrintTest, EverySheetItsOwnJobUntilCancel)
+{
+    constexpr int kLabels = 1100;
+    CMainFrame* frame = StartOnLinkedLabels(kLabels);
+    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+    App().general.endJobWithPage = 1;
+    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
+
+    QTimer canceller;
+    int sheetsAtCancel = -1;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (sheetsAtCancel >= 0 || cups.Jobs("Office").size() < 2)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->inherits("CPrintAbortDlg") && window->isVisible()) {
+                sheetsAtCancel = int(cups.Jobs("Office").size());
+                QTest::keyClick(window, Qt::Key_Escape);
+            }
+        }
+    });
+    canceller.start(0);
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
+    canceller.stop();
+    ASSERT_GE(sheetsAtCancel, 2);
+    EXPECT_LT(ThePrinter().m_labelPosition, kLabels);
+    // The sheet being drawn when Cancel came is not among them.
+    const qsizetype sent = cups.Jobs("Office").size();
+    EXPECT_LE(sent, sheetsAtCancel + 1);
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    EXPECT_EQ(cups.Jobs("Office").size(), sent);
+    for (const CCupsServer::Job& job : cups.Jobs("Office"))
+        EXPECT_EQ(job.title, "Shelf labels");
+}
