@@ -14,6 +14,7 @@
 #include "Paper.h"
 #include "Preferences.h"
 #include "PriceFormatList.h"
+#include "Printer.h"
 #include "PrintLog.h"
 #include "ProfileSession.h"
 #include "ReadableWindows.h"
@@ -376,6 +377,10 @@ BOOL CSignApp::ProcessShellCommand(const CCommandLineInfo& info)
 
 int CSignApp::ExitInstance()
 {
+    // A sheet still waiting for more signs goes to the printer as the
+    // program ends, as Eject Sheet would send it.
+    if (CPrinter* printer = App().Find<CPrinter>(); printer && printer->m_jobOpen)
+        printer->EndJob();
     if (m_initialised) {
         // Side files, paper stocks and price formats live in the program
         // folder; a folder that may not be written is left as it is.

@@ -389,6 +389,29 @@ TEST_F(SpoolerPrintTest, APartlyUsedLastSheetWaitsAndThePrintBarSaysSo)
     EXPECT_FALSE(commands->IsStationOpen());
 }
 
+// The user closes the designer while the last sheet of a run waits for
+// more signs: the sheet goes to the printer as the program ends, as Eject
+// Sheet would have sent it.
+TEST_F(SpoolerPrintTest, ASheetStillWaitingPrintsWhenTheDesignerCloses)
+{
+    constexpr int kLabels = 30;
+    CMainFrame* frame = StartOnLinkedLabels(kLabels);
+    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
+    ASSERT_TRUE(ThePrinter().m_jobOpen);
+    ASSERT_EQ(cups.Jobs("Office").size(), 1);
+
+    frame->Document().SetModifiedFlag(false);
+    EXPECT_TRUE(frame->close());
+    Quit();
+    ASSERT_EQ(cups.Jobs("Office").size(), 2);
+    const QList<QImage> last = SpooledPages("Office");
+    EXPECT_EQ(last.size(), 1);
+}
+
 // The A4 label sheet on a printer that has only Letter paper: before the
 // run starts the user is told the sizes and which labels would be cut off,
 // and either prints anyway or prints nothing.
