@@ -177,9 +177,17 @@ void CElementList::SetAt(int position, CElement* element)
 
 int CElementList::Find(const CElement* element) const
 {
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        if (m_elements[i] == element)
-            return static_cast<int>(i);
+    // From both ends at once: the elements looked for most are near one
+    // (the next of a sign being deleted in order, the one just added, the
+    // steps of an undo replayed from the last).
+    std::size_t front = 0;
+    std::size_t back = m_elements.size();
+    while (front < back) {
+        if (m_elements[front] == element)
+            return static_cast<int>(front);
+        if (m_elements[--back] == element)
+            return static_cast<int>(back);
+        ++front;
     }
     return -1;
 }
