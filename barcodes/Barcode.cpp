@@ -120,7 +120,7 @@ CBarcode::CBarcode(const CBarcode& other)
       m_checkChars(other.m_checkChars), m_sampleData(other.m_sampleData),
       m_margins(other.m_margins), m_elementWidths(other.m_elementWidths),
       m_pattern(other.m_pattern), m_height(other.m_height), m_origin(other.m_origin),
-      m_barRect(other.m_barRect), m_bitmap(other.m_bitmap.copy()),
+      m_barRect(other.m_barRect), m_bitmap(other.m_bitmap),
       m_humanReadable(other.m_humanReadable), m_texts(other.m_texts), m_textRect(other.m_textRect),
       m_hJustify(other.m_hJustify), m_vJustify(other.m_vJustify), m_style(other.m_style),
       m_styleName(other.m_styleName), m_calculateCheck(other.m_calculateCheck),

@@ -2,6 +2,8 @@
 
 #include <zint.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -64,10 +66,75 @@ int DefaultRowHeight(SymbolKind kind)
     }
 }
 
+// Symbols encoded before: a sign opened, pasted or copied encodes the same
+// data again, and an element made from nothing encodes its sample. Bounded
+// by the modules kept, and emptied when full.
+struct KeptSymbol
+{
+    int rows = 0;
+    int columns = 0;
+    std::vector<std::uint8_t> dark;
+    std::vector<int> rowHeights;
+};
+constexpr std::size_t kMaxKeptModules = std::size_t(8) << 20;
+std::size_t g_keptModules = 0;
+qint64 g_encodings = 0;
+
+QHash<QByteArray, KeptSymbol>& KeptSymbols()
+{
+    static QHash<QByteArray, KeptSymbol> kept;
+    return kept;
+}
+
+QByteArray SymbolKey(SymbolKind kind, const QByteArray& data, const SymbolOptions& options)
+{
+    QByteArray key;
+    key.reserve(data.size() + 48);
+    for (const int value : {int(kind), int(options.squareOnly), options.rows, options.columns,
+                            int(options.gs1), int(options.utf8), options.pdfColumns,
+                            options.eccLevel, options.dataBarSegments, options.qrLevel,
+                            options.qrMask})
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    key.append(data);
+    return key;
+}
+
 } // namespace
+
+qint64 CSymbolMatrix::Encodings()
+{
+    return g_encodings;
+}
 
 bool CSymbolMatrix::Encode(SymbolKind kind, const QByteArray& data, const SymbolOptions& options,
                            QString* error)
+{
+    const QByteArray key = SymbolKey(kind, data, options);
+    QHash<QByteArray, KeptSymbol>& kept = KeptSymbols();
+    const auto it = kept.constFind(key);
+    if (it != kept.constEnd()) {
+        m_rows = it->rows;
+        m_columns = it->columns;
+        m_dark = it->dark;
+        m_rowHeights = it->rowHeights;
+        return true;
+    }
+    ++g_encodings;
+    if (!EncodeWithZint(kind, data, options, error))
+        return false;
+    if (g_keptModules + m_dark.size() > kMaxKeptModules) {
+        kept.clear();
+        g_keptModules = 0;
+    }
+    if (m_dark.size() <= kMaxKeptModules) {
+        kept.insert(key, KeptSymbol{m_rows, m_columns, m_dark, m_rowHeights});
+        g_keptModules += m_dark.size() + std::size_t(key.size());
+    }
+    return true;
+}
+
+bool CSymbolMatrix::EncodeWithZint(SymbolKind kind, const QByteArray& data,
+                                   const SymbolOptions& options, QString* error)
 {
     m_rows = m_columns = 0;
     m_dark.clear();

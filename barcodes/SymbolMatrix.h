@@ -61,8 +61,12 @@ public:
 
     // Encodes the bytes; FALSE (and an empty grid) when the data cannot be
     // encoded in this kind, with libzint's reason in error.
+    // The same bytes and options encoded again give the grid made before,
+    // without encoding them anew.
     bool Encode(SymbolKind kind, const QByteArray& data, const SymbolOptions& options,
                 QString* error = nullptr);
+    // Symbols encoded by libzint since the process started.
+    static qint64 Encodings();
 
     int Rows() const { return m_rows; }
     int Columns() const { return m_columns; }
@@ -79,6 +83,9 @@ public:
     int TotalHeight() const;
 
 private:
+    bool EncodeWithZint(SymbolKind kind, const QByteArray& data, const SymbolOptions& options,
+                        QString* error);
+
     int m_rows = 0;
     int m_columns = 0;
     std::vector<std::uint8_t> m_dark;

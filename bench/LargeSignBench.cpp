@@ -5,12 +5,13 @@
 // canvas is painted; a rubber band over everything (the press, the band
 // stretched over all, the release that selects all); grabbing all of it and
 // dropping it elsewhere; Edit > Undo and Redo of that move; Align Left;
-// duplicating and pasting one element and the whole selection; deleting
-// everything; resizing one element by a handle; one key typed into the
-// property pane's X field; a full repaint. Each step is timed with the
-// repaint it causes, at 200 and at 2,000 elements, a few rounds each and the
-// best round kept. The counters are milliseconds per step; once both sizes
-// have run, a table of both and their ratio is printed.
+// duplicating one element and the whole selection; resizing one box by a
+// handle; one key typed into the property pane's X field, which moves the
+// box; a full repaint; deleting everything and Undo; pasting one element and
+// the whole selection. Each step is timed with the repaint it causes, at 200
+// and at 2,000 elements, three rounds each and the best round kept. The
+// counters are milliseconds per step; once both sizes have run, a table of
+// both and their ratio is printed.
 #include "AppContext.h"
 #include "BenchSupport.h"
 #include "Box.h"
@@ -350,8 +351,13 @@ bool RunRound(CMainFrame* frame, const QString& path, int count,
     if (!field)
         return fail("the box's pane has no X field");
     field->setFocus();
-    field->end(false);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_3);
+    CDriver::Settle();
+    const int left = box->m_bounds.left;
     keep("pane_edit", CDriver::Time([&] { QTest::keyClick(field, Qt::Key_0); }));
+    if (box->m_bounds.left == left)
+        return fail("the key typed into the pane did not move the box");
 
     keep("full_repaint", CDriver::Time([&] { view->viewport()->repaint(); }));
 

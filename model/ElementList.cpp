@@ -177,9 +177,17 @@ void CElementList::SetAt(int position, CElement* element)
 
 int CElementList::Find(const CElement* element) const
 {
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        if (m_elements[i] == element)
-            return static_cast<int>(i);
+    // From both ends at once: the elements looked for most are near one
+    // (the next of a sign being deleted in order, the one just added, the
+    // steps of an undo replayed from the last).
+    std::size_t front = 0;
+    std::size_t back = m_elements.size();
+    while (front < back) {
+        if (m_elements[front] == element)
+            return static_cast<int>(front);
+        if (m_elements[--back] == element)
+            return static_cast<int>(back);
+        ++front;
     }
     return -1;
 }
@@ -287,22 +295,23 @@ void CDefaultNames::Assign(CElement* element)
     const size_t bound = size_t(m_list.GetCount()) + m_adding + 2;
     auto it = m_taken.find(type);
     if (it == m_taken.end())
-        it = m_taken.emplace(type, m_list.TakenNameNumbers(type, element, bound)).first;
-    size_t n = 1;
-    while (n < it->second.size() && it->second[n])
+        it = m_taken.emplace(type, Taken{m_list.TakenNameNumbers(type, element, bound), 1}).first;
+    Taken& taken = it->second;
+    size_t n = taken.lowestFree;
+    while (n < taken.numbers.size() && taken.numbers[n])
         ++n;
-    if (n >= it->second.size()) {
+    if (n >= taken.numbers.size()) {
         // More elements came than were announced: the names are looked at
         // again, those given so far among them.
-        it->second = m_list.TakenNameNumbers(type, element, 2 * bound);
+        taken.numbers = m_list.TakenNameNumbers(type, element, 2 * bound);
         n = 1;
-        while (n < it->second.size() && it->second[n])
+        while (n < taken.numbers.size() && taken.numbers[n])
             ++n;
+        if (n >= taken.numbers.size())
+            taken.numbers.resize(n + 1, false);
     }
-    std::vector<bool>& taken = it->second;
-    if (n >= taken.size())
-        taken.resize(n + 1, false);
-    taken[n] = true;
+    taken.numbers[n] = true;
+    taken.lowestFree = n + 1;
     const QString name = type + QString::number(n);
     element->m_name = name;
     element->m_prompt = name;

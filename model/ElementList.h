@@ -124,9 +124,16 @@ public:
     void Assign(CElement* element);
 
 private:
+    // The numbers of a kind taken, and the lowest that may be free: numbers
+    // are only ever taken, so the search goes on from there.
+    struct Taken
+    {
+        std::vector<bool> numbers;
+        size_t lowestFree = 1;
+    };
     const CElementList& m_list;
     size_t m_adding;
-    std::map<QString, std::vector<bool>> m_taken; // by the kind's name
+    std::map<QString, Taken> m_taken; // by the kind's name
 };
 
 // The sign's element list.

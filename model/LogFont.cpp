@@ -733,22 +733,32 @@ constexpr int kMaxKeptFaces = 4096;
 qint64 g_facesEnumerated = 0;
 qint64 g_fontsMeasured = 0;
 
+// Every field of the font and the resolution, as UTF-16 units: built
+// without formatting numbers, as it is built for every font record made.
 QString FontKey(const LogFontFields& device, double dpiX, double dpiY)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13")
-        .arg(device.lfFaceName)
-        .arg(device.lfHeight)
-        .arg(device.lfWidth)
-        .arg(device.lfWeight)
-        .arg(int(device.lfItalic))
-        .arg(int(device.lfUnderline))
-        .arg(int(device.lfStrikeOut))
-        .arg(int(device.lfCharSet))
-        .arg(int(device.lfOutPrecision))
-        .arg(int(device.lfClipPrecision))
-        .arg(int(device.lfQuality))
-        .arg(int(device.lfPitchAndFamily))
-        .arg(QStringLiteral("%1x%2").arg(dpiX).arg(dpiY));
+    QString key;
+    key.reserve(device.lfFaceName.size() + 32);
+    const auto add32 = [&key](quint32 v) {
+        key += QChar(char16_t(v >> 16));
+        key += QChar(char16_t(v & 0xFFFF));
+    };
+    const auto addDouble = [&add32](double v) {
+        const auto bits = std::bit_cast<quint64>(v);
+        add32(quint32(bits >> 32));
+        add32(quint32(bits));
+    };
+    add32(quint32(device.lfHeight));
+    add32(quint32(device.lfWidth));
+    add32(quint32(device.lfWeight));
+    for (const BYTE b : {device.lfItalic, device.lfUnderline, device.lfStrikeOut, device.lfCharSet,
+                         device.lfOutPrecision, device.lfClipPrecision, device.lfQuality,
+                         device.lfPitchAndFamily})
+        key += QChar(char16_t(b));
+    addDouble(dpiX);
+    addDouble(dpiY);
+    key += device.lfFaceName;
+    return key;
 }
 
 template <class T> void Keep(QHash<QString, T>& kept, const QString& key, const T& value, int bound)

@@ -577,6 +577,26 @@ TEST_F(BarcodeFixture, TheFactoryMakesEveryBarcodeClassAndTheCopyKeepsIt)
     EXPECT_EQ(CRuntimeClass::FromName("CCode128")->CreateObject(), nullptr);
 }
 
+// A copy (a duplicate, an undo step's snapshot) shares the symbol's picture
+// instead of copying its pixels; new data for either makes a picture of its
+// own and leaves the other's as it was.
+TEST_F(BarcodeFixture, ACopySharesTheSymbolUntilEitherMakesANewOne)
+{
+    auto* barcode =
+        dynamic_cast<CBarcode*>(TheElementList().CreateElement(QStringLiteral("CEan13")));
+    ASSERT_NE(barcode, nullptr);
+    barcode->SetDataText(QStringLiteral("400000000001"), SOURCE_FIXED, QString(), TRUE);
+    const QImage before = barcode->m_bitmap.copy();
+    std::unique_ptr<CElement> copy(CloneElement(barcode));
+    ASSERT_NE(copy, nullptr);
+    auto* copied = static_cast<CBarcode*>(copy.get());
+    EXPECT_EQ(copied->m_bitmap.cacheKey(), barcode->m_bitmap.cacheKey());
+
+    copied->SetDataText(QStringLiteral("400000000002"), SOURCE_FIXED, QString(), TRUE);
+    EXPECT_NE(copied->m_bitmap, before);
+    EXPECT_EQ(barcode->m_bitmap, before);
+}
+
 TEST_F(BarcodeFixture, ArchiveRoundTripOfAnElement)
 {
     CCode128B original;

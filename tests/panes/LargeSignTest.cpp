@@ -3,6 +3,7 @@
 // the fonts read at File > Open, the names looked at by Duplicate and Paste,
 // the listed elements looked at by Undo and Redo, and the property panes
 // built by each command.
+#include "Barcode.h"
 #include "Box.h"
 #include "Commands.h"
 #include "DesignView.h"
@@ -11,6 +12,7 @@
 #include "LogFont.h"
 #include "MainFrame.h"
 #include "SignData.h"
+#include "SymbolMatrix.h"
 #include "Text.h"
 #include "UndoHistory.h"
 
@@ -81,6 +83,33 @@ TEST_F(LargeSignTest, OpeningASignReadsEachFontOnce)
     // fonts and the default font.
     EXPECT_LE(CPrinterFontMetrics::FacesEnumerated() - facesBefore, 3);
     EXPECT_LE(CPrinterFontMetrics::FontsMeasured() - fontsBefore, 5);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+}
+
+// File > Open encodes each symbol's data once, however many QR Codes carry
+// it: an element read does not encode a sample first, nor the same data
+// again.
+TEST_F(LargeSignTest, OpeningASignEncodesEachSymbolOnce)
+{
+    for (int i = 0; i < 20; ++i) {
+        auto* code = static_cast<CBarcode*>(
+            TheElementList().CreateElement(QStringLiteral("CQRCode")));
+        ASSERT_NE(code, nullptr);
+        code->m_origin = CPoint(100 + 250 * (i % 5), 100 + 250 * (i / 5));
+        code->SetDataText(QStringLiteral("https://example.com/%1").arg(i % 4), SOURCE_FIXED,
+                          QString(), TRUE);
+        code->RecalcPosition(view);
+    }
+    const QString path = home.FilePath(QStringLiteral("codes.sgn"));
+    ASSERT_TRUE(frame->Document().OnSaveDocument(path));
+    frame->Document().SetModifiedFlag(false);
+
+    FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+    const qint64 before = CSymbolMatrix::Encodings();
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(TheElementList().GetCount(), 20);
+    // Four texts and the sample.
+    EXPECT_LE(CSymbolMatrix::Encodings() - before, 5);
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
