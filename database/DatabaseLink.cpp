@@ -1409,19 +1409,16 @@ QString CDatabaseLink::GetCurrentSql(bool withFilter, bool withSort) const
 
 void CRecordRows::clear()
 {
-    m_cells.clear();
-    m_cells.squeeze();
+    std::deque<CCell>().swap(m_cells);
     m_starts.clear();
     m_starts.squeeze();
 }
 
 void CRecordRows::Append(const QVector<QVariant>& record)
 {
-    m_starts.append(m_cells.size());
-    for (int c = 0; c < record.size(); ++c) {
-        if (record[c].isValid() && !record[c].isNull())
-            m_cells.append({c, record[c]});
-    }
+    AppendEmpty();
+    for (int c = 0; c < record.size(); ++c)
+        AddValue(c, record[c]);
 }
 
 const QVariant& CRecordRows::At(qsizetype record, int column) const
@@ -1454,9 +1451,9 @@ void CRecordRows::Set(qsizetype record, int column, const QVariant& value)
     if (!held && !keep)
         return;
     if (held)
-        m_cells.remove(at);
+        m_cells.erase(m_cells.begin() + at);
     else
-        m_cells.insert(at, {column, value});
+        m_cells.insert(m_cells.begin() + at, {column, value});
     for (qsizetype r = record + 1; r < m_starts.size(); ++r)
         m_starts[r] += held ? -1 : 1;
 }

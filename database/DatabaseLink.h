@@ -31,6 +31,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -77,18 +78,18 @@ public:
     void Append(const QVector<QVariant>& record);
     // Adds a record without values, then a value of it (in rising column
     // order; a null value is not held).
-    void AppendEmpty() { m_starts.append(m_cells.size()); }
+    void AppendEmpty() { m_starts.append(qsizetype(m_cells.size())); }
     void AddValue(int column, QVariant value)
     {
         if (value.isValid() && !value.isNull())
-            m_cells.append({column, std::move(value)});
+            m_cells.push_back({column, std::move(value)});
     }
     // A record's value of a column: null where it holds none.
     const QVariant& At(qsizetype record, int column) const;
     // Replaces a record's value of a column (a null value takes it out).
     void Set(qsizetype record, int column, const QVariant& value);
     // The values held over all records.
-    qsizetype ValueCount() const { return m_cells.size(); }
+    qsizetype ValueCount() const { return qsizetype(m_cells.size()); }
 
 private:
     struct CCell
@@ -99,10 +100,11 @@ private:
     // Where a record's cells end.
     qsizetype End(qsizetype record) const
     {
-        return record + 1 < m_starts.size() ? m_starts[record + 1] : m_cells.size();
+        return record + 1 < m_starts.size() ? m_starts[record + 1] : qsizetype(m_cells.size());
     }
-    // The cells of every record in turn, each record's in column order.
-    QVector<CCell> m_cells;
+    // The cells of every record in turn, each record's in column order; held
+    // in blocks, so that growing never copies what is held.
+    std::deque<CCell> m_cells;
     // The first cell of each record.
     QVector<qsizetype> m_starts;
 };
