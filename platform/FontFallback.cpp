@@ -29,13 +29,17 @@ double UnitsPerEmOf(const QRawFont& font)
 
 CFontFallback& CFontFallback::For(const QString& family, int weight, bool italic)
 {
-    thread_local std::map<QString, std::unique_ptr<CFontFallback>> known;
+    // Kept until the process ends, never destroyed: the fonts they hold
+    // must not be released after the application object has taken the
+    // font database with it.
+    using Known = std::map<QString, std::unique_ptr<CFontFallback>>;
+    thread_local Known* known = new Known;
     const QString key =
         QStringLiteral("%1|%2|%3").arg(family).arg(std::max(weight, 0)).arg(italic ? 1 : 0);
-    auto it = known.find(key);
-    if (it == known.end())
-        it = known.emplace(key, std::unique_ptr<CFontFallback>(
-                                    new CFontFallback(family, weight, italic)))
+    auto it = known->find(key);
+    if (it == known->end())
+        it = known->emplace(key, std::unique_ptr<CFontFallback>(
+                                     new CFontFallback(family, weight, italic)))
                  .first;
     return *it->second;
 }
