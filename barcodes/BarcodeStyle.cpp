@@ -287,9 +287,16 @@ BOOL CBarcodeStyleList::SaveTo(const QString& path) const
         try {
             CArchive ar(&file, CArchive::store);
             ar << kFileVersion << DWORD(user.size());
-            for (const CBarcodeStyle* style : user)
+            for (const CBarcodeStyle* style : user) {
+                ar.SetTextSubject(style->name);
                 WriteStyleRecord(ar, *style);
+            }
             ar.Flush();
+            if (!AgreeToTextLosses(ar.GetTextLosses(), kSideFileTextLost, path)) {
+                // The old file stays as it was.
+                file.cancelWriting();
+                return FALSE;
+            }
         } catch (const CArchiveException&) {
             error = file.errorString();
         }

@@ -257,56 +257,25 @@ void CArchive::WriteRawString(const QByteArray& bytes)
 
 void CArchive::WriteString(const QString& s)
 {
-    const QByteArray bytes = ToWindows1252(s);
-    if (bytes.contains('?')) {
-        const QString lacking = CharactersWindows1252Lacks(s);
-        if (!lacking.isEmpty() && m_keepWide) {
-            const auto length = static_cast<std::uint64_t>(s.size());
-            *this << BYTE(0xFF) << BYTE(0xFE) << BYTE(0xFF);
-            if (length < 255)
-                *this << BYTE(length);
-            else if (length < 0xFFFF)
-                *this << BYTE(0xFF) << WORD(length);
-            else
-                *this << BYTE(0xFF) << WORD(0xFFFF) << DWORD(length);
-            for (QChar c : s)
-                *this << WORD(c.unicode());
+    if (m_keepWide) {
+        const QByteArray bytes = ToWindows1252(s);
+        if (!bytes.contains('?') || CharactersWindows1252Lacks(s).isEmpty()) {
+            WriteRawString(bytes);
             return;
         }
-        if (!lacking.isEmpty()) {
-            auto it =
-                std::find_if(m_textLosses.begin(), m_textLosses.end(),
-                             [this](const TextLoss& l) { return l.subject == m_textSubject; });
-            if (it == m_textLosses.end())
-                it = m_textLosses.insert(m_textLosses.end(), TextLoss{m_textSubject, {}});
-            for (qsizetype i = 0; i < lacking.size(); ++i) {
-                const bool pair = lacking.at(i).isHighSurrogate();
-                const QString lost = lacking.mid(i, pair ? 2 : 1);
-                if (pair)
-                    ++i;
-                if (!it->characters.contains(lost))
-                    it->characters += lost;
-            }
-        }
+        const auto length = static_cast<std::uint64_t>(s.size());
+        *this << BYTE(0xFF) << BYTE(0xFE) << BYTE(0xFF);
+        if (length < 255)
+            *this << BYTE(length);
+        else if (length < 0xFFFF)
+            *this << BYTE(0xFF) << WORD(length);
+        else
+            *this << BYTE(0xFF) << WORD(0xFFFF) << DWORD(length);
+        for (QChar c : s)
+            *this << WORD(c.unicode());
+        return;
     }
-    WriteRawString(bytes);
-}
-
-QString CArchive::DescribeTextLosses() const
-{
-    QStringList parts;
-    for (const TextLoss& loss : m_textLosses) {
-        QStringList characters;
-        for (qsizetype i = 0; i < loss.characters.size(); ++i) {
-            const bool pair = loss.characters.at(i).isHighSurrogate();
-            characters << loss.characters.mid(i, pair ? 2 : 1);
-            if (pair)
-                ++i;
-        }
-        const QString list = characters.join(QStringLiteral(", "));
-        parts << (loss.subject.isEmpty() ? list : loss.subject + QStringLiteral(": ") + list);
-    }
-    return parts.join(QStringLiteral("; "));
+    WriteRawString(m_textLosses.Convert(s));
 }
 
 QByteArray CArchive::ReadRawString()
@@ -416,9 +385,9 @@ void CArchive::WriteObject(const CObject* object)
     }
     WriteClass(object->GetRuntimeClass());
     m_storeMap.emplace(object, NextIndex());
-    const QString subject = m_textSubject;
+    const QString subject = m_textLosses.Subject();
     const_cast<CObject*>(object)->Serialize(*this);
-    m_textSubject = subject;
+    m_textLosses.SetSubject(subject);
 }
 
 const CRuntimeClass* CArchive::ReadClass(DWORD* objectIndex)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Object.h"
+#include "TextLosses.h"
 #include "Types.h"
 
 #include <QByteArray>
@@ -222,18 +223,11 @@ public:
 
     // What the strings being written belong to ("Text1", "Title"), for the
     // text losses. Writing an object keeps the subject it was given.
-    void SetTextSubject(const QString& subject) { m_textSubject = subject; }
-    const QString& GetTextSubject() const { return m_textSubject; }
+    void SetTextSubject(const QString& subject) { m_textLosses.SetSubject(subject); }
+    const QString& GetTextSubject() const { return m_textLosses.Subject(); }
     // The characters the strings written so far lost, by subject in the
     // order met, each character once.
-    struct TextLoss
-    {
-        QString subject;
-        QString characters;
-    };
-    const std::vector<TextLoss>& GetTextLosses() const { return m_textLosses; }
-    // "Text1: Ł, ź; Picture1's file name: Ω"
-    QString DescribeTextLosses() const;
+    const CTextLosses& GetTextLosses() const { return m_textLosses; }
 
 private:
     template <class T> CArchive& WriteLE(T v)
@@ -276,9 +270,8 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_flushed = 0;
     QString m_filePath;
-    QString m_textSubject;
     bool m_keepWide = false;
-    std::vector<TextLoss> m_textLosses;
+    CTextLosses m_textLosses;
 
     // One numbering of classes and objects in order of first appearance.
     DWORD m_mapCount = 1;

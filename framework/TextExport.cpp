@@ -1,6 +1,5 @@
 #include "TextExport.h"
 
-#include "Codec1252.h"
 #include "Helpers.h"
 
 bool CTextExportFile::Open(const QString& path)
@@ -15,7 +14,7 @@ bool CTextExportFile::WriteString(const QString& text)
 {
     QString lines = text;
     lines.replace(u'\n', QStringLiteral("\r\n"));
-    const QByteArray bytes = ToWindows1252(lines);
+    const QByteArray bytes = m_losses.Convert(lines);
     if (m_buffer) {
         m_buffer->append(bytes);
         return true;

@@ -2,6 +2,8 @@
 // and the one line form that its writers repeat.
 #pragma once
 
+#include "TextLosses.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -21,14 +23,22 @@ public:
     bool Open(const QString& path);
     bool IsOpen() const { return m_buffer != nullptr || m_file.isOpen(); }
 
-    // Writes the text in Windows-1252 ('?' for what it lacks), every "\n"
-    // as "\r\n". False when nothing is open or the write fails.
+    // Writes the text in Windows-1252 ('?' for what it lacks, noted among
+    // the text losses), every "\n" as "\r\n". False when nothing is open
+    // or the write fails.
     bool WriteString(const QString& text);
 
     // Ends the output; false when buffered bytes could not be written.
     bool Close();
 
+    // What the texts written next belong to, and what the texts written so
+    // far lost (see CTextLosses).
+    void SetTextSubject(const QString& subject) { m_losses.SetSubject(subject); }
+    const QString& GetTextSubject() const { return m_losses.Subject(); }
+    const CTextLosses& GetTextLosses() const { return m_losses; }
+
 private:
+    CTextLosses m_losses;
     QFile m_file;
     QByteArray* m_buffer = nullptr;
 };

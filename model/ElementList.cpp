@@ -641,8 +641,12 @@ void CElementList::Serialize(CArchive& ar)
 void CElementList::WriteXml(CTextExportFile& file)
 {
     file.WriteString(QStringLiteral("<elements>\n\n"));
-    for (CElement* element : m_elements)
+    const QString subject = file.GetTextSubject();
+    for (CElement* element : m_elements) {
+        file.SetTextSubject(element->m_name);
         element->WriteXml(file);
+    }
+    file.SetTextSubject(subject);
     file.WriteString(QStringLiteral("</elements>\n\n"));
 }
 

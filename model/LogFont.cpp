@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Archive.h"
 #include "Codec1252.h"
+#include "FontFallback.h"
 #include "Rounding.h"
 #include "TextExport.h"
 
@@ -478,6 +479,10 @@ struct CPrinterFontMetrics::FaceData
     QRawFont raw;
     std::unordered_map<quint64, int> glyphKerning;
     QByteArray gpos;
+    // The faces that draw what this one lacks, and this face's units per em
+    // to scale their advances by.
+    CFontFallback* fallback = nullptr;
+    double unitsPerEm = 1000;
 };
 
 // The other characters of one face at one size: their advances in font
@@ -498,10 +503,19 @@ public:
             return it->second;
         double units = 0;
         const quint32 glyph = Glyph(c);
-        const QList<QPointF> advances =
-            m_face->raw.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
-        if (!advances.isEmpty())
-            units = advances.first().x();
+        const CFontFallback::Glyph other = glyph == 0 && m_face->fallback
+                                               ? m_face->fallback->Find(c)
+                                               : CFontFallback::Glyph();
+        if (other.face >= 0) {
+            // Drawn by the face the installed fonts fall back to, at its
+            // advance in this face's units.
+            units = other.advance * m_face->unitsPerEm / m_face->fallback->UnitsPerEm(other.face);
+        } else {
+            const QList<QPointF> advances = m_face->raw.advancesForGlyphIndexes(
+                QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
+            if (!advances.isEmpty())
+                units = advances.first().x();
+        }
         const int px = RoundHalfUp(std::max(units * m_pxPerUnit, 0.0));
         const int width = RoundHalfUp(px * 2540.0 / m_dpiX);
         if (m_widths.size() < kMaxKept)
@@ -666,12 +680,19 @@ CPrinterFontMetrics::Face(const LogFontFields& deviceFont)
     QRawFont raw = QRawFont::fromFont(MakeFont(deviceFont.lfFaceName, deviceFont.lfWeight, italic));
     if (raw.isValid()) {
         const int unitsPerEm = static_cast<int>(TableReader(raw.fontTable("head")).U16(18));
-        raw.setPixelSize(unitsPerEm > 0 ? unitsPerEm : 1000);
+        data->unitsPerEm = unitsPerEm > 0 ? unitsPerEm : 1000;
+        raw.setPixelSize(data->unitsPerEm);
         const QList<quint32> glyphs = raw.glyphIndexesForString(ByteCharacters());
         const QList<QPointF> advances =
             raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-        for (qsizetype i = 0; i < advances.size() && i < 256; ++i)
-            data->unitAdvances[size_t(i)] = advances[i].x();
+        // A character the face lacks is drawn by another face: its advance
+        // says nothing of this face's scale.
+        for (qsizetype i = 0; i < advances.size() && i < 256; ++i) {
+            if (glyphs.value(i) != 0 || !CFontFallback::Wanted(ByteCharacters().at(i).unicode()))
+                data->unitAdvances[size_t(i)] = advances[i].x();
+        }
+        data->fallback =
+            &CFontFallback::For(raw.familyName(), int(deviceFont.lfWeight), italic);
         data->kerning = ReadKerningPairs(raw);
         for (const GlyphPair& p : ReadKernTable(raw.fontTable("kern"))) {
             if (p.amount != 0)

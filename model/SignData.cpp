@@ -22,6 +22,9 @@ const char* const kCannotOpen = "Unable to open file %1: %2.";
 const char* const kTextLost =
     "A sign file keeps only Windows-1252 text. Saving \"%1\" writes these characters as "
     "\"?\":\n\n%2\n\nSave anyway?";
+const char* const kExportTextLost =
+    "A text export keeps only Windows-1252 text. Exporting to \"%1\" writes these characters "
+    "as \"?\":\n\n%2\n\nExport anyway?";
 const char* const kCannotSave =
     "The sign could not be saved as \"%1\" (%2). The file on disk has not been changed.";
 
@@ -339,10 +342,7 @@ BOOL CSignData::OnSaveDocument(const QString& path)
             ar.Flush();
             // Nothing the user typed is changed without a word: the file
             // replaces the sign only once the user agreed.
-            if (!ar.GetTextLosses().empty() &&
-                AppMessageBox(FormatPlaceholders(
-                                  kTextLost, {QFileInfo(path).fileName(), ar.DescribeTextLosses()}),
-                              MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            if (!AgreeToTextLosses(ar.GetTextLosses(), kTextLost, path))
                 throw CUserException();
         } catch (const CArchiveException&) {
             error = file.errorString();
@@ -372,15 +372,20 @@ void CSignData::WriteXml(CTextExportFile& file)
     file.WriteString(QStringLiteral("<template>\n\n"));
     file.WriteString(QStringLiteral("  <version=\"") +
                      QString::number(kFileVersion / 100.0, 'f', 2) + QStringLiteral("\"/>\n"));
+    file.SetTextSubject(QStringLiteral("Title"));
     file.WriteString(ExportLine(2, "title", m_title));
+    file.SetTextSubject(QStringLiteral("Author"));
     file.WriteString(ExportLine(2, "author", m_author));
+    file.SetTextSubject(QStringLiteral("Description"));
     file.WriteString(ExportLine(2, "description", m_description) + QStringLiteral("\n"));
     auto part = [&](SignPart p) {
+        file.SetTextSubject(PartSubject(p));
         if (hooks.parts[p].writeXml)
             hooks.parts[p].writeXml(file);
     };
     part(SIGN_PART_PRINTER);
     part(SIGN_PART_PAPER);
+    file.SetTextSubject(QString());
     TheElementList().WriteXml(file);
     part(SIGN_PART_VARIABLES);
     if (hooks.parts[SIGN_PART_DATABASE].writeXml)
@@ -391,11 +396,26 @@ void CSignData::WriteXml(CTextExportFile& file)
     file.WriteString(QStringLiteral("</template>\n"));
 }
 
-BOOL CSignData::WriteXml(const QString& path)
+BOOL CSignData::WriteXml(const QString& path, bool* declined)
 {
-    CTextExportFile file;
-    if (!file.Open(path))
+    if (declined)
+        *declined = false;
+    // The whole export is made first: the file is touched only once the user
+    // agreed to what it cannot hold.
+    QByteArray bytes;
+    {
+        CTextExportFile buffer(&bytes);
+        WriteXml(buffer);
+        if (!AgreeToTextLosses(buffer.GetTextLosses(), kExportTextLost, path)) {
+            if (declined)
+                *declined = true;
+            return FALSE;
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return FALSE;
-    WriteXml(file);
-    return file.Close() ? TRUE : FALSE;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    return written ? TRUE : FALSE;
 }

@@ -97,8 +97,10 @@ public:
     // Saves to the path; the file on disk is replaced only when the whole
     // sign was written. FALSE after telling the user.
     BOOL OnSaveDocument(const QString& path);
-    // Writes the text export; FALSE when the file cannot be created.
-    BOOL WriteXml(const QString& path);
+    // Writes the text export; FALSE when the file cannot be written, or
+    // when the user declined to write text the export cannot hold (then
+    // *declined is set and the file is left as it was).
+    BOOL WriteXml(const QString& path, bool* declined = nullptr);
     void WriteXml(CTextExportFile& file);
 
     const QString& GetPathName() const { return m_pathName; }

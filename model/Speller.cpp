@@ -1,6 +1,7 @@
 #include "Speller.h"
 
 #include "Codec1252.h"
+#include "TextLosses.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -157,7 +158,16 @@ BOOL CSpeller::AddWord(const QString& rawWord)
     }
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += '\n';
-    bytes += m_userUtf8 ? word.toUtf8() : ToWindows1252(word);
+    if (m_userUtf8) {
+        bytes += word.toUtf8();
+    } else {
+        // A list kept in Windows-1252 holds only its letters.
+        CTextLosses losses;
+        losses.SetSubject(word);
+        bytes += losses.Convert(word);
+        if (!AgreeToTextLosses(losses, kSideFileTextLost, m_userPath))
+            return FALSE;
+    }
     bytes += '\n';
     QSaveFile file(m_userPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -63,7 +63,8 @@ public:
     QString UserDictionaryPath() const { return m_userPath; }
     QStringList UserWords() const { return m_userWords; }
     // Adds the word to the user's list and writes the list; FALSE (with the
-    // word known for this session only) when it cannot be written.
+    // word known for this session only) when it cannot be written, or when
+    // the user declined to write a word a Windows-1252 list cannot hold.
     BOOL AddWord(const QString& word);
 
     void SetOptions(WORD options) { m_options = options; }

@@ -1,5 +1,6 @@
 #include "DC.h"
 
+#include "FontFallback.h"
 #include "Rounding.h"
 #include "ShippedFonts.h"
 
@@ -8,6 +9,7 @@
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -1143,6 +1145,7 @@ const CDC::Face& CDC::CurrentFace() const
     if (raw.isValid()) {
         raw.setPixelSize(face.unitsPerEm);
         face.design = raw;
+        face.fallback = &CFontFallback::For(face.family, int(lf.lfWeight), lf.lfItalic != 0);
     }
 
     const double upem = face.unitsPerEm;
@@ -1172,19 +1175,47 @@ const CDC::Face& CDC::CurrentFace() const
     return m_faces.back();
 }
 
-QRawFont CDC::GlyphFont(const Face& face, double pixelSize) const
+QRawFont CDC::GlyphFont(const Face& face, int which, double pixelSize) const
 {
     // Kept with the face, so that texts in different fonts drawn in turn
     // (a label's name and its barcode's digits) do not make the font again
     // for every draw.
-    if (face.sizedPixels != pixelSize) {
-        face.sized = face.design;
-        if (face.sized.isValid())
-            face.sized.setPixelSize(pixelSize);
-        face.sizedPixels = pixelSize;
+    if (which == 0) {
+        if (face.sizedPixels != pixelSize) {
+            face.sized = face.design;
+            if (face.sized.isValid())
+                face.sized.setPixelSize(pixelSize);
+            face.sizedPixels = pixelSize;
+        }
+        return face.sized;
     }
-    return face.sized;
+    if (face.fallbackSized.size() < size_t(which))
+        face.fallbackSized.resize(size_t(which), {-1.0, QRawFont()});
+    auto& [pixels, font] = face.fallbackSized[size_t(which) - 1];
+    if (pixels != pixelSize) {
+        font = face.fallback->Face(which - 1);
+        font.setPixelSize(pixelSize);
+        pixels = pixelSize;
+    }
+    return font;
 }
+
+namespace {
+
+// The code point at a place of a text and how many UTF-16 units it takes; a
+// lone surrogate stands for itself.
+char32_t CodePointAt(const QString& text, qsizetype i, qsizetype& units)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    units = 1;
+    return c.unicode();
+}
+
+} // namespace
 
 CDC::Glyphs CDC::Shape(const Face& face, const QString& text) const
 {
@@ -1194,53 +1225,54 @@ CDC::Glyphs CDC::Shape(const Face& face, const QString& text) const
         return g;
     const double perUnit = face.emLog / face.unitsPerEm * face.stretchX;
 
-    // Text of single UTF-16 units takes its glyphs from the face's table,
-    // which reads only the characters it has not seen yet from the font.
-    const bool pairs =
-        std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
-    if (!pairs) {
-        QString unseen;
-        for (QChar c : text) {
-            if (!face.glyphs.contains(c.unicode()) && !unseen.contains(c))
-                unseen += c;
+    // The face's table reads from the font only the characters it has not
+    // seen yet, all in one look-up.
+    std::vector<char32_t> unseen;
+    QString unseenText;
+    QSet<char32_t> listed;
+    qsizetype units = 1;
+    for (qsizetype i = 0; i < text.size(); i += units) {
+        const char32_t c = CodePointAt(text, i, units);
+        if (!face.glyphs.contains(c) && !listed.contains(c)) {
+            listed.insert(c);
+            unseen.push_back(c);
+            unseenText += text.mid(i, units);
         }
-        bool known = true;
-        if (!unseen.isEmpty()) {
-            const QList<quint32> indexes = face.design.glyphIndexesForString(unseen);
-            if (indexes.size() == unseen.size()) {
-                const QList<QPointF> advances =
-                    face.design.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
-                for (qsizetype i = 0; i < unseen.size(); ++i)
-                    face.glyphs.insert(unseen.at(i).unicode(), {indexes[i], advances.value(i).x()});
-            } else {
-                known = false;
-            }
+    }
+    if (!unseen.empty()) {
+        QList<quint32> indexes = face.design.glyphIndexesForString(unseenText);
+        if (size_t(indexes.size()) != unseen.size()) {
+            indexes.clear();
+            for (char32_t c : unseen)
+                indexes << face.design.glyphIndexesForString(QString::fromUcs4(&c, 1)).value(0);
         }
-        if (known) {
-            g.indexes.reserve(text.size());
-            g.unitOfGlyph.reserve(size_t(text.size()));
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                const Face::GlyphMetric m = face.glyphs.value(text.at(i).unicode());
-                g.indexes.append(m.index);
-                g.unitOfGlyph.push_back(int(i));
-                g.advancesLog[size_t(i)] = m.advance * perUnit;
+        const QList<QPointF> advances =
+            face.design.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        for (size_t i = 0; i < unseen.size(); ++i) {
+            Face::GlyphMetric m{indexes[qsizetype(i)], advances.value(qsizetype(i)).x(), 0};
+            if (m.index == 0 && face.fallback && CFontFallback::Wanted(unseen[i])) {
+                const CFontFallback::Glyph other = face.fallback->Find(unseen[i]);
+                if (other.face >= 0) {
+                    m.index = other.index;
+                    m.advance = other.advance * face.unitsPerEm /
+                                face.fallback->UnitsPerEm(other.face);
+                    m.face = other.face + 1;
+                }
             }
-            return g;
+            face.glyphs.insert(unseen[i], m);
         }
     }
 
-    g.indexes = face.design.glyphIndexesForString(text);
-    const QList<QPointF> advances =
-        face.design.advancesForGlyphIndexes(g.indexes, QRawFont::UseDesignMetrics);
-    // One glyph per code point.
-    qsizetype glyph = 0;
-    for (qsizetype i = 0; i < text.size() && glyph < g.indexes.size(); ++i, ++glyph) {
+    g.indexes.reserve(text.size());
+    g.faceOfGlyph.reserve(size_t(text.size()));
+    g.unitOfGlyph.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); i += units) {
+        const Face::GlyphMetric m = face.glyphs.value(CodePointAt(text, i, units));
+        g.indexes.append(m.index);
+        g.faceOfGlyph.push_back(m.face);
         g.unitOfGlyph.push_back(int(i));
-        g.advancesLog[size_t(i)] = advances.value(glyph).x() * perUnit;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
+        g.advancesLog[size_t(i)] = m.advance * perUnit;
     }
-    g.indexes.resize(qsizetype(g.unitOfGlyph.size()));
     return g;
 }
 
@@ -1411,38 +1443,63 @@ void CDC::DrawText(QPointF refDevice, const QString& text, std::span<const int> 
         positions << QPointF(origin.x() + (x0 + unitPos[size_t(unit)] * sx) / stretch,
                              origin.y() + baseline);
 
-    const QRawFont rawFont = GlyphFont(face, std::max(face.emLog * sy, 0.1));
-    QList<quint32> indexes = g.indexes;
-    if (textLayer) {
-        // A glyph the clip cuts is drawn as its outline, which the clip cuts
-        // on the page as it does the ink; one wholly outside is left out.
-        const QTransform toDevice = m_painter->transform();
-        QList<quint32> shown;
-        QList<QPointF> shownAt;
-        QPainterPath cut;
-        for (qsizetype i = 0; i < indexes.size(); ++i) {
-            const QRectF ink = rawFont.boundingRect(indexes[i]).translated(positions[i]);
-            const QRect box = toDevice.mapRect(ink).toAlignedRect();
-            if (ink.isEmpty() || deviceClip.contains(box)) {
-                shown << indexes[i];
-                shownAt << positions[i];
-            } else if (deviceClip.intersects(box)) {
-                cut.addPath(rawFont.pathForGlyph(indexes[i]).translated(positions[i]));
-            }
-        }
-        if (!cut.isEmpty())
-            m_painter->fillPath(cut, textColor);
-        indexes = shown;
-        positions = shownAt;
-        if (indexes.isEmpty())
-            return;
+    // Each face's glyphs go out as one run: the face's own, then those of
+    // each fallback face that draws a character it lacks.
+    struct Run
+    {
+        QRawFont font;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    const double pixelSize = std::max(face.emLog * sy, 0.1);
+    std::vector<Run> runs(1);
+    for (qsizetype i = 0; i < g.indexes.size(); ++i) {
+        const size_t which = size_t(g.faceOfGlyph[size_t(i)]);
+        if (which >= runs.size())
+            runs.resize(which + 1);
+        runs[which].indexes << g.indexes[i];
+        runs[which].positions << positions[i];
     }
-    QGlyphRun run;
-    run.setRawFont(rawFont);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
-    m_painter->setPen(textColor);
-    m_painter->drawGlyphRun(QPointF(0, 0), run);
+    for (size_t which = 0; which < runs.size(); ++which) {
+        Run& run = runs[which];
+        if (run.indexes.isEmpty())
+            continue;
+        run.font = GlyphFont(face, int(which), pixelSize);
+        if (!run.font.isValid())
+            continue;
+        if (textLayer) {
+            // A glyph the clip cuts is drawn as its outline, which the clip
+            // cuts on the page as it does the ink; one wholly outside is
+            // left out.
+            const QTransform toDevice = m_painter->transform();
+            QList<quint32> shown;
+            QList<QPointF> shownAt;
+            QPainterPath cut;
+            for (qsizetype i = 0; i < run.indexes.size(); ++i) {
+                const QRectF ink =
+                    run.font.boundingRect(run.indexes[i]).translated(run.positions[i]);
+                const QRect box = toDevice.mapRect(ink).toAlignedRect();
+                if (ink.isEmpty() || deviceClip.contains(box)) {
+                    shown << run.indexes[i];
+                    shownAt << run.positions[i];
+                } else if (deviceClip.intersects(box)) {
+                    cut.addPath(run.font.pathForGlyph(run.indexes[i]).translated(run.positions[i]));
+                }
+            }
+            if (!cut.isEmpty())
+                m_painter->fillPath(cut, textColor);
+            run.indexes = shown;
+            run.positions = shownAt;
+            if (run.indexes.isEmpty())
+                continue;
+        }
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(run.font);
+        glyphRun.setGlyphIndexes(run.indexes);
+        glyphRun.setPositions(run.positions);
+        m_painter->setPen(textColor);
+        m_painter->drawGlyphRun(QPointF(0, 0), glyphRun);
+    }
 }
 
 // --- image context -------------------------------------------------------------

@@ -21,7 +21,8 @@
 //   reference point. Font heights above 0 are cell heights (the face's Windows
 //   ascent plus descent), below 0 em heights. Advances are the face's own
 //   unhinted design advances, without kerning, so a text measures the same in
-//   logical units on every device.
+//   logical units on every device. A character the face lacks is drawn, and
+//   measured, with the face the installed fonts fall back to for it.
 //
 // A CDC without a painter does all the mapping and measuring and ignores the
 // drawing calls.
@@ -38,10 +39,12 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <span>
 #include <vector>
 
 class QPainterPath;
+class CFontFallback;
 
 // Pen styles.
 enum : int
@@ -417,17 +420,25 @@ private:
         double underlineSizeLog = 0;
         double strikeOutTopLog = 0;
         double strikeOutSizeLog = 0;
-        // Glyph and design advance (font units) of each character drawn or
-        // measured so far: read from the font once per face and size.
+        // Glyph and design advance (the face's font units) of each character
+        // drawn or measured so far: read from the font once per face and
+        // size. A character the face lacks takes its glyph from a fallback
+        // face (face above 0: fallback face - 1), its advance scaled to this
+        // face's units.
         struct GlyphMetric
         {
             quint32 index = 0;
             double advance = 0;
+            int face = 0;
         };
-        mutable QHash<char16_t, GlyphMetric> glyphs;
-        // The face at the pixel size it was last drawn at.
+        mutable QHash<char32_t, GlyphMetric> glyphs;
+        // The faces that draw what this one lacks; none when it cannot draw.
+        CFontFallback* fallback = nullptr;
+        // The face, and each fallback face, at the pixel size it was last
+        // drawn at.
         mutable QRawFont sized;
         mutable double sizedPixels = -1;
+        mutable std::vector<std::pair<double, QRawFont>> fallbackSized;
     };
 
 public:
@@ -449,12 +460,14 @@ private:
     struct Glyphs
     {
         QList<quint32> indexes;
+        std::vector<int> faceOfGlyph;     // 0 the face's own, else its fallback face + 1
         std::vector<double> advancesLog; // per UTF-16 unit
         std::vector<int> unitOfGlyph;    // first UTF-16 unit of each glyph
     };
 
     const Face& CurrentFace() const;
-    QRawFont GlyphFont(const Face& face, double pixelSize) const;
+    // The face (0) or a fallback face (its number + 1) at a pixel size.
+    QRawFont GlyphFont(const Face& face, int which, double pixelSize) const;
     Glyphs Shape(const Face& face, const QString& text) const;
     void DrawText(QPointF refDevice, const QString& text, std::span<const int> dx, bool updateCp);
 

@@ -344,11 +344,14 @@ QString LibraryLine(const CPaperStock& s)
 }
 
 // Writes the user stocks, replacing the file only once all of it is
-// written; false with the reason when it cannot be.
+// written; false with the reason when it cannot be. Text the file cannot
+// hold is named first, stock by stock; declined, the file stays as it was
+// and *declined is set.
 bool WriteUserLibrary(const QString& path, const std::vector<const CPaperStock*>& stocks,
-                      QString* error = nullptr)
+                      QString* error = nullptr, bool* declined = nullptr)
 {
-    QString text = QString::fromLatin1(CPaper::kLibraryHeader) + QStringLiteral("\r\n");
+    CTextLosses losses;
+    QByteArray bytes = CPaper::kLibraryHeader + QByteArray("\r\n");
     for (const CPaperStock* stock : stocks) {
         // A category or name with a comma cannot be read back, nor a stock
         // without a name; such a stock (which only a sign can bring) stays
@@ -356,9 +359,14 @@ bool WriteUserLibrary(const QString& path, const std::vector<const CPaperStock*>
         if (stock->name.isEmpty() || HasLineBreakOrComma(stock->category) ||
             HasLineBreakOrComma(stock->name))
             continue;
-        text += LibraryLine(*stock) + QStringLiteral("\r\n");
+        losses.SetSubject(stock->name);
+        bytes += losses.Convert(LibraryLine(*stock) + QStringLiteral("\r\n"));
     }
-    const QByteArray bytes = ToWindows1252(text);
+    if (!AgreeToTextLosses(losses, kSideFileTextLost, path)) {
+        if (declined)
+            *declined = true;
+        return false;
+    }
     QSaveFile file(path);
     const auto fail = [&] {
         if (error)
@@ -680,7 +688,10 @@ BOOL CPaper::SaveUserStocks()
         return TRUE;
     }
     QString error;
-    if (!WriteUserLibrary(path, userStocks, &error)) {
+    bool declined = false;
+    if (!WriteUserLibrary(path, userStocks, &error, &declined)) {
+        if (declined)
+            return FALSE;
         AppMessageBox(FormatMessageText(Tr(kUserLibraryWriteFailed), {path, error}),
                       MB_OK | MB_ICONEXCLAMATION);
         return FALSE;

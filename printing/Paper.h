@@ -94,7 +94,8 @@ public:
     // when they changed since they were read or last saved. FALSE after a
     // message when that cannot be done: the file could not be written whole
     // (the old one is then left as it was) or it could not be read whole at
-    // start-up (it is left as it is).
+    // start-up (it is left as it is). Text the file cannot hold is named
+    // first; declined, FALSE and the old file stays as it was.
     BOOL SaveUserStocks();
 
     // Adds a copy of the stock or overwrites the one of that name. FALSE,

@@ -79,6 +79,7 @@ BOOL CPrintQueue::BeginJob(const CSignData& document, int copies)
     m_pending = TRUE;
     m_totalCopies = 0;
     m_lines.clear();
+    m_losses = CTextLosses();
     m_templatePath = document.GetPathName();
     ThePrintLog().BeginRecord(m_templatePath, copies, CPrintLog::ToQueue);
     return TRUE;
@@ -88,7 +89,7 @@ BOOL CPrintQueue::AddSign(const CSignData& document, int copies)
 {
     if (!m_pending && !BeginJob(document, copies))
         return FALSE;
-    m_lines.append(DataLine(copies));
+    m_lines.append(DataLine(copies, &m_losses));
     m_totalCopies += copies;
     ThePrintLog().CountSign();
     return TRUE;
@@ -99,6 +100,7 @@ void CPrintQueue::Discard()
     m_pending = FALSE;
     m_totalCopies = 0;
     m_lines.clear();
+    m_losses = CTextLosses();
 }
 
 QString CPrintQueue::DataHeader()
@@ -111,12 +113,18 @@ QString CPrintQueue::DataHeader()
     return header;
 }
 
-QString CPrintQueue::DataLine(int copies)
+QString CPrintQueue::DataLine(int copies, CTextLosses* losses)
 {
     QString line = QString::number(copies);
     for (const CElement* element : TheElementList()) {
-        if (element->m_dataSource != SOURCE_FIXED)
-            line += u',' + Quoted(element->GetEnteredData());
+        if (element->m_dataSource == SOURCE_FIXED)
+            continue;
+        const QString data = element->GetEnteredData();
+        if (losses) {
+            losses->SetSubject(element->m_name);
+            losses->Note(data);
+        }
+        line += u',' + Quoted(data);
     }
     return line;
 }
@@ -177,8 +185,17 @@ BOOL CPrintQueue::Submit()
 {
     if (!m_pending)
         return ThePrinter().EndJob();
+    // The queue's files hold Windows-1252 text: what they would change is
+    // said first, and a job the user goes back from is not queued.
     if (!MakeJobName())
         return FALSE;
+    CTextLosses losses = m_losses;
+    losses.SetSubject(QStringLiteral("Print job"));
+    losses.Note(JobFileText());
+    if (!AgreeToTextLosses(losses, kSideFileTextLost, m_jobName + QStringLiteral(".TXT"))) {
+        Discard();
+        return FALSE;
+    }
 
     const QString jobPath = m_jobName + QStringLiteral(".PJD");
     const QString dataPath = m_jobName + QStringLiteral(".TXT");
@@ -202,6 +219,7 @@ BOOL CPrintQueue::Submit()
     }
 
     m_lines.clear();
+    m_losses = CTextLosses();
     ThePrintLog().WriteRecord(FALSE);
     m_pending = FALSE;
     return TRUE;

@@ -10,6 +10,7 @@
 // given its name; a job that cannot be written leaves no file behind.
 #pragma once
 
+#include "TextLosses.h"
 #include "Types.h"
 
 #include <QString>
@@ -40,7 +41,9 @@ public:
     BOOL AddSign(const CSignData& document, int copies);
     // Writes the pending job's files. FALSE when they could not be written:
     // nothing is left in the folder and the job stays pending with its
-    // lines. With no job pending, ends the printer's job instead.
+    // lines. Text the files cannot hold is named first, field by field;
+    // declined, the job is forgotten unwritten (FALSE). With no job
+    // pending, ends the printer's job instead.
     BOOL Submit();
     // Forgets the pending job without writing it.
     void Discard();
@@ -65,7 +68,8 @@ public:
     static QString HostName();
 
 private:
-    static QString DataLine(int copies);
+    // The sign's data line; what its fields lose in the files is noted.
+    static QString DataLine(int copies, CTextLosses* losses = nullptr);
 
     QString m_folder;
     BOOL m_pending = FALSE;
@@ -73,6 +77,7 @@ private:
     QString m_jobName;
     QString m_templatePath;
     QStringList m_lines;
+    CTextLosses m_losses; // of the lines
 };
 
 // The application's print queue.

@@ -658,7 +658,10 @@ void CMainFrame::OnExportText()
     if (path.isEmpty())
         return;
     CWaitCursor wait;
-    if (!m_document.WriteXml(path)) {
+    bool declined = false;
+    if (!m_document.WriteXml(path, &declined)) {
+        if (declined)
+            return;
         AppMessageBoxIdArgs(IDS_EXPORT_FAILED, {QDir::toNativeSeparators(path)},
                             MB_ICONEXCLAMATION);
         return;

@@ -162,7 +162,7 @@ TEST(Archive, StringsAreWindows1252OnDisk)
 TEST(Archive, LostCharactersAreNotedByWhatTheyBelongTo)
 {
     QString described;
-    std::vector<CArchive::TextLoss> losses;
+    std::vector<CTextLosses::Loss> losses;
     const QByteArray bytes = Store([&](CArchive& ar) {
         ar.SetTextSubject("Title");
         ar << QStringLiteral(u"Caf\u00E9?");
@@ -172,8 +172,8 @@ TEST(Archive, LostCharactersAreNotedByWhatTheyBelongTo)
         ar << QStringLiteral(u"\u03A9mega.png");
         ar.SetTextSubject("Text1");
         ar << QStringLiteral(u"\u017A\u0141") + QString::fromUcs4(U"\U0001F600");
-        losses = ar.GetTextLosses();
-        described = ar.DescribeTextLosses();
+        losses = ar.GetTextLosses().Losses();
+        described = ar.GetTextLosses().Describe();
     });
     EXPECT_EQ(bytes.toHex(), QByteArray("05436166e93f"
                                         "043ff3643f"
@@ -198,7 +198,7 @@ TEST(Archive, KeepsWideStringsWhenAsked)
     QByteArray bytes = Store([&](CArchive& ar) {
         ar.SetKeepWideStrings(true);
         ar << QStringLiteral(u"Caf\u00E9") << wide << longWide;
-        lost = !ar.GetTextLosses().empty();
+        lost = !ar.GetTextLosses().IsEmpty();
     });
     EXPECT_FALSE(lost);
     EXPECT_EQ(bytes.left(5).toHex(), QByteArray("04436166e9"));

@@ -4,10 +4,13 @@
 #include "TextExport.h"
 
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QRawFont>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -396,6 +399,59 @@ TEST_F(LogFontTest, FacesAreEnumeratedAsWindowsDoes)
     EXPECT_EQ(font.GetLogFont().lfPitchAndFamily, 0x12);
     EXPECT_TRUE(font.IsScalable());
     EXPECT_TRUE(font.GetAllowedHeights().empty());
+}
+
+// A letter the face lacks is drawn by the face the installed fonts fall
+// back to, and measured at the advance of that glyph: the width layout uses
+// for Japanese in Liberation Sans is the advance the device context draws
+// it at, a full em as the ideographs' faces have it, never the face's empty
+// box; letters of the face itself keep the face's own advances.
+TEST_F(LogFontTest, LettersTheFaceLacksMeasureAsTheGlyphsDrawnForThem)
+{
+    CLogFont font;
+    font.SetHeight(100);
+    ASSERT_EQ(font.GetMeasuredFace(), "Liberation Sans");
+    const QString mixed =
+        QStringLiteral(u"Tabrel \u65E5\u672C\u8A9E \u30C6\u30B9\u30C8 Stra\u00DFe AV");
+
+    // The advances of the glyphs drawn, on a 600 dpi device as the record
+    // measures, in whole device pixels as a printer sets them.
+    constexpr double kDpi = CPrinterFontMetrics::kVirtualPrinterDpi;
+    CDC dc;
+    dc.SetDeviceCaps(kDpi, kDpi, CSize(4961, 7016));
+    LogFontFields device = font.GetDrawingFont();
+    device.lfHeight = LONG(std::lround(device.lfHeight * kDpi / 254.0));
+    dc.SelectFont(device);
+    const std::vector<double> drawn = dc.GetCharAdvances(mixed);
+    ASSERT_EQ(drawn.size(), size_t(mixed.size()));
+    int kerning = 0;
+    for (qsizetype i = 0; i < mixed.size(); ++i) {
+        const char16_t c = mixed.at(i).unicode();
+        const int px = int(std::lround(drawn[size_t(i)]));
+        EXPECT_EQ(font.GetCharWidth(c), int(std::lround(px * 2540.0 / kDpi))) << int(c);
+        if (i + 1 < mixed.size())
+            kerning += font.GetKerning(c, mixed.at(i + 1).unicode());
+    }
+    EXPECT_LT(kerning, 0); // "AV" and "Ta" kern
+    int width = kerning;
+    for (QChar c : mixed)
+        width += font.GetCharWidth(c.unicode());
+    EXPECT_EQ(font.GetTextWidth(mixed), width);
+
+    // The face has none of the Japanese letters; the glyphs drawn for them
+    // are a full em wide, unlike the empty box of a letter no face has.
+    QFont face(font.GetMeasuredFace());
+    face.setPixelSize(100);
+    const QRawFont own = QRawFont::fromFont(face);
+    const CTextMetrics& tm = font.GetTextMetrics();
+    const int em = 10 * (tm.tmHeight - tm.tmInternalLeading);
+    const int box = font.GetCharWidth(U'\U0010FFFD');
+    for (char32_t c : {U'\u65E5', U'\u672C', U'\u8A9E', U'\u30C6', U'\u30B9', U'\u30C8'}) {
+        EXPECT_FALSE(own.supportsCharacter(c)) << int(c);
+        EXPECT_NEAR(font.GetCharWidth(c), em, em / 50) << int(c);
+        EXPECT_NE(font.GetCharWidth(c), box) << int(c);
+        EXPECT_EQ(font.GetKerning(u'T', c), 0);
+    }
 }
 
 TEST_F(LogFontTest, MissingFaceIsMeasuredWithAStandIn)

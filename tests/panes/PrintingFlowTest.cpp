@@ -98,6 +98,71 @@ protected:
     }
 };
 
+// A stock of the byte set is written without a question as the program
+// ends; one whose name the stock file cannot hold is named first, with its
+// letters: gone back from, the file stays as it was, written anyway it holds
+// "?" for them.
+TEST_F(PrintingFlowTest, StockFileNamesTheLettersItCannotHoldBeforeWriting)
+{
+    const QString stockFile = home.FilePath("Stock2.zel");
+    const auto bytes = [&stockFile] {
+        QFile file(stockFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Designs a stock of the name through the pane, then leaves the program
+    // with the answer given to any question; what was asked.
+    const auto designAndQuit = [this](const QString& name, int answer) {
+        CMainFrame* frame = Start();
+        EXPECT_NE(frame, nullptr);
+        if (!frame)
+            return QStringList();
+        CAnswer<CPaperDesignDlg> design([&name](CPaperDesignDlg* dlg) {
+            Control<QComboBox>(dlg, 1498)->setEditText(QStringLiteral("Shelf"));
+            Control<QLineEdit>(dlg, 1050)->setText(name);
+            Type(dlg, 1144, "90");
+            Type(dlg, 1145, "50");
+            Type(dlg, 1148, "210");
+            Type(dlg, 1139, "297");
+            Control<QPushButton>(dlg, 1)->click();
+        });
+        CAnswer<CPaperStockDlg> choose([](CPaperStockDlg* dlg) {
+            Control<QPushButton>(dlg, CPaperStockDlg::IDC_NEW)->click();
+            Control<QPushButton>(dlg, 1)->click();
+        });
+        Control<QPushButton>(frame->PropertyPane(), 1526)->click();
+        EXPECT_TRUE(design.Answered());
+        EXPECT_EQ(ThePaper().GetPaperName(), name);
+        messages.Clear();
+        messages.SetDefaultAnswer(answer);
+        Quit();
+        messages.SetDefaultAnswer(0);
+        QStringList asked;
+        for (int i = 0; i < messages.Count(); ++i)
+            asked << messages.Messages()[size_t(i)].text;
+        return asked;
+    };
+
+    // Windows-1252 letters only: nothing to lose, nothing asked.
+    QStringList asked = designAndQuit(QStringLiteral(u"Caf\u00E9 \u20AC"), IDNO);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+    const QByteArray before = bytes();
+    EXPECT_TRUE(before.contains("Shelf,Caf\xE9 \x80,2100,2970,")) << before.toStdString();
+
+    const QString polish = QStringLiteral(u"P\u00F3\u0142ka \u0141\u00F3d\u017A");
+    asked = designAndQuit(polish, IDNO);
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("\"Stock2.zel\""))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(polish + QStringLiteral(u": \u0142, \u0141, \u017A")))
+        << asked[0].toStdString();
+    EXPECT_EQ(bytes(), before);
+
+    asked = designAndQuit(polish, IDYES);
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
+    const QByteArray written = bytes();
+    EXPECT_TRUE(written.contains("Shelf,P\xF3?ka ?\xF3" "d?,2100,2970,")) << written.toStdString();
+    EXPECT_TRUE(written.contains("Shelf,Caf\xE9 \x80,2100,2970,")) << written.toStdString();
+}
+
 // A stock designed from the Sign Settings pane goes into "Stock2.zel" when
 // the program ends, and is there, and the sign's paper, when it starts again.
 TEST_F(PrintingFlowTest, StockDesignedThroughThePaneOutlivesARestart)

@@ -26,6 +26,7 @@
 #include "PdfSupport.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
+#include "PrintToPdf.h"
 #include "Printer.h"
 #include "SignData.h"
 #include "TestSupport.h"
@@ -386,6 +387,54 @@ TEST_F(WideTextFlowTest, ASaveThatWouldChangeTypedTextAsksFirst)
     EXPECT_EQ(text->GetText(), typed);
 }
 
+// The text export names the letters it cannot hold before it writes:
+// gone back from, the file there stays as it was; exported anyway, it holds
+// "?" for them. An export of the byte set asks nothing.
+TEST_F(WideTextFlowTest, TextExportNamesTheLettersItCannotHoldFirst)
+{
+    ASSERT_TRUE(Start());
+    auto* text = dynamic_cast<CText*>(Place(ID_TOOL_TEXT, 30, 40));
+    ASSERT_NE(text, nullptr);
+    const QString exported = home.FilePath("names.txt");
+    FrameHooks().chooseFile = [exported](QWidget*, const CFileChoice&) { return exported; };
+    const auto exportText = [this] {
+        frame->UpdateActionsNow();
+        frame->Action(ID_EXPORT_TEXT)->trigger();
+    };
+
+    const QString byteText = QStringLiteral(u"Cr\u00E8me br\u00FBl\u00E9e 5 \u20AC");
+    TypeText(byteText);
+    messages.Clear();
+    exportText();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    const QByteArray before = Bytes(exported);
+    EXPECT_TRUE(before.contains(ToWindows1252(byteText))) << before.toStdString();
+
+    const QString typed = QStringLiteral(u"\u0141\u00F3d\u017A \u65E5\u672C");
+    TypeText(typed);
+    ASSERT_EQ(text->GetText(), typed);
+    messages.QueueAnswer(IDNO);
+    exportText();
+    ASSERT_EQ(messages.Count(), 1);
+    const QString question = messages.LastText();
+    EXPECT_TRUE(question.contains(QStringLiteral("\"names.txt\""))) << question.toStdString();
+    EXPECT_TRUE(question.contains(text->m_name +
+                                  QStringLiteral(u": \u0141, \u017A, \u65E5, \u672C")))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("Export anyway?"))) << question.toStdString();
+    EXPECT_EQ(Bytes(exported), before);
+
+    messages.Clear();
+    messages.QueueAnswer(IDYES);
+    exportText();
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(), question);
+    const QByteArray after = Bytes(exported);
+    EXPECT_TRUE(after.contains(ToWindows1252(QStringLiteral(u"?\u00F3d? ??"))))
+        << after.toStdString();
+    EXPECT_EQ(text->GetText(), typed);
+}
+
 // Data typed at print time in the data-entry pane prints as typed.
 TEST_F(WideTextFlowTest, DataTypedInTheDataEntryPanePrintsAsTyped)
 {
@@ -426,6 +475,34 @@ TEST_F(WideTextFlowTest, DataTypedInTheDataEntryPanePrintsAsTyped)
     EXPECT_FALSE(commands->IsStationOpen());
     ASSERT_EQ(PdfPageCount(pdf), 1) << messages.LastText().toStdString();
     EXPECT_EQ(CellText(pdf, 1, 0), Blankless(typed));
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+}
+
+// Letters the chosen face lacks (Japanese in Liberation Sans) print in the
+// face the installed fonts fall back to, letter for letter, and the paper
+// gives their words the widths the canvas laid them out with.
+TEST_F(WideTextFlowTest, LettersTheFaceLacksPrintInAFallbackFaceAtTheMeasuredWidths)
+{
+    ASSERT_TRUE(Start());
+    auto* text = dynamic_cast<CText*>(Place(ID_TOOL_TEXT, 30, 40));
+    ASSERT_NE(text, nullptr);
+    const QString typed = QStringLiteral(u"Tabrel \u65E5\u672C\u8A9E \u30C6\u30B9\u30C8");
+    TypeText(typed);
+    ASSERT_EQ(text->GetText(), typed);
+    ASSERT_EQ(text->m_font.GetMeasuredFace(), QStringLiteral("Liberation Sans"));
+
+    const QString pdf = home.FilePath("japanese.pdf");
+    QImage page;
+    PrintSignToPdf(frame, pdf, 150, page);
+    EXPECT_EQ(CellText(pdf, 1, 0), Blankless(typed));
+
+    // Each word as wide on paper as the font record measured it.
+    const std::map<QString, double> printed = WordWidths(pdf);
+    for (const QString& word : typed.split(u' ')) {
+        ASSERT_TRUE(printed.contains(word)) << word.toStdString();
+        const double measured = text->m_font.GetTextWidth(word) / 100.0 / 25.4 * 72.0;
+        EXPECT_NEAR(printed.at(word) / measured, 1.0, 0.01) << word.toStdString();
+    }
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 

@@ -234,6 +234,45 @@ TEST_F(PrintQueueTest, SubmitWritesDataAndJobFilesInWindowsForm)
     EXPECT_EQ(ReadBytes(QDir(m_queueDir).filePath(Job(2) + ".TXT")), QByteArray("Copies\r\n4"));
 }
 
+// Data the queue's files cannot hold is named, field by field, before the
+// job is written: gone back from, nothing is queued; queued anyway, the
+// files hold "?" for it. A job of the byte set asks nothing.
+TEST_F(PrintQueueTest, DataTheFilesCannotHoldIsNamedBeforeTheJobIsQueued)
+{
+    InstallQueue(m_queueDir);
+    auto* name = new CDataElement(QStringLiteral("Name"), SOURCE_KEYBOARD, QStringLiteral("Caf\u00E9"));
+    TheElementList().AddTail(name);
+    CPrintQueue& queue = ThePrintQueue();
+    ASSERT_TRUE(queue.AddSign(document, 1));
+    ASSERT_TRUE(queue.Submit());
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    const QStringList first{Job(1) + ".PJD", Job(1) + ".TXT"};
+    EXPECT_EQ(FilesIn(m_queueDir), first);
+
+    name->m_data = QStringLiteral(u"\u0141\u00F3d\u017A");
+    ASSERT_TRUE(queue.AddSign(document, 1));
+    name->m_data = QStringLiteral(u"\u03A9mega");
+    ASSERT_TRUE(queue.AddSign(document, 1));
+    messages.QueueAnswer(IDNO);
+    EXPECT_FALSE(queue.Submit());
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains(QStringLiteral(u"Name: \u0141, \u017A, \u03A9")))
+        << messages.LastText().toStdString();
+    EXPECT_FALSE(queue.IsPending());
+    EXPECT_EQ(FilesIn(m_queueDir), first);
+
+    name->m_data = QStringLiteral(u"\u0141\u00F3d\u017A");
+    ASSERT_TRUE(queue.AddSign(document, 1));
+    messages.Clear();
+    messages.QueueAnswer(IDYES);
+    ASSERT_TRUE(queue.Submit());
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains(QStringLiteral(u"Name: \u0141, \u017A")))
+        << messages.LastText().toStdString();
+    EXPECT_EQ(ReadBytes(QDir(m_queueDir).filePath(Job(2) + ".TXT")),
+              QByteArray("Copies,Name\r\n1,\"?\xF3" "d?\""));
+}
+
 TEST_F(PrintQueueTest, AJobThatCannotBeWrittenLeavesNoFileAndStaysPending)
 {
     CSmallDisk disk(64);

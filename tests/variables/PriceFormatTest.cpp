@@ -445,6 +445,33 @@ TEST_F(PriceFormatTest, LibraryRoundTripsThroughTheProgramFolder)
     EXPECT_EQ(messages.Count(), 0);
 }
 
+// A format whose symbol the library cannot hold is named with its letters
+// before the library is written: gone back from, the file stays byte for
+// byte; written anyway, it holds "?" for them.
+TEST_F(PriceFormatTest, LettersTheLibraryCannotHoldAreNamedBeforeWriting)
+{
+    list.LoadLibrary();
+    list.AddFormat(SampleFormat("Sale"));
+    ASSERT_TRUE(list.SaveLibrary());
+    EXPECT_EQ(messages.Count(), 0);
+    const QByteArray before = ReadLibrary();
+
+    CPriceFormat zloty = SampleFormat("Zloty");
+    zloty.m_partText[0] = QStringLiteral(u"z\u0142");
+    list.AddFormat(zloty);
+    messages.QueueAnswer(IDNO);
+    EXPECT_FALSE(list.SaveLibrary());
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains(QStringLiteral(u"Zloty: \u0142")))
+        << messages.LastText().toStdString();
+    EXPECT_EQ(ReadLibrary(), before);
+
+    messages.QueueAnswer(IDYES);
+    EXPECT_TRUE(list.SaveLibrary());
+    EXPECT_EQ(messages.Count(), 2);
+    EXPECT_TRUE(ReadLibrary().contains(QByteArray("\x02z?", 3))) << ReadLibrary().toHex().toStdString();
+}
+
 TEST_F(PriceFormatTest, LibraryRecordLayout)
 {
     CPriceFormat f;
