@@ -767,6 +767,23 @@ int CPictureBitmap::Rotate(int hundredths)
     return PICTURE_OK;
 }
 
+namespace {
+
+// Qt's smooth scaling counts in 16.16 fixed point: a side of 32,768 pixels
+// or more, before or after, overflows it (a picture stretched a hundred
+// metres tall crashed it). Such pictures are scaled by nearest pixel, which
+// has no such limit.
+QImage Scaled(const QImage& image, QSize size, bool smooth)
+{
+    constexpr int kSmoothSideLimit = 32767;
+    const bool fits = std::max({image.width(), image.height(), size.width(), size.height()}) <=
+                      kSmoothSideLimit;
+    return image.scaled(size, Qt::IgnoreAspectRatio,
+                        smooth && fits ? Qt::SmoothTransformation : Qt::FastTransformation);
+}
+
+} // namespace
+
 int CPictureBitmap::Resize(int width, int height)
 {
     if (!IsAllocated())
@@ -777,8 +794,7 @@ int CPictureBitmap::Resize(int width, int height)
         return PICTURE_TOO_LARGE;
     // Qt resamples in one call: the work is reported as begun and done.
     CRowStatus status(height);
-    const QImage result =
-        m_image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage result = Scaled(m_image, QSize(width, height), true);
     if (result.isNull())
         return PICTURE_NO_MEMORY;
     status.Report(100);
@@ -917,10 +933,13 @@ const QImage& CPictureBitmap::ForDevice(QSize devicePixels, bool smooth) const
     if (!IsAllocated() || devicePixels.isEmpty() ||
         (devicePixels.width() >= m_image.width() && devicePixels.height() >= m_image.height()))
         return m_image;
+    // Only ever scaled down: an axis the device shows larger keeps the
+    // picture's own pixels, and the painter stretches them. A picture drawn
+    // a pixel high and a hundred metres wide is never made in full.
+    devicePixels = devicePixels.boundedTo(m_image.size());
     if (m_device.isNull() || m_deviceSize != devicePixels || m_deviceSmooth != smooth ||
         m_deviceKey != m_image.cacheKey()) {
-        m_device = m_image.scaled(devicePixels, Qt::IgnoreAspectRatio,
-                                  smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        m_device = Scaled(m_image, devicePixels, smooth);
         m_deviceSize = devicePixels;
         m_deviceSmooth = smooth;
         m_deviceKey = m_image.cacheKey();
