@@ -1,5 +1,6 @@
 #include "Codec1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -63,4 +64,26 @@ QString CharactersWindows1252Lacks(const QString& text)
             lacking += lost;
     }
     return lacking;
+}
+
+namespace {
+unsigned Windows1252SortKey(QChar c)
+{
+    const char byte = ToWindows1252Char(c);
+    if (byte != '?' || c == u'?')
+        return static_cast<unsigned char>(byte);
+    return 0x100u + c.unicode();
+}
+} // namespace
+
+bool Windows1252Less(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned ka = Windows1252SortKey(a.at(i));
+        const unsigned kb = Windows1252SortKey(b.at(i));
+        if (ka != kb)
+            return ka < kb;
+    }
+    return a.size() < b.size();
 }

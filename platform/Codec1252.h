@@ -22,3 +22,8 @@ char ToWindows1252Char(QChar c);
 // The characters of a text that Windows-1252 lacks, each once, in the order
 // met (a surrogate pair kept whole); empty when the text is kept whole.
 QString CharactersWindows1252Lacks(const QString& text);
+
+// Whether a text comes before another as their Windows-1252 bytes are
+// ordered (case counting); a character the encoding lacks comes after every
+// byte, in the order of its code.
+bool Windows1252Less(const QString& a, const QString& b);

@@ -1,5 +1,6 @@
 #include "OptionListPage.h"
 
+#include "Codec1252.h"
 #include "MessageBox.h"
 #include "OptionList.h"
 #include "Seams.h"
@@ -262,15 +263,15 @@ void COptionListPage2::OnRemove()
 
 void COptionListPage2::OnSort()
 {
-    // Neighbours out of order (byte by byte, case counting) swap until a
-    // pass swaps nothing.
+    // Options in the order of their Windows-1252 bytes, case counting; a
+    // letter beyond that encoding (Greek, Cyrillic) after them, by its code.
     QList<QStringList> rows;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_list->topLevelItem(i);
         rows << QStringList{item->text(0), m_withData ? item->text(1) : QString()};
     }
     std::stable_sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) {
-        return a[0].toLatin1() < b[0].toLatin1();
+        return Windows1252Less(a[0], b[0]);
     });
     QStringList options;
     QStringList data;

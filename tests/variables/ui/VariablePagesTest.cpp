@@ -78,7 +78,13 @@ void Retype(QLineEdit* edit, const QString& text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    // A letter no key of the test's keyboard gives comes as typed text.
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 template <class Page> Page* Current(CVariableSheet* sheet)
@@ -484,4 +490,35 @@ TEST_F(VariablePagesTest, OptionListTypedWithSeparateData)
     ASSERT_TRUE(list->DoEditDialog(nullptr));
     EXPECT_EQ(list->m_options, (QStringList{"Small", "Large", "Medium"}));
     EXPECT_EQ(list->m_dataValues, (QStringList{"S", "L", "M"}));
+}
+
+// Sort orders the options as their Windows-1252 bytes are ordered, and
+// options in letters beyond that encoding after them, each in its own order
+// rather than all as one "?".
+TEST_F(VariablePagesTest, OptionListSortKeepsLettersBeyondWindows1252Apart)
+{
+    auto* list = Create<COptionList>(VARIABLE_OPTION_LIST, "Cheese");
+    ASSERT_NE(list, nullptr);
+    const QStringList typedOrder = {"Жёлтый", "Ωmega", "Zucker", "€ Preis", "Βήτα",
+                                    "apple", "Äpfel", "?"};
+    bool walked = false;
+    WhenShown([&](CVariableSheet* sheet) {
+        Click(sheet->NextButton());
+        auto* typed = Current<COptionListPage2>(sheet);
+        for (const QString& option : typedOrder) {
+            Retype(typed->OptionEdit(), option);
+            Click(typed->AddButton());
+        }
+        ASSERT_EQ(typed->Options(), typedOrder);
+        Click(typed->SortButton());
+        EXPECT_EQ(typed->Options(), (QStringList{"?", "Zucker", "apple", "€ Preis", "Äpfel",
+                                                 "Βήτα", "Ωmega", "Жёлтый"}));
+        walked = true;
+        Click(sheet->NextButton());
+        Click(sheet->FinishButton());
+    });
+    ASSERT_TRUE(list->DoNewDialog(nullptr));
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(list->m_options.first(), "?");
+    EXPECT_EQ(list->m_options.last(), "Жёлтый");
 }
