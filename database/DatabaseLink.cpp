@@ -1,6 +1,7 @@
 #include "DatabaseLink.h"
 
 #include "AppContext.h"
+#include "Codec1252.h"
 #include "FileName.h"
 #include "FileSources.h"
 #include "Helpers.h"
@@ -692,7 +693,7 @@ void CDatabaseLink::SyncTextSchema(const QString& path, bool keepCharacterSet)
     if (!keepCharacterSet)
         same = same && held.characterSetNamed;
     for (qsizetype i = 0; same && i < held.columns.size(); ++i)
-        same = held.columns[i].name == wanted.columns[i].name &&
+        same = held.columns[i].name == AsSchemaFileHolds(wanted.columns[i].name) &&
                held.columns[i].type == wanted.columns[i].type &&
                held.columns[i].width == wanted.columns[i].width;
     if (!same)
@@ -836,7 +837,8 @@ bool CDatabaseLink::TextLoadIsCurrent(const CTextSchema& now)
         return false;
     qsizetype i = 0;
     while (info.next()) {
-        if (i >= now.columns.size() || info.value(1).toString() != now.columns[i].name ||
+        if (i >= now.columns.size() ||
+            AsSchemaFileHolds(info.value(1).toString()) != now.columns[i].name ||
             info.value(2).toString() != TextColumnDeclaredType(now.columns[i].type))
             return false;
         ++i;
@@ -2008,6 +2010,14 @@ int CDatabaseLink::FieldIndex(const QString& name) const
         if (m_recordset->names[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
+    // A sign holds names in Windows-1252: "??????" saved for "Жёлтый"
+    // finds that field again.
+    if (name.contains(u'?')) {
+        for (int i = 0; i < m_recordset->names.size(); ++i) {
+            if (ToWindows1252(m_recordset->names[i]) == ToWindows1252(name))
+                return i;
+        }
+    }
     return -1;
 }
 
@@ -2171,25 +2181,25 @@ int CDatabaseLink::GetStoreRecordCount()
 
 // --- paths --------------------------------------------------------------------------------
 
-QString CDatabaseLink::StoredDataSource() const
+QString CDatabaseLink::StoredFormOf(const QString& source) const
 {
-    if (m_typeId == kDatabaseTypeConnectionString || m_dataSource.isEmpty())
-        return m_dataSource;
+    if (m_typeId == kDatabaseTypeConnectionString || source.isEmpty())
+        return source;
     CAppContext& app = App();
     if (app.packageExport)
-        return app.packageDatabasePrefix + QFileInfo(m_dataSource).fileName();
+        return app.packageDatabasePrefix + QFileInfo(source).fileName();
     if (app.general.storeRelativePaths && !app.signFolder.isEmpty()) {
         // Relative to the sign's folder, where the reader looks: only a file
         // inside that folder is stored so.
         const QString folder = QDir::cleanPath(app.signFolder);
-        const QString path = QDir::cleanPath(NormalizeStoredPath(m_dataSource, QString()));
+        const QString path = QDir::cleanPath(NormalizeStoredPath(source, QString()));
         if (QDir::isAbsolutePath(path) && path.startsWith(folder + u'/')) {
             QString rest = path.mid(folder.size() + 1);
             rest.replace(u'/', u'\\');
             return QStringLiteral(".\\") + rest;
         }
     }
-    return m_dataSource;
+    return source;
 }
 
 QString CDatabaseLink::ResolveStoredDataSource(const QString& stored)

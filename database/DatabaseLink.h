@@ -264,7 +264,9 @@ public:
     void Serialize(CArchive& ar);
     void WriteXml(CTextExportFile& file) const;
     // The data source as a sign stores it and as it is read back.
-    QString StoredDataSource() const;
+    QString StoredDataSource() const { return StoredFormOf(m_dataSource); }
+    // How the sign would store a data source of the link's type.
+    QString StoredFormOf(const QString& source) const;
     static QString ResolveStoredDataSource(const QString& stored);
 
     // --- CDataLinkSeam --------------------------------------------------------

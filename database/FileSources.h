@@ -91,6 +91,10 @@ struct CTextSchema
     QVector<CTextColumn> columns;
 };
 
+// A text as the schema file gives it back: the file holds Windows-1252, so
+// a letter beyond it ("Ł", "Ж") comes back as "?".
+QString AsSchemaFileHolds(const QString& text);
+
 // Reads the section of the text file dataFile. False (with *error) when the
 // schema file or the section is missing or a value is not understood; the
 // schema is then left as it was. A key that is missing keeps its default

@@ -54,6 +54,15 @@ QString SectionName(const QString& line)
     return QString();
 }
 
+// Whether a section of the schema file is a data file's: named as the file
+// is, or as the file's name comes back from the schema file, which holds
+// Windows-1252 only (the section of "Łódź.csv" reads "[?ód?.csv]").
+bool SectionIsFile(const QString& section, const QString& fileName)
+{
+    return section.compare(fileName, Qt::CaseInsensitive) == 0 ||
+           section.compare(AsSchemaFileHolds(fileName), Qt::CaseInsensitive) == 0;
+}
+
 struct SchemaKeys
 {
     QString path;
@@ -72,11 +81,23 @@ bool ReadSchemaKeys(const QString& dataFile, SchemaKeys* keys, QString* error)
     if (!ReadWholeFile(path, &bytes, error))
         return false;
     const QString section = QFileInfo(dataFile).fileName();
+    const QStringList lines = SplitLines(FromWindows1252(bytes));
+    // A section under the file's own name comes before one under the name
+    // as the schema file holds it.
+    bool exactName = false;
+    for (const QString& line : lines) {
+        const QString name = SectionName(line);
+        if (!name.isNull() && name.compare(section, Qt::CaseInsensitive) == 0) {
+            exactName = true;
+            break;
+        }
+    }
     bool inSection = false;
-    for (const QString& line : SplitLines(FromWindows1252(bytes))) {
+    for (const QString& line : lines) {
         const QString name = SectionName(line);
         if (!name.isNull()) {
-            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+            inSection = exactName ? name.compare(section, Qt::CaseInsensitive) == 0
+                                  : SectionIsFile(name, section);
             keys->sectionFound = keys->sectionFound || inSection;
             continue;
         }
@@ -642,6 +663,11 @@ CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defau
     return proposed;
 }
 
+QString AsSchemaFileHolds(const QString& text)
+{
+    return FromWindows1252(ToWindows1252(text));
+}
+
 bool WriteTextSchema(const QString& dataFile, const CTextSchema& schema, QString* error)
 {
     const QString path = SchemaPath(dataFile);
@@ -665,7 +691,7 @@ bool WriteTextSchema(const QString& dataFile, const CTextSchema& schema, QString
         for (const QString& line : lines) {
             const QString name = SectionName(line);
             if (!name.isNull())
-                skipping = name.compare(section, Qt::CaseInsensitive) == 0;
+                skipping = SectionIsFile(name, section);
             if (!skipping)
                 kept << line;
         }
@@ -741,8 +767,17 @@ bool ReadTextSource(const QString& path, CSourceTable* table, QString* error)
     }
     table->columns.clear();
     if (!schema.columns.isEmpty()) {
-        for (const CTextColumn& col : schema.columns)
-            table->columns.append({col.name, KindForTypeName(col.type)});
+        for (qsizetype c = 0; c < schema.columns.size(); ++c) {
+            const CTextColumn& col = schema.columns[c];
+            // The schema file holds a name in Windows-1252: where it is the
+            // header's name as the file could hold it ("??????" for
+            // "Жёлтый"), the header's own name is the column's.
+            QString name = col.name;
+            if (c < headerNames.size() && name != headerNames[c] &&
+                AsSchemaFileHolds(headerNames[c]) == name)
+                name = headerNames[c];
+            table->columns.append({name, KindForTypeName(col.type)});
+        }
     } else {
         qsizetype count = headerNames.size();
         for (const QVector<QVariant>& r : records)

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -819,6 +820,60 @@ TEST_F(DatabaseBlockTest, TextSourcesAreReadAsTheLinkSays)
     link.OpenRecordset();
     EXPECT_EQ(Column(link, "Code"), (QStringList{"007", "010"}));
     EXPECT_EQ(Column(link, "Item"), (QStringList{"Tea", "Cake"}));
+}
+
+// Column names beyond Windows-1252: the schema file holds them as "?", and
+// the link still reads them whole from the header, keeps the declared
+// types, finds a field by the name the sign keeps, and leaves the schema
+// file alone when the sign is opened again.
+TEST_F(DatabaseBlockTest, ColumnNamesTheSchemaFileCannotHoldComeBackWhole)
+{
+    const QString csv = dir.filePath("käse.csv");
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("Жёлтый;Preis\r\nСыр;007\r\nŁódź;010\r\n").toUtf8());
+    }
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeText);
+    link.m_textDelimiter = ';';
+    link.m_textHeader = TRUE;
+    link.m_textFileType = 2;
+    link.m_textFields = {{"Жёлтый", "Text"}, {"Preis", "Text"}};
+    ASSERT_TRUE(link.Connect(csv, TRUE));
+    link.m_linkKind = 0;
+    QString table;
+    ASSERT_TRUE(link.GetDefaultTableName(table));
+    ASSERT_TRUE(link.OpenTable(table));
+    EXPECT_EQ(link.OpenRecordset(), 2);
+    EXPECT_EQ(link.FieldNames(), (QStringList{"Жёлтый", "Preis"}));
+    EXPECT_EQ(Column(link, "Жёлтый"), (QStringList{"Сыр", "Łódź"}));
+    EXPECT_EQ(Column(link, "Preis"), (QStringList{"007", "010"})); // declared as text
+
+    const QString schemaPath = dir.filePath("SCHEMA.INI");
+    QFile schema(schemaPath);
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    const QByteArray written = schema.readAll();
+    schema.close();
+    EXPECT_TRUE(written.contains("Col1=\"??????\" Text")) << written.toStdString();
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
+    ASSERT_TRUE(schema.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(schema.setFileTime(old, QFileDevice::FileModificationTime));
+    schema.close();
+
+    // The sign keeps the field names as "?" too.
+    const QByteArray bytes = Write(link, dir.path() + "/");
+    link.Disconnect();
+    Read(bytes, dir.path() + "/");
+    ASSERT_TRUE(link.IsConnected());
+    EXPECT_EQ(link.m_textFields.first().name, "??????");
+    link.OpenRecordset();
+    EXPECT_EQ(link.FieldNames(), (QStringList{"Жёлтый", "Preis"}));
+    EXPECT_EQ(Column(link, "??????"), (QStringList{"Сыр", "Łódź"}));
+    EXPECT_EQ(Column(link, "Preis"), (QStringList{"007", "010"}));
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    EXPECT_EQ(schema.readAll(), written);
+    EXPECT_EQ(QFileInfo(schemaPath).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
 }
 
 // A section with one line the reader cannot take: the link neither

@@ -90,7 +90,14 @@ protected:
             ASSERT_EQ(wizard.currentId(), CConnectionWizard::kFilePage);
             QLineEdit* edit = Find<QLineEdit>("id1086");
             edit->clear();
-            QTest::keyClicks(edit, path);
+            // A letter no key of the test's keyboard gives comes as typed text.
+            for (QChar c : path) {
+                if (c.unicode() < 0x80)
+                    QTest::keyClick(edit, c.toLatin1());
+                else
+                    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c),
+                                        Qt::NoModifier);
+            }
             Click(QWizard::NextButton);
         }
         void ChooseTable(const QString& table)
@@ -202,6 +209,10 @@ TEST_F(ConnectionWizardTest, WrongChoicesKeepTheirPageWithAMessage)
     EXPECT_EQ(messages.LastText(), "Invalid selection");
 
     drive.ChooseType(kDatabaseTypeExcel);
+    // A workbook the sign could not find again: its name holds letters a
+    // sign file keeps as "?".
+    const QString polish = dir.filePath("Łódź.xlsx");
+    ASSERT_TRUE(QFile::copy(Fixture("prices.xlsx"), polish));
     const struct
     {
         QString typed;
@@ -209,6 +220,8 @@ TEST_F(ConnectionWizardTest, WrongChoicesKeepTheirPageWithAMessage)
     } refused[] = {
         {"   ", "Invalid selection"},
         {dir.filePath("missing.xlsx"), "does not exist"},
+        {polish, "cannot be linked: a sign file keeps only Windows-1252 text, and the file's "
+                 "path holds characters it lacks (Ł, ź)"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.typed.toStdString());
