@@ -10,6 +10,7 @@
 #include "RecordFilter.h"
 #include "RegularFile.h"
 #include "ResourceIds.h"
+#include "SignData.h"
 #include "SourceTable.h"
 #include "TextExport.h"
 
@@ -25,6 +26,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -33,6 +35,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -48,6 +51,39 @@ namespace {
 constexpr int kQueryProgressSteps = 1000;
 // How often the loading window is painted while the engine works.
 constexpr qint64 kPaintIntervalMs = 100;
+
+// A data file at least this large is read under a window of its own when
+// no window shows the work already.
+constexpr qint64 kReadingWindowBytes = qint64(4) << 20;
+
+// The window of a large data file read where no window shows the work (the
+// connection wizard, say): painted while the file is read and its table
+// made, and its Cancel ends the read. Only on the thread of the windows.
+class CReadingWindow
+{
+public:
+    explicit CReadingWindow(const QString& path)
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (App().progress || !SignHooks().openProgress || !app ||
+            QThread::currentThread() != app->thread() ||
+            QFileInfo(path).size() < kReadingWindowBytes)
+            return;
+        m_window = SignHooks().openProgress(IDS_READING_DATA_FILE, 1);
+        if (m_window)
+            App().progress = m_window.get();
+    }
+    ~CReadingWindow()
+    {
+        if (m_window)
+            App().progress = nullptr;
+    }
+    CReadingWindow(const CReadingWindow&) = delete;
+    CReadingWindow& operator=(const CReadingWindow&) = delete;
+
+private:
+    std::unique_ptr<CProgressSeam> m_window;
+};
 
 qint64 MonotonicMs()
 {
@@ -1064,6 +1100,7 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
                 load.size = file.size();
                 load.modified = file.lastModified().toMSecsSinceEpoch();
             }
+            const CReadingWindow window(m_dataSource);
             if (!LoadFileSource(m_typeId, m_dataSource, table, db, &error,
                                 m_excelHeader != FALSE)) {
                 // A load the user cancelled needs no message.

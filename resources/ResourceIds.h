@@ -152,4 +152,6 @@ enum StringId : int
     IDS_REVIEW_PRINTER_SETTINGS = 63252,
     // The caption of the window that shows a wait for a database server.
     IDS_WAITING_FOR_SERVER = 63260,
+    // The caption of the window that shows a large data file being read.
+    IDS_READING_DATA_FILE = 63261,
 };

@@ -186,6 +186,7 @@ constexpr Entry kStrings[] = {
      "the sign. This will allow the sign to remember the correct printer settings for the "
      "new version of this driver."},
     {IDS_WAITING_FOR_SERVER, "Waiting for the Database Server..."},
+    {IDS_READING_DATA_FILE, "Reading the Data File..."},
 };
 
 } // namespace

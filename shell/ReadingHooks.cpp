@@ -51,10 +51,11 @@ void InstallReadingHooks(QWidget* owner)
         auto window = std::make_unique<CProgressDlg>(captionId);
         window->SetRange(0, high);
         window->SetStep(1);
-        // Loading, and a wait for a database server, can be stopped;
-        // saving always finishes (or fails whole).
+        // Loading, reading a data file and a wait for a database server
+        // can be stopped; saving always finishes (or fails whole).
         window->SetCancellable(captionId == IDS_LOADING_TEMPLATE ||
-                               captionId == IDS_WAITING_FOR_SERVER);
+                               captionId == IDS_WAITING_FOR_SERVER ||
+                               captionId == IDS_READING_DATA_FILE);
         if (!window->Create(Owner().data()))
             return nullptr;
         return window;

@@ -25,6 +25,7 @@
 #include "PdfSupport.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
+#include "ui/ProgressDlg.h"
 #include "Printer.h"
 #include "RecordNavigator.h"
 #include "SignApp.h"
@@ -34,6 +35,7 @@
 #include "VariableList.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -47,6 +49,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -241,6 +244,85 @@ TEST_F(DatabaseMenuTest, ConnectChangeAndDisconnectThroughTheWizard)
 // A second link proposes its own file's format, never the first one's: a
 // UTF-8 file with commas, then a Windows-1252 file with semicolons in the
 // same folder, then, after File > New, a comma-separated file again.
+// A large data file linked through the wizard is read under a window of
+// its own: its Cancel ends the read and keeps the text page, and the next
+// Next reads the file whole.
+TEST_F(DatabaseMenuTest, ALargeFileLinkedThroughTheWizardIsReadUnderAWindowWithCancel)
+{
+    QByteArray bytes = "Id,Name,Code,Price\r\n";
+    int records = 0;
+    while (bytes.size() < (qint64(5) << 20)) {
+        ++records;
+        bytes += QByteArray::number(records) + ",Item number " + QByteArray::number(records) +
+                 ",TAB" + QByteArray::number(1000000000 + records) + ",1.95\r\n";
+    }
+    const QString large = WriteCsv("large.csv", bytes);
+    ASSERT_TRUE(Start());
+    FrameHooks().chooseFile = [large](QWidget*, const CFileChoice&) { return large; };
+    struct Seen
+    {
+        QString caption;
+        int pageAfterCancel = -1;
+        int pageAfterRead = -1;
+    } seen;
+    CAnswer<CConnectionWizard> answer([&](CConnectionWizard* wizard) {
+        const auto next = [wizard](QWizard::WizardButton which) {
+            QTest::mouseClick(wizard->button(which), Qt::LeftButton);
+        };
+        const auto on = [wizard](const char* name) {
+            return wizard->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
+        };
+        qobject_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeText);
+        next(QWizard::NextButton);
+        QTest::mouseClick(qobject_cast<QPushButton*>(on("idBrowse")), Qt::LeftButton);
+        next(QWizard::NextButton);
+        if (wizard->currentId() != CConnectionWizard::kTextPage) {
+            wizard->reject();
+            return;
+        }
+        qobject_cast<QCheckBox*>(on("id1098"))->setChecked(true);
+        {
+            // Cancel, clicked in the window shown while the file is read.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    auto* progress = qobject_cast<CProgressDlg*>(window);
+                    if (!seen.caption.isEmpty() || !progress || !progress->isVisible())
+                        continue;
+                    for (auto* button : progress->findChildren<QPushButton*>()) {
+                        if (seen.caption.isEmpty() && button->isVisible() &&
+                            button->text() == "Cancel") {
+                            seen.caption = progress->windowTitle();
+                            QTest::mouseClick(button, Qt::LeftButton);
+                        }
+                    }
+                }
+            });
+            watch.start(0);
+            next(QWizard::NextButton);
+        }
+        seen.pageAfterCancel = wizard->currentId();
+        next(QWizard::NextButton);
+        seen.pageAfterRead = wizard->currentId();
+        next(QWizard::FinishButton);
+        if (wizard->isVisible())
+            wizard->reject();
+    });
+    frame->Document().SetModifiedFlag(false);
+    messages.Clear();
+    frame->Action(ID_DATABASE_CONNECT)->trigger();
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(seen.caption, "Reading the Data File...");
+    EXPECT_EQ(seen.pageAfterCancel, CConnectionWizard::kTextPage);
+    EXPECT_EQ(seen.pageAfterRead, CConnectionWizard::kSortPage);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<CProgressDlg*>(window) && window->isVisible());
+    CDatabaseLink& link = TheDatabaseLink();
+    ASSERT_EQ(link.GetLinkKind(), 0);
+    EXPECT_EQ(link.OpenRecordset(), records);
+}
+
 TEST_F(DatabaseMenuTest, EachLinkedTextFileIsProposedItsOwnFormat)
 {
     ASSERT_TRUE(Start());
