@@ -119,26 +119,37 @@ protected:
         return frame->Action(id)->isEnabled();
     }
 
+    // In the wizard: a text file, the one the file box chooses, up to the
+    // text page; false (and the wizard closed) when the page is not reached.
+    static bool ToTextPage(CConnectionWizard* wizard)
+    {
+        const auto on = [wizard](const char* name) {
+            return wizard->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
+        };
+        qobject_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeText);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton*>(on("idBrowse")), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        if (wizard->currentId() == CConnectionWizard::kTextPage)
+            return true;
+        wizard->reject();
+        return false;
+    }
+
     // Runs the command from the menu; the wizard it opens links the file
     // (finish) or is cancelled on its text page.
     void RunWizard(int command, const QString& file, bool finish)
     {
         FrameHooks().chooseFile = [file](QWidget*, const CFileChoice&) { return file; };
         CAnswer<CConnectionWizard> answer([finish](CConnectionWizard* wizard) {
+            if (!ToTextPage(wizard))
+                return;
             const auto next = [wizard](QWizard::WizardButton which) {
                 QTest::mouseClick(wizard->button(which), Qt::LeftButton);
             };
             const auto on = [wizard](const char* name) {
                 return wizard->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
             };
-            qobject_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeText);
-            next(QWizard::NextButton);
-            QTest::mouseClick(qobject_cast<QPushButton*>(on("idBrowse")), Qt::LeftButton);
-            next(QWizard::NextButton);
-            if (wizard->currentId() != CConnectionWizard::kTextPage) {
-                wizard->reject();
-                return;
-            }
             if (!finish) {
                 next(QWizard::CancelButton);
                 return;
@@ -266,21 +277,12 @@ TEST_F(DatabaseMenuTest, ALargeFileLinkedThroughTheWizardIsReadUnderAWindowWithC
         int pageAfterRead = -1;
     } seen;
     CAnswer<CConnectionWizard> answer([&](CConnectionWizard* wizard) {
+        if (!ToTextPage(wizard))
+            return;
         const auto next = [wizard](QWizard::WizardButton which) {
             QTest::mouseClick(wizard->button(which), Qt::LeftButton);
         };
-        const auto on = [wizard](const char* name) {
-            return wizard->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
-        };
-        qobject_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeText);
-        next(QWizard::NextButton);
-        QTest::mouseClick(qobject_cast<QPushButton*>(on("idBrowse")), Qt::LeftButton);
-        next(QWizard::NextButton);
-        if (wizard->currentId() != CConnectionWizard::kTextPage) {
-            wizard->reject();
-            return;
-        }
-        qobject_cast<QCheckBox*>(on("id1098"))->setChecked(true);
+        wizard->currentPage()->findChild<QCheckBox*>(QStringLiteral("id1098"))->setChecked(true);
         {
             // Cancel, clicked in the window shown while the file is read.
             QTimer watch;
