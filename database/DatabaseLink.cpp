@@ -28,14 +28,18 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -333,19 +337,53 @@ int CompareTextKeys(const TextKey& a, const TextKey& b)
 // The texts of a field for every record, when every value of it is a text
 // or null; empty otherwise (the values are then compared as they are). The
 // beginning all the texts share (codes such as "TAB000...") is left out of
-// the views: it decides nothing.
-std::vector<TextKey> TextKeys(const CRecordRows& rows, int column)
+// the views: it decides nothing. Texts held in one byte a character are
+// widened once, into held.
+struct CTextKeys
 {
-    std::vector<TextKey> keys(rows.size());
+    std::vector<TextKey> keys;
+    QString held;
+};
+
+CTextKeys TextKeys(const CRecordRows& rows, int column)
+{
+    CTextKeys out;
+    qsizetype widened = 0;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        QAnyStringView text;
+        if (rows.TextAt(row, column, &text)) {
+            text.visit([&](auto view) {
+                if constexpr (!std::is_same_v<decltype(view), QStringView>)
+                    widened += view.size();
+            });
+        } else if (!rows.At(row, column).isNull()) {
+            return {};
+        }
+    }
+    out.held.resize(widened);
+    char16_t* to = reinterpret_cast<char16_t*>(out.held.data());
+    std::vector<TextKey>& keys = out.keys;
+    keys.resize(size_t(rows.size()));
     QStringView shared;
     bool first = true;
     for (qsizetype row = 0; row < rows.size(); ++row) {
-        const QVariant& value = rows.At(row, column);
-        if (value.isNull() || !value.isValid())
+        QAnyStringView held;
+        if (!rows.TextAt(row, column, &held))
             continue;
-        if (value.metaType().id() != QMetaType::QString)
-            return {};
-        const QStringView text = *static_cast<const QString*>(value.constData());
+        QStringView text;
+        held.visit([&](auto view) {
+            if constexpr (std::is_same_v<decltype(view), QStringView>) {
+                text = view;
+            } else {
+                // Held one byte a character (a Latin-1 text: the records
+                // hold no other).
+                const QByteArrayView bytes(view.data(), view.size());
+                for (qsizetype i = 0; i < bytes.size(); ++i)
+                    to[i] = char16_t(uchar(bytes[i]));
+                text = QStringView(to, bytes.size());
+                to += bytes.size();
+            }
+        });
         keys[size_t(row)] = {text, false};
         if (first) {
             shared = text;
@@ -367,7 +405,7 @@ std::vector<TextKey> TextKeys(const CRecordRows& rows, int column)
                 key.text = key.text.sliced(skip);
         }
     }
-    return keys;
+    return out;
 }
 
 std::atomic<int> g_connectionCounter{0};
@@ -1446,11 +1484,76 @@ QString CDatabaseLink::GetCurrentSql(bool withFilter, bool withSort) const
 
 // --- recordset -------------------------------------------------------------------------
 
+namespace {
+
+// About the bytes a value takes in memory.
+qint64 ValueBytes(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return 32 + 2 * qint64(static_cast<const QString*>(value.constData())->size());
+    if (value.typeId() == QMetaType::QByteArray)
+        return 32 + qint64(static_cast<const QByteArray*>(value.constData())->size());
+    return 16;
+}
+
+// The first block of records; each next one twice the size before it, up
+// to the largest (a record larger than that has a block of its own).
+constexpr qsizetype kFirstBlock = 4096;
+constexpr qsizetype kLargestBlock = qsizetype(1) << 20;
+// The tag byte of a value: its form in the low bits, then the columns
+// passed over since the value before (kManyGaps: more, in a number that
+// follows).
+constexpr int kFormBits = 3;
+constexpr int kManyGaps = 31;
+
+uchar* PutNumber(uchar* to, quint64 n)
+{
+    while (n >= 0x80) {
+        *to++ = uchar(n | 0x80);
+        n >>= 7;
+    }
+    *to++ = uchar(n);
+    return to;
+}
+
+quint64 TakeNumber(const uchar*& from)
+{
+    quint64 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const uchar b = *from++;
+        n |= quint64(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return n;
+    }
+}
+
+// The most bytes PutNumber writes.
+constexpr qsizetype kNumberBytes = 10;
+
+} // namespace
+
+// A value found in a record: its form and what its bytes say.
+struct CRecordRows::CCell
+{
+    Form form = Form::End;
+    quint64 number = 0;
+    const uchar* at = nullptr;
+    qsizetype length = 0;
+};
+
 void CRecordRows::clear()
 {
-    std::deque<CCell>().swap(m_cells);
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_blockSize = 0;
+    m_used = 0;
+    m_blockBytes = 0;
     m_starts.clear();
     m_starts.squeeze();
+    m_building = -1;
+    m_lastColumn = -1;
+    m_valueCount = 0;
+    std::deque<QVariant>().swap(m_others);
 }
 
 void CRecordRows::Append(const QVector<QVariant>& record)
@@ -1460,41 +1563,290 @@ void CRecordRows::Append(const QVector<QVariant>& record)
         AddValue(c, record[c]);
 }
 
-const QVariant& CRecordRows::At(qsizetype record, int column) const
+void CRecordRows::AppendEmpty()
 {
-    static const QVariant null;
-    if (record < 0 || record >= m_starts.size())
-        return null;
-    const auto begin = m_cells.cbegin() + m_starts[record];
-    const auto end = m_cells.cbegin() + End(record);
-    const auto at = std::lower_bound(begin, end, column,
-                                     [](const CCell& cell, int c) { return cell.column < c; });
-    return at != end && at->column == column ? at->value : null;
+    m_starts.append(0);
+    Begin(m_starts.size() - 1);
+}
+
+void CRecordRows::Begin(qsizetype record)
+{
+    // Records begin at even places, so that a text of two bytes a
+    // character lies at an even place however its record is moved.
+    m_used += m_used & 1;
+    if (m_blocks.empty() || m_used + 1 > m_blockSize) {
+        m_blockSize = std::min(m_blocks.empty() ? kFirstBlock : 2 * m_blockSize, kLargestBlock);
+        m_blocks.push_back(std::make_unique_for_overwrite<uchar[]>(size_t(m_blockSize)));
+        m_blockBytes += m_blockSize;
+        m_used = 0;
+    }
+    m_starts[record] = Place(qsizetype(m_blocks.size()) - 1, m_used);
+    m_blocks.back()[m_used++] = uchar(Form::End);
+    m_building = record;
+    m_lastColumn = -1;
+}
+
+bool CRecordRows::Put(int column, Form form, const uchar* bytes, qsizetype size,
+                      qsizetype textBytes, const void* text)
+{
+    if (m_building < 0)
+        AppendEmpty();
+    if (column <= m_lastColumn)
+        return false;
+    // The tag, the gap, the bytes, a byte to bring a text to an even place,
+    // the text and the end: when they do not fit after the record so far,
+    // the record moves to a new block, twice what it needs when it is
+    // larger than the largest, so that a huge record is moved a few times
+    // only. A record that had its block to itself takes its block along.
+    const qsizetype most = 1 + kNumberBytes + size + 1 + textBytes;
+    if (m_used + most > m_blockSize) {
+        const quint64 start = m_starts[m_building];
+        const qsizetype offset = qsizetype(start & 0xFFFFFFFF);
+        const qsizetype length = m_used - offset;
+        const qsizetype blockSize =
+            std::max(std::min(2 * m_blockSize, kLargestBlock), 2 * (length + most));
+        auto block = std::make_unique_for_overwrite<uchar[]>(size_t(blockSize));
+        std::memcpy(block.get(), m_blocks.back().get() + offset, size_t(length));
+        if (offset == 0) {
+            m_blockBytes -= m_blockSize;
+            m_blocks.back() = std::move(block);
+        } else {
+            m_blocks.push_back(std::move(block));
+        }
+        m_blockSize = blockSize;
+        m_blockBytes += blockSize;
+        m_used = length;
+        m_starts[m_building] = Place(qsizetype(m_blocks.size()) - 1, 0);
+    }
+    uchar* const base = m_blocks.back().get();
+    uchar* to = base + m_used - 1;
+    const int gap = column - m_lastColumn - 1;
+    *to++ = uchar(quint8(form) | (std::min(gap, kManyGaps) << kFormBits));
+    if (gap >= kManyGaps)
+        to = PutNumber(to, quint64(gap - kManyGaps));
+    if (size > 0)
+        std::memcpy(to, bytes, size_t(size));
+    to += size;
+    if (form == Form::Utf16 && ((to - base) & 1))
+        *to++ = 0;
+    if (textBytes > 0) {
+        std::memcpy(to, text, size_t(textBytes));
+        to += textBytes;
+    }
+    *to++ = uchar(Form::End);
+    m_used = to - base;
+    m_lastColumn = column;
+    ++m_valueCount;
+    return true;
+}
+
+void CRecordRows::AddValue(int column, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return;
+    uchar head[kNumberBytes];
+    switch (value.typeId()) {
+    case QMetaType::LongLong: {
+        const qint64 n = value.toLongLong();
+        const quint64 zigzag = (quint64(n) << 1) ^ quint64(n >> 63);
+        Put(column, Form::Integer, head, PutNumber(head, zigzag) - head);
+        return;
+    }
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        Put(column, Form::Real, reinterpret_cast<const uchar*>(&d), sizeof d);
+        return;
+    }
+    case QMetaType::QString:
+        // A null text is held as it is, apart from an empty one.
+        if (const QString* text = static_cast<const QString*>(value.constData()); !text->isNull()) {
+            AddText(column, QStringView(*text));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (Put(column, Form::Other, head, PutNumber(head, m_others.size()) - head))
+        m_others.push_back(value);
+}
+
+void CRecordRows::AddText(int column, QStringView text)
+{
+    const char16_t* units = text.utf16();
+    if (!std::all_of(units, units + text.size(), [](char16_t u) { return u < 0x100; })) {
+        uchar head[kNumberBytes];
+        Put(column, Form::Utf16, head, PutNumber(head, quint64(text.size())) - head,
+            text.size() * qsizetype(sizeof(char16_t)), units);
+        return;
+    }
+    // Narrowed where it is small enough to lie in a buffer of its own.
+    QVarLengthArray<char, 256> narrow(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        narrow[i] = char(units[i]);
+    AddText(column, QLatin1StringView(narrow.constData(), narrow.size()));
+}
+
+void CRecordRows::AddText(int column, QLatin1StringView text)
+{
+    uchar head[kNumberBytes];
+    Put(column, Form::Latin1, head, PutNumber(head, quint64(text.size())) - head, text.size(),
+        text.data());
+}
+
+const uchar* CRecordRows::RecordData(qsizetype record) const
+{
+    const quint64 start = m_starts[record];
+    return m_blocks[size_t(start >> 32)].get() + (start & 0xFFFFFFFF);
+}
+
+template <typename Visit>
+void CRecordRows::Walk(qsizetype record, Visit&& visit) const
+{
+    const uchar* const begin = RecordData(record);
+    const uchar* at = begin;
+    int column = -1;
+    while (true) {
+        const uchar tag = *at++;
+        CCell cell;
+        cell.form = Form(tag & ((1 << kFormBits) - 1));
+        int gap = tag >> kFormBits;
+        if (gap == kManyGaps)
+            gap += int(TakeNumber(at));
+        column += gap + 1;
+        switch (cell.form) {
+        case Form::Integer:
+        case Form::Other:
+            cell.number = TakeNumber(at);
+            break;
+        case Form::Real:
+            std::memcpy(&cell.number, at, sizeof cell.number);
+            at += sizeof cell.number;
+            break;
+        case Form::Latin1:
+            cell.length = qsizetype(TakeNumber(at));
+            cell.at = at;
+            at += cell.length;
+            break;
+        case Form::Utf16:
+            cell.length = qsizetype(TakeNumber(at));
+            at += (at - begin) & 1;
+            cell.at = at;
+            at += cell.length * qsizetype(sizeof(char16_t));
+            break;
+        case Form::End:
+            return;
+        }
+        if (!visit(column, cell))
+            return;
+    }
+}
+
+bool CRecordRows::Find(qsizetype record, int column, CCell* cell) const
+{
+    if (record < 0 || record >= m_starts.size() || column < 0)
+        return false;
+    bool found = false;
+    Walk(record, [&](int at, const CCell& held) {
+        if (at == column) {
+            *cell = held;
+            found = true;
+        }
+        return at < column;
+    });
+    return found;
+}
+
+QVariant CRecordRows::ValueOf(const CCell& cell) const
+{
+    switch (cell.form) {
+    case Form::Integer:
+        return QVariant(qlonglong((cell.number >> 1) ^ (~(cell.number & 1) + 1)));
+    case Form::Real:
+        return QVariant(std::bit_cast<double>(cell.number));
+    case Form::Latin1:
+        // An empty text is one too, not a null one.
+        return QVariant(
+            cell.length == 0
+                ? QString(0, QChar())
+                : QString::fromLatin1(reinterpret_cast<const char*>(cell.at), cell.length));
+    case Form::Utf16:
+        return QVariant(QString(reinterpret_cast<const QChar*>(cell.at), cell.length));
+    case Form::Other:
+        return m_others[size_t(cell.number)];
+    case Form::End:
+        break;
+    }
+    return QVariant();
+}
+
+QVariant CRecordRows::At(qsizetype record, int column) const
+{
+    CCell cell;
+    return Find(record, column, &cell) ? ValueOf(cell) : QVariant();
+}
+
+bool CRecordRows::TextAt(qsizetype record, int column, QAnyStringView* text) const
+{
+    CCell cell;
+    if (!Find(record, column, &cell))
+        return false;
+    switch (cell.form) {
+    case Form::Latin1:
+        *text = QLatin1StringView(reinterpret_cast<const char*>(cell.at), cell.length);
+        return true;
+    case Form::Utf16:
+        *text = QStringView(reinterpret_cast<const char16_t*>(cell.at), cell.length);
+        return true;
+    case Form::Other:
+        if (const QVariant& value = m_others[size_t(cell.number)];
+            value.typeId() == QMetaType::QString) {
+            *text = QStringView(*static_cast<const QString*>(value.constData()));
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 void CRecordRows::Set(qsizetype record, int column, const QVariant& value)
 {
     if (record < 0 || record >= m_starts.size() || column < 0)
         return;
-    const qsizetype begin = m_starts[record];
-    const qsizetype end = End(record);
-    qsizetype at = begin;
-    while (at < end && m_cells[at].column < column)
-        ++at;
-    const bool held = at < end && m_cells[at].column == column;
+    CCell held;
     const bool keep = value.isValid() && !value.isNull();
-    if (held && keep) {
-        m_cells[at].value = value;
+    if (!keep && !Find(record, column, &held))
         return;
-    }
-    if (!held && !keep)
-        return;
-    if (held)
-        m_cells.erase(m_cells.begin() + at);
-    else
-        m_cells.insert(m_cells.begin() + at, {column, value});
-    for (qsizetype r = record + 1; r < m_starts.size(); ++r)
-        m_starts[r] += held ? -1 : 1;
+    // The record is written again at the end, its value of the column
+    // replaced; the bytes it took before stay unused until the records are
+    // cleared.
+    std::vector<std::pair<int, QVariant>> values;
+    Walk(record, [&](int at, const CCell& cell) {
+        if (keep && at > column && (values.empty() || values.back().first < column))
+            values.emplace_back(column, value);
+        if (at != column)
+            values.emplace_back(at, ValueOf(cell));
+        else if (keep)
+            values.emplace_back(column, value);
+        if (cell.form == Form::Other)
+            m_others[size_t(cell.number)] = QVariant();
+        --m_valueCount;
+        return true;
+    });
+    if (keep && (values.empty() || values.back().first < column))
+        values.emplace_back(column, value);
+    Begin(record);
+    for (const auto& [at, v] : values)
+        AddValue(at, v);
+}
+
+qint64 CRecordRows::HeldBytes() const
+{
+    qint64 bytes = m_blockBytes + qint64(m_starts.capacity()) * qint64(sizeof(quint64));
+    for (const QVariant& value : m_others)
+        bytes += qint64(sizeof(QVariant)) + ValueBytes(value);
+    return bytes;
 }
 
 namespace {
@@ -1511,16 +1863,6 @@ struct CRecordsRead
     bool tooMany = false;
     QString error;
 };
-
-// About the bytes a value takes in memory.
-qint64 ValueBytes(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QString)
-        return 32 + 2 * qint64(static_cast<const QString*>(value.constData())->size());
-    if (value.typeId() == QMetaType::QByteArray)
-        return 32 + qint64(static_cast<const QByteArray*>(value.constData())->size());
-    return 16;
-}
 
 // Reads the records of a statement the read-only guard let through from the
 // SQLite engine itself: a null value is passed over without being made into
@@ -1558,14 +1900,30 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
                     QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
                                sqlite3_column_bytes(statement, i)));
                 break;
-            default:
-                value = BoundedValue(
-                    QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, i)),
-                            sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar))));
-                break;
+            default: {
+                // A text is held where SQLite has it, cut as BoundedValue
+                // cuts it: one of ASCII characters as its UTF-8 bytes.
+                const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                const qsizetype size = sqlite3_column_bytes(statement, i);
+                constexpr qsizetype limit = CDatabaseLink::kMaxFieldChars;
+                if (utf8 && std::all_of(utf8, utf8 + size, [](char c) { return c >= 0; })) {
+                    const QLatin1StringView ascii(utf8, std::min(size, limit));
+                    out.rows.AddText(i, ascii);
+                    bytes += 32 + 2 * qint64(ascii.size());
+                } else {
+                    const QStringView text =
+                        QStringView(
+                            static_cast<const char16_t*>(sqlite3_column_text16(statement, i)),
+                            sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(char16_t)))
+                            .left(limit);
+                    out.rows.AddText(i, text);
+                    bytes += 32 + 2 * qint64(text.size());
+                }
+                continue;
+            }
             }
             bytes += ValueBytes(value);
-            out.rows.AddValue(i, std::move(value));
+            out.rows.AddValue(i, value);
         }
         if (out.rows.size() > CDatabaseLink::s_maxRecords ||
             bytes > CDatabaseLink::s_maxRecordBytes) {
@@ -1783,13 +2141,13 @@ void CDatabaseLink::ApplySort(CRecordset& set) const
         // A text field is compared through its texts, taken from the
         // records once: a million comparisons then do not each look into
         // two records' values.
-        std::vector<std::vector<TextKey>> texts;
+        std::vector<CTextKeys> texts;
         for (const auto& key : keys)
             texts.push_back(TextKeys(set.rows, key.first));
         const auto before = [&](int a, int b) {
             for (qsizetype k = 0; k < keys.size(); ++k) {
                 const auto& [column, descending] = keys[k];
-                const std::vector<TextKey>& text = texts[size_t(k)];
+                const std::vector<TextKey>& text = texts[size_t(k)].keys;
                 const int c = text.empty() ? CompareValues(set.rows.At(a, column), set.rows.At(b, column))
                                            : CompareTextKeys(text[size_t(a)], text[size_t(b)]);
                 if (c != 0)

@@ -24,6 +24,7 @@
 #include "ServerLink.h"
 #include "Types.h"
 
+#include <QAnyStringView>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -67,7 +68,13 @@ struct CTextField
 
 // The records of a recordset, each holding only its values that are not
 // null: a sheet whose few values stand far apart costs what its values
-// cost, not its width in empty cells.
+// cost, not its width in empty cells. The values are held packed, record
+// after record, rather than as QVariants: a byte for a value's column and
+// form, then an integer in as few bytes as it needs, a double in eight, a
+// text in one byte a character when each of its characters has a Latin-1
+// code and in two otherwise; other values are held as they come. So the
+// records of a text file take about what the file does, and a value is
+// made again when it is asked for.
 class CRecordRows
 {
 public:
@@ -77,36 +84,73 @@ public:
     // Adds a record given by column; its null values are not held.
     void Append(const QVector<QVariant>& record);
     // Adds a record without values, then a value of it (in rising column
-    // order; a null value is not held).
-    void AppendEmpty() { m_starts.append(qsizetype(m_cells.size())); }
-    void AddValue(int column, QVariant value)
-    {
-        if (value.isValid() && !value.isNull())
-            m_cells.push_back({column, std::move(value)});
-    }
+    // order; a null value is not held, nor one out of order).
+    void AppendEmpty();
+    void AddValue(int column, const QVariant& value);
+    // Adds a text value to the record, taken where its characters lie.
+    void AddText(int column, QStringView text);
+    void AddText(int column, QLatin1StringView text);
     // A record's value of a column: null where it holds none.
-    const QVariant& At(qsizetype record, int column) const;
+    QVariant At(qsizetype record, int column) const;
+    // Whether a record's value of a column is a text; *text is then its
+    // characters where they are held (valid until the records change).
+    bool TextAt(qsizetype record, int column, QAnyStringView* text) const;
     // Replaces a record's value of a column (a null value takes it out).
     void Set(qsizetype record, int column, const QVariant& value);
     // The values held over all records.
-    qsizetype ValueCount() const { return qsizetype(m_cells.size()); }
+    qsizetype ValueCount() const { return m_valueCount; }
+    // About the bytes the records take in memory.
+    qint64 HeldBytes() const;
 
 private:
-    struct CCell
+    // How a value is held; End closes a record.
+    enum class Form : quint8
     {
-        int column = 0;
-        QVariant value;
+        Integer,
+        Real,
+        Latin1,
+        Utf16,
+        Other,
+        End = 7,
     };
-    // Where a record's cells end.
-    qsizetype End(qsizetype record) const
+    struct CCell;
+    // Where a record begins: its block, and its place in it.
+    static quint64 Place(qsizetype block, qsizetype offset)
     {
-        return record + 1 < m_starts.size() ? m_starts[record + 1] : qsizetype(m_cells.size());
+        return (quint64(block) << 32) | quint64(offset);
     }
-    // The cells of every record in turn, each record's in column order; held
-    // in blocks, so that growing never copies what is held.
-    std::deque<CCell> m_cells;
-    // The first cell of each record.
-    QVector<qsizetype> m_starts;
+    const uchar* RecordData(qsizetype record) const;
+    // Calls visit(column, cell) for each value of a record in turn, while
+    // it returns true.
+    template <typename Visit>
+    void Walk(qsizetype record, Visit&& visit) const;
+    // The value of a record in a column, if it holds one.
+    bool Find(qsizetype record, int column, CCell* cell) const;
+    QVariant ValueOf(const CCell& cell) const;
+    // Starts a record anew at the end of the blocks: one appended, or one
+    // written again.
+    void Begin(qsizetype record);
+    // Adds a value to the record being built: its column and form, the
+    // bytes that follow them, then the bytes of a text (at an even place
+    // when it has two bytes a character). False when the column does not
+    // come after the record's last value.
+    bool Put(int column, Form form, const uchar* bytes, qsizetype size, qsizetype textBytes = 0,
+             const void* text = nullptr);
+
+    // The records, each a value after another and an end, in blocks that
+    // grow up to a limit; a record lies whole in one block.
+    std::vector<std::unique_ptr<uchar[]>> m_blocks;
+    qsizetype m_blockSize = 0;
+    qsizetype m_used = 0;
+    qint64 m_blockBytes = 0;
+    // Where each record begins (see Place).
+    QVector<quint64> m_starts;
+    // The record being built, and the column of its last value.
+    qsizetype m_building = -1;
+    int m_lastColumn = -1;
+    qsizetype m_valueCount = 0;
+    // Values held as they come: other types, and null texts.
+    std::deque<QVariant> m_others;
 };
 
 // The open recordset: the rows as read, and the order in which the sort

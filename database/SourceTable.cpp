@@ -486,6 +486,39 @@ void CSourceTable::Settle()
     for (int c = 0; c < columnCount; ++c)
         declared[c] = columns[c].kind != ColumnKind::Guess;
     const auto mismatchIsNull = [&](int c) { return declaredKindsHold && declared[c]; };
+    if (recordPass) {
+        // One pass over the records, looking at the values of the columns
+        // still guessed: a column found to hold texts is not looked at
+        // again. The values are brought to the kinds as they are written.
+        QVector<ColumnKind> kinds(columnCount);
+        QVector<bool> wanted(columnCount);
+        for (int c = 0; c < columnCount; ++c) {
+            kinds[c] = columns[c].kind;
+            wanted[c] = kinds[c] == ColumnKind::Guess;
+        }
+        if (wanted.contains(true)) {
+            recordPass(wanted, [&](const QVector<QVariant>& record) {
+                const int count = int(std::min<qsizetype>(record.size(), columnCount));
+                for (int c = 0; c < count; ++c) {
+                    const QVariant& v = record[c];
+                    if (!wanted[c] || v.isNull())
+                        continue;
+                    const ColumnKind k = v.typeId() == QMetaType::QString && !textIsFinal
+                                             ? GuessedKind(v.toString(), decimalPoint)
+                                             : KindOf(v);
+                    kinds[c] = Combined(kinds[c], k);
+                    if (kinds[c] == ColumnKind::Text)
+                        wanted[c] = false;
+                }
+                return true;
+            });
+        }
+        m_mismatchIsNull.resize(columnCount);
+        for (int c = 0; c < columnCount; ++c) {
+            columns[c].kind = kinds[c] == ColumnKind::Guess ? ColumnKind::Text : kinds[c];
+            m_mismatchIsNull[c] = mismatchIsNull(c);
+        }
+    }
     if (!sparseRows.isEmpty()) {
         // Cell by cell: first the kind of every column from its values, in
         // record order, then each value brought to its column's kind.
@@ -602,6 +635,13 @@ bool CSourceTable::WriteTo(QSqlDatabase db, const QString& table, QString* error
         return fail(q);
     const QString insert = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted, marks.join(u','));
     const int columnCount = static_cast<int>(columns.size());
+    // A value of a record of recordPass as Settle would have left it.
+    const auto settled = [&](const QVector<QVariant>& record, int c) {
+        QVariant v = c < record.size() ? record[c] : QVariant();
+        if (!v.isNull())
+            SettleValue(v, columns[c].kind, decimalPoint, m_mismatchIsNull.value(c));
+        return v;
+    };
     if (sqlite3* handle = ReadOnlySql::SqliteHandle(db)) {
         // SQLite itself: one statement bound and stepped per record, texts
         // bound where they lie.
@@ -643,6 +683,26 @@ bool CSourceTable::WriteTo(QSqlDatabase db, const QString& table, QString* error
                 return fail(q, false);
             }
         }
+        // Records read by a pass: each value brought to its column's kind,
+        // bound and written before the next record is read.
+        if (recordPass) {
+            bool written = true;
+            QVector<QVariant> values(columnCount);
+            recordPass(QVector<bool>(columnCount, true), [&](const QVector<QVariant>& record) {
+                for (int c = 0; c < columnCount; ++c) {
+                    values[c] = settled(record, c);
+                    insertRow.Bind(c, values[c]);
+                }
+                written = insertRow.Step();
+                return written;
+            });
+            if (!written) {
+                if (error)
+                    *error = insertRow.Error();
+                insertRow.Finalize();
+                return fail(q, false);
+            }
+        }
         insertRow.Finalize();
         if (!q.exec(QStringLiteral("RELEASE tabrel_load")))
             return fail(q);
@@ -674,6 +734,17 @@ bool CSourceTable::WriteTo(QSqlDatabase db, const QString& table, QString* error
                                                                      : QVariant());
         }
         if (!q.exec())
+            return fail(q);
+    }
+    if (recordPass) {
+        bool written = true;
+        recordPass(QVector<bool>(columnCount, true), [&](const QVector<QVariant>& record) {
+            for (int c = 0; c < columnCount; ++c)
+                bind(c, settled(record, c));
+            written = q.exec();
+            return written;
+        });
+        if (!written)
             return fail(q);
     }
     if (!q.exec(QStringLiteral("RELEASE tabrel_load")))

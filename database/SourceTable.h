@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 // What a column holds. Guess: texts whose type is decided from the values.
 enum class ColumnKind
 {
@@ -43,6 +45,15 @@ struct CPlacedCell
     QVariant value;
 };
 
+// One pass over records that a reader reads again from its source each
+// time rather than holds. It calls take with every record in turn, its
+// cells texts or null, until take returns false. Only the cells of the
+// columns wanted marks are made, wanted being looked at as each cell is
+// made (take may unmark a column); the cells of the others are null. A
+// record is as wide as its source has it.
+using CRecordPass = std::function<void(const QVector<bool>& wanted,
+                                       const std::function<bool(const QVector<QVariant>&)>& take)>;
+
 class CSourceTable
 {
 public:
@@ -60,12 +71,18 @@ public:
     // used range. A table holds its records in rows or here, not in both.
     QVector<QVector<CSourceCell>> sparseRows;
 
+    // Records read by passes over their source, held neither in rows nor in
+    // sparseRows (a text file's: its cells held as values would take many
+    // times the file). Settle finds the kinds in one pass; WriteTo brings
+    // each value to its column's kind as it writes it, in another.
+    CRecordPass recordPass;
+
     // Fills sparseRows from the cells in the order met: records in row
     // order, a place met twice keeps its last value, null values and
     // columns from kMaxColumns on are left out, and so are records without
     // any cell left.
     void SetCells(QVector<CPlacedCell> cells);
-    // The number of records, in either form.
+    // The number of records held, in either form (not those of recordPass).
     qsizetype RecordCount() const { return rows.size() + sparseRows.size(); }
     // Columns up to the last that holds a value in any record.
     qsizetype UsedColumnCount() const;
@@ -93,6 +110,11 @@ public:
     // Replaces the table of that name in db by this one, in one transaction;
     // false with *error (db unchanged) when SQLite refuses.
     bool WriteTo(QSqlDatabase db, const QString& table, QString* error);
+
+private:
+    // For the records of recordPass, by column: whether a text that does
+    // not read as the column's kind is made empty, as Settle decided.
+    QVector<bool> m_mismatchIsNull;
 };
 
 // The SQLite type a column is declared with.

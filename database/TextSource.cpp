@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <QDir>
 #include <QFile>
@@ -426,26 +427,35 @@ private:
     qsizetype m_length = 0;
 };
 
+// What a pass over a text file gives each record to as the record ends;
+// false ends the pass.
+using CTakeRecord = std::function<bool(const QVector<QVariant>&)>;
+
 // Splits delimited text into records: fields may be quoted with '"' (a
 // doubled quote inside stands for one) and then hold delimiters and line
 // breaks; a quote met inside a field that did not open with one is part of
 // it. Empty lines are skipped. An empty field is null. One pass over the
-// text, copying each field's characters once.
+// text, copying each wanted field's characters once; each record is given
+// to take as it ends, until take returns false.
 template <typename Spans>
-QVector<QVector<QVariant>> ParseDelimited(const Spans& text, char16_t delimiter)
+void ParseDelimited(const Spans& text, char16_t delimiter, const QVector<bool>& wanted,
+                    const CTakeRecord& take)
 {
-    QVector<QVector<QVariant>> records;
     QVector<QVariant> record;
     CFieldText<Spans> field(text);
     bool fieldQuoted = false, inQuotes = false, fieldStarted = false;
     const bool quotes = delimiter != u'"';
-    qsizetype widest = 0;
+    bool more = true;
     auto endField = [&]() {
         // Fields past the last column read are dropped as they end.
-        if (record.size() < CSourceTable::kMaxColumns) {
-            const bool null = field.IsEmpty() && !fieldQuoted;
-            QString value = field.Take();
-            record.append(null ? QVariant() : QVariant(std::move(value)));
+        if (const qsizetype c = record.size(); c < CSourceTable::kMaxColumns) {
+            if (c < wanted.size() && wanted[c]) {
+                const bool null = field.IsEmpty() && !fieldQuoted;
+                QString value = field.Take();
+                record.append(null ? QVariant() : QVariant(std::move(value)));
+            } else {
+                record.append(QVariant());
+            }
         }
         field.Clear();
         fieldQuoted = false;
@@ -455,11 +465,9 @@ QVector<QVector<QVariant>> ParseDelimited(const Spans& text, char16_t delimiter)
         const bool blank = record.isEmpty() && field.IsEmpty() && !fieldQuoted;
         if (!blank) {
             endField();
-            widest = std::max(widest, record.size());
-            records.append(std::move(record));
-            // The next record is made as wide as the widest so far.
-            record = QVector<QVariant>();
-            record.reserve(widest);
+            more = take(record);
+            // The next record is made in the same place.
+            record.resize(0);
         }
         field.Clear();
         fieldQuoted = false;
@@ -467,7 +475,7 @@ QVector<QVector<QVariant>> ParseDelimited(const Spans& text, char16_t delimiter)
     };
     const qsizetype n = text.Size();
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && more) {
         if (inQuotes) {
             // Up to the next quote: a doubled one stands for itself, a
             // single one closes the quotes.
@@ -520,55 +528,104 @@ QVector<QVector<QVariant>> ParseDelimited(const Spans& text, char16_t delimiter)
             fieldStarted = true;
         }
     }
-    endRecord();
-    return records;
+    if (more)
+        endRecord();
 }
 
-// The records of a delimited file. A file with an ASCII delimiter is split
-// where its bytes lie, and only its fields are decoded.
-QVector<QVector<QVariant>> ReadDelimited(const QByteArray& bytes, const CTextSchema& schema,
-                                         bool charsetGiven)
+// Splits the lines of a fixed-width text into the schema's columns, each
+// value trimmed; a blank line is skipped, an empty value is null. Each
+// record is given to take as it is made, until take returns false.
+void ParseFixed(const QString& text, const QVector<CTextColumn>& columns,
+                const QVector<bool>& wanted, const CTakeRecord& take)
 {
-    const auto delimiter = static_cast<unsigned char>(schema.delimiter);
-    if (delimiter >= 0x80) {
-        const QString text = DecodeText(bytes, schema.fileType, charsetGiven);
-        return ParseDelimited(CTextSpans(text), char16_t(delimiter));
-    }
-    const char* data = bytes.constData();
-    qsizetype size = bytes.size();
-    CByteSpans::Set set = CByteSpans::Set::Windows1252;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        data += 3;
-        size -= 3;
-        set = CByteSpans::Set::Utf8;
-    } else if (schema.fileType == 2) {
-        set = CByteSpans::Set::Utf8;
-    } else if (schema.fileType == 1) {
-        set = CByteSpans::Set::CodePage437;
-    } else if (!charsetGiven && QByteArrayView(bytes).isValidUtf8()) {
-        set = CByteSpans::Set::Utf8;
-    }
-    return ParseDelimited(CByteSpans(data, size, set), char16_t(delimiter));
-}
-
-QVector<QVector<QVariant>> ParseFixed(const QString& text, const QVector<CTextColumn>& columns)
-{
-    QVector<QVector<QVariant>> records;
-    for (const QString& line : SplitLines(text)) {
+    QVector<QVariant> record;
+    const QStringView all(text);
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0)
+            end = all.size();
+        QStringView line = all.sliced(start, end - start);
+        start = end + 1;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
         if (line.trimmed().isEmpty())
             continue;
-        QVector<QVariant> record;
+        record.resize(0);
         qsizetype pos = 0;
         for (const CTextColumn& col : columns) {
-            const QString value =
-                pos < line.size() ? line.mid(pos, col.width).trimmed() : QString();
-            record.append(value.isEmpty() ? QVariant() : QVariant(value));
+            const qsizetype c = record.size();
+            const QStringView value = c < wanted.size() && wanted[c] && pos < line.size()
+                                          ? line.mid(pos, col.width).trimmed()
+                                          : QStringView();
+            record.append(value.isEmpty() ? QVariant() : QVariant(value.toString()));
             pos += col.width;
         }
-        records.append(record);
+        if (!take(record))
+            return;
     }
-    return records;
 }
+
+// The records of a text file, read again from what was read of it at each
+// pass, so that they are never all held as values at once. A file with an
+// ASCII delimiter is split where its bytes lie, and only its fields are
+// decoded; another is decoded whole once.
+class CTextRecords
+{
+public:
+    CTextRecords(QByteArray bytes, const CTextSchema& schema, bool charsetGiven) : m_schema(schema)
+    {
+        const auto delimiter = static_cast<unsigned char>(schema.delimiter);
+        if (schema.fixedWidth || delimiter >= 0x80) {
+            m_text = DecodeText(bytes, schema.fileType, charsetGiven);
+            return;
+        }
+        m_offset = 0;
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            m_offset = 3;
+            m_set = CByteSpans::Set::Utf8;
+        } else if (schema.fileType == 2) {
+            m_set = CByteSpans::Set::Utf8;
+        } else if (schema.fileType == 1) {
+            m_set = CByteSpans::Set::CodePage437;
+        } else if (!charsetGiven && QByteArrayView(bytes).isValidUtf8()) {
+            m_set = CByteSpans::Set::Utf8;
+        }
+        m_bytes = std::move(bytes);
+    }
+
+    // Gives take every record from the first, the first itself left out
+    // when skipFirst.
+    void Pass(const QVector<bool>& wanted, const CTakeRecord& take, bool skipFirst = false) const
+    {
+        bool first = skipFirst;
+        const CTakeRecord give = [&](const QVector<QVariant>& record) {
+            if (first) {
+                first = false;
+                return true;
+            }
+            return take(record);
+        };
+        if (m_schema.fixedWidth) {
+            ParseFixed(m_text, m_schema.columns, wanted, give);
+            return;
+        }
+        const auto delimiter = char16_t(static_cast<unsigned char>(m_schema.delimiter));
+        if (delimiter >= 0x80) {
+            ParseDelimited(CTextSpans(m_text), delimiter, wanted, give);
+            return;
+        }
+        ParseDelimited(CByteSpans(m_bytes.constData() + m_offset, m_bytes.size() - m_offset, m_set),
+                       delimiter, wanted, give);
+    }
+
+private:
+    CTextSchema m_schema;
+    // The file's bytes, or its text when it is decoded whole.
+    QByteArray m_bytes;
+    qsizetype m_offset = 0;
+    CByteSpans::Set m_set = CByteSpans::Set::Windows1252;
+    QString m_text;
+};
 
 QString SchemaFormatValue(const CTextSchema& schema)
 {
@@ -754,16 +811,16 @@ bool ReadTextSource(const QString& path, CSourceTable* table, QString* error)
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes, error))
         return false;
-    QVector<QVector<QVariant>> records =
-        schema.fixedWidth
-            ? ParseFixed(DecodeText(bytes, schema.fileType, charsetGiven), schema.columns)
-            : ReadDelimited(bytes, schema, charsetGiven);
-    bytes = QByteArray();
+    const auto records =
+        std::make_shared<const CTextRecords>(std::move(bytes), schema, charsetGiven);
     QStringList headerNames;
-    if (schema.header && !records.isEmpty()) {
-        for (const QVariant& v : records.first())
-            headerNames << v.toString().trimmed();
-        records.removeFirst();
+    if (schema.header) {
+        records->Pass(QVector<bool>(CSourceTable::kMaxColumns, true),
+                      [&](const QVector<QVariant>& first) {
+                          for (const QVariant& v : first)
+                              headerNames << v.toString().trimmed();
+                          return false;
+                      });
     }
     table->columns.clear();
     if (!schema.columns.isEmpty()) {
@@ -779,15 +836,29 @@ bool ReadTextSource(const QString& path, CSourceTable* table, QString* error)
             table->columns.append({name, KindForTypeName(col.type)});
         }
     } else {
+        // As many columns as the widest record has fields: a pass that
+        // makes none of their texts.
         qsizetype count = headerNames.size();
-        for (const QVector<QVariant>& r : records)
-            count = std::max(count, r.size());
+        records->Pass(
+            {},
+            [&](const QVector<QVariant>& record) {
+                count = std::max(count, record.size());
+                return true;
+            },
+            schema.header);
         count = std::min<qsizetype>(count, CSourceTable::kMaxColumns);
         for (qsizetype c = 0; c < count; ++c)
             table->columns.append(
                 {c < headerNames.size() ? headerNames[c] : QString(), ColumnKind::Guess});
     }
-    table->rows = std::move(records);
+    // The records stay in the file's bytes: each pass over them reads
+    // them again, one at a time.
+    table->rows.clear();
+    table->sparseRows.clear();
+    table->recordPass = [records, header = schema.header](const QVector<bool>& wanted,
+                                                          const CTakeRecord& take) {
+        records->Pass(wanted, take, header);
+    };
     table->decimalPoint = TextDecimalSymbol(schema);
     table->declaredKindsHold = !schema.columns.isEmpty();
     table->Settle();

@@ -110,8 +110,9 @@ bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
         return Refuse(why, QCoreApplication::translate("RegularFile",
                                                        "it is too large to read (more than %1)")
                                .arg(QLocale().formattedDataSize(maxBytes)));
-    QByteArray read;
-    read.resize(qsizetype(size));
+    // Exactly the file's size: resizing an empty array would reserve room
+    // to grow as well.
+    QByteArray read(qsizetype(size), Qt::Uninitialized);
     qint64 got = 0;
     while (got < size) {
         const qint64 n = file.read(read.data() + got, size - got);

@@ -23,6 +23,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -188,6 +189,132 @@ TEST(DatabaseSqlText, ValuesOfEveryTypeAreFormatted)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CDatabaseLink::FormatValue(c.value), c.text) << c.value.typeName();
+}
+
+// --- the records of a recordset ---------------------------------------------------
+
+// Values of every form the records hold them in, each given back as it was
+// added: integers of every size, doubles, texts of one and of two bytes a
+// character (empty, null, and longer than a block of records), and values
+// of other types.
+QVector<QVariant> HeldValueCases()
+{
+    return {
+        QVariant(qlonglong(0)),
+        QVariant(qlonglong(-1)),
+        QVariant(std::numeric_limits<qlonglong>::min()),
+        QVariant(std::numeric_limits<qlonglong>::max()),
+        QVariant(2.5),
+        QVariant(-1e300),
+        QVariant(QString(0, QChar())),
+        QVariant(QString()),
+        QVariant(QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e")),
+        QVariant(u"\u263a \U00010428"_qs),
+        QVariant(QString(700000, u'x')),
+        QVariant(QString(700000, QChar(0x263a))),
+        QVariant(true),
+        QVariant(42),
+        QVariant(QDate(2024, 1, 5)),
+        QVariant(QByteArray("\x01\xab", 2)),
+        QVariant(QUuid("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}")),
+    };
+}
+
+// What a record gives back matches what it was given: the same type, the
+// same value, a null text null and an empty one empty; a text's characters
+// are the same where they are held.
+void ExpectHeld(const CRecordRows& rows, qsizetype record, int column, const QVariant& expected)
+{
+    SCOPED_TRACE(testing::Message() << "record " << record << ", column " << column);
+    const QVariant got = rows.At(record, column);
+    ASSERT_EQ(got.typeId(), expected.typeId());
+    EXPECT_EQ(got, expected);
+    QAnyStringView text;
+    const bool isText = expected.typeId() == QMetaType::QString;
+    ASSERT_EQ(rows.TextAt(record, column, &text), isText);
+    if (isText) {
+        EXPECT_EQ(got.toString().isNull(), expected.toString().isNull());
+        EXPECT_TRUE(text == expected.toString());
+    }
+}
+
+// Records give back what they were given, their values side by side or
+// columns apart (more than one byte's worth of columns between two), many
+// records over many blocks; a value replaced, taken out or added changes
+// its own record alone.
+TEST(RecordRows, ValuesComeBackAsTheyWereGiven)
+{
+    const QVector<QVariant> cases = HeldValueCases();
+    const int count = int(cases.size());
+    CRecordRows rows;
+    // Record 0: the values side by side, a null between each two.
+    QVector<QVariant> side;
+    for (const QVariant& v : cases)
+        side << v << QVariant();
+    rows.Append(side);
+    // Record 1: no value.
+    rows.AppendEmpty();
+    // Record 2: the values forty columns apart.
+    rows.AppendEmpty();
+    for (int i = 0; i < count; ++i)
+        rows.AddValue(40 * i, cases[i]);
+    // Then many small records.
+    constexpr int kMany = 20000;
+    for (int r = 0; r < kMany; ++r) {
+        rows.AppendEmpty();
+        rows.AddValue(0, QVariant(qlonglong(r) * 1000003));
+        rows.AddText(1, QLatin1StringView("Item"));
+        rows.AddText(2, QStringView(u"\u263a"));
+    }
+    ASSERT_EQ(rows.size(), 3 + kMany);
+    EXPECT_EQ(rows.ValueCount(), 2 * count + 3 * kMany);
+
+    for (int i = 0; i < count; ++i) {
+        ExpectHeld(rows, 0, 2 * i, cases[i]);
+        ExpectHeld(rows, 0, 2 * i + 1, QVariant());
+        ExpectHeld(rows, 1, i, QVariant());
+        ExpectHeld(rows, 2, 40 * i, cases[i]);
+        ExpectHeld(rows, 2, 40 * i + 1, QVariant());
+    }
+    ExpectHeld(rows, 2, 40 * count, QVariant());
+    for (int r = 0; r < kMany; r += 997) {
+        ExpectHeld(rows, 3 + r, 0, QVariant(qlonglong(r) * 1000003));
+        ExpectHeld(rows, 3 + r, 1, QVariant(QStringLiteral("Item")));
+        ExpectHeld(rows, 3 + r, 2, QVariant(QStringLiteral("\u263a")));
+    }
+    ExpectHeld(rows, -1, 0, QVariant());
+    ExpectHeld(rows, rows.size(), 0, QVariant());
+
+    // Replaced, taken out, added before, between and after.
+    const struct
+    {
+        qsizetype record;
+        int column;
+        QVariant value;
+    } changes[] = {
+        {0, 0, QVariant(QStringLiteral("first"))},
+        {0, 4, QVariant()},
+        {0, 5, QVariant(qlonglong(5))},
+        {0, 2 * count + 10, QVariant(7.5)},
+        {1, 3, QVariant(QStringLiteral("\u263a alone"))},
+        {2, 0, QVariant()},
+        {2, 100, QVariant(QDate(2000, 2, 29))},
+        {5, 1, QVariant(QString(700000, u'y'))},
+    };
+    for (const auto& change : changes)
+        rows.Set(change.record, change.column, change.value);
+    EXPECT_EQ(rows.ValueCount(), 2 * count + 3 * kMany + 4 - 2);
+    for (const auto& change : changes)
+        ExpectHeld(rows, change.record, change.column, change.value);
+    ExpectHeld(rows, 0, 2, cases[1]);
+    ExpectHeld(rows, 0, 2 * (count - 1), cases[count - 1]);
+    ExpectHeld(rows, 1, 2, QVariant());
+    ExpectHeld(rows, 2, 40, cases[1]);
+    ExpectHeld(rows, 2, 40 * (count - 1), cases[count - 1]);
+    ExpectHeld(rows, 5, 0, QVariant(qlonglong(2) * 1000003));
+    ExpectHeld(rows, 5, 2, QVariant(QStringLiteral("\u263a")));
+    ExpectHeld(rows, 4, 1, QVariant(QStringLiteral("Item")));
+    ExpectHeld(rows, 6, 1, QVariant(QStringLiteral("Item")));
 }
 
 // --- a linked SQLite database -----------------------------------------------------

@@ -27,6 +27,7 @@
 #include <ostream>
 #include <random>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 // pxlib declares its functions without C linkage of their own.
@@ -509,6 +510,78 @@ TEST(TextSource, DamagedCopiesAreReadOrRefused)
                "Name,Code,Price\r\n\"Widget, large\",TAB0000001,2.5\r\nBolt,TAB0000002,0.25\r\n"
                "\"Nut \"\"M6\"\"\",TAB0000003,12\r\n");
     ReadDamagedCopies(12, file, QString(), 300);
+}
+
+// The heap this process has in use: what malloc handed out and has not had
+// back.
+qint64 HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
+// A text file of many records costs about its own size, not many times
+// it: read, the table holds the file's bytes rather than a value for every
+// field; linked, the records hold their values packed. Every value still
+// comes back as written.
+TEST(TextSource, ALargeFileIsHeldInAboutItsOwnSize)
+{
+    EnsureGuiApp();
+    CAppContext context;
+    CMessageResponder messages;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("records.csv"));
+    constexpr int kRecords = 100000;
+    qint64 size = 0;
+    {
+        QByteArray bytes = "Id,Name,Code,Price,Note\r\n";
+        for (int i = 1; i <= kRecords; ++i)
+            bytes += QByteArray::number(i) + ",Item number " + QByteArray::number(i) + ",TAB" +
+                     QByteArray::number(1000000000 + i) + "," + QByteArray::number(i % 1000) +
+                     ".95," + (i % 3 ? "" : "Caf\xC3\xA9 \xE2\x98\xBA") + "\r\n";
+        WriteBytes(file, bytes);
+        size = bytes.size();
+    }
+    {
+        const qint64 before = HeapInUse();
+        CSourceTable table;
+        QString error;
+        ASSERT_TRUE(ReadTextSource(file, &table, &error)) << error.toStdString();
+        EXPECT_LT(HeapInUse() - before, size * 3 / 2);
+    }
+
+    CMemoryDb db;
+    QString error;
+    ASSERT_TRUE(LoadFileSource(12, file, QString(), db.Db(), &error)) << error.toStdString();
+    EXPECT_EQ(db.Columns(QStringLiteral("records#csv")),
+              (QStringList{"Id INTEGER", "Name TEXT", "Code TEXT", "Price REAL", "Note TEXT"}));
+    QSqlQuery q(db.Db());
+    ASSERT_TRUE(q.exec("SELECT COUNT(*), SUM(Id), COUNT(Note), SUM(Price) FROM \"records#csv\""));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), kRecords);
+    EXPECT_EQ(q.value(1).toLongLong(), qint64(kRecords) * (kRecords + 1) / 2);
+    EXPECT_EQ(q.value(2).toInt(), kRecords / 3);
+    EXPECT_NEAR(q.value(3).toDouble(), 100 * (999.0 * 1000 / 2 + 0.95 * 1000), 0.01);
+
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeText);
+    link.m_textHeader = TRUE;
+    ASSERT_TRUE(link.Connect(file, TRUE));
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable(QString()));
+    ASSERT_EQ(link.OpenRecordset(), kRecords);
+    EXPECT_LT(link.m_recordset->rows.HeldBytes(), 2 * size);
+    ASSERT_TRUE(link.MoveLast());
+    EXPECT_EQ(link.GetFieldValue(QStringLiteral("Id")), QString::number(kRecords));
+    EXPECT_EQ(link.GetFieldValue(QStringLiteral("Name")),
+              QStringLiteral("Item number %1").arg(kRecords));
+    EXPECT_EQ(link.GetFieldValue(QStringLiteral("Note")), QString());
+    ASSERT_TRUE(link.FindRecord(QStringLiteral("Code"), QStringLiteral("TAB1000000042")));
+    EXPECT_EQ(link.GetPosition(), 42);
+    EXPECT_EQ(link.GetFieldValue(QStringLiteral("Price")), QStringLiteral("42.95"));
+    EXPECT_EQ(link.GetFieldValue(QStringLiteral("Note")), QString::fromUtf8("Caf\u00e9 \u263a"));
+    EXPECT_EQ(messages.Count(), 0);
+    link.Disconnect();
 }
 
 // ---- dBASE -------------------------------------------------------------------
