@@ -916,16 +916,22 @@ bool CSelection::Paste()
         // has: the first element of each other name stays the first.
         const QHash<QString, CElement*> first = list.FirstOfEachName();
         CDefaultNames names(list, 0);
+        // Only where the new elements lie is painted again.
+        CRect area;
         for (CElement* element : added) {
             if (first.value(element->m_name.toCaseFolded()) != element)
                 names.Assign(element);
             if (auto* table = dynamic_cast<CTable*>(element))
                 table->RenameCopiedCells();
             element->UpdateRects(m_view);
-            element->Invalidate(m_view, TRUE);
+            if (element->m_bounds.IsEmpty())
+                element->Invalidate(m_view, TRUE);
+            else
+                area = CRect::Union(area, element->m_bounds);
             if (App().dataPaths)
                 App().dataPaths->AddElement(element);
         }
+        Invalidate(area);
         DeselectAll();
         return !elements.empty();
     }
