@@ -201,8 +201,8 @@ TEST_F(LargeSignTest, CommandsOnManyElementsLookAtEachOnce)
 } // namespace
 
 // The canvas shows a barcode's bars from the device picture made the first
-// time it showed them at that size: painting the sign again, or its copies,
-// makes none.
+// time it showed them at that size: painting the sign again, or copies of
+// its barcodes duplicated or pasted, makes none.
 TEST_F(LargeSignTest, BarcodesShownAgainUseTheirDevicePictures)
 {
     constexpr int kCount = 20;
@@ -229,6 +229,12 @@ TEST_F(LargeSignTest, BarcodesShownAgainUseTheirDevicePictures)
     Command(ID_EDIT_DUPLICATE);
     Settle();
     ASSERT_EQ(TheElementList().GetCount(), 2 * kCount);
+    Surface()->repaint();
+    EXPECT_EQ(CDC::SymbolPicturesMade(), made);
+    Command(ID_EDIT_COPY);
+    Command(ID_EDIT_PASTE);
+    Settle();
+    ASSERT_EQ(TheElementList().GetCount(), 3 * kCount);
     Surface()->repaint();
     EXPECT_EQ(CDC::SymbolPicturesMade(), made);
 }
@@ -281,4 +287,25 @@ TEST_F(LargeSignTest, PastingOneElementDrawsWhereItLies)
         EXPECT_LE(list.ElementsDrawn() - drawn, meeting(area, newlyShown));
         EXPECT_LT(meeting(area, newlyShown), kCount / 2);
     }
+}
+
+// A paste gives the elements as they were copied, whatever became of them
+// since.
+TEST_F(LargeSignTest, PasteGivesTheElementsAsCopied)
+{
+    AddBoxes(3);
+    auto* box = static_cast<CBox*>(TheElementList().GetAt(1));
+    const CRect copied = box->GetPointRect();
+    const CPoint centre = CSelection::PositionRect(box).CenterPoint();
+    Click(centre.x, centre.y);
+    ASSERT_EQ(view->Selection().Primary(), box);
+    Command(ID_EDIT_COPY);
+    Drag(centre.x, centre.y, centre.x + 200, centre.y + 300);
+    ASSERT_NE(box->GetPointRect(), copied);
+    Command(ID_EDIT_PASTE);
+    ASSERT_EQ(TheElementList().GetCount(), 4);
+    auto* pasted = dynamic_cast<CBox*>(TheElementList().GetAt(3));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetPointRect(), copied);
+    EXPECT_NE(pasted->m_name, box->m_name);
 }
