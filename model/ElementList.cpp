@@ -358,6 +358,10 @@ void CElementList::Draw(CDC* dc, const CRect& clip, const CElement* leftOut) con
     for (CElement* element : m_elements) {
         if (element == leftOut || element->m_ownedByTable || (printing && element->m_notPrinted))
             continue;
+        // On the screen only what meets the clip is drawn.
+        if (!printing && !clip.Intersects(element->m_bounds))
+            continue;
+        ++m_elementsDrawn;
         element->Draw(dc, clip);
     }
 }

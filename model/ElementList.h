@@ -56,6 +56,8 @@ public:
     // Draws every element but the one given as left out (the element a tool
     // holds until the click that places it).
     void Draw(CDC* dc, const CRect& clip, const CElement* leftOut = nullptr) const;
+    // Elements drawn by Draw since the list was made.
+    qint64 ElementsDrawn() const { return m_elementsDrawn; }
     void UpdateAllRects(CView* view);
     BOOL ValidateName(const CElement* element, QString& name) const;
 
@@ -109,6 +111,7 @@ private:
 
     std::vector<CElement*> m_elements;
     mutable qint64 m_namesLookedAt = 0;
+    mutable qint64 m_elementsDrawn = 0;
 };
 
 // Default names for several new elements in turn (a paste, a duplicate):

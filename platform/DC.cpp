@@ -4,6 +4,7 @@
 #include "Rounding.h"
 #include "ShippedFonts.h"
 
+#include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -643,6 +644,22 @@ void CDC::Rectangle(int l, int t, int r, int b)
         const int edge = s.insideFrame ? (s.width + 1) / 2 : 1;
         FillDeviceRect(box.adjusted(edge, edge, -edge, -edge), m_state.brush);
     }
+    if (s.cosmetic && !IsStyledPen(m_state.pen.style) && box.width() > 1 && box.height() > 1 &&
+        PaintsWholePixels(box)) {
+        // A solid one-pixel outline on whole pixels is the rectangle's edge
+        // pixels, as the one-pixel stroker gives them away from the
+        // device's edges.
+        const QColor colour = ToQColor(m_state.pen.color);
+        const int l = box.left();
+        const int t = box.top();
+        const int w = box.width();
+        const int h = box.height();
+        m_painter->fillRect(QRect(l, t, w, 1), colour);
+        m_painter->fillRect(QRect(l, t + h - 1, w, 1), colour);
+        m_painter->fillRect(QRect(l, t + 1, 1, h - 2), colour);
+        m_painter->fillRect(QRect(l + w - 1, t + 1, 1, h - 2), colour);
+        return;
+    }
     ClosedFigure(
         box,
         [&box](double inset) {
@@ -906,7 +923,54 @@ bool SameMonoRow(const QImage& mono, int a, int b)
     return ((ra[full] ^ rb[full]) & mask) == 0;
 }
 
+// A black and white picture as a pixel device shows it over one device
+// rectangle: the picture (by its cache key), the rectangle's size and the
+// mirroring.
+struct BarsKey
+{
+    qint64 picture;
+    int width;
+    int height;
+    bool mirrorX;
+    bool mirrorY;
+    bool operator==(const BarsKey&) const = default;
+};
+
+size_t qHash(const BarsKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.picture, key.width, key.height, key.mirrorX, key.mirrorY);
+}
+
+// The device pictures of the symbols drawn lately, by their bytes. Drawing
+// happens on the GUI thread only.
+QCache<BarsKey, QImage>& DevicePictures()
+{
+    static QCache<BarsKey, QImage> pictures(48 * 1024 * 1024);
+    return pictures;
+}
+
 } // namespace
+
+bool CDC::PaintsWholePixels(const std::optional<QRect>& within) const
+{
+    // Opaque colours over whole pixels, as a pixel device without
+    // antialiasing paints them, moved by whole pixels at most.
+    const QPaintEngine* engine = m_painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster ||
+        m_painter->testRenderHint(QPainter::Antialiasing) ||
+        m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        m_painter->opacity() != 1.0)
+        return false;
+    const QTransform& t = m_painter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) ||
+        t.dy() != std::round(t.dy()))
+        return false;
+    if (!within)
+        return true;
+    const QPaintDevice* device = engine->paintDevice();
+    return device && QRect(0, 0, device->width(), device->height())
+                         .contains(within->translated(int(t.dx()), int(t.dy())));
+}
 
 void CDC::PaintImage(const QImage& image, const QRect& target, bool mirrorX, bool mirrorY)
 {
@@ -924,6 +988,17 @@ void CDC::PaintImage(const QImage& image, const QRect& target, bool mirrorX, boo
         m_painter->drawImage(target, mirrorX || mirrorY ? image.mirrored(mirrorX, mirrorY) : image);
         m_painter->restore();
         return;
+    }
+
+    // A symbol a pixel device has shown at this size before is shown again
+    // from its device picture: the pixels its bars gave.
+    const bool wholePixels = PaintsWholePixels();
+    const BarsKey key{image.cacheKey(), target.width(), target.height(), mirrorX, mirrorY};
+    if (wholePixels) {
+        if (const QImage* shown = DevicePictures().object(key)) {
+            m_painter->drawImage(target.topLeft(), *shown);
+            return;
+        }
     }
 
     // Black and white goes out 1-bit with index 0 black and index 1 white,
@@ -1007,6 +1082,25 @@ void CDC::PaintImage(const QImage& image, const QRect& target, bool mirrorX, boo
                     bars.emplace_back(left, top, right - left - kShort, bottom - top - kShort);
                 x = end;
             }
+        }
+        if (wholePixels) {
+            // On whole pixels the bars cover exactly the pixels of the
+            // rectangles they stop short of: the device picture is made of
+            // those, kept, and shown.
+            auto* shown = new QImage(target.size(), QImage::Format_RGB32);
+            shown->fill(white);
+            for (const QRectF& bar : bars) {
+                const QRect pixels(int(bar.left()) - target.left(), int(bar.top()) - target.top(),
+                                   int(std::ceil(bar.width())), int(std::ceil(bar.height())));
+                for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                    QRgb* line = reinterpret_cast<QRgb*>(shown->scanLine(y));
+                    std::fill(line + pixels.left(), line + pixels.right() + 1, black);
+                }
+            }
+            m_painter->drawImage(target.topLeft(), *shown);
+            DevicePictures().insert(key, shown, qsizetype(shown->sizeInBytes()));
+            ++s_symbolPicturesMade;
+            return;
         }
         m_painter->save();
         m_painter->setPen(Qt::NoPen);

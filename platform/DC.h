@@ -191,6 +191,11 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
+    // The device pictures made of black and white symbols (bars in bands of
+    // repeated rows) for pixel devices, since the program started: a symbol
+    // shown again at the same size is shown from the picture kept.
+    static qint64 SymbolPicturesMade() { return s_symbolPicturesMade; }
+
     // The painter itself, for drawing the layer has no call for; whoever
     // takes it may change its clip, so the next clip is set afresh.
     QPainter* GetPainter() const
@@ -493,6 +498,12 @@ private:
     // Paints the picture over the device rectangle (mirrored as asked), a
     // 1-bit one as 1-bit.
     void PaintImage(const QImage& image, const QRect& target, bool mirrorX, bool mirrorY);
+    // Whether the painter paints opaque figures on whole device pixels: a
+    // pixel device, no antialiasing, moved by whole pixels at most; and,
+    // with a rectangle given, the rectangle lies on the device.
+    bool PaintsWholePixels(const std::optional<QRect>& within = std::nullopt) const;
+
+    static inline qint64 s_symbolPicturesMade = 0;
 
     QPainter* m_painter = nullptr;
     bool m_printing = false;

@@ -217,6 +217,10 @@ CDesignView::CDesignView(CMainFrame* frame, CSignData* document, QWidget* parent
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The sign keeps its place at the top left when the canvas changes size
+    // (the column beside it takes another pane's width): only the part newly
+    // shown is painted.
+    viewport()->setAttribute(Qt::WA_StaticContents);
     m_dragTimer.setSingleShot(true);
     m_dragTimer.setInterval(kDragTimerMs);
     connect(&m_dragTimer, &QTimer::timeout, this, [this] { OnDragTimer(); });
@@ -1589,11 +1593,8 @@ bool CDesignView::RunCommand(int id)
     case ID_EDIT_COPY:
         m_selection.Copy();
         return false;
-    case ID_EDIT_PASTE: {
-        const bool done = m_selection.Paste();
-        RepaintAll();
-        return done;
-    }
+    case ID_EDIT_PASTE:
+        return m_selection.Paste();
     case ID_EDIT_UNDO:
     case ID_EDIT_REDO: {
         // The pane lets go of its element before the elements change, and

@@ -112,6 +112,8 @@ void CSelection::Reset()
 {
     m_selected.clear();
     m_primary = nullptr;
+    m_copied.clear();
+    m_copiedData.clear();
 }
 
 void CSelection::EnsurePrimary()
@@ -868,8 +870,24 @@ bool CSelection::Copy()
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return false;
+    const QByteArray data = WriteElements(m_selected);
+    m_copied.clear();
+    m_copiedData.clear();
+    bool whole = true;
+    for (const CElement* element : m_selected) {
+        CElement* copy = CloneElement(element);
+        if (!copy) {
+            whole = false;
+            break;
+        }
+        m_copied.emplace_back(copy);
+    }
+    if (whole)
+        m_copiedData = data;
+    else
+        m_copied.clear();
     auto* mime = new QMimeData;
-    mime->setData(CSignApp::GetClipboardFormat(), WriteElements(m_selected));
+    mime->setData(CSignApp::GetClipboardFormat(), data);
     clipboard->setMimeData(mime);
     return true;
 }
@@ -891,7 +909,23 @@ bool CSelection::Paste()
     CElementList& list = TheElementList();
     const QString format = CSignApp::GetClipboardFormat();
     if (mime->hasFormat(format)) {
-        const std::vector<CElement*> elements = ReadElements(mime->data(format));
+        // What this canvas copied is copied again; other data is read.
+        const QByteArray data = mime->data(format);
+        std::vector<CElement*> elements;
+        if (!m_copiedData.isEmpty() && data == m_copiedData) {
+            for (const auto& copied : m_copied) {
+                CElement* copy = CloneElement(copied.get());
+                if (!copy) {
+                    for (CElement* made : elements)
+                        delete made;
+                    elements.clear();
+                    break;
+                }
+                elements.push_back(copy);
+            }
+        }
+        if (elements.empty())
+            elements = ReadElements(data);
         if (elements.empty()) {
             // Nothing of damaged data is added, and the selection stays.
             AppMessageBox(QCoreApplication::translate(
@@ -916,16 +950,22 @@ bool CSelection::Paste()
         // has: the first element of each other name stays the first.
         const QHash<QString, CElement*> first = list.FirstOfEachName();
         CDefaultNames names(list, 0);
+        // Only where the new elements lie is painted again.
+        CRect area;
         for (CElement* element : added) {
             if (first.value(element->m_name.toCaseFolded()) != element)
                 names.Assign(element);
             if (auto* table = dynamic_cast<CTable*>(element))
                 table->RenameCopiedCells();
             element->UpdateRects(m_view);
-            element->Invalidate(m_view, TRUE);
+            if (element->m_bounds.IsEmpty())
+                element->Invalidate(m_view, TRUE);
+            else
+                area = CRect::Union(area, element->m_bounds);
             if (App().dataPaths)
                 App().dataPaths->AddElement(element);
         }
+        Invalidate(area);
         DeselectAll();
         return !elements.empty();
     }

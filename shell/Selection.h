@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class CDC;
@@ -122,6 +123,12 @@ private:
     void Invalidate(const CRect& logical) const;
     void RefreshPane() const;
     void Remove(CElement* element);
+
+    // The elements last copied, as they were, with the data the clipboard
+    // was given for them: a paste of that data copies them again instead of
+    // reading it. Forgotten with the sign (Reset).
+    QByteArray m_copiedData;
+    std::vector<std::unique_ptr<CElement>> m_copied;
 
     CDesignView* m_view;
     std::vector<CElement*> m_selected;

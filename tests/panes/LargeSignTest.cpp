@@ -6,6 +6,7 @@
 #include "Barcode.h"
 #include "Box.h"
 #include "Commands.h"
+#include "DC.h"
 #include "DesignView.h"
 #include "DesignerTest.h"
 #include "ElementList.h"
@@ -45,6 +46,12 @@ protected:
         for (const CElement* element : TheElementList())
             n += element->m_ownedByTable ? 0 : 1;
         return n;
+    }
+    // Delivers what a command left queued, the canvas's repaint among it.
+    static void Settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     static bool NamesDistinct()
     {
@@ -192,3 +199,113 @@ TEST_F(LargeSignTest, CommandsOnManyElementsLookAtEachOnce)
 }
 
 } // namespace
+
+// The canvas shows a barcode's bars from the device picture made the first
+// time it showed them at that size: painting the sign again, or copies of
+// its barcodes duplicated or pasted, makes none.
+TEST_F(LargeSignTest, BarcodesShownAgainUseTheirDevicePictures)
+{
+    constexpr int kCount = 20;
+    for (int i = 0; i < kCount; ++i) {
+        auto* code =
+            static_cast<CBarcode*>(TheElementList().CreateElement(QStringLiteral("CEan13")));
+        ASSERT_NE(code, nullptr);
+        code->m_origin = CPoint(100 + 300 * (i % 4), 100 + 300 * (i / 4));
+        code->SetDataText(QStringLiteral("40012345%1").arg(i, 4, 10, QLatin1Char('0')),
+                          SOURCE_FIXED, QString(), TRUE);
+        code->RecalcPosition(view);
+    }
+    const qint64 before = CDC::SymbolPicturesMade();
+    view->WholeSign();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    Surface()->repaint();
+    const qint64 made = CDC::SymbolPicturesMade();
+    EXPECT_GT(made, before);
+    Surface()->repaint();
+    EXPECT_EQ(CDC::SymbolPicturesMade(), made);
+    // Copies share their bars.
+    SelectAll();
+    ASSERT_EQ(view->Selection().GetCount(), kCount);
+    Command(ID_EDIT_DUPLICATE);
+    Settle();
+    ASSERT_EQ(TheElementList().GetCount(), 2 * kCount);
+    Surface()->repaint();
+    EXPECT_EQ(CDC::SymbolPicturesMade(), made);
+    Command(ID_EDIT_COPY);
+    Command(ID_EDIT_PASTE);
+    Settle();
+    ASSERT_EQ(TheElementList().GetCount(), 3 * kCount);
+    Surface()->repaint();
+    EXPECT_EQ(CDC::SymbolPicturesMade(), made);
+}
+
+// Pasting one element into a sign of many draws the elements where the
+// copy lands and where the selection let go was, not the whole sign: whether
+// the pane stays (nothing was selected) or changes, when the canvas also
+// draws the part of it newly shown beside the narrower pane.
+TEST_F(LargeSignTest, PastingOneElementDrawsWhereItLies)
+{
+    constexpr int kCount = 150;
+    AddBoxes(kCount);
+    const CElementList& list = TheElementList();
+    CElement* box = list.GetAt(0);
+    const CPoint centre = CSelection::PositionRect(box).CenterPoint();
+    // The elements meeting a rectangle of the sign, or a part of the canvas.
+    const auto meeting = [&](const CRect& area, const QRect& part) {
+        int n = 0;
+        for (const CElement* element : list) {
+            const CRect& b = element->m_bounds;
+            const QRect shown(Dp(b.left, b.top), Dp(b.right, b.bottom));
+            n += area.Intersects(b) || shown.intersects(part) ? 1 : 0;
+        }
+        return n;
+    };
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        Click(centre.x, centre.y);
+        ASSERT_EQ(view->Selection().Primary(), box);
+        Command(ID_EDIT_COPY);
+        if (!selected) {
+            Click(2050, 2900);
+            ASSERT_TRUE(view->Selection().IsEmpty());
+        }
+        Settle();
+        // Where the box is, with its handles while selected, and a pixel
+        // round it.
+        CRect area = box->m_bounds;
+        area.InflateRect(5, 5, 5, 5);
+        const int before = list.GetCount();
+        const int width = Surface()->width();
+        const qint64 drawn = list.ElementsDrawn();
+        Command(ID_EDIT_PASTE);
+        Settle();
+        ASSERT_EQ(list.GetCount(), before + 1);
+        const QRect newlyShown(width, 0, std::max(0, Surface()->width() - width),
+                               Surface()->height());
+        EXPECT_EQ(newlyShown.isEmpty(), !selected);
+        EXPECT_GE(list.ElementsDrawn() - drawn, 1);
+        EXPECT_LE(list.ElementsDrawn() - drawn, meeting(area, newlyShown));
+        EXPECT_LT(meeting(area, newlyShown), kCount / 2);
+    }
+}
+
+// A paste gives the elements as they were copied, whatever became of them
+// since.
+TEST_F(LargeSignTest, PasteGivesTheElementsAsCopied)
+{
+    AddBoxes(3);
+    auto* box = static_cast<CBox*>(TheElementList().GetAt(1));
+    const CRect copied = box->GetPointRect();
+    const CPoint centre = CSelection::PositionRect(box).CenterPoint();
+    Click(centre.x, centre.y);
+    ASSERT_EQ(view->Selection().Primary(), box);
+    Command(ID_EDIT_COPY);
+    Drag(centre.x, centre.y, centre.x + 200, centre.y + 300);
+    ASSERT_NE(box->GetPointRect(), copied);
+    Command(ID_EDIT_PASTE);
+    ASSERT_EQ(TheElementList().GetCount(), 4);
+    auto* pasted = dynamic_cast<CBox*>(TheElementList().GetAt(3));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetPointRect(), copied);
+    EXPECT_NE(pasted->m_name, box->m_name);
+}

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -34,6 +35,16 @@ template <typename Black> QImage Picture(int width, int height, Black black)
             image.setPixel(x, y, black(x, y) ? 1 : 0);
     }
     return image;
+}
+
+// Bars in bands of repeated rows, as a linear symbol with its guard bars
+// longer than the rest.
+QImage GuardedBars()
+{
+    return Picture(95, 60, [](int x, int y) {
+        const bool guard = x < 3 || x > 91 || (x > 45 && x < 49);
+        return (y < 50 || guard) && (x * 5 + x / 4) % 3 != 0;
+    });
 }
 
 // Irregular dots: no two neighbouring rows alike.
@@ -145,6 +156,89 @@ TEST(DCPictureTest, OneBitPicturesReachAPdfLosslessly)
         for (const auto& [bits, encoding] : images) {
             EXPECT_EQ(bits, 1);
             EXPECT_NE(encoding, QStringLiteral("jpeg"));
+        }
+    }
+}
+
+// On a pixel device a symbol's bars and a one-pixel rectangle outline are
+// the pixels the same figures give any device that keeps them as figures
+// (here a recording played back onto the same image), wherever they lie,
+// moved or clipped, and again when drawn a second time.
+TEST(DCPictureTest, BarsAndOutlinesOnPixelsAreThePixelsOfTheirFigures)
+{
+    EnsureApp();
+    const QImage bars = GuardedBars();
+    const auto draw = [&bars](QPainter& painter) {
+        CDC dc(&painter);
+        for (const CRect& r : {CRect(5, 7, 100, 67), CRect(-30, 60, 160, 95),
+                               CRect(120, -9, 143, 40), CRect(150, 70, 240, 180)})
+            dc.DrawImage(bars, r);
+        const CPen pens[] = {CPen(PS_SOLID, 1, MakeRGB(128, 128, 128)),
+                             CPen(PS_INSIDEFRAME, 1, MakeRGB(200, 0, 0)),
+                             CPen(PS_SOLID, 0, MakeRGB(0, 0, 255))};
+        const CBrush brushes[] = {CBrush::Null(), CBrush::Solid(MakeRGB(255, 255, 255)),
+                                  CBrush::Solid(MakeRGB(128, 128, 128))};
+        int i = 0;
+        for (const CRect& r :
+             {CRect(0, 0, 240, 200), CRect(100, 100, 200, 160), CRect(60, 150, 70, 199),
+              CRect(10, 10, 18, 18), CRect(30, 12, 32, 14), CRect(40, 40, 41, 60),
+              CRect(50, 50, 90, 51), CRect(-4, 80, 9, 90), CRect(230, 5, 260, 30)}) {
+            dc.SelectPen(pens[i % 3]);
+            dc.SelectBrush(brushes[(i / 3) % 3]);
+            dc.Rectangle(r);
+            ++i;
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        QPoint shift;
+        QRegion clip;
+    };
+    const QRegion clip = QRegion(QRect(3, 5, 120, 90)) + QRegion(QRect(90, 60, 140, 120));
+    const Case cases[] = {
+        {"as it lies", QPoint(0, 0), QRegion()},
+        {"moved", QPoint(7, -3), QRegion()},
+        {"clipped", QPoint(0, 0), clip},
+        {"moved and clipped", QPoint(-5, 4), clip},
+    };
+    QPicture figures;
+    {
+        QPainter recorder(&figures);
+        draw(recorder);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fresh = [] {
+            QImage image(240, 200, QImage::Format_RGB32);
+            image.fill(Qt::yellow);
+            return image;
+        };
+        const auto begin = [&c](QPainter& painter) {
+            painter.translate(c.shift);
+            if (!c.clip.isEmpty())
+                painter.setClipRegion(c.clip);
+        };
+        QImage expected = fresh();
+        {
+            QPainter painter(&expected);
+            begin(painter);
+            painter.drawPicture(0, 0, figures);
+        }
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            QImage got = fresh();
+            {
+                QPainter painter(&got);
+                begin(painter);
+                draw(painter);
+            }
+            int differing = 0;
+            for (int y = 0; y < got.height(); ++y) {
+                for (int x = 0; x < got.width(); ++x)
+                    differing += got.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0);
         }
     }
 }
