@@ -335,11 +335,30 @@ TEST_F(PictureTest, ErrorCodesGiveTheirMessages)
     }
 }
 
+// The time bound of a picture's decode, set for one test.
+class CDecodeBound
+{
+public:
+    explicit CDecodeBound(int ms) : m_old(CPictureBitmap::s_decodeBudgetMs)
+    {
+        CPictureBitmap::s_decodeBudgetMs = ms;
+    }
+    ~CDecodeBound() { CPictureBitmap::s_decodeBudgetMs = m_old; }
+    CDecodeBound(const CDecodeBound&) = delete;
+    CDecodeBound& operator=(const CDecodeBound&) = delete;
+
+private:
+    int m_old;
+};
+
 // A metafile is drawn no larger than a picture may be, and one that holds
 // more drawing than that is refused with the reason, once: loading it again
-// (a run of labels) does not draw it again.
+// (a run of labels) does not draw it again. What is refused here is refused
+// for its drawing, not its time: the time bound is far off, so that a busy
+// machine's slow drawing does not count.
 TEST_F(PictureTest, MetafilesAreDrawnWithinBoundsAndRefusedBeyondThem)
 {
+    const CDecodeBound bound(600000);
     const auto write = [this](const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
         QFile file(path);
@@ -388,12 +407,7 @@ TEST_F(PictureTest, MetafilesAreDrawnWithinBoundsAndRefusedBeyondThem)
 // longer than that to draw on any machine.
 TEST_F(PictureTest, ADecodeThatDoesNotEndWithinItsBoundIsStoppedAndSaysSo)
 {
-    const struct Restore
-    {
-        int bound = CPictureBitmap::s_decodeBudgetMs;
-        ~Restore() { CPictureBitmap::s_decodeBudgetMs = bound; }
-    } restore;
-    CPictureBitmap::s_decodeBudgetMs = 100;
+    const CDecodeBound bound(100);
     const QString slow = dir.filePath("slow.wmf");
     {
         QFile file(slow);
@@ -419,7 +433,7 @@ TEST_F(PictureTest, ADecodeThatDoesNotEndWithinItsBoundIsStoppedAndSaysSo)
     EXPECT_EQ(messages.LastText(), PictureErrorMessage(PICTURE_TOO_SLOW, slow));
 
     // Within the bound, the same decode gives its picture.
-    CPictureBitmap::s_decodeBudgetMs = restore.bound;
+    const CDecodeBound within(600000);
     const QString pcx = dir.filePath("a.pcx");
     ASSERT_TRUE(WriteWithMagick(TwoColourImage(), pcx, "PCX"));
     ASSERT_EQ(bitmap.Load(pcx), PICTURE_OK);
