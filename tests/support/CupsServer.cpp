@@ -1,6 +1,5 @@
 #include "CupsServer.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -240,19 +239,21 @@ bool CCupsServer::Start()
         m_cupsd.reset();
         return false;
     }
-    // Up when its socket answers with every queue.
-    const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && m_cupsd->state() == QProcess::Running) {
-        if (http_t* http = Connect(m_dir.filePath("cups.sock"))) {
-            cups_dest_t* dests = nullptr;
-            const int count = cupsGetDests2(http, &dests);
-            cupsFreeDests(count, dests);
-            httpClose(http);
-            if (count > 0)
-                return true;
-        }
-        QTest::qWait(50);
-    }
+    // Up when its socket answers with its queues.
+    const auto answers = [this] {
+        http_t* http = Connect(m_dir.filePath("cups.sock"));
+        if (!http)
+            return false;
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(http, &dests);
+        cupsFreeDests(count, dests);
+        httpClose(http);
+        return count > 0;
+    };
+    if (QTest::qWaitFor(
+            [&] { return m_cupsd->state() != QProcess::Running || answers(); }, 30000) &&
+        m_cupsd->state() == QProcess::Running)
+        return true;
     m_error = QStringLiteral("cupsd did not answer: ") + QString::fromLocal8Bit(m_cupsd->readAll());
     return false;
 }
