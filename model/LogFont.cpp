@@ -77,18 +77,6 @@ int ByteOf(char32_t c)
     return byte != '?' || ch == u'?' ? int(static_cast<BYTE>(byte)) : -1;
 }
 
-// The character at a place of a text and how many UTF-16 units it takes.
-char32_t CharAt(const QString& text, qsizetype i, qsizetype& units)
-{
-    const QChar c = text.at(i);
-    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-        units = 2;
-        return QChar::surrogateToUcs4(c, text.at(i + 1));
-    }
-    units = 1;
-    return c.unicode();
-}
-
 quint16 PairKey(BYTE first, BYTE second)
 {
     return static_cast<quint16>((first << 8) | second);
@@ -409,18 +397,6 @@ bool IsSymbolFace(const QByteArray& cmap)
     return false;
 }
 
-QFont MakeFont(const QString& family, LONG weight, bool italic)
-{
-    QFont font(family);
-    font.setPixelSize(100);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::PreferOutline);
-    font.setKerning(false);
-    if (weight > 0)
-        font.setWeight(QFont::Weight(std::clamp(int(weight), 1, 1000)));
-    font.setItalic(italic);
-    return font;
-}
 
 int ToDevice(LONG tenths, double dpi)
 {
@@ -677,7 +653,7 @@ CPrinterFontMetrics::Face(const LogFontFields& deviceFont)
         return it->second;
 
     auto data = std::make_shared<FaceData>();
-    QRawFont raw = QRawFont::fromFont(MakeFont(deviceFont.lfFaceName, deviceFont.lfWeight, italic));
+    QRawFont raw = QRawFont::fromFont(MeasuringFont(deviceFont.lfFaceName, int(deviceFont.lfWeight), italic));
     if (raw.isValid()) {
         const int unitsPerEm = static_cast<int>(TableReader(raw.fontTable("head")).U16(18));
         data->unitsPerEm = unitsPerEm > 0 ? unitsPerEm : 1000;
@@ -923,7 +899,7 @@ CFaceInfo CPrinterFontMetrics::ReadFace(const QString& face)
     info.found = true;
     const bool fixedPitch = QFontDatabase::isFixedPitch(family);
     const bool scalable = QFontDatabase::isScalable(family);
-    const QRawFont raw = QRawFont::fromFont(MakeFont(family, 400, false));
+    const QRawFont raw = QRawFont::fromFont(MeasuringFont(family, 400, false));
     // Outlines of either kind, TrueType ("glyf") or PostScript ("CFF ",
     // "CFF2"), draw alike on the screen and the printer.
     const bool outline =
@@ -1210,10 +1186,10 @@ int CLogFont::GetTextWidth(const QString& text) const
     int width = 0;
     qsizetype units = 1, nextUnits = 1;
     for (qsizetype i = 0; i < text.size(); i += units) {
-        const char32_t c = CharAt(text, i, units);
+        const char32_t c = CodePointAt(text, i, units);
         width += GetCharWidth(c);
         if (i + units < text.size())
-            width += GetKerning(c, CharAt(text, i + units, nextUnits));
+            width += GetKerning(c, CodePointAt(text, i + units, nextUnits));
     }
     return width;
 }
@@ -1223,10 +1199,10 @@ std::vector<int> CLogFont::GetCharAdvances(const QString& text) const
     std::vector<int> advances(size_t(text.size()), 0);
     qsizetype units = 1, nextUnits = 1;
     for (qsizetype i = 0; i < text.size(); i += units) {
-        const char32_t c = CharAt(text, i, units);
+        const char32_t c = CodePointAt(text, i, units);
         int value = GetCharWidth(c);
         if (i + units < text.size())
-            value += GetKerning(c, CharAt(text, i + units, nextUnits));
+            value += GetKerning(c, CodePointAt(text, i + units, nextUnits));
         advances[size_t(i)] = (value + 5) / 10;
     }
     return advances;

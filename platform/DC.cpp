@@ -1294,23 +1294,6 @@ QRawFont CDC::GlyphFont(const Face& face, int which, double pixelSize) const
     return font;
 }
 
-namespace {
-
-// The code point at a place of a text and how many UTF-16 units it takes; a
-// lone surrogate stands for itself.
-char32_t CodePointAt(const QString& text, qsizetype i, qsizetype& units)
-{
-    const QChar c = text.at(i);
-    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-        units = 2;
-        return QChar::surrogateToUcs4(c, text.at(i + 1));
-    }
-    units = 1;
-    return c.unicode();
-}
-
-} // namespace
-
 CDC::Glyphs CDC::Shape(const Face& face, const QString& text) const
 {
     Glyphs g;

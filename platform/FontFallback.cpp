@@ -58,6 +58,30 @@ bool CFontFallback::Wanted(char32_t c)
     return c <= 0x10FFFF;
 }
 
+char32_t CodePointAt(const QString& text, qsizetype i, qsizetype& units)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    }
+    units = 1;
+    return c.unicode();
+}
+
+QFont MeasuringFont(const QString& family, int weight, bool italic)
+{
+    QFont font(family);
+    font.setPixelSize(100);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferOutline);
+    font.setKerning(false);
+    if (weight > 0)
+        font.setWeight(QFont::Weight(std::clamp(weight, 1, 1000)));
+    font.setItalic(italic);
+    return font;
+}
+
 CFontFallback::Glyph CFontFallback::Find(char32_t c)
 {
     const auto known = m_glyphs.constFind(c);
@@ -68,14 +92,7 @@ CFontFallback::Glyph CFontFallback::Find(char32_t c)
     if (Wanted(c)) {
         // The face the text layout takes for the character: the fonts the
         // configuration offers for this family and the character's script.
-        QFont font(m_family);
-        font.setPixelSize(100);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        font.setStyleStrategy(QFont::PreferOutline);
-        font.setKerning(false);
-        if (m_weight > 0)
-            font.setWeight(QFont::Weight(std::clamp(m_weight, 1, 1000)));
-        font.setItalic(m_italic);
+        const QFont font = MeasuringFont(m_family, m_weight, m_italic);
         const QString text = QString::fromUcs4(&c, 1);
         QTextLayout layout(text, font);
         layout.beginLayout();

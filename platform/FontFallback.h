@@ -8,11 +8,20 @@
 // always the advance of the glyph actually drawn.
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QRawFont>
 #include <QString>
 
 #include <vector>
+
+// The code point at a place of a text and how many UTF-16 units it takes;
+// a lone surrogate stands for itself.
+char32_t CodePointAt(const QString& text, qsizetype i, qsizetype& units);
+
+// A face as layout measures it: 100 pixels, unhinted, outlines, no kerning
+// of its own, at a weight (0: the family's regular) and slant.
+QFont MeasuringFont(const QString& family, int weight, bool italic);
 
 class CFontFallback
 {
