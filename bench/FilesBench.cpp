@@ -8,7 +8,7 @@
 #include "DatabaseLink.h"
 #include "MessageBox.h"
 #include "PictureBitmap.h"
-#include "SlowMetafile.h"
+#include "Metafiles.h"
 #include "TestSupport.h"
 
 #include <QDir>

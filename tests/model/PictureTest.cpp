@@ -12,7 +12,7 @@
 #include "MessageBox.h"
 #include "ModelClasses.h"
 #include "SignApp.h"
-#include "SlowMetafile.h"
+#include "Metafiles.h"
 #include "TestSupport.h"
 #include "TextExport.h"
 #include "UndoHistory.h"
@@ -53,49 +53,6 @@ bool Near(QRgb a, QRgb b, int tolerance)
     return std::abs(qRed(a) - qRed(b)) <= tolerance &&
            std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-// A placeable Windows metafile: a frame of width x height units at so many
-// units an inch, a red solid brush, then the given number of rectangles
-// each covering the whole frame.
-QByteArray Metafile(quint16 width, quint16 height, quint16 inch, int rectangles)
-{
-    QByteArray records;
-    auto record = [&records](quint16 function, std::initializer_list<qint16> params) {
-        const quint32 size = 3 + quint32(params.size());
-        records.append(reinterpret_cast<const char*>(&size), 4);
-        records.append(reinterpret_cast<const char*>(&function), 2);
-        for (qint16 p : params)
-            records.append(reinterpret_cast<const char*>(&p), 2);
-    };
-    record(0x020B, {0, 0});                          // window origin
-    record(0x020C, {qint16(height), qint16(width)}); // window extent
-    record(0x02FC, {0, 0x00FF, 0, 0});               // a red solid brush
-    record(0x012D, {0});                             // selected
-    for (int i = 0; i < rectangles; ++i)
-        record(0x041B, {qint16(height), qint16(width), 0, 0}); // the rectangle
-    record(0x0000, {});
-    QByteArray bytes;
-    auto put16 = [&bytes](quint16 v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
-    auto put32 = [&bytes](quint32 v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
-    put32(0x9AC6CDD7);
-    put16(0);
-    for (quint16 v : {quint16(0), quint16(0), width, height})
-        put16(v);
-    put16(inch);
-    put32(0);
-    quint16 check = 0;
-    for (int i = 0; i < 20; i += 2)
-        check ^= quint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
-    put16(check);
-    put16(1);
-    put16(9);
-    put16(0x300);
-    put32(quint32(18 + records.size()) / 2);
-    put16(1);
-    put32(8);
-    put16(0);
-    return bytes + records;
 }
 
 // Writes the image through GraphicsMagick in the named format.
@@ -214,44 +171,9 @@ TEST_F(PictureTest, ReadsEveryCommonFormatAndTheGraphicsMagickOnes)
     // units of 1/1440 inch, drawn at the printer's 600 dpi.
     const QString wmf = dir.filePath("a.wmf");
     {
-        QByteArray records;
-        auto record = [&records](quint16 function, std::initializer_list<qint16> params) {
-            const quint32 size = 3 + quint32(params.size());
-            records.append(reinterpret_cast<const char*>(&size), 4);
-            records.append(reinterpret_cast<const char*>(&function), 2);
-            for (qint16 p : params)
-                records.append(reinterpret_cast<const char*>(&p), 2);
-        };
-        record(0x020B, {0, 0});            // window origin
-        record(0x020C, {50, 100});         // window extent
-        record(0x02FC, {0, 0x00FF, 0, 0}); // a red solid brush
-        record(0x012D, {0});               // selected
-        record(0x041B, {50, 100, 0, 0});   // the rectangle
-        record(0x0000, {});
-        QByteArray bytes;
-        auto put16 = [&bytes](quint16 v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
-        auto put32 = [&bytes](quint32 v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
-        put32(0x9AC6CDD7);
-        put16(0);
-        for (quint16 v : {0, 0, 100, 50})
-            put16(v);
-        put16(1440);
-        put32(0);
-        quint16 check = 0;
-        for (int i = 0; i < 20; i += 2)
-            check ^= quint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
-        put16(check);
-        put16(1);
-        put16(9);
-        put16(0x300);
-        put32(quint32(18 + records.size()) / 2);
-        put16(1);
-        put32(8);
-        put16(0);
-        bytes += records;
         QFile file(wmf);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        file.write(RectanglesMetafile(100, 50, 1440, 1));
     }
     CPictureBitmap metafile;
     ASSERT_EQ(metafile.Load(wmf), PICTURE_OK);
@@ -367,7 +289,7 @@ TEST_F(PictureTest, MetafilesAreDrawnWithinBoundsAndRefusedBeyondThem)
         return path;
     };
     // A page of 8.5 x 11 inches: drawn smaller than at 600 dpi, but whole.
-    const QString page = write("page.wmf", Metafile(12240, 15840, 1440, 1));
+    const QString page = write("page.wmf", RectanglesMetafile(12240, 15840, 1440, 1));
     CPictureBitmap bitmap;
     ASSERT_EQ(bitmap.Load(page), PICTURE_OK);
     EXPECT_LE(qint64(bitmap.Width()) * bitmap.Height(), 9'000'000);
@@ -377,13 +299,13 @@ TEST_F(PictureTest, MetafilesAreDrawnWithinBoundsAndRefusedBeyondThem)
         Near(bitmap.Image().pixel(bitmap.Width() / 2, bitmap.Height() / 2), qRgb(255, 0, 0), 0));
 
     // An inch square of 300 rectangles is drawn as it is.
-    const QString small = write("small.wmf", Metafile(1440, 1440, 1440, 300));
+    const QString small = write("small.wmf", RectanglesMetafile(1440, 1440, 1440, 300));
     ASSERT_EQ(bitmap.Load(small), PICTURE_OK);
     EXPECT_NEAR(bitmap.Width(), 600, 2);
 
     // A page of 2,000 rectangles each covering it: 28 kilobytes that would
     // cover sixty thousand million pixels.
-    const QByteArray heavy = Metafile(12240, 15840, 1440, 2000);
+    const QByteArray heavy = RectanglesMetafile(12240, 15840, 1440, 2000);
     ASSERT_LT(heavy.size(), 30000);
     const QString busy = write("busy.wmf", heavy);
     const quint64 before = CPictureBitmap::DecodeCount();
@@ -455,7 +377,7 @@ TEST_F(PictureTest, DamagedPictureFilesAreRefusedSafely)
         // A metafile of a few rectangles on an inch square.
         QFile wmf(dir.filePath(seeds[5]));
         ASSERT_TRUE(wmf.open(QIODevice::WriteOnly));
-        wmf.write(Metafile(1440, 1440, 1440, 3));
+        wmf.write(RectanglesMetafile(1440, 1440, 1440, 3));
     }
     std::mt19937 rng(23);
     for (const QString& seed : seeds) {

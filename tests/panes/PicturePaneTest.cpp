@@ -25,7 +25,7 @@
 #include "RotationBlock.h"
 #include "SignApp.h"
 #include "SignData.h"
-#include "SlowMetafile.h"
+#include "Metafiles.h"
 #include "TestSupport.h"
 #include "UndoHistory.h"
 #include "WholeTexts.h"
