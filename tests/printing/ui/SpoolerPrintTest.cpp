@@ -45,6 +45,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 
 namespace {
@@ -100,6 +101,34 @@ QString DecodeCode128(const QImage& page, const QRect& area)
     const ZXing::Result result = ZXing::ReadBarcode(image, hints);
     return result.isValid() ? QString::fromStdString(result.text()) : QString();
 }
+
+// Presses Escape in the Printing window once the condition holds, asked
+// each time the window queue runs; then calls done, before the key.
+class CCancelPrintingWhen
+{
+public:
+    CCancelPrintingWhen(std::function<bool()> condition, std::function<void()> done = {})
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, condition, done] {
+            if (m_cancelled || !condition())
+                return;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!m_cancelled && window->inherits("CPrintAbortDlg") && window->isVisible()) {
+                    m_cancelled = true;
+                    if (done)
+                        done();
+                    QTest::keyClick(window, Qt::Key_Escape);
+                }
+            }
+        });
+        m_timer.start(0);
+    }
+    bool Cancelled() const { return m_cancelled; }
+
+private:
+    QTimer m_timer;
+    bool m_cancelled = false;
+};
 
 class SpoolerPrintTest : public CDesignerFlow, public ::testing::Test
 {
@@ -181,6 +210,24 @@ protected:
         batch = commands->BatchDialog();
         ASSERT_NE(batch, nullptr);
         PrintAllAnsweringYes(frame, messages);
+    }
+
+    // A run on the linked labels: the designer started on them, the queue
+    // "Office" chosen, and Print All from the print station.
+    struct CRun
+    {
+        CMainFrame* frame = nullptr;
+        CPrintCommands* commands = nullptr;
+        CPrintBatchDlg* batch = nullptr;
+    };
+    void PrintAllOnOffice(int labels, CRun& run, bool endJobWithPage = false)
+    {
+        run.frame = StartOnLinkedLabels(labels);
+        ASSERT_NE(run.frame, nullptr) << messages.LastText().toStdString();
+        if (endJobWithPage)
+            App().general.endJobWithPage = 1;
+        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(run.frame, QStringLiteral("Office")));
+        ASSERT_NO_FATAL_FAILURE(PrintAll(run.frame, run.commands, run.batch));
     }
 
     // The pages a print produced: the spooler's output once its jobs are
@@ -289,31 +336,15 @@ TEST_F(SpoolerPrintTest, LabelsAndSignLandWhereTabrelPdfPutsThem)
 TEST_F(SpoolerPrintTest, ACancelledRunSendsNothingToThePrinter)
 {
     constexpr int kLabels = 1100;
-    CMainFrame* frame = StartOnLinkedLabels(kLabels);
-    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
-    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
-
-    QTimer canceller;
-    bool cancelled = false;
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-        if (cancelled || ThePrinter().m_labelPosition < 30)
-            return;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->inherits("CPrintAbortDlg") && window->isVisible()) {
-                cancelled = true;
-                QTest::keyClick(window, Qt::Key_Escape);
-            }
-        }
-    });
-    canceller.start(0);
-    CPrintCommands* commands = nullptr;
-    CPrintBatchDlg* batch = nullptr;
-    ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
-    canceller.stop();
-    ASSERT_TRUE(cancelled);
+    CRun run;
+    {
+        const CCancelPrintingWhen cancel([] { return ThePrinter().m_labelPosition >= 30; });
+        ASSERT_NO_FATAL_FAILURE(PrintAllOnOffice(kLabels, run));
+        ASSERT_TRUE(cancel.Cancelled());
+    }
     EXPECT_LT(ThePrinter().m_labelPosition, kLabels);
     EXPECT_TRUE(cups.Jobs("Office").isEmpty());
-    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(run.commands, run.batch));
     EXPECT_TRUE(cups.Jobs("Office").isEmpty());
 }
 
@@ -323,12 +354,10 @@ TEST_F(SpoolerPrintTest, ACancelledRunSendsNothingToThePrinter)
 TEST_F(SpoolerPrintTest, FullSheetsReachTheSpoolerWhenTheRunEnds)
 {
     constexpr int kLabels = 48;
-    CMainFrame* frame = StartOnLinkedLabels(kLabels);
-    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
-    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
-    CPrintCommands* commands = nullptr;
-    CPrintBatchDlg* batch = nullptr;
-    ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
+    CRun run;
+    ASSERT_NO_FATAL_FAILURE(PrintAllOnOffice(kLabels, run));
+    CPrintCommands* commands = run.commands;
+    CPrintBatchDlg* batch = run.batch;
     EXPECT_FALSE(ThePrinter().m_jobOpen);
     ASSERT_EQ(cups.Jobs("Office").size(), 1);
     auto* back = BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
@@ -347,12 +376,10 @@ TEST_F(SpoolerPrintTest, FullSheetsReachTheSpoolerWhenTheRunEnds)
 TEST_F(SpoolerPrintTest, APartlyUsedLastSheetWaitsAndThePrintBarSaysSo)
 {
     constexpr int kLabels = 30;
-    CMainFrame* frame = StartOnLinkedLabels(kLabels);
-    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
-    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
-    CPrintCommands* commands = nullptr;
-    CPrintBatchDlg* batch = nullptr;
-    ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
+    CRun run;
+    ASSERT_NO_FATAL_FAILURE(PrintAllOnOffice(kLabels, run));
+    CPrintCommands* commands = run.commands;
+    CPrintBatchDlg* batch = run.batch;
     EXPECT_TRUE(ThePrinter().m_jobOpen);
     ASSERT_EQ(cups.Jobs("Office").size(), 1);
     const QList<QImage> first = SpooledPages("Office");
@@ -395,12 +422,9 @@ TEST_F(SpoolerPrintTest, APartlyUsedLastSheetWaitsAndThePrintBarSaysSo)
 TEST_F(SpoolerPrintTest, ASheetStillWaitingPrintsWhenTheDesignerCloses)
 {
     constexpr int kLabels = 30;
-    CMainFrame* frame = StartOnLinkedLabels(kLabels);
-    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
-    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
-    CPrintCommands* commands = nullptr;
-    CPrintBatchDlg* batch = nullptr;
-    ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
+    CRun run;
+    ASSERT_NO_FATAL_FAILURE(PrintAllOnOffice(kLabels, run));
+    CMainFrame* frame = run.frame;
     ASSERT_TRUE(ThePrinter().m_jobOpen);
     ASSERT_EQ(cups.Jobs("Office").size(), 1);
 
@@ -515,34 +539,19 @@ TEST_F(SpoolerPrintTest, SignsInTheMarginAndOnTheTurnedPage)
 TEST_F(SpoolerPrintTest, EverySheetItsOwnJobUntilCancel)
 {
     constexpr int kLabels = 1100;
-    CMainFrame* frame = StartOnLinkedLabels(kLabels);
-    ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
-    App().general.endJobWithPage = 1;
-    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
-
-    QTimer canceller;
+    CRun run;
     int sheetsAtCancel = -1;
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-        if (sheetsAtCancel >= 0 || cups.Jobs("Office").size() < 2)
-            return;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->inherits("CPrintAbortDlg") && window->isVisible()) {
-                sheetsAtCancel = int(cups.Jobs("Office").size());
-                QTest::keyClick(window, Qt::Key_Escape);
-            }
-        }
-    });
-    canceller.start(0);
-    CPrintCommands* commands = nullptr;
-    CPrintBatchDlg* batch = nullptr;
-    ASSERT_NO_FATAL_FAILURE(PrintAll(frame, commands, batch));
-    canceller.stop();
+    {
+        const CCancelPrintingWhen cancel([this] { return cups.Jobs("Office").size() >= 2; },
+                                         [&] { sheetsAtCancel = int(cups.Jobs("Office").size()); });
+        ASSERT_NO_FATAL_FAILURE(PrintAllOnOffice(kLabels, run, true));
+    }
     ASSERT_GE(sheetsAtCancel, 2);
     EXPECT_LT(ThePrinter().m_labelPosition, kLabels);
     // The sheet being drawn when Cancel came is not among them.
     const qsizetype sent = cups.Jobs("Office").size();
     EXPECT_LE(sent, sheetsAtCancel + 1);
-    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(run.commands, run.batch));
     EXPECT_EQ(cups.Jobs("Office").size(), sent);
     for (const CCupsServer::Job& job : cups.Jobs("Office"))
         EXPECT_EQ(job.title, "Shelf labels");
