@@ -45,6 +45,20 @@ inline void PrintSignToPdf(CMainFrame* frame, const QString& pdf, int dpi, QImag
     ASSERT_FALSE(page.isNull());
 }
 
+// File > Print through its dialog to the sign's printer, the dialog's
+// first destination.
+inline void PrintSignToPrinter(CMainFrame* frame)
+{
+    CAnswer<CPrintSignDlg> print([](CPrintSignDlg* dlg) {
+        dlg->findChild<QComboBox*>(QStringLiteral("id%1").arg(int(CPrintSignDlg::IDC_DESTINATION)))
+            ->setCurrentIndex(0);
+        dlg->accept();
+    });
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+    ASSERT_TRUE(print.Answered());
+}
+
 // Where the sign's origin stands on a printed page: the first label of the
 // current stock.
 inline CPoint FirstLabelOrigin()

@@ -21,8 +21,8 @@
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintSetupDlg.h"
-#include "PrintSignDlg.h"
 #include "PrintStation.h"
+#include "PrintToPdf.h"
 #include "Printer.h"
 #include "SignData.h"
 #include "TestSupport.h"
@@ -310,13 +310,7 @@ TEST_F(SpoolerPrintTest, LabelsAndSignLandWhereTabrelPdfPutsThem)
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE(printers[p].toStdString());
         ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, printers[p]));
-        CAnswer<CPrintSignDlg> print([](CPrintSignDlg* dialog) {
-            Control<QComboBox>(dialog, CPrintSignDlg::IDC_DESTINATION)->setCurrentIndex(0);
-            dialog->accept();
-        });
-        frame->UpdateActionsNow();
-        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
-        ASSERT_TRUE(print.Answered());
+        ASSERT_NO_FATAL_FAILURE(PrintSignToPrinter(frame));
         const QList<QImage> signPages =
             p == 0 ? CCupsServer::Render(signPdf, kDpi) : SpooledPages(printers[p]);
         ASSERT_EQ(signPages.size(), 1);
@@ -485,19 +479,10 @@ TEST_F(SpoolerPrintTest, SignsInTheMarginAndOnTheTurnedPage)
     auto* box = static_cast<CBox*>(TheElementList().CreateElement("CBox"));
     box->SetBounds(nullptr, CRect(20, 20, 300, 200));
     box->m_thickness = 5;
-    const auto print = [frame] {
-        CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
-            Control<QComboBox>(print, CPrintSignDlg::IDC_DESTINATION)->setCurrentIndex(0);
-            print->accept();
-        });
-        frame->UpdateActionsNow();
-        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
-        EXPECT_TRUE(dialog.Answered());
-    };
     ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
     messages.Clear();
     messages.QueueAnswer(IDNO);
-    print();
+    ASSERT_NO_FATAL_FAILURE(PrintSignToPrinter(frame));
     ASSERT_EQ(messages.Count(), 1);
     EXPECT_TRUE(messages.LastText().contains("The printer \"Office\" cannot print within 4.2 mm "
                                              "of the paper's edges: label 1 of each sheet reaches"))
@@ -514,7 +499,7 @@ TEST_F(SpoolerPrintTest, SignsInTheMarginAndOnTheTurnedPage)
         SCOPED_TRACE(printers[p].toStdString());
         ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, printers[p], true));
         messages.Clear();
-        print();
+        ASSERT_NO_FATAL_FAILURE(PrintSignToPrinter(frame));
         EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
         const QList<QImage> rendered =
             p == 0 ? CCupsServer::Render(pdf, kDpi) : SpooledPages(printers[p]);
