@@ -8,10 +8,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSizeF>
+#include <QUrl>
 
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <charconv>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -68,6 +71,148 @@ QPageSize DefaultPageSize(const QString& printer)
         return VirtualForms().at(kVirtualDefaultForm).pageSize;
     const QPageSize size = QPrinterInfo::printerInfo(printer).defaultPageSize();
     return size.isValid() ? size : QPageSize(QPageSize::A4);
+}
+
+// A resolution as a printer gives it, in dots per inch along the lines;
+// 0 when it is out of any printer's range.
+int Dpi(int value, bool perCm)
+{
+    if (value <= 0 || value > 9600)
+        return 0;
+    const int dpi = perCm ? RoundHalfUp(value * 2.54) : value;
+    return dpi >= 50 && dpi <= 9600 ? dpi : 0;
+}
+
+// A resolution choice of a printer description ("300dpi", "300x600dpi",
+// "118dpcm") in dots per inch along the lines; 0 when it is none.
+int ChoiceDpi(const QByteArray& choice)
+{
+    const char* first = choice.constData();
+    const char* last = first + choice.size();
+    int value = 0;
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end == first)
+        return 0;
+    if (end != last && *end == 'x') {
+        int across = 0;
+        const auto [next, ec2] = std::from_chars(end + 1, last, across);
+        if (ec2 != std::errc() || next == end + 1)
+            return 0;
+        end = next;
+    }
+    const QByteArray unit(end, static_cast<qsizetype>(last - end));
+    if (unit == "dpi")
+        return Dpi(value, false);
+    if (unit == "dpcm")
+        return Dpi(value, true);
+    return 0;
+}
+
+struct HttpClose
+{
+    void operator()(http_t* http) const { httpClose(http); }
+};
+using Http = std::unique_ptr<http_t, HttpClose>;
+
+// A connection of its own to the scheduler that gives up when it does not
+// answer within seconds, so that a stalled server cannot hold the program.
+Http ConnectScheduler()
+{
+    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000,
+                           nullptr));
+    if (http)
+        httpSetTimeout(http.get(), 10.0, nullptr, nullptr);
+    return http;
+}
+
+// The queue's name and instance from "queue/instance".
+std::pair<QByteArray, QByteArray> QueueAndInstance(const QString& name)
+{
+    return {name.section(u'/', 0, 0).toUtf8(), name.section(u'/', 1).toUtf8()};
+}
+
+// The resolution choices of a queue's printer description: each choice's
+// name with its dots per inch, and the default choice's dots per inch.
+struct PpdResolutions
+{
+    std::vector<std::pair<QByteArray, int>> choices;
+    int defaultDpi = 0;
+};
+
+// The queue's printer description as the scheduler serves it; empty when
+// it has none, or one larger than any printer's.
+QByteArray FetchPpd(http_t* http, const QByteArray& queue)
+{
+    constexpr qsizetype kMaxBytes = 16 << 20;
+    const QByteArray resource = "/printers/" + QUrl::toPercentEncoding(QString::fromUtf8(queue)) +
+                                ".ppd";
+    httpClearFields(http);
+    if (httpGet(http, resource.constData()) != 0)
+        return {};
+    http_status_t status = HTTP_STATUS_CONTINUE;
+    while (status == HTTP_STATUS_CONTINUE)
+        status = httpUpdate(http);
+    if (status != HTTP_STATUS_OK) {
+        httpFlush(http);
+        return {};
+    }
+    QByteArray text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = httpRead2(http, buffer, sizeof(buffer));
+        if (got <= 0)
+            break;
+        if (text.size() + got > kMaxBytes)
+            return {};
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+PpdResolutions ReadPpdResolutions(http_t* http, const QByteArray& queue)
+{
+    PpdResolutions found;
+    const QByteArray text = FetchPpd(http, queue);
+    // "*DefaultResolution: 203dpi" and "*Resolution 203dpi/203 DPI: ..." lines.
+    QByteArray defaultChoice;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.startsWith("*DefaultResolution:")) {
+            defaultChoice = line.mid(19).trimmed();
+        } else if (line.startsWith("*Resolution ")) {
+            const qsizetype end = line.indexOf(':');
+            const QByteArray key = line.mid(12, end < 0 ? -1 : end - 12);
+            const qsizetype slash = key.indexOf('/');
+            const QByteArray choice = (slash < 0 ? key : key.left(slash)).trimmed();
+            if (const int dpi = ChoiceDpi(choice))
+                found.choices.emplace_back(choice, dpi);
+        }
+    }
+    found.defaultDpi = ChoiceDpi(defaultChoice);
+    return found;
+}
+
+// The IPP default resolution of the queue; 0 when the scheduler does not
+// give one.
+int IppDefaultResolution(http_t* http, const QString& name)
+{
+    const auto [queue, instance] = QueueAndInstance(name);
+    cups_dest_t* dest = cupsGetNamedDest(http, queue.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
+    if (!dest)
+        return 0;
+    int dpi = 0;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
+        ipp_attribute_t* attr = cupsFindDestDefault(http, dest, info, "printer-resolution");
+        if (attr && ippGetValueTag(attr) == IPP_TAG_RESOLUTION && ippGetCount(attr) > 0) {
+            int across = 0;
+            ipp_res_t units = IPP_RES_PER_INCH;
+            const int along = ippGetResolution(attr, 0, &across, &units);
+            dpi = Dpi(along, units == IPP_RES_PER_CM);
+        }
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return dpi;
 }
 
 } // namespace
@@ -173,7 +318,8 @@ QList<PrinterBin> CPrinterDevices::Bins(const QString& printer)
 QList<int> CPrinterDevices::SupportedResolutions(const QString& printer)
 {
     if (IsVirtualPrinter(printer))
-        return {kVirtualPrinterDpi};
+        return QList<int>(std::begin(kVirtualPrinterResolutions),
+                          std::end(kVirtualPrinterResolutions));
     const QString name = FindPrinter(printer);
     if (name.isEmpty())
         return {};
@@ -188,8 +334,18 @@ int CPrinterDevices::Resolution(const QString& printer)
 {
     if (IsVirtualPrinter(printer))
         return kVirtualPrinterDpi;
-    // Qt does not tell a CUPS printer's default resolution: take the finest
-    // one up to 600 dpi, else the coarsest the printer offers.
+    const QString name = FindPrinter(printer);
+    if (!name.isEmpty()) {
+        if (const Http http = ConnectScheduler()) {
+            if (const int dpi = IppDefaultResolution(http.get(), name))
+                return dpi;
+            if (const int dpi =
+                    ReadPpdResolutions(http.get(), QueueAndInstance(name).first).defaultDpi)
+                return dpi;
+        }
+    }
+    // The scheduler does not say: the finest resolution up to 600 dpi,
+    // else the coarsest the printer offers.
     const QList<int> supported = SupportedResolutions(printer);
     if (supported.isEmpty())
         return 300;
@@ -253,7 +409,7 @@ void CPrinterDevices::SetUpQPrinter(QPrinter& qprinter, const QString& printer)
 
 int CPrinterDevices::SubmitPdf(const QString& printer, const QStringList& files,
                                const QString& title, const QPageLayout& layout, int copies,
-                               bool collate, QString& error)
+                               bool collate, int resolution, QString& error)
 {
     error.clear();
     const QString name = FindPrinter(printer);
@@ -278,12 +434,25 @@ int CPrinterDevices::SubmitPdf(const QString& printer, const QStringList& files,
         if (collate)
             options.emplace_back("Collate", "True");
     }
+    // A queue with a printer description rasterises at its Resolution
+    // choice, whatever IPP resolution the job names: both are sent.
+    const QByteArray queue = name.section(u'/', 0, 0).toUtf8();
+    if (resolution > 0) {
+        options.emplace_back("printer-resolution", QByteArray::number(resolution) + "dpi");
+        if (const Http http = ConnectScheduler()) {
+            for (const auto& [choice, dpi] : ReadPpdResolutions(http.get(), queue).choices) {
+                if (dpi == resolution) {
+                    options.emplace_back("Resolution", choice);
+                    break;
+                }
+            }
+        }
+    }
     std::vector<cups_option_t> list;
     for (auto& [key, value] : options)
         list.push_back(cups_option_t{key.data(), value.data()});
 
     // A queue's instance ("queue/instance") prints on the queue.
-    const QByteArray queue = name.section(u'/', 0, 0).toUtf8();
     std::vector<QByteArray> paths;
     std::vector<const char*> names;
     for (const QString& file : files)

@@ -40,7 +40,10 @@ class CPrinterDevices
 {
 public:
     static constexpr const char* kVirtualPrinterName = "Tabrel PDF";
+    // The virtual printer's print quality unless the user chooses another
+    // of those it offers: the resolutions of label and office printers.
     static constexpr int kVirtualPrinterDpi = 600;
+    static constexpr int kVirtualPrinterResolutions[] = {203, 300, 600};
     // The bin that every printer offers: the printer picks the source itself.
     static constexpr int kAutoSelectBin = 7;
 
@@ -60,9 +63,14 @@ public:
     static int DefaultFormIndex(const QString& printer);
     static QList<PrinterBin> Bins(const QString& printer);
 
-    // The printer's default resolution and the resolutions it supports
-    // (dots per inch; the list may be empty when the printer does not say).
+    // The resolution a job prints at when it names none, in dots per inch:
+    // the queue's default as CUPS reports it (its IPP default, else the
+    // default Resolution of its printer description), so that what is drawn
+    // for the printer is what the spooler rasterises at. When CUPS does not
+    // say, the finest the queue offers up to 600 dpi.
     static int Resolution(const QString& printer);
+    // The resolutions the printer supports, ascending (dots per inch; the
+    // list may be empty when the printer does not say).
     static QList<int> SupportedResolutions(const QString& printer);
 
     // The printable part of a page of that size and orientation, in tenths
@@ -86,9 +94,11 @@ public:
     // file a document of the job, in order: on paper of the layout's size
     // and orientation, in that many copies (collated when asked). The
     // spooler's job number; 0 when the queue did not take the job, with the
-    // spooler's reason in error.
+    // spooler's reason in error. A resolution above 0 (dots per inch) is
+    // the job's: the spooler rasterises the files at it, as they were drawn.
     static int SubmitPdf(const QString& printer, const QStringList& files, const QString& title,
-                         const QPageLayout& layout, int copies, bool collate, QString& error);
+                         const QPageLayout& layout, int copies, bool collate, int resolution,
+                         QString& error);
 
     // The page size in thousandths of a millimetre, portrait.
     static PrinterForm MakeForm(const QString& name, const QPageSize& size);

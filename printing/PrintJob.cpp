@@ -685,7 +685,7 @@ BOOL CPrinter::SubmitSpoolSheets()
     QString error;
     const int job =
         CPrinterDevices::SubmitPdf(m_device, m_spool.sheets, m_spool.title, m_spool.layout,
-                                   m_spool.copies, m_spool.collate, error);
+                                   m_spool.copies, m_spool.collate, m_spool.resolution, error);
     for (const QString& sheet : std::as_const(m_spool.sheets))
         QFile::remove(sheet);
     m_spool.sheets.clear();

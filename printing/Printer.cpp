@@ -147,8 +147,8 @@ BOOL CPrinter::BuildDC()
     const QPageSize pageSize = m_devMode.PageSize(forms, fallback);
     const QPageLayout::Orientation orientation = m_devMode.PageOrientation();
 
-    const int printerDpi = CPrinterDevices::Resolution(m_device);
-    m_ppiX = m_devMode.PrintQuality() > 0 ? m_devMode.PrintQuality() : printerDpi;
+    m_ppiX = m_devMode.PrintQuality() > 0 ? m_devMode.PrintQuality()
+                                           : CPrinterDevices::Resolution(m_device);
     m_ppiY = m_devMode.YResolution() > 0 ? m_devMode.YResolution() : m_ppiX;
 
     QSizeF mm = CPrinterDevices::SizeMm(pageSize);

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -40,6 +41,10 @@ CPrintSetupDlg::CPrintSetupDlg(QWidget* parent) : QDialog(parent)
     m_where = new QLabel(printerGroup);
     m_where->setObjectName(QStringLiteral("printerWhere"));
     printerForm->addRow(tr("Where:"), m_where);
+    // The resolution the printer prints at, which the barcodes are drawn for.
+    m_quality = new QComboBox(printerGroup);
+    m_quality->setObjectName(IdName(IDC_PRINT_QUALITY));
+    printerForm->addRow(tr("Print &quality:"), m_quality);
 
     auto* paperGroup = new QGroupBox(tr("Paper"), this);
     auto* paperForm = new QFormLayout(paperGroup);
@@ -130,6 +135,19 @@ void CPrintSetupDlg::FillPrinter(const QString& printer)
     }
     m_source->setCurrentIndex(bin);
 
+    // The stored quality, when the printer does not list it, stays.
+    m_quality->clear();
+    QList<int> resolutions = CPrinterDevices::SupportedResolutions(printer);
+    const int quality = m_devMode.PrintQuality();
+    if (quality > 0 && !resolutions.contains(quality)) {
+        resolutions.append(quality);
+        std::sort(resolutions.begin(), resolutions.end());
+    }
+    for (int dpi : std::as_const(resolutions))
+        m_quality->addItem(tr("%1 dpi").arg(dpi), dpi);
+    m_quality->setCurrentIndex(m_quality->findData(quality));
+    m_quality->setEnabled(m_quality->count() > 1);
+
     const bool landscape = m_devMode.Orientation() == DMORIENT_LANDSCAPE;
     m_landscape->setChecked(landscape);
     m_portrait->setChecked(!landscape);
@@ -154,6 +172,11 @@ CDevMode CPrintSetupDlg::ChosenSettings() const
     }
     devMode.SetOrientation(m_landscape->isChecked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
     devMode.AddFields(DM_ORIENTATION);
+    if (const int dpi = m_quality->currentData().toInt(); dpi > 0) {
+        devMode.SetPrintQuality(static_cast<short>(dpi));
+        devMode.SetYResolution(static_cast<short>(dpi));
+        devMode.AddFields(DM_PRINTQUALITY | DM_YRESOLUTION);
+    }
     return devMode;
 }
 

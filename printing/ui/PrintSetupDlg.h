@@ -1,5 +1,5 @@
-// "Print Setup": the printer, its paper size and source, and the
-// orientation, over the sign's printer settings.
+// "Print Setup": the printer and its print quality, its paper size and
+// source, and the orientation, over the sign's printer settings.
 #pragma once
 
 #include "DevMode.h"
@@ -19,6 +19,7 @@ public:
     enum : int
     {
         IDC_PRINTER = 1139,
+        IDC_PRINT_QUALITY = 1136,
         IDC_PAPER_SIZE = 1137,
         IDC_PAPER_SOURCE = 1138,
         IDC_PORTRAIT = 1056,
@@ -37,6 +38,7 @@ private:
 
     QComboBox* m_printer = nullptr;
     QLabel* m_where = nullptr;
+    QComboBox* m_quality = nullptr;
     QComboBox* m_size = nullptr;
     QComboBox* m_source = nullptr;
     QRadioButton* m_portrait = nullptr;

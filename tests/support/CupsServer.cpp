@@ -8,7 +8,9 @@
 #include <algorithm>
 
 #include <cups/cups.h>
+#include <cups/raster.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -220,7 +222,8 @@ bool CCupsServer::WriteConfiguration(const QList<Queue>& queues)
                     QByteArray::number(++id) + "\nInfo " + name +
                     "\nDeviceURI file:" + QFile::encodeName(Output(queue.name)) +
                     "\nState Idle\nAccepting Yes\nShared No\n</" + tag + ">\n";
-        if (!WriteFile(dir.filePath("ppd/" + queue.name + ".ppd"), Ppd(queue.sizes)))
+        if (!WriteFile(dir.filePath("ppd/" + queue.name + ".ppd"),
+                       queue.ppd.isEmpty() ? Ppd(queue.sizes) : queue.ppd))
             return false;
     }
     return WriteFile(dir.filePath("cupsd.conf"), conf) &&
@@ -307,5 +310,60 @@ QList<QImage> CCupsServer::Render(const QString& file, int dpi)
             break;
         pages.append(QImage(path).convertToFormat(QImage::Format_Grayscale8));
     }
+    return pages;
+}
+
+QByteArray CCupsServer::LabelPrinterPpd(int dpi)
+{
+    QProcess driverd;
+    driverd.start(QStringLiteral("/usr/lib/cups/daemon/cups-driverd"),
+                  {QStringLiteral("cat"), QStringLiteral("drv:///sample.drv/zebra.ppd")});
+    if (!driverd.waitForFinished(60000) || driverd.exitCode() != 0)
+        return {};
+    QByteArray ppd = driverd.readAllStandardOutput();
+    const QByteArray filter = "*cupsFilter: \"application/vnd.cups-raster 50 rastertolabel\"";
+    const QByteArray resolution = "*DefaultResolution: 203dpi";
+    if (!ppd.contains(filter) || !ppd.contains(resolution))
+        return {};
+    ppd.replace(filter, "*cupsFilter: \"application/vnd.cups-raster 0 -\"");
+    ppd.replace(resolution, "*DefaultResolution: " + QByteArray::number(dpi) + "dpi");
+    return ppd;
+}
+
+QList<CCupsServer::RasterPage> CCupsServer::ReadRaster(const QString& file)
+{
+    QList<RasterPage> pages;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return pages;
+    cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
+    cups_page_header2_t header;
+    while (raster && cupsRasterReadHeader2(raster, &header)) {
+        const int width = int(header.cupsWidth);
+        const int height = int(header.cupsHeight);
+        const int bits = int(header.cupsBitsPerPixel);
+        if (width <= 0 || height <= 0 || width > 20000 || height > 40000 ||
+            (bits != 1 && bits != 8) || header.cupsBytesPerLine < unsigned(width * bits + 7) / 8)
+            break;
+        // In the black colour space a value is ink, in the others light.
+        const bool ink = header.cupsColorSpace == CUPS_CSPACE_K;
+        QImage image(width, height, QImage::Format_Grayscale8);
+        QByteArray line(int(header.cupsBytesPerLine), '\0');
+        auto* bytes = reinterpret_cast<unsigned char*>(line.data());
+        for (int y = 0; y < height; ++y) {
+            if (cupsRasterReadPixels(raster, bytes, header.cupsBytesPerLine) !=
+                header.cupsBytesPerLine)
+                break;
+            uchar* out = image.scanLine(y);
+            for (int x = 0; x < width; ++x) {
+                const int value = bits == 1 ? ((bytes[x / 8] >> (7 - x % 8)) & 1) * 255 : bytes[x];
+                out[x] = uchar(ink ? 255 - value : value);
+            }
+        }
+        pages.append(RasterPage{image, int(header.HWResolution[0]), int(header.HWResolution[1])});
+    }
+    if (raster)
+        cupsRasterClose(raster);
+    ::close(fd);
     return pages;
 }

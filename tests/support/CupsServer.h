@@ -20,11 +20,20 @@ class CCupsServer
 public:
     // A queue: its paper sizes by their PostScript names ("A4", "Letter"),
     // the first one its default, with 12 pt (4.23 mm) margins that it
-    // cannot print in. It prints PostScript to its output file.
+    // cannot print in. It prints PostScript to its output file. A queue
+    // with a printer description of its own (ppd) prints what that says.
     struct Queue
     {
         QString name;
         QStringList sizes;
+        QByteArray ppd;
+    };
+    // A page of CUPS raster as the spooler made it for the printer.
+    struct RasterPage
+    {
+        QImage image; // grey, black ink on white
+        int dpiX = 0;
+        int dpiY = 0;
     };
     // A job the scheduler holds, finished or not.
     struct Job
@@ -55,6 +64,15 @@ public:
     // The pages of a PostScript or PDF file as ghostscript renders them, in
     // grey at dpi; empty when it cannot be rendered.
     static QList<QImage> Render(const QString& file, int dpi);
+
+    // The description of CUPS's sample ZPL label printer (203, 300 and
+    // 600 dpi, A4 among its sizes) with its default resolution set to dpi,
+    // whose output is the CUPS raster the spooler makes for it rather than
+    // the printer's own language; empty where CUPS's driver tools cannot
+    // make it.
+    static QByteArray LabelPrinterPpd(int dpi);
+    // The pages of a CUPS raster file; empty when it is none.
+    static QList<RasterPage> ReadRaster(const QString& file);
 
 private:
     bool WriteConfiguration(const QList<Queue>& queues);
