@@ -41,6 +41,7 @@ CDevMode CDevMode::ForPrinter(const QString& printerName)
     CDevMode dm(QByteArray(kPublicSize, '\0'));
     dm.SetDeviceName(name);
     dm.SetLayoutVersion(kLayoutVersion);
+    dm.SetDriverVersion(kDriverVersion);
     dm.SetSize(kPublicSize);
     dm.SetDriverExtra(0);
     dm.SetFields(DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES |

@@ -90,6 +90,10 @@ public:
     };
     static constexpr int kPublicSize = 156;
     static constexpr WORD kLayoutVersion = 0x401;
+    // The version of the settings this program makes: from 1 on, the print
+    // quality is the printer's own default resolution or the user's choice,
+    // and the job names it to the spooler. Blocks it made before hold 0.
+    static constexpr WORD kDriverVersion = 1;
     static constexpr int kNameBytes = 32; // device and form names, with their NUL
 
     // An empty block: no settings.
@@ -97,7 +101,8 @@ public:
     explicit CDevMode(QByteArray block) : m_block(std::move(block)) {}
 
     // A fresh block with the printer's defaults: portrait, its default paper
-    // size, one copy, collated, automatic paper source, its resolution.
+    // size, one copy, collated, automatic paper source, its resolution, this
+    // program's driver version.
     // Empty for an unknown printer.
     static CDevMode ForPrinter(const QString& printerName);
 

@@ -373,6 +373,16 @@ BOOL CPrinter::ApplyStoredDevMode(DWORD platformId, CDevMode devMode)
     if (!EnsurePrinter())
         return FALSE;
     devMode.TrimToStoredSize();
+    // Settings this program saved before the print quality was the
+    // printer's own default or the user's choice hold a resolution that no
+    // one chose and the spooler did not print at (a label printer would
+    // print a finer one at the wrong size): they take the printer's own.
+    if (devMode.DriverVersion() == 0 && devMode.PrintQuality() > 0) {
+        const int dpi = CPrinterDevices::Resolution(m_device);
+        devMode.SetPrintQuality(static_cast<short>(dpi));
+        devMode.SetYResolution(static_cast<short>(dpi));
+        devMode.SetDriverVersion(CDevMode::kDriverVersion);
+    }
     m_devMode = std::move(devMode);
     MergeAndRebuild();
     return TRUE;

@@ -176,6 +176,7 @@ CDevMode CPrintSetupDlg::ChosenSettings() const
         devMode.SetPrintQuality(static_cast<short>(dpi));
         devMode.SetYResolution(static_cast<short>(dpi));
         devMode.AddFields(DM_PRINTQUALITY | DM_YRESOLUTION);
+        devMode.SetDriverVersion(CDevMode::kDriverVersion);
     }
     return devMode;
 }

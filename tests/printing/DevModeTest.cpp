@@ -69,6 +69,7 @@ TEST(DevModeTest, FreshBlockForVirtualPrinterHasWindowsLayout)
     // Read straight from the bytes at the Windows offsets.
     EXPECT_EQ(dm.Block().left(11), QByteArray("Tabrel PDF\0", 11));
     EXPECT_EQ(Word(dm, 32), 0x401);  // layout version
+    EXPECT_EQ(Word(dm, 34), 1);      // driver version
     EXPECT_EQ(Word(dm, 36), 156);    // dmSize
     EXPECT_EQ(Word(dm, 38), 0);      // dmDriverExtra
     EXPECT_EQ(Word(dm, 40), 0xA70F); // dmFields, low word

@@ -400,6 +400,41 @@ TEST_F(PrinterTest, TruncatedOrHostileRecordsRaiseEndOfFile)
     }
 }
 
+// The print quality of a sign's settings: one saved before it was the
+// printer's own or the user's choice (driver version 0) takes the printer's
+// resolution, one chosen since stays, and either is saved so.
+TEST_F(PrinterTest, StoredPrintQualityIsKeptOnlyWhereSomeoneChoseIt)
+{
+    const struct
+    {
+        WORD driverVersion;
+        short quality;
+        int expected;
+    } cases[] = {{0, 300, 600}, {0, 203, 600}, {1, 203, 203}, {1, 300, 300}, {1, 600, 600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.driverVersion << " at " << c.quality);
+        CDevMode stored = PdfSettings("A4", DMORIENT_PORTRAIT);
+        stored.SetDriverVersion(c.driverVersion);
+        stored.SetPrintQuality(c.quality);
+        stored.SetYResolution(c.quality);
+        ThePrinter().Reset(TRUE);
+        Load(Record(stored.Block(), "Tabrel PDF", 2, 1), 514);
+        const CDevMode& now = ThePrinter().GetDevMode();
+        EXPECT_EQ(now.PrintQuality(), c.expected);
+        EXPECT_EQ(now.YResolution(), c.expected);
+        EXPECT_EQ(now.DriverVersion(), CDevMode::kDriverVersion);
+        EXPECT_EQ(ThePrinter().GetPixelsPerInchX(), c.expected);
+
+        // Saved and opened again, it stays.
+        App().fileVersion = 514;
+        const QByteArray saved = Store();
+        ThePrinter().Reset(TRUE);
+        Load(saved, 514);
+        EXPECT_EQ(ThePrinter().GetPixelsPerInchX(), c.expected);
+    }
+    EXPECT_EQ(m_messages.Count(), 0);
+}
+
 TEST_F(PrinterTest, OldDriverBlockWithShortPublicPartIsKept)
 {
     // 64 bytes of public part, as an old driver wrote it: no form name.
