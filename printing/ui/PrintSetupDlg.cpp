@@ -135,11 +135,13 @@ void CPrintSetupDlg::FillPrinter(const QString& printer)
     }
     m_source->setCurrentIndex(bin);
 
-    // The stored quality, when the printer does not list it, stays.
+    // The stored quality, when the printer does not list it, stays; settings
+    // without one show the printer's own.
     m_quality->clear();
     QList<int> resolutions = CPrinterDevices::SupportedResolutions(printer);
-    const int quality = m_devMode.PrintQuality();
-    if (quality > 0 && !resolutions.contains(quality)) {
+    const int quality = m_devMode.PrintQuality() > 0 ? m_devMode.PrintQuality()
+                                                     : CPrinterDevices::Resolution(printer);
+    if (!resolutions.contains(quality)) {
         resolutions.append(quality);
         std::sort(resolutions.begin(), resolutions.end());
     }
@@ -176,7 +178,9 @@ CDevMode CPrintSetupDlg::ChosenSettings() const
         devMode.SetPrintQuality(static_cast<short>(dpi));
         devMode.SetYResolution(static_cast<short>(dpi));
         devMode.AddFields(DM_PRINTQUALITY | DM_YRESOLUTION);
-        devMode.SetDriverVersion(CDevMode::kDriverVersion);
+        // The quality is the user's now, to be kept when the sign is opened.
+        if (devMode.DriverVersion() == 0)
+            devMode.SetDriverVersion(CDevMode::kDriverVersion);
     }
     return devMode;
 }

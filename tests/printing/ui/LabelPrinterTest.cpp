@@ -6,6 +6,7 @@
 // frame must be the symbol's own, in whole modules of the printer's dots,
 // and every symbol must scan. "Tabrel PDF" offers the same resolutions.
 #include "AppContext.h"
+#include "Archive.h"
 #include "Barcode.h"
 #include "BarcodeScan.h"
 #include "BarcodeStyle.h"
@@ -269,4 +270,34 @@ TEST_F(LabelPrinterTest, TabrelPdfOffersLabelPrinterResolutions)
     const QList<QImage> pages = CCupsServer::Render(pdf, 203);
     ASSERT_EQ(pages.size(), 1);
     ExpectSymbolsOnWholeDots(pages[0], 203);
+}
+
+// Printer settings that hold no print quality, as a sign's may: Print Setup
+// shows the printer's own, and a quality the user picks there is the sign's
+// from then on, kept when the sign is saved and opened again.
+TEST_F(LabelPrinterTest, AQualityPickedForSettingsWithoutOneIsKept)
+{
+    CMainFrame* frame = StartOnSymbols();
+    ASSERT_NE(frame, nullptr);
+    const QString name = QString::fromLatin1(CPrinterDevices::kVirtualPrinterName);
+    CDevMode none = CDevMode::ForPrinter(name);
+    none.SetPrintQuality(0);
+    none.SetYResolution(0);
+    none.SetDriverVersion(0);
+    ASSERT_TRUE(ThePrinter().SetApplicationPrinter(name, none));
+
+    EXPECT_EQ(ChoosePrinter(frame, name, 300).shown, "600 dpi");
+    EXPECT_EQ(ThePrinter().GetPixelsPerInchX(), 300);
+
+    QByteArray record;
+    {
+        CArchive ar(&record, CArchive::store);
+        ThePrinter().Serialize(ar);
+    }
+    ASSERT_TRUE(ThePrinter().SetApplicationPrinter(name, CDevMode::ForPrinter(name)));
+    EXPECT_EQ(ThePrinter().GetPixelsPerInchX(), 600);
+    CArchive ar(&record, CArchive::load);
+    ThePrinter().Serialize(ar);
+    EXPECT_EQ(ThePrinter().GetPixelsPerInchX(), 300);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
