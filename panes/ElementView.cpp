@@ -376,7 +376,8 @@ void OnLengthEdited(QLineEdit* field, LengthKind kind, const std::function<void(
     const double low = kind == LENGTH_POSITION ? -limit : 0.0;
     if (value < low || value > limit) {
         AppMessageBox(QObject::tr("Please enter a number between %1 and %2.")
-                          .arg(QLocale().toString(low), QLocale().toString(limit)));
+                          .arg(QLocale().toString(low), QLocale().toString(limit)),
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     apply(PaneUnits::FromDisplay(value));
