@@ -514,7 +514,8 @@ TEST_F(TextPaneTest, RichTextEditorEditsTheText)
 }
 
 // The Rich Text Editor's face and size boxes show the face and size of the
-// text at the cursor, and choosing the size shown there writes no tag.
+// text at the cursor (at the start of a line, of the text after it), and
+// choosing the size shown there writes no tag.
 TEST_F(TextPaneTest, RichTextEditorShowsTheFaceAndSizeAtTheCursor)
 {
     ASSERT_TRUE(Start());
@@ -523,7 +524,8 @@ TEST_F(TextPaneTest, RichTextEditorShowsTheFaceAndSizeAtTheCursor)
     ClickFace(Page(0), QStringLiteral("DejaVu Serif"));
     TypeInCombo(Page(0), 1040, QStringLiteral("12"));
     ASSERT_EQ(text->m_font.GetFaceName(), QStringLiteral("DejaVu Serif"));
-    TypeText(QStringLiteral("Fresh <font size=\"24\">bread</font>"));
+    TypeText(QStringLiteral(
+        "<font face=\"Liberation Sans\">Fresh</font> <font size=\"24\">bread</font>"));
     const QString written = text->m_sampleText;
 
     struct Shown
@@ -567,7 +569,7 @@ TEST_F(TextPaneTest, RichTextEditorShowsTheFaceAndSizeAtTheCursor)
     QTest::mouseClick(Find<QPushButton>(Page(0), 1442), Qt::LeftButton);
     ASSERT_TRUE(answer.Answered());
     const std::vector<std::pair<const char*, const char*>> expected = {
-        {"DejaVu Serif", "12"}, {"DejaVu Serif", "12"}, {"DejaVu Serif", "24"}};
+        {"Liberation Sans", "12"}, {"Liberation Sans", "12"}, {"DejaVu Serif", "24"}};
     ASSERT_EQ(shown.size(), expected.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i].face, QString::fromLatin1(expected[i].first)) << i;
