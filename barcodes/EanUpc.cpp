@@ -307,6 +307,11 @@ BOOL CEanUpc::PrepareData()
         shortest = longest = checked = kept = 6;
         break;
     }
+    // Letters are named first: a count of the characters would not say
+    // that they can never be encoded.
+    if (!AllDigits(work.left(checked)))
+        return Refuse(
+            QStringLiteral("%1 takes digits only.").arg(QString::fromLatin1(Symbology().name)));
     if (work.size() < shortest || work.size() > longest) {
         const QString lengths = shortest == longest
                                     ? QStringLiteral("%1 digits").arg(shortest)
@@ -314,9 +319,6 @@ BOOL CEanUpc::PrepareData()
         return RefuseLength(m_addOn ? lengths + QStringLiteral(" before the add-on") : lengths,
                             work.size());
     }
-    if (!AllDigits(work.left(checked)))
-        return Refuse(
-            QStringLiteral("%1 takes digits only.").arg(QString::fromLatin1(Symbology().name)));
     // A typed check digit is never trusted: it is replaced.
     const QString digits = work.left(kept);
     QString number = digits;

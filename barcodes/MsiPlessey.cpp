@@ -202,10 +202,10 @@ BOOL CMS7::PrepareData()
     m_humanReadable.clear();
     m_encodedText.clear();
     m_checkChars.clear();
-    if (m_data.size() != 6 && m_data.size() != 7)
-        return RefuseLength(QStringLiteral("6 or 7 digits"), m_data.size());
     if (!std::all_of(m_data.begin(), m_data.end(), IsDigit))
         return Refuse(QStringLiteral("MS 7 takes digits only."));
+    if (m_data.size() != 6 && m_data.size() != 7)
+        return RefuseLength(QStringLiteral("6 or 7 digits"), m_data.size());
     // A seventh digit is not encoded.
     const QString seven = QStringLiteral("0") + m_data.left(6);
     int sum = 0;

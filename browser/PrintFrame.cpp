@@ -8,6 +8,7 @@
 #include "DesignView.h"
 #include "ElementList.h"
 #include "FileName.h"
+#include "AltLetters.h"
 #include "KeyboardReturn.h"
 #include "MainFrame.h"
 #include "Messages.h"
@@ -82,6 +83,7 @@ CPrintFrame::CPrintFrame(QWidget* parent) : QMainWindow(parent)
     InstallReadingHooks(this);
     // The keyboard comes back to where it was when a box closes.
     new CKeyboardReturn(this);
+    new CAltLetters(this);
 
     connect(m_view, &CBrowseView::statusMessage, this, [this](const QString& text) {
         if (text.isEmpty())

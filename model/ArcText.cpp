@@ -138,6 +138,46 @@ CArcLayout CArcText::CurrentLayout() const
 
 // --- rendering ---------------------------------------------------------------
 
+namespace {
+
+// The letters drawn in the colour on white, as a picture of the colour
+// whose opacity is the letters' coverage: what lies under the square shows
+// between the letters, and their smoothed edges blend into it instead of
+// keeping a light rim of the white they were drawn on. White letters are
+// all white: white is then the transparent colour, as a picture element's
+// transparency has it.
+QImage LettersOnly(const QImage& drawn, COLORREF colour)
+{
+    const int c[3] = {int(GetRValue(colour)), int(GetGValue(colour)), int(GetBValue(colour))};
+    // The channel that differs most from white measures the coverage best.
+    const int channel = int(std::min_element(c, c + 3) - c);
+    const int span = 255 - c[channel];
+    const QImage rgb = drawn.convertToFormat(QImage::Format_RGB32);
+    if (span == 0) {
+        CPictureBitmap picture;
+        picture.SetImage(rgb);
+        return picture.SetTransparentColour(MakeRGB(255, 255, 255)) == PICTURE_OK ? picture.Image()
+                                                                                   : rgb;
+    }
+    QImage out(rgb.size(), QImage::Format_ARGB32);
+    if (out.isNull())
+        return rgb;
+    out.setDotsPerMeterX(rgb.dotsPerMeterX());
+    out.setDotsPerMeterY(rgb.dotsPerMeterY());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const int p[3] = {qRed(in[x]), qGreen(in[x]), qBlue(in[x])};
+            const int alpha = std::clamp((255 - p[channel]) * 255 / span, 0, 255);
+            line[x] = qRgba(c[0], c[1], c[2], alpha);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void CArcText::Render()
 {
     m_picture = QImage();
@@ -179,15 +219,7 @@ void CArcText::Render()
         dc.SelectFont(lf);
         dc.TextOut(glyph.point.x, glyph.point.y, QString(glyph.character));
     }
-    // White is the picture's transparent colour, as a picture element's
-    // transparency has it: what lies under the square shows between the
-    // letters.
-    CPictureBitmap picture;
-    picture.SetImage(dc.Image().convertToFormat(QImage::Format_RGB32));
-    if (picture.SetTransparentColour(MakeRGB(255, 255, 255)) == PICTURE_OK)
-        m_picture = picture.Image();
-    else
-        m_picture = dc.Image().convertToFormat(QImage::Format_RGB32);
+    m_picture = LettersOnly(dc.Image(), m_colour);
     m_pictureDpi = dpi;
 }
 

@@ -839,10 +839,39 @@ void CImage::SetDataText(const QString& text, int kind, const QString& sourceNam
         m_ownerTable->OnCellDataChanged();
 }
 
+namespace {
+
+CTypedNamePause* s_typedNamePause = nullptr;
+
+} // namespace
+
+CTypedNamePause::CTypedNamePause() : m_outer(std::exchange(s_typedNamePause, this)) {}
+
+CTypedNamePause::~CTypedNamePause()
+{
+    s_typedNamePause = m_outer;
+}
+
+CTypedNamePause* CTypedNamePause::Current()
+{
+    return s_typedNamePause;
+}
+
 void CImage::Reformat()
 {
-    if (const std::optional<TypedValue> typed = std::exchange(m_unanswered, std::nullopt))
-        SetDataText(typed->text, typed->kind, typed->sourceName, TRUE);
+    if (!m_unanswered)
+        return;
+    if (CTypedNamePause* pause = CTypedNamePause::Current()) {
+        QString value = m_unanswered->text;
+        if (m_dataSource > SOURCE_KEYBOARD)
+            value = m_prefix + value + m_suffix;
+        if (!QFileInfo(ResolveStoredPath(value)).isFile()) {
+            pause->HoldBack();
+            return;
+        }
+    }
+    const TypedValue typed = *std::exchange(m_unanswered, std::nullopt);
+    SetDataText(typed.text, typed.kind, typed.sourceName, TRUE);
 }
 
 void CImage::BeginDataEntry()

@@ -34,6 +34,28 @@ struct CPictureHooks
 
 CPictureHooks& PictureHooks();
 
+// While one lives, a typed picture name that no file answers is held back
+// instead of said: the user only paused in typing it, and a message box
+// then would take the next key. The caller says it once the field is left.
+class CTypedNamePause
+{
+public:
+    CTypedNamePause();
+    ~CTypedNamePause();
+    CTypedNamePause(const CTypedNamePause&) = delete;
+    CTypedNamePause& operator=(const CTypedNamePause&) = delete;
+
+    // The pause in effect, or null.
+    static CTypedNamePause* Current();
+    // Whether a name was held back during this pause.
+    bool HeldBack() const { return m_heldBack; }
+    void HoldBack() { m_heldBack = true; }
+
+private:
+    CTypedNamePause* m_outer;
+    bool m_heldBack = false;
+};
+
 // Size constraints of data-linked and table-cell pictures.
 enum PictureSizing : int
 {
@@ -69,7 +91,8 @@ public:
     BOOL InvertPicture(CView* view) override;
     BOOL GreyscalePicture(CView* view) override;
     void SetDataText(const QString& text, int kind, const QString& sourceName, BOOL flag) override;
-    // Once typing pauses: a typed name that no file answered is said now.
+    // Once typing ends: a typed name that no file answered is said now
+    // (held back during a mere pause, see CTypedNamePause).
     void Reformat() override;
     void BeginDataEntry() override;
     void EndDataEntry() override;
@@ -133,7 +156,7 @@ public:
 
 protected:
     // The value typed while no file answered to it, as it came: said once
-    // typing pauses.
+    // typing ends.
     struct TypedValue
     {
         QString text;

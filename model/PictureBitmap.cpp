@@ -36,6 +36,33 @@ namespace {
 
 quint64 s_decodeCount = 0;
 
+// Qt's readers refuse to allocate an image over their own limit (128 MB at
+// start), far below our pixel bound: a camera photograph would be taken for
+// an unsupported format. The limit is raised to what the largest picture we
+// accept needs in the widest format a reader decodes into (16-bit RGBA).
+void AllowPicturesUpToTheBound()
+{
+    constexpr qint64 kWidestPixelBytes = 8;
+    constexpr int kNeededMegabytes =
+        int((kMaxPicturePixels * kWidestPixelBytes + (1 << 20) - 1) >> 20);
+    if (QImageReader::allocationLimit() != 0 &&
+        QImageReader::allocationLimit() < kNeededMegabytes)
+        QImageReader::setAllocationLimit(kNeededMegabytes);
+}
+
+// The size a picture file says it has, read from its header only; empty
+// when it names none.
+QSize StoredPictureSize(const QString& path)
+{
+    if (path.isEmpty() || !IsRegularFile(path))
+        return {};
+    QFile file;
+    if (!OpenRegularFile(path, file))
+        return {};
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    return reader.canRead() ? reader.size() : QSize();
+}
+
 PictureStatusCallback& StatusCallback()
 {
     static PictureStatusCallback callback;
@@ -585,7 +612,19 @@ QString PictureErrorMessage(int code, const QString& path)
     case -6:
     case 2:
         return QStringLiteral("Unable to find file %1").arg(name);
-    case -3:
+    case PICTURE_TOO_LARGE: {
+        // A file that is itself over the bound is named with its size; a
+        // picture that only grows past it (turned, resampled) is not.
+        const QSize size = StoredPictureSize(path);
+        if (qint64(size.width()) * size.height() > kMaxPicturePixels)
+            return QStringLiteral("The picture %1 has %2 x %3 pixels, more than the %4 megapixels "
+                                  "a picture may have")
+                .arg(name)
+                .arg(size.width())
+                .arg(size.height())
+                .arg(kMaxPicturePixels / 1'000'000);
+        return QStringLiteral("Insufficient memory");
+    }
     case -1:
         return QStringLiteral("Insufficient memory");
     default:
@@ -615,6 +654,7 @@ int DecodePictureFile(const QString& path, QImage& image)
 
     // The reader gets the file's suffix as the format to try first, as it
     // would take it from a file it opened itself.
+    AllowPicturesUpToTheBound();
     QImageReader reader(&file, info.suffix().toLower().toLatin1());
     reader.setAutoTransform(false);
     if (reader.canRead()) {

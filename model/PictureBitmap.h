@@ -26,6 +26,9 @@ enum PictureResult : int
     PICTURE_OK = 1,
     // "Insufficient memory"
     PICTURE_NO_MEMORY = -1,
+    // "The picture <path> has <w> x <h> pixels, more than the 120
+    // megapixels a picture may have" when the file itself is that large,
+    // else "Insufficient memory"
     PICTURE_TOO_LARGE = -3,
     // "Unsupported picture format"
     PICTURE_DAMAGED = -4,

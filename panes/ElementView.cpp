@@ -376,7 +376,8 @@ void OnLengthEdited(QLineEdit* field, LengthKind kind, const std::function<void(
     const double low = kind == LENGTH_POSITION ? -limit : 0.0;
     if (value < low || value > limit) {
         AppMessageBox(QObject::tr("Please enter a number between %1 and %2.")
-                          .arg(QLocale().toString(low), QLocale().toString(limit)));
+                          .arg(QLocale().toString(low), QLocale().toString(limit)),
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     apply(PaneUnits::FromDisplay(value));
@@ -397,10 +398,21 @@ QLineEdit* PaneBuild::AddLengthField(QGridLayout* grid, int row, const QString& 
         unit->setObjectName(Id(unitLabelId));
     grid->addWidget(unit, row, 2);
     QObject::connect(field, &QLineEdit::textEdited, field,
-                     [field, kind, active = std::move(active), apply = std::move(apply)] {
+                     [field, kind, active, apply = std::move(apply)] {
                          if (active())
                              OnLengthEdited(field, kind, apply);
                      });
+    // Lengths are kept in tenths of a millimetre: once the field is left it
+    // shows the length taken ("0.05" was kept as 0.1), not more digits.
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field, active] {
+        double value = 0;
+        if (!active() || !PaneUnits::Parse(field->text().trimmed(), value))
+            return;
+        const QString kept = PaneUnits::Format(PaneUnits::FromDisplay(value));
+        double shown = 0;
+        if (PaneUnits::Parse(kept, shown) && shown != value)
+            field->setText(kept);
+    });
     return field;
 }
 

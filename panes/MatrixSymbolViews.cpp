@@ -189,7 +189,8 @@ CBarcode* CMatrixSymbolView::BeginFormatEdit(const QComboBox* xDimension, QObjec
     if (PaneUnits::Parse(text, value) && std::isfinite(value) && value > 0) {
         if (value < 0.01 || value > 1000.0) {
             AppMessageBox(tr("Please enter a number between %1 and %2.")
-                              .arg(QLocale().toString(0.01), QLocale().toString(1000)));
+                              .arg(QLocale().toString(0.01), QLocale().toString(1000)),
+                          MB_OK | MB_ICONEXCLAMATION);
             return nullptr;
         }
         mils = value;

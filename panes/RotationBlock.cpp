@@ -58,7 +58,8 @@ void CRotationBlock::OnTyped()
     if (degrees < 0 || degrees > m_max) {
         m_pending = -1;
         AppMessageBox(tr("Please enter a number between %1 and %2.")
-                          .arg(QLocale().toString(0), QLocale().toString(m_max)));
+                          .arg(QLocale().toString(0), QLocale().toString(m_max)),
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (m_pause) {

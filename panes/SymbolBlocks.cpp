@@ -157,7 +157,8 @@ CBarcodeStyleBlock::CBarcodeStyleBlock(const QString& title, bool checkEditable,
             return;
         const double limit = PaneUnits::Inches() ? 60.0 : 1500.0;
         AppMessageBox(tr("Please enter a number between %1 and %2.")
-                          .arg(QLocale().toString(PaneUnits::ToDisplay(1)), QLocale().toString(limit)));
+                          .arg(QLocale().toString(PaneUnits::ToDisplay(1)), QLocale().toString(limit)),
+                      MB_OK | MB_ICONEXCLAMATION);
         m_height->setText(PaneUnits::Format(b->m_height));
     });
     connect(m_style, &QComboBox::activated, this, &CBarcodeStyleBlock::OnStyleChosen);

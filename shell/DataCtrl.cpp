@@ -8,6 +8,7 @@
 #include "Element.h"
 #include "ElementList.h"
 #include "Helpers.h"
+#include "Image.h"
 #include "ImageSelect.h"
 #include "IncNumber.h"
 #include "OptionList.h"
@@ -471,7 +472,7 @@ void CDataCtrl::FlushPending()
 {
     for (int i = 0; i < RowCount(); ++i) {
         if (m_fields[size_t(i)].pending)
-            OnRowTimer(i);
+            RefreshRow(i, false);
     }
 }
 
@@ -549,12 +550,25 @@ void CDataCtrl::OnEdited(int row)
 
 void CDataCtrl::OnRowTimer(int row)
 {
+    RefreshRow(row, true);
+}
+
+void CDataCtrl::RefreshRow(int row, bool paused)
+{
     CDataEntryField& f = m_fields[size_t(row)];
     f.timer->stop();
     if (!f.pending)
         return;
     f.pending = false;
-    TheDataSourceMap().RefreshDependents(f.owner);
+    if (paused) {
+        // A picture name that finds no file is said once the field is left
+        // (or the sign prints), never in the middle of the typing.
+        CTypedNamePause pause;
+        TheDataSourceMap().RefreshDependents(f.owner);
+        f.pending = pause.HeldBack();
+    } else {
+        TheDataSourceMap().RefreshDependents(f.owner);
+    }
     emit valuesChanged();
 }
 

@@ -106,6 +106,9 @@ private:
     void Clear();
     void OnEdited(int row);
     void OnRowTimer(int row);
+    // Hands a row's typed value on to what depends on it: after a pause in
+    // the typing, or for good (the field left, the sign printed).
+    void RefreshRow(int row, bool paused);
     void OnComboChosen(int row);
     void OnSelectPicture(int row);
     void OnClearPicture(int row);

@@ -172,25 +172,6 @@ Qt::CursorShape CursorFor(int mode, int handle)
     }
 }
 
-// Screen pixels per millimetre: TABREL_PX_PER_MM when set, else the screen's.
-void MeasureScreen(double& x, double& y)
-{
-    bool ok = false;
-    const double forced = qEnvironmentVariable("TABREL_PX_PER_MM").toDouble(&ok);
-    if (ok && forced > 0) {
-        x = y = forced;
-        return;
-    }
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        x = screen->physicalDotsPerInchX() / 25.4;
-        y = screen->physicalDotsPerInchY() / 25.4;
-    }
-    if (!(x > 0))
-        x = 4.0;
-    if (!(y > 0))
-        y = 4.0;
-}
-
 int SignWidth()
 {
     return ThePaper().Current() ? ThePaper().GetSignWidth() : 2100;
@@ -435,6 +416,24 @@ void CDesignView::EndGuideDrag(int overRulerKind)
 int CDesignView::BorderFor(int signWidth, int signHeight)
 {
     return RoundHalfUp(0.02 * (double(signWidth) + signHeight));
+}
+
+void CDesignView::MeasureScreen(double& x, double& y)
+{
+    bool ok = false;
+    const double forced = qEnvironmentVariable("TABREL_PX_PER_MM").toDouble(&ok);
+    if (ok && forced > 0) {
+        x = y = forced;
+        return;
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        x = screen->physicalDotsPerInchX() / 25.4;
+        y = screen->physicalDotsPerInchY() / 25.4;
+    }
+    if (!(x > 0))
+        x = 4.0;
+    if (!(y > 0))
+        y = 4.0;
 }
 
 int CDesignView::ShadowFor(int signWidth, int signHeight)

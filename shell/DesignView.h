@@ -165,6 +165,9 @@ public:
     // The canvas border and shadow offset for a sign size.
     static int BorderFor(int signWidth, int signHeight);
     static int ShadowFor(int signWidth, int signHeight);
+    // Screen pixels per millimetre across and down: TABREL_PX_PER_MM when
+    // set, else the screen's.
+    static void MeasureScreen(double& x, double& y);
 
 signals:
     // The primary element's values changed (a drag step was applied, a

@@ -9,6 +9,7 @@
 #include "FilterCommands.h"
 #include "Grid.h"
 #include "Helpers.h"
+#include "AltLetters.h"
 #include "KeyboardReturn.h"
 #include "Messages.h"
 #include "NullView.h"
@@ -283,6 +284,7 @@ CMainFrame::CMainFrame(QWidget* parent)
 
     qApp->installEventFilter(this);
     new CKeyboardReturn(this);
+    new CAltLetters(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { updateActions(); });
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, [this] { updateActions(); });

@@ -965,6 +965,13 @@ bool CSelection::Paste()
             if (App().dataPaths)
                 App().dataPaths->AddElement(element);
         }
+        // The paste is one step of the history: Undo takes the copies away
+        // again, and nothing else.
+        {
+            CUndoGroup group(added.size() > 1);
+            for (CElement* element : added)
+                Record(UNDO_ADDED, element);
+        }
         Invalidate(area);
         DeselectAll();
         return !elements.empty();
@@ -977,6 +984,7 @@ bool CSelection::Paste()
         element->BeginCreate(m_view, 0, 0);
         element->SetSampleData(m_view, text);
         element->Invalidate(m_view, TRUE);
+        Record(UNDO_ADDED, element);
         return true;
     }
     return false;

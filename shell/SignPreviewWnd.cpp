@@ -6,6 +6,7 @@
 #include "ElementList.h"
 #include "Paper.h"
 #include "ReadingHooks.h"
+#include "Rounding.h"
 #include "SignData.h"
 
 #include <QFileInfo>
@@ -17,7 +18,8 @@
 namespace {
 
 constexpr int kExtent = 100000;
-constexpr int kMarginPx = 16;
+// The share of the window a sign may take.
+constexpr double kShare = 0.95;
 // A file's sign is drawn once, this many pixels on its longer side, and
 // scaled to the window.
 constexpr int kFilePicturePx = 900;
@@ -57,11 +59,27 @@ void CSignPreviewWnd::RecalcScale(const QSize& size)
         m_scale = 0;
         return;
     }
-    const double availableW = std::max(1, size.width() - 2 * kMarginPx);
-    const double availableH = std::max(1, size.height() - 2 * kMarginPx);
-    m_scale = std::min(availableW / (w + shadow), availableH / (h + shadow));
-    m_origin = QPoint((size.width() - int(std::lround((w + shadow) * m_scale))) / 2,
-                      (size.height() - int(std::lround((h + shadow) * m_scale))) / 2);
+    if (m_picturing) {
+        // A file's picture: the sign fills it; the window fits the picture.
+        m_scale = std::min(double(size.width()) / (w + shadow), double(size.height()) / (h + shadow));
+        m_origin = QPoint(0, 0);
+        return;
+    }
+    // The sign takes at most 95 % of the window, at a whole percentage of
+    // its true size from 10 to 1000.
+    double pxPerMmX = 0;
+    double pxPerMmY = 0;
+    CDesignView::MeasureScreen(pxPerMmX, pxPerMmY);
+    const int availableW = 10 * int(size.width() / pxPerMmX * kShare);
+    const int availableH = 10 * int(size.height() / pxPerMmY * kShare);
+    const int percent = std::clamp(std::min(int(double(availableW) / (w + shadow) * 100),
+                                            int(double(availableH) / (h + shadow) * 100)),
+                                   10, 1000);
+    // Pixels for 1000 tenths of a millimetre, the mapping's window extent.
+    const int viewport = RoundHalfUp(percent * pxPerMmX);
+    m_scale = viewport / 1000.0;
+    m_origin = QPoint((size.width() - RoundHalfUp(double(w + shadow) * viewport / 1000)) / 2,
+                      (size.height() - RoundHalfUp(double(h + shadow) * viewport / 1000)) / 2);
 }
 
 void CSignPreviewWnd::Render(QPainter& painter, const QSize& size)
@@ -122,13 +140,14 @@ bool CSignPreviewWnd::ShowFile(const QString& path)
             const int w = ThePaper().GetSignWidth();
             const int h = ThePaper().GetSignHeight();
             if (w > 0 && h > 0) {
-                const double fit = double(kFilePicturePx - 2 * kMarginPx) / std::max(w, h);
-                const QSize pictureSize(std::max(2 * kMarginPx + 1, int(w * fit) + 2 * kMarginPx),
-                                        std::max(2 * kMarginPx + 1, int(h * fit) + 2 * kMarginPx));
+                const double fit = double(kFilePicturePx) / std::max(w, h);
+                const QSize pictureSize(std::max(1, int(w * fit)), std::max(1, int(h * fit)));
                 QImage picture(pictureSize, QImage::Format_RGB32);
                 QPainter painter(&picture);
                 painter.setRenderHint(QPainter::Antialiasing);
+                m_picturing = true;
                 Render(painter, pictureSize);
+                m_picturing = false;
                 painter.end();
                 m_filePicture = picture;
             }
@@ -167,7 +186,7 @@ void CSignPreviewWnd::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), kBackground);
     if (m_filePicture.isNull())
         return;
-    const QSize fitted = m_filePicture.size().scaled(size(), Qt::KeepAspectRatio);
+    const QSize fitted = m_filePicture.size().scaled(size() * kShare, Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
                        fitted);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -46,6 +46,7 @@ private:
     QString m_filePath;
     QImage m_filePicture;
     bool m_shadow = true;
+    bool m_picturing = false; // drawing a file's picture, not the window
     double m_scale = 0;
     QPoint m_origin;
 };

@@ -6,6 +6,7 @@
 #include "MainFrame.h"
 #include "Messages.h"
 #include "Preferences.h"
+#include "SignApp.h"
 #include "SpellDlg.h"
 #include "SpellOCX.h"
 
@@ -27,7 +28,7 @@ CSpellSettings CurrentSettings()
 
 bool PrepareSpellChecker(bool tell)
 {
-    RegisterSpellDialog();
+    RegisterSpellDialog([](const QString& topic) { CSignApp::WinHelp(topic); });
     CSpellOCX& speller = CSpellOCX::Current();
     const CSpellSettings settings = CurrentSettings();
     if (!speller.IsCreated())
@@ -55,7 +56,7 @@ bool CheckDataEntrySpelling(CDataView* data)
 CSpellCommands::CSpellCommands(CMainFrame* frame) : QObject(frame), m_frame(frame)
 {
     setObjectName(QStringLiteral("spellCommands"));
-    RegisterSpellDialog();
+    RegisterSpellDialog([](const QString& topic) { CSignApp::WinHelp(topic); });
     frame->AddCommandTarget(this);
     // Words ignored or changed for all hold for one sign.
     connect(frame, &CMainFrame::signReset, this, [] { CSpellOCX::Current().Close(); });

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontDatabase>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,6 +67,9 @@ public:
         auto* layout = new QVBoxLayout(this);
         m_types = new QListWidget(this);
         m_types->setObjectName(QStringLiteral("id1089"));
+        // The names are padded with blanks so that their patterns stand in
+        // one column: a font of one width for every letter keeps it.
+        m_types->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         for (int id = 0; id < kDatabaseTypeCount; ++id)
             m_types->addItem(QString::fromLatin1(DatabaseTypeRow(id).name));
         layout->addWidget(m_types);

@@ -268,7 +268,15 @@ public:
                 const int width = int(std::min<DWORD>(settings.columnWidths[at], 4000));
                 header->resizeSection(column, std::max(width, 8));
             } else {
-                settings.columnWidths.push_back(DWORD(header->defaultSectionSize()));
+                // A column the sign keeps no width for is as wide as its
+                // heading and the values shown, within reason: a code of
+                // thirteen digits is not cut while the table has room.
+                constexpr int kWidestFitted = 400;
+                m_grid->resizeColumnToContents(column);
+                const int width = std::clamp(header->sectionSize(column),
+                                             header->defaultSectionSize(), kWidestFitted);
+                header->resizeSection(column, width);
+                settings.columnWidths.push_back(DWORD(width));
             }
         }
         // A filter set elsewhere (the statement page, the navigator) is

@@ -397,6 +397,18 @@ QString DocumentToMarkup(const QTextDocument& document, const CMarkupDefaults& d
     return out;
 }
 
+namespace {
+
+// The size a box shows: to the nearest half point, as the panes show a
+// font's size (a 12 pt face is held as 11.93 pt once snapped to a height).
+double ShownPoints(double points)
+{
+    const int tenths = static_cast<int>((points + 0.25) * 10) / 5 * 5;
+    return tenths / 10.0;
+}
+
+} // namespace
+
 // --- the control -------------------------------------------------------------------
 
 CMivant::CMivant(QWidget* parent) : QWidget(parent)
@@ -411,10 +423,16 @@ CMivant::CMivant(QWidget* parent) : QWidget(parent)
     m_face->addItems(QFontDatabase::families());
     m_face->setEditable(true);
     m_face->setInsertPolicy(QComboBox::NoInsert);
+    // The longest face name of the system would take the whole bar and
+    // squeeze the size box until it showed part of its number.
+    m_face->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_face->setMinimumContentsLength(16);
     m_size = new QComboBox(this);
     m_size->setObjectName(QStringLiteral("size"));
     m_size->setEditable(true);
     m_size->setInsertPolicy(QComboBox::NoInsert);
+    m_size->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_size->setMinimumContentsLength(6);
     for (int points : {6, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
         m_size->addItem(QString::number(points));
     bar->addWidget(m_face, 2);
@@ -547,9 +565,12 @@ void CMivant::ApplyFace(const QString& face)
 
 void CMivant::ApplyPoints(double points)
 {
+    // The size the box shows for unmarked text is that text's size: it
+    // needs no tag.
+    const bool plain = points == ShownPoints(m_defaults.points);
     QTextCharFormat f;
-    f.setFontPointSize(points);
-    f.setProperty(MARKUP_SIZE, points == m_defaults.points ? QString() : QString::number(points));
+    f.setFontPointSize(plain ? m_defaults.points : points);
+    f.setProperty(MARKUP_SIZE, plain ? QString() : QString::number(points));
     Merge(f);
 }
 
@@ -615,7 +636,8 @@ void CMivant::ShowCursorFormat()
     const QStringList families = f.fontFamilies().toStringList();
     m_face->setEditText(families.isEmpty() ? m_defaults.face : families.first());
     const double points = f.fontPointSize() > 0 ? f.fontPointSize() : m_defaults.points;
-    m_size->setEditText(QString::number(points));
+    m_size->setEditText(QString::number(ShownPoints(points)));
+    m_size->lineEdit()->setCursorPosition(0);
     m_bold->setChecked(f.fontWeight() > QFont::Medium);
     m_italic->setChecked(f.fontItalic());
     m_underline->setChecked(f.fontUnderline());

@@ -50,7 +50,11 @@ CSpellDlg::CSpellDlg(CSpellOCX& checker, QWidget* parent) : QDialog(parent), m_c
     QPushButton* changeAll = MakeButton(this, tr("C&hange All"), 1242);
     QPushButton* add = MakeButton(this, tr("&Add To Dictionary"), 1243);
     QPushButton* help = MakeButton(this, tr("&Help"), 9);
-    help->setEnabled(false); // no help file on this platform
+    help->setEnabled(static_cast<bool>(s_openHelp));
+    connect(help, &QPushButton::clicked, this, [] {
+        if (s_openHelp)
+            s_openHelp(QStringLiteral("spelling"));
+    });
     QPushButton* cancel = MakeButton(this, tr("Cancel"), 2);
 
     auto* grid = new QGridLayout;
@@ -116,8 +120,11 @@ void CSpellDlg::Continue(int result)
     Refresh();
 }
 
-void RegisterSpellDialog()
+std::function<void(const QString&)> CSpellDlg::s_openHelp;
+
+void RegisterSpellDialog(std::function<void(const QString& topic)> openHelp)
 {
+    CSpellDlg::s_openHelp = std::move(openHelp);
     CSpellOCX::SetUnknownWordDialog([](CSpellOCX& checker) {
         CSpellDlg dialog(checker, QApplication::activeWindow());
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class CSpellOCX;
 class QLineEdit;
 class QListWidget;
@@ -18,6 +20,9 @@ class CSpellDlg : public QDialog
 
 public:
     CSpellDlg(CSpellOCX& checker, QWidget* parent = nullptr);
+
+    // Opens the program's help at a topic; Help is disabled without it.
+    static std::function<void(const QString& topic)> s_openHelp;
 
     QLineEdit* NotFound() const { return m_notFound; }
     QLineEdit* ChangeTo() const { return m_changeTo; }
@@ -36,5 +41,5 @@ private:
 };
 
 // Makes the spelling check ask the user through this dialog, over the
-// active window.
-void RegisterSpellDialog();
+// active window, with the help the dialog's Help button opens.
+void RegisterSpellDialog(std::function<void(const QString& topic)> openHelp);

@@ -351,6 +351,28 @@ TEST_F(ArcSymbolPaneTest, ArcTextLetsWhatLiesUnderItsSquareShow)
     ASSERT_FALSE(page.isNull());
     EXPECT_LT(qGray(page.pixel(PagePixel(under.x, under.y).toPoint())), 64);
     EXPECT_GT(qGray(page.pixel(PagePixel(outside.x, outside.y).toPoint())), 192);
+
+    // Black letters over the black fill leave no light edge round them:
+    // where the square lies over the box, everything stays dark.
+    const auto lightPixels = [](const QImage& image, QPoint from, QPoint to) {
+        int light = 0;
+        for (int y = from.y(); y <= to.y(); ++y)
+            for (int x = from.x(); x <= to.x(); ++x)
+                light += qGray(image.pixel(x, y)) > 96;
+        return light;
+    };
+    view->Selection().DeselectAll();
+    view->viewport()->repaint();
+    const QImage plain = view->viewport()->grab().toImage();
+    EXPECT_EQ(lightPixels(plain, Dp(310, 310), Dp(690, 690)), 0) << "on the canvas";
+    // On paper at the printer's own resolution, where each dot shows.
+    constexpr int kPrinterDpi = 600;
+    const QImage fine = RenderPdfPage(pdf, 1, kPrinterDpi);
+    ASSERT_FALSE(fine.isNull());
+    const auto finePixel = [&](int x, int y) {
+        return (PagePixel(x, y) * kPrinterDpi / kPdfDpi).toPoint();
+    };
+    EXPECT_EQ(lightPixels(fine, finePixel(310, 310), finePixel(690, 690)), 0) << "on paper";
 }
 
 // --- symbols -------------------------------------------------------------------

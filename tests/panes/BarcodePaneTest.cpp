@@ -127,7 +127,7 @@ protected:
 
 // A symbol height under a tenth of a millimetre is refused with the range
 // message the pane gives for other heights once the field is left, and the
-// field shows the height the symbol keeps.
+// field shows the height the symbol keeps, whatever was typed.
 TEST_F(BarcodePaneTest, AHeightUnderATenthIsRefusedWithTheRangeMessage)
 {
     ASSERT_NE(frame, nullptr);
@@ -148,6 +148,7 @@ TEST_F(BarcodePaneTest, AHeightUnderATenthIsRefusedWithTheRangeMessage)
         ASSERT_EQ(messages.Count(), 1);
         EXPECT_EQ(messages.LastText(), QStringLiteral("Please enter a number between %1 and %2.")
                                            .arg(QLocale().toString(0.1), QLocale().toString(1500.0)));
+        EXPECT_EQ(messages.Messages().back().style & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
         ASSERT_NE(Primary(), nullptr);
         EXPECT_EQ(Primary()->m_height, height);
         EXPECT_EQ(field->text(), PaneUnits::Format(height));
@@ -158,6 +159,23 @@ TEST_F(BarcodePaneTest, AHeightUnderATenthIsRefusedWithTheRangeMessage)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     EXPECT_EQ(Primary()->m_height, 5);
+
+    // A height with more digits than the symbol keeps: once the field is
+    // left it shows the height kept, not what was typed.
+    const struct
+    {
+        const char* typed;
+        int kept;
+    } finer[] = {{"0.05", 1}, {"12.34", 123}, {"7.25", 73}, {"20.0", 200}};
+    for (const auto& c : finer) {
+        SCOPED_TRACE(c.typed);
+        messages.Clear();
+        Type(Pane(), 1007, QString::fromLatin1(c.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        EXPECT_EQ(Primary()->m_height, c.kept);
+        EXPECT_EQ(field->text(), PaneUnits::Format(c.kept));
+    }
 }
 
 // Data the symbology cannot encode shows the whole "BARCODE DATA INVALID"
@@ -210,6 +228,7 @@ TEST_F(BarcodePaneTest, TheDataNoteSaysWhyTheDataIsRefused)
     } cases[] = {
         {SYM_EAN13, "12345", "EAN-13 takes 12 or 13 digits; the data has 5.", "590123412345"},
         {SYM_EAN13, "12345678901A", "EAN-13 takes digits only.", "590123412345"},
+        {SYM_EAN13, "12AB", "EAN-13 takes digits only.", "590123412345"},
         {SYM_CODE39, "AB#CD", "\"#\" cannot be encoded in Code39.", "ABCD"},
         {SYM_CODE128_C, "123", "Code128 Set C takes digits in pairs.", "1234"},
         {SYM_TELEPEN_NUMERIC, "12A4", "\"A\" cannot be encoded in Telepen Numeric.", "1234"},

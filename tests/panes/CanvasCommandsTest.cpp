@@ -414,6 +414,52 @@ TEST_F(CanvasCommandsTest, UndoRedoAndPastingPlainText)
     EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
 }
 
+// A paste is one step of the history: Undo right after it takes the pasted
+// copies away (all of them at once) and leaves the change made before it;
+// Redo brings them back. Plain text pasted is undone the same way.
+TEST_F(CanvasCommandsTest, UndoAfterAPasteTakesAwayThePastedCopiesOnly)
+{
+    ASSERT_TRUE(Start());
+    const std::vector<CBox*> boxes = ThreeBoxes();
+    Select(boxes, 2);
+    ASSERT_TRUE(Command(ID_SAME_WIDTH));
+    const int width = CSelection::PositionRect(boxes[1]).Width();
+    ASSERT_EQ(CSelection::PositionRect(boxes[0]).Width(), width);
+
+    struct Case
+    {
+        const char* what;
+        int selected;
+    };
+    for (const Case c : {Case{"one element", 1}, Case{"two elements", 2}}) {
+        SCOPED_TRACE(c.what);
+        Select(boxes, c.selected);
+        ASSERT_TRUE(Command(ID_EDIT_COPY));
+        ASSERT_TRUE(Command(ID_EDIT_PASTE));
+        ASSERT_EQ(TheElementList().GetCount(), 3 + c.selected);
+        ASSERT_TRUE(Enabled(ID_EDIT_UNDO));
+        ASSERT_TRUE(Command(ID_EDIT_UNDO));
+        EXPECT_EQ(TheElementList().GetCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(TheElementList().GetAt(i), boxes[std::size_t(i)]);
+        // The change before the paste stays.
+        EXPECT_EQ(CSelection::PositionRect(boxes[0]).Width(), width);
+        ASSERT_TRUE(Enabled(ID_EDIT_REDO));
+        ASSERT_TRUE(Command(ID_EDIT_REDO));
+        EXPECT_EQ(TheElementList().GetCount(), 3 + c.selected);
+        ASSERT_TRUE(Command(ID_EDIT_UNDO));
+        ASSERT_EQ(TheElementList().GetCount(), 3);
+    }
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("Fresh today"));
+    ASSERT_TRUE(Command(ID_EDIT_PASTE));
+    ASSERT_EQ(TheElementList().GetCount(), 4);
+    ASSERT_TRUE(Command(ID_EDIT_UNDO));
+    EXPECT_EQ(TheElementList().GetCount(), 3);
+    EXPECT_EQ(CSelection::PositionRect(boxes[0]).Width(), width);
+    QGuiApplication::clipboard()->clear();
+}
+
 // What the clipboard holds, with each look at it counted.
 class CCountedMime : public QMimeData
 {

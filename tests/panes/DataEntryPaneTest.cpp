@@ -338,8 +338,9 @@ TEST_F(DataEntryPaneTest, APictureOfThePrintDataShowsNoProgressWindow)
 }
 
 // A picture fed by another element while its file's name is typed into
-// that element's row: a name no file answers yet is no error at each key;
-// it is said once typing pauses, and a name that a file answers shows it.
+// that element's row: a name no file answers yet is no error at each key
+// nor when typing pauses (a box then would take the next key); it is said
+// once the field is left, and a name that a file answers shows it.
 TEST_F(DataEntryPaneTest, APictureFedByATypedNameWaitsForTheWholeName)
 {
     ASSERT_TRUE(Start());
@@ -361,9 +362,24 @@ TEST_F(DataEntryPaneTest, APictureFedByATypedNameWaitsForTheWholeName)
     Type(edit, missing);
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     EXPECT_FALSE(photo->m_bitmap.IsAllocated());
+    const CDataEntryField& row = view->Panel()->Row(0);
+    ASSERT_TRUE(QTest::qWaitFor([&row] { return !row.timer->isActive(); }, 10000));
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    // Typing on after the pause: every key reaches the field.
+    edit->end(false);
+    QTest::keyClicks(edit, "-7");
+    ASSERT_TRUE(QTest::qWaitFor([&row] { return !row.timer->isActive(); }, 10000));
+    EXPECT_EQ(edit->text(), missing + "-7");
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    // Left for the next field: now it is said, once.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+    QTest::keyClick(edit, Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([this] { return messages.Count() > 0; }, 10000));
     EXPECT_EQ(messages.Count(), 1);
-    EXPECT_EQ(messages.LastText(), "Unable to find file " + missing);
+    EXPECT_EQ(messages.LastText(), "Unable to find file " + missing + "-7");
 
     messages.Clear();
     edit->clear();

@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -142,6 +143,76 @@ TEST_F(PicturePaneTest, TheToolPlacesTheChosenPictureAndThePaneShowsIt)
     EXPECT_FALSE(Find<QRadioButton>(1386)->isEnabled());
     // Undo takes the picture away again.
     Command(ID_EDIT_UNDO);
+    EXPECT_EQ(TheElementList().GetCount(), 0);
+}
+
+// A camera photograph is far larger than what Qt's readers allocate at
+// start; it is placed whole. A file over the program's own pixel bound is
+// refused with its size. The readers' limit is set back to Qt's start value
+// for the test, as a freshly started designer has it.
+TEST_F(PicturePaneTest, ALargePhotographIsPlacedAndOneOverTheBoundRefusedWithItsSize)
+{
+    ASSERT_NE(view, nullptr);
+    const struct RestoreLimit
+    {
+        int limit = QImageReader::allocationLimit();
+        ~RestoreLimit() { QImageReader::setAllocationLimit(limit); }
+    } restore;
+    QImageReader::setAllocationLimit(128);
+
+    const QString jpeg = home.FilePath("camera.jpg");
+    {
+        QImage photo(8000, 5000, QImage::Format_RGB32);
+        photo.fill(qRgb(10, 20, 90));
+        ASSERT_TRUE(photo.save(jpeg, "JPG", 80));
+    }
+    const QString png16 = home.FilePath("scan16.png");
+    {
+        QImage photo(5000, 4000, QImage::Format_RGBA64);
+        photo.fill(QColor(200, 0, 0));
+        ASSERT_TRUE(photo.save(png16, "PNG"));
+        ASSERT_EQ(QImageReader(png16).imageFormat(), QImage::Format_RGBA64);
+    }
+    const struct
+    {
+        QString path;
+        QSize pixels;
+    } photos[] = {{jpeg, {8000, 5000}}, {png16, {5000, 4000}}};
+    for (const auto& photo : photos) {
+        SCOPED_TRACE(photo.path.toStdString());
+        messages.Clear();
+        chosenPicture = photo.path;
+        CImage* image = PlacePicture(100, 100);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        EXPECT_EQ(image->m_filePath, photo.path);
+        EXPECT_EQ(image->m_bitmap.Size(), photo.pixels);
+        Command(ID_EDIT_UNDO);
+    }
+
+    // A bitmap header that claims 11,000 x 11,000 pixels: refused before a
+    // byte of it is decoded.
+    const QString huge = home.FilePath("huge.bmp");
+    {
+        QByteArray bmp("BM");
+        const auto put = [&bmp](quint32 value, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                bmp.append(char((value >> (8 * i)) & 0xFF));
+        };
+        put(54, 4), put(0, 4), put(54, 4);
+        put(40, 4), put(11000, 4), put(11000, 4), put(1, 2), put(24, 2);
+        put(0, 4), put(0, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bmp);
+    }
+    messages.Clear();
+    chosenPicture = huge;
+    Command(ID_TOOL_PICTURE);
+    EXPECT_EQ(messages.LastText(), "The picture " + huge +
+                                       " has 11000 x 11000 pixels, more than the 120 megapixels "
+                                       "a picture may have");
+    EXPECT_EQ(view->PendingElement(), nullptr);
     EXPECT_EQ(TheElementList().GetCount(), 0);
 }
 

@@ -23,6 +23,7 @@
 #include "PrintQueue.h"
 #include "PrintSignDlg.h"
 #include "PrintStationWnd.h"
+#include "SignPreviewWnd.h"
 #include "PrintToPdf.h"
 #include "Printer.h"
 #include "SheetPreviewWnd.h"
@@ -303,6 +304,30 @@ TEST_F(PrintingFlowTest, LabelsChosenDrawnPreviewedAndPrinted)
     frame->Action(ID_PREVIEW_SINGLE)->trigger();
     EXPECT_FALSE(station->IsSheetView());
     EXPECT_TRUE(station->SingleSign()->isVisible());
+    // The single sign takes at most 95 % of its window, at the largest whole
+    // percentage of its true size that fits (4 pixels a millimetre), centred.
+    auto* single = qobject_cast<CSignPreviewWnd*>(station->SingleSign());
+    ASSERT_NE(single, nullptr);
+    for (const QSize size : {single->size(), QSize(400, 400), QSize(250, 900)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        single->resize(size);
+        const int w = ThePaper().GetSignWidth() + CDesignView::ShadowFor(ThePaper().GetSignWidth(),
+                                                                        ThePaper().GetSignHeight());
+        const int h = ThePaper().GetSignHeight() + CDesignView::ShadowFor(ThePaper().GetSignWidth(),
+                                                                         ThePaper().GetSignHeight());
+        const double percent = single->Scale() * 1000 / 4;
+        EXPECT_DOUBLE_EQ(percent, std::round(percent));
+        // Whole millimetres of the window's 95 %, in tenths.
+        const int acrossTenths = 10 * int(size.width() / 4.0 * 0.95);
+        const int downTenths = 10 * int(size.height() / 4.0 * 0.95);
+        const auto fits = [&](double p) {
+            return w * p / 100 <= acrossTenths && h * p / 100 <= downTenths;
+        };
+        EXPECT_TRUE(fits(percent)) << percent;
+        EXPECT_FALSE(fits(percent + 1)) << percent;
+        EXPECT_NEAR(single->SignOrigin().x() * 2 + w * single->Scale(), size.width(), 2);
+        EXPECT_NEAR(single->SignOrigin().y() * 2 + h * single->Scale(), size.height(), 2);
+    }
     frame->Action(ID_PREVIEW_SHEET)->trigger();
     EXPECT_TRUE(sheet->isVisible());
 

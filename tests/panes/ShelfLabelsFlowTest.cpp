@@ -208,6 +208,22 @@ TEST_F(ShelfLabelsFlowTest, ThirtyLabelsEachWithItsNumberDateAndPrice)
         auto* b = qobject_cast<CPriceCalcPage2*>(sheet->CurrentPage());
         Retype(b->Source()->ValueEdit(), QStringLiteral("20"));
         sheet->NextButton()->click();
+        // The last page: Next is disabled, and its Alt+N types no "n" into
+        // the rounding; Back's Alt+B still goes back.
+        auto* round = sheet->CurrentPage()->findChild<QLineEdit*>(QStringLiteral("roundEdit"));
+        ASSERT_NE(round, nullptr);
+        ASSERT_FALSE(sheet->NextButton()->isEnabled());
+        const QString rounding = round->text();
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        round->setFocus();
+        QTest::keyClick(round, Qt::Key_N, Qt::AltModifier);
+        EXPECT_EQ(round->text(), rounding);
+        QTest::keyClick(round, Qt::Key_B, Qt::AltModifier);
+        // A mnemonic clicks its button as a key-driven click does, a moment later.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [sheet] { return qobject_cast<CPriceCalcPage2*>(sheet->CurrentPage()) != nullptr; }));
+        sheet->NextButton()->click();
         sheet->FinishButton()->click();
     });
     ChooseSource(frame, QStringLiteral("Price Calculation"));

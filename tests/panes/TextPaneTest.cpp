@@ -513,6 +513,71 @@ TEST_F(TextPaneTest, RichTextEditorEditsTheText)
     EXPECT_EQ(text->m_sampleText, QStringLiteral("<b>Sample</b> Text\nmore"));
 }
 
+// The Rich Text Editor's face and size boxes show the face and size of the
+// text at the cursor (at the start of a line, of the text after it), and
+// choosing the size shown there writes no tag.
+TEST_F(TextPaneTest, RichTextEditorShowsTheFaceAndSizeAtTheCursor)
+{
+    ASSERT_TRUE(Start());
+    CText* text = PlaceText(300, 400);
+    ASSERT_NE(text, nullptr);
+    ClickFace(Page(0), QStringLiteral("DejaVu Serif"));
+    TypeInCombo(Page(0), 1040, QStringLiteral("12"));
+    ASSERT_EQ(text->m_font.GetFaceName(), QStringLiteral("DejaVu Serif"));
+    TypeText(QStringLiteral(
+        "<font face=\"Liberation Sans\">Fresh</font> <font size=\"24\">bread</font>"));
+    const QString written = text->m_sampleText;
+
+    struct Shown
+    {
+        QString face, size;
+    };
+    std::vector<Shown> shown;
+    QString markup;
+    CAnswer<CRichTextDlg> answer([&](CRichTextDlg* dlg) {
+        QTextEdit* editor = dlg->Control()->Editor();
+        auto* face = dlg->Control()->findChild<QComboBox*>(QStringLiteral("face"));
+        auto* size = dlg->Control()->findChild<QComboBox*>(QStringLiteral("size"));
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(size, nullptr);
+        // As the editor opens, and with the cursor in each word.
+        shown.push_back({face->currentText(), size->currentText()});
+        for (int at : {2, 8}) {
+            QTextCursor cursor = editor->textCursor();
+            cursor.setPosition(at);
+            editor->setTextCursor(cursor);
+            shown.push_back({face->currentText(), size->currentText()});
+            // Each box shows its text whole.
+            for (QComboBox* box : {face, size}) {
+                EXPECT_LE(box->lineEdit()->fontMetrics().horizontalAdvance(box->currentText()),
+                          box->lineEdit()->contentsRect().width() - 4)
+                    << box->currentText().toStdString();
+            }
+        }
+        // The plain word chosen and given the size it shows.
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+        size->setFocus();
+        size->lineEdit()->selectAll();
+        QTest::keyClicks(size->lineEdit(), QStringLiteral("12"));
+        QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+        markup = dlg->Control()->GetText();
+        dlg->reject();
+    });
+    QTest::mouseClick(Find<QPushButton>(Page(0), 1442), Qt::LeftButton);
+    ASSERT_TRUE(answer.Answered());
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"Liberation Sans", "12"}, {"Liberation Sans", "12"}, {"DejaVu Serif", "24"}};
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].face, QString::fromLatin1(expected[i].first)) << i;
+        EXPECT_EQ(shown[i].size, QString::fromLatin1(expected[i].second)) << i;
+    }
+    EXPECT_EQ(markup, written);
+}
+
 // Bullets chosen on the Effects page: a numbered list with its style,
 // prefix, suffix and start, and None taking the list away.
 TEST_F(TextPaneTest, BulletsChosenInThePane)

@@ -264,7 +264,12 @@ TEST_F(SelectionTest, ClipboardCarriesElementsToAnotherSign)
     EXPECT_TRUE(Sel().IsEmpty());
     EXPECT_FALSE(pastedA->IsSelected());
     EXPECT_TRUE(document.IsModified());
-    EXPECT_EQ(TheUndoHistory().GetCount(), 0);
+    // The paste is one step back, which takes both copies and nothing else.
+    ASSERT_TRUE(TheUndoHistory().CanUndo());
+    ASSERT_TRUE(view->OnCommand(ID_EDIT_UNDO));
+    ASSERT_EQ(TheElementList().GetCount(), 1);
+    EXPECT_EQ(TheElementList().GetAt(0), resident);
+    EXPECT_FALSE(TheUndoHistory().CanUndo());
 }
 
 TEST_F(SelectionTest, CutRemovesAndPlainTextPastesAsText)

@@ -20,6 +20,7 @@
 #include "SpellDlg.h"
 #include "SpellOCX.h"
 #include "TestSupport.h"
+#include "UrlCatcher.h"
 #include "Text.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ constexpr int kChange = 1241;
 constexpr int kChangeAll = 1242;
 constexpr int kAdd = 1243;
 constexpr int kCancel = 2;
+constexpr int kHelp = 9;
 
 // One answer in the unknown-word dialog: the word it must show, the text
 // typed into "Change To" (null: left as offered) and the button pressed.
@@ -337,6 +339,28 @@ TEST_F(SpellingTest, CancelStopsTheCheckAndChangesNothing)
     EXPECT_EQ(first->GetSampleData(), "Teh first");
     EXPECT_EQ(second->GetSampleData(), "Qzxvq second");
     EXPECT_FALSE(frame->Document().IsModified());
+    EXPECT_TRUE(messages.Messages().empty()) << MessageTexts().join("|").toStdString();
+}
+
+// Help in the dialog opens the shipped help pages at their spelling topic,
+// and the check goes on where it stood.
+TEST_F(SpellingTest, HelpOpensTheHelpPagesAtSpelling)
+{
+    ASSERT_NE(frame, nullptr);
+    AddText("Teh first", 100);
+    const QString pages = CSignApp::GetHelpFilePath();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TABREL_SOURCE_DIR "/resources/files/Tabrel.html"),
+                            pages));
+    QFile shipped(pages);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(shipped.readAll().contains("id=\"spelling\""));
+    CUrlCatcher urls;
+
+    CSpellDialogDriver driver({{"Teh", QString(), kHelp}, {"Teh", QString(), kCancel}});
+    RunSpelling();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(driver.unexpected, 0);
+    EXPECT_EQ(urls.opened, QStringList{QUrl::fromLocalFile(pages).toString() + "#spelling"});
     EXPECT_TRUE(messages.Messages().empty()) << MessageTexts().join("|").toStdString();
 }
 

@@ -12,6 +12,7 @@
 #include "SignApp.h"
 #include "SplashWnd.h"
 #include "TestSupport.h"
+#include "UrlCatcher.h"
 #include "WholeTexts.h"
 #include "ui/AboutDlg.h"
 #include "ui/WelcomeDlg.h"
@@ -37,28 +38,6 @@
 #include <optional>
 
 namespace {
-
-// Receives the addresses the desktop would open, so that no browser starts.
-class CUrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    CUrlCatcher()
-    {
-        for (const char* scheme : {"http", "https", "mailto", "file", "ftp", "javascript"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
-    }
-    ~CUrlCatcher() override
-    {
-        for (const char* scheme : {"http", "https", "mailto", "file", "ftp", "javascript"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QStringList opened;
-
-public slots:
-    void Open(const QUrl& url) { opened << url.toString(); }
-};
 
 class SplashTest : public ::testing::Test
 {
@@ -407,4 +386,3 @@ TEST_F(SplashTest, AboutBoxWithoutBrandingHidesItsText)
     EXPECT_TRUE(about.Answered());
 }
 
-#include "SplashTest.moc"

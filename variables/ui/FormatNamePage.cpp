@@ -6,7 +6,6 @@
 #include "PriceSample.h"
 #include "PriceSampleWnd.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -26,7 +25,6 @@ CFormatNamePage::CFormatNamePage(CPriceFormat& format, CPriceSample& sample, QWi
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("name"));
     m_name->setMaxLength(64);
-    m_name->installEventFilter(this);
     prompt->setBuddy(m_name);
     layout->addWidget(prompt);
     layout->addWidget(m_name);
@@ -58,15 +56,4 @@ bool CFormatNamePage::validatePage()
     }
     m_format.m_name = name;
     return true;
-}
-
-bool CFormatNamePage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_name && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers();
-        if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !key->text().isEmpty())
-            return true;
-    }
-    return QWizardPage::eventFilter(watched, event);
 }

@@ -22,11 +22,6 @@ public:
     // working record; otherwise the page says so and stays.
     bool validatePage() override;
 
-protected:
-    // A key held with Alt names a button, never a letter of the name: on
-    // this page Next, whose Alt+X it was, is hidden.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     CPriceFormat& m_format;
     CPriceSample& m_sample;

@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 QString Fixture(const char* name)
@@ -200,6 +202,19 @@ TEST_F(ConnectionWizardTest, WrongChoicesKeepTheirPageWithAMessage)
     CConnectionWizard wizard(link);
     wizard.show();
     CDriver drive{wizard};
+
+    // The file patterns of the types stand in one column.
+    {
+        auto* types = drive.Find<QListWidget>("id1089");
+        std::set<int> patternsAt;
+        for (int row = 0; row < types->count(); ++row) {
+            const QString name = types->item(row)->text();
+            if (name.contains(u'('))
+                patternsAt.insert(
+                    types->fontMetrics().horizontalAdvance(name.left(name.indexOf(u'('))));
+        }
+        EXPECT_EQ(patternsAt.size(), 1u);
+    }
 
     // No type chosen.
     drive.Find<QListWidget>("id1089")->clearSelection();

@@ -247,6 +247,48 @@ TEST_F(FilterDialogsTest, GridPagePicksRecordsByEye)
     EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "Bakery");
 }
 
+// Columns the sign keeps no width for show their values whole; a width the
+// sign keeps is used as it is.
+TEST_F(FilterDialogsTest, GridColumnsShowTheirValuesWhole)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "filter-dialogs-codes");
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE Codes (Id INTEGER PRIMARY KEY, EAN TEXT, "
+                           "Description TEXT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO Codes VALUES (1, '4005208010995', "
+                           "'Wholemeal rye bread, sliced, 500 g')"));
+        ASSERT_TRUE(q.exec("INSERT INTO Codes VALUES (2, '4005208010001', 'Rolls')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("filter-dialogs-codes");
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    ASSERT_TRUE(link.Connect("Provider=QSQLITE;Data Source=" + database, TRUE));
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable("Codes"));
+    link.m_keyField = "Id";
+    TheSignSettings().columnWidths = {60};
+
+    CFilterSheet sheet(link);
+    sheet.resize(700, 400);
+    sheet.show();
+    auto* grid = Child<QTableView>(&sheet, CFilterSheet::IDC_GRID);
+    ASSERT_EQ(grid->model()->columnCount(), 3);
+    EXPECT_EQ(grid->columnWidth(0), 60);
+    for (int column = 1; column < 3; ++column) {
+        for (int row = 0; row < 2; ++row) {
+            const QString text = grid->model()->index(row, column).data().toString();
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 6, grid->columnWidth(column))
+                << text.toStdString();
+        }
+        EXPECT_EQ(TheSignSettings().columnWidths.at(std::size_t(column)),
+                  DWORD(grid->columnWidth(column)));
+    }
+}
+
 TEST_F(FilterDialogsTest, StatementPageComposesAppliesAndSavesFilters)
 {
     CDatabaseLink& link = Linked();
