@@ -328,7 +328,7 @@ void CSelection::Draw(CDC* dc) const
 
 void CSelection::BeginMove(int x, int y)
 {
-    GetBoundingRect(true);
+    m_dragStart = GetBoundingRect(true);
     {
         CUndoGroup group(m_selected.size() > 1);
         for (CElement* element : m_selected) {
@@ -356,6 +356,8 @@ void CSelection::EndMove()
 {
     for (CElement* element : m_selected)
         element->EndMove(m_view);
+    Invalidate(m_dragStart);
+    m_dragStart = CRect();
     GetBoundingRect(true);
     RefreshPane();
 }
@@ -363,6 +365,7 @@ void CSelection::EndMove()
 void CSelection::BeginResize(int x, int y, int handle)
 {
     if (m_primary) {
+        m_dragStart = m_primary->m_bounds;
         m_primary->BeginResize(m_view, handle);
         Record(UNDO_CHANGED, m_primary);
     }
@@ -408,17 +411,23 @@ void CSelection::EndResize()
         m_primary->EndResize(m_view);
         m_primary->Invalidate(m_view, TRUE);
     }
+    Invalidate(m_dragStart);
+    m_dragStart = CRect();
     RefreshPane();
 }
 
 void CSelection::OnDragTimer()
 {
+    CRect placed;
     for (CElement* element : m_selected) {
         if (element->m_state & STATE_TRACKING) {
             element->CommitTrack(m_view);
             element->Invalidate(m_view, TRUE);
+            placed = CRect::Union(placed, element->m_bounds);
         }
     }
+    Invalidate(m_dragStart);
+    m_dragStart = placed;
     RefreshPane();
 }
 

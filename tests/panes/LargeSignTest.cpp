@@ -2,7 +2,8 @@
 // with the elements it touches, never with their square. Counted, not timed:
 // the fonts read at File > Open, the names looked at by Duplicate and Paste,
 // the listed elements looked at by Undo and Redo, and the property panes
-// built by each command.
+// built by each command; and what the canvas shows after everything is
+// dragged.
 #include "Barcode.h"
 #include "Box.h"
 #include "Commands.h"
@@ -17,8 +18,12 @@
 #include "Text.h"
 #include "UndoHistory.h"
 
+#include <QImage>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +41,34 @@ protected:
             const int x = 100 + 40 * (i % 40);
             const int y = 100 + 40 * (i / 40);
             box->SetBounds(view, CRect(x, y, x + 20, y + 20));
+        }
+    }
+    // count rich texts of two lines in two faces, and a box under every
+    // fifth one, in rows over the sign, overlapping their neighbours.
+    void AddRichTexts(int count)
+    {
+        const int columns = std::max(1, int(std::lround(std::sqrt(count * 0.64))));
+        const int pitchX = 1600 / columns;
+        const int pitchY = 2500 / ((count + columns - 1) / columns);
+        for (int i = 0; i < count; ++i) {
+            const int x = 100 + pitchX * (i % columns);
+            const int y = 100 + pitchY * (i / columns);
+            if (i % 5 == 4) {
+                auto* box =
+                    static_cast<CBox*>(TheElementList().CreateElement(QStringLiteral("CBox")));
+                box->SetBounds(view, CRect(x, y, x + pitchX, y + pitchY));
+                continue;
+            }
+            auto* text =
+                static_cast<CText*>(TheElementList().CreateElement(QStringLiteral("CText")));
+            text->BeginCreate(view, x, y);
+            CLogFont font(text->m_font);
+            font.SetFaceName(QStringLiteral("Times New Roman"));
+            font.SetHeight(std::clamp(pitchY / 2, 12, 60));
+            text->SetFont(view, font);
+            text->SetSampleData(view, QStringLiteral("<b>Fresh</b> <i>pears</i>\n"
+                                                     "<font face=\"Courier New\">only</font> %1")
+                                          .arg(i));
         }
     }
     // Everything on the sign in a rubber band.
@@ -147,6 +180,47 @@ TEST_F(LargeSignTest, DuplicateAndPasteLookAtEachNameAFewTimes)
     EXPECT_LE(list.NamesLookedAt() - before, 4 * list.GetCount());
     EXPECT_TRUE(NamesDistinct());
     EXPECT_EQ(list.GetAt(3 * kCount - 1)->m_name, QStringLiteral("Box%1").arg(3 * kCount));
+}
+
+// Dragging everything on a sign of many rich texts leaves the canvas as a
+// full repaint draws it: nothing of a text stays painted at its old place,
+// whether the canvas painted on the way, or the pointer rested there long
+// enough for the elements to follow it.
+TEST_F(LargeSignTest, ADropOfEverythingLeavesTheCanvasAsAFullRepaintDrawsIt)
+{
+    for (const int count : {200, 2000}) {
+        AddRichTexts(count);
+        Settle();
+        SelectAll();
+        ASSERT_EQ(view->Selection().GetCount(), count);
+        Shot();
+        for (const bool rest : {false, true}) {
+            for (const CPoint by : {CPoint(50, 50), CPoint(-120, 30)}) {
+                SCOPED_TRACE(testing::Message() << count << " elements, by " << by.x << ", " << by.y
+                                                << (rest ? ", resting" : ""));
+                const CPoint grab =
+                    CSelection::PositionRect(TheElementList().GetAt(0)).CenterPoint();
+                Press(grab.x, grab.y);
+                Settle();
+                Move(grab.x + by.x / 2, grab.y + by.y / 2);
+                Settle();
+                if (rest) {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->DragTimerActive(); }, 10000));
+                }
+                Move(grab.x + by.x, grab.y + by.y);
+                Settle();
+                Release(grab.x + by.x, grab.y + by.y);
+                ASSERT_EQ(view->Mode(), MODE_SELECT);
+                ASSERT_EQ(view->Selection().GetCount(), count);
+                const QImage shown = Shot();
+                const QImage fresh = FreshShot();
+                ASSERT_FALSE(fresh.isNull());
+                EXPECT_TRUE(shown == fresh);
+            }
+        }
+        Command(ID_EDIT_DELETE);
+        ASSERT_TRUE(TheElementList().IsEmpty());
+    }
 }
 
 // Undo and Redo of a move of many elements find each element of the step

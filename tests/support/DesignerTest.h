@@ -17,10 +17,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSize>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -123,6 +126,24 @@ protected:
         Move((x0 + x1) / 2, (y0 + y1) / 2);
         Move(x1, y1);
         Release(x1, y1);
+    }
+    // What the window shows of the canvas: the window's own backing store,
+    // so that parts not painted again since an edit still show old pixels.
+    QImage Shot()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QWindow* window = frame->windowHandle();
+        const QPoint at = Surface()->mapTo(frame, QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), Surface()->width(), Surface()->height())
+            .toImage();
+    }
+    // The canvas painted afresh from the sign, as the shot ought to be.
+    QImage FreshShot()
+    {
+        Surface()->repaint();
+        return Shot();
     }
     // Runs a command as its menu item does; it must be enabled.
     void Command(int id)
