@@ -11,8 +11,10 @@
 #include "DesignView.h"
 #include "DesignerTest.h"
 #include "ElementList.h"
+#include "Image.h"
 #include "LogFont.h"
 #include "MainFrame.h"
+#include "PictureBitmap.h"
 #include "SignData.h"
 #include "SymbolMatrix.h"
 #include "Text.h"
@@ -20,6 +22,7 @@
 
 #include <QImage>
 #include <QSet>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,6 +224,71 @@ TEST_F(LargeSignTest, ADropOfEverythingLeavesTheCanvasAsAFullRepaintDrawsIt)
         Command(ID_EDIT_DELETE);
         ASSERT_TRUE(TheElementList().IsEmpty());
     }
+}
+
+// Pictures of a few photographs shown by many elements are resampled for
+// the canvas once per photograph and size: at File > Open, and not again
+// when Undo, Redo or an Undo of Delete put the elements back.
+TEST_F(LargeSignTest, PicturesAreResampledOncePerPhotographAndSize)
+{
+    constexpr int kPhotographs = 3;
+    constexpr int kCount = 30;
+    QStringList photographs;
+    for (int n = 0; n < kPhotographs; ++n) {
+        QImage photo(600, 400, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(100 * n, 200, 200));
+        photographs << home.FilePath(QStringLiteral("photo%1.jpg").arg(n));
+        ASSERT_TRUE(photo.save(photographs.back(), "JPG"));
+    }
+    for (int i = 0; i < kCount; ++i) {
+        auto* image =
+            static_cast<CImage*>(TheElementList().CreateElement(QStringLiteral("CImage")));
+        ASSERT_TRUE(image->LoadFile(view, photographs[i % kPhotographs]));
+        const int x = 100 + 300 * (i % 6);
+        const int y = 100 + 250 * (i / 6);
+        const CRect place(x, y, x + 240, y + 160);
+        image->BeginCreate(view, x, y);
+        image->m_pictureRect = place;
+        image->m_frameRect = place;
+        image->SetBounds(view, place);
+    }
+    const QString path = home.FilePath(QStringLiteral("photographs.sgn"));
+    ASSERT_TRUE(frame->Document().OnSaveDocument(path));
+    frame->Document().SetModifiedFlag(false);
+    CPictureBitmap::ClearCache();
+
+    FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(TheElementList().GetCount(), kCount);
+    view->WholeSign();
+    Settle();
+    Surface()->repaint();
+    const quint64 opened = CPictureBitmap::DevicePicturesMade();
+    EXPECT_GE(opened, quint64(1));
+    // The first paint may have resampled them at another size before the
+    // sign was fitted.
+    EXPECT_LE(opened, quint64(2 * kPhotographs));
+
+    // Moved, a picture may cover a pixel more or less.
+    SelectAll();
+    ASSERT_EQ(view->Selection().GetCount(), kCount);
+    const CPoint grab = CSelection::PositionRect(TheElementList().GetAt(0)).CenterPoint();
+    Drag(grab.x, grab.y, grab.x + 40, grab.y + 40);
+    Settle();
+    Surface()->repaint();
+    const quint64 made = CPictureBitmap::DevicePicturesMade();
+    EXPECT_LE(made, opened + 2 * kPhotographs);
+    for (const int id : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_DELETE, ID_EDIT_UNDO}) {
+        SCOPED_TRACE(id);
+        if (id == ID_EDIT_DELETE)
+            SelectAll();
+        Command(id);
+        Settle();
+        Surface()->repaint();
+        EXPECT_EQ(CPictureBitmap::DevicePicturesMade(), made);
+    }
+    EXPECT_EQ(TopLevelCount(), kCount);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
 // Undo and Redo of a move of many elements find each element of the step
