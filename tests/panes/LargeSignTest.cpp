@@ -17,6 +17,7 @@
 #include "PictureBitmap.h"
 #include "SignData.h"
 #include "SymbolMatrix.h"
+#include "Table.h"
 #include "Text.h"
 #include "UndoHistory.h"
 
@@ -183,6 +184,45 @@ TEST_F(LargeSignTest, DuplicateAndPasteLookAtEachNameAFewTimes)
     EXPECT_LE(list.NamesLookedAt() - before, 4 * list.GetCount());
     EXPECT_TRUE(NamesDistinct());
     EXPECT_EQ(list.GetAt(3 * kCount - 1)->m_name, QStringLiteral("Box%1").arg(3 * kCount));
+}
+
+// Pasting one element, or a table with its cells, into a sign of many looks
+// at each element's name once, and gives each copy the lowest number free
+// after its kind's name.
+TEST_F(LargeSignTest, PastingLooksAtEachNameOnce)
+{
+    constexpr int kCount = 150;
+    AddBoxes(kCount);
+    CElementList& list = TheElementList();
+    auto* table = static_cast<CTable*>(list.CreateElement(QStringLiteral("CTable")));
+    ASSERT_NE(table, nullptr);
+    table->SetBounds(view, CRect(100, 1500, 500, 1800));
+    ASSERT_TRUE(table->SetFormat(QStringLiteral("<table><tr><td type=\"1\"></td><td "
+                                                "type=\"3\"></td></tr><tr><td type=\"3\"></td>"
+                                                "<td type=\"1\"></td></tr></table>")));
+    // Box5 leaves its number free.
+    CElement* fifth = list.GetAt(4);
+    ASSERT_EQ(fifth->m_name, QStringLiteral("Box5"));
+    const CPoint at = CSelection::PositionRect(fifth).CenterPoint();
+    Click(at.x, at.y);
+    Command(ID_EDIT_DELETE);
+
+    for (CElement* original : {list.GetAt(0), static_cast<CElement*>(table)}) {
+        SCOPED_TRACE(original->m_name.toStdString());
+        const CPoint centre = CSelection::PositionRect(original).CenterPoint();
+        Click(centre.x, centre.y);
+        ASSERT_EQ(view->Selection().Primary(), original);
+        Command(ID_EDIT_COPY);
+        const int before = list.GetCount();
+        const qint64 looked = list.NamesLookedAt();
+        Command(ID_EDIT_PASTE);
+        ASSERT_GT(list.GetCount(), before);
+        EXPECT_LE(list.NamesLookedAt() - looked, list.GetCount());
+        EXPECT_TRUE(NamesDistinct());
+    }
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const CElement* element) {
+        return element->m_name == QStringLiteral("Box5");
+    }));
 }
 
 // Dragging everything on a sign of many rich texts leaves the canvas as a
