@@ -268,7 +268,8 @@ TEST_F(LargeSignTest, ADropOfEverythingLeavesTheCanvasAsAFullRepaintDrawsIt)
 
 // Pictures of a few photographs shown by many elements are resampled for
 // the canvas once per photograph and size: at File > Open, and not again
-// when Undo, Redo or an Undo of Delete put the elements back.
+// when a drop, Undo, Redo or an Undo of Delete put the elements elsewhere
+// or back.
 TEST_F(LargeSignTest, PicturesAreResampledOncePerPhotographAndSize)
 {
     constexpr int kPhotographs = 3;
@@ -300,24 +301,22 @@ TEST_F(LargeSignTest, PicturesAreResampledOncePerPhotographAndSize)
     FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
     Command(ID_FILE_OPEN);
     ASSERT_EQ(TheElementList().GetCount(), kCount);
-    view->WholeSign();
+    // At full size every picture covers the same whole pixels; the sign
+    // may have been shown at its own zoom before.
+    view->FullSize();
     Settle();
     Surface()->repaint();
-    const quint64 opened = CPictureBitmap::DevicePicturesMade();
-    EXPECT_GE(opened, quint64(1));
-    // The first paint may have resampled them at another size before the
-    // sign was fitted.
-    EXPECT_LE(opened, quint64(2 * kPhotographs));
+    const quint64 made = CPictureBitmap::DevicePicturesMade();
+    EXPECT_GE(made, quint64(1));
+    EXPECT_LE(made, quint64(2 * kPhotographs));
 
-    // Moved, a picture may cover a pixel more or less.
     SelectAll();
     ASSERT_EQ(view->Selection().GetCount(), kCount);
     const CPoint grab = CSelection::PositionRect(TheElementList().GetAt(0)).CenterPoint();
     Drag(grab.x, grab.y, grab.x + 40, grab.y + 40);
     Settle();
     Surface()->repaint();
-    const quint64 made = CPictureBitmap::DevicePicturesMade();
-    EXPECT_LE(made, opened + 2 * kPhotographs);
+    EXPECT_EQ(CPictureBitmap::DevicePicturesMade(), made);
     for (const int id : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_DELETE, ID_EDIT_UNDO}) {
         SCOPED_TRACE(id);
         if (id == ID_EDIT_DELETE)
