@@ -208,15 +208,7 @@ TEST_F(CanvasFeedbackTest, NothingOfATextStaysWhereItWasDragged)
                                          : CSelection::PositionRect(text).CenterPoint();
             const CPoint by = onHandle ? CPoint(-150, -60) : CPoint(90, 140);
             Shot();
-            Press(from.x, from.y);
-            Move(from.x + by.x / 2, from.y + by.y / 2);
-            Shot();
-            if (rest) {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !view->DragTimerActive(); }, 10000));
-            }
-            Move(from.x + by.x, from.y + by.y);
-            Shot();
-            Release(from.x + by.x, from.y + by.y);
+            PaintedDrag(from, by, rest);
             ASSERT_EQ(view->Mode(), MODE_SELECT);
             const QImage shown = Shot();
             EXPECT_TRUE(shown == FreshShot());

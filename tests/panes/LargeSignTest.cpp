@@ -243,16 +243,7 @@ TEST_F(LargeSignTest, ADropOfEverythingLeavesTheCanvasAsAFullRepaintDrawsIt)
                                                 << (rest ? ", resting" : ""));
                 const CPoint grab =
                     CSelection::PositionRect(TheElementList().GetAt(0)).CenterPoint();
-                Press(grab.x, grab.y);
-                Settle();
-                Move(grab.x + by.x / 2, grab.y + by.y / 2);
-                Settle();
-                if (rest) {
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->DragTimerActive(); }, 10000));
-                }
-                Move(grab.x + by.x, grab.y + by.y);
-                Settle();
-                Release(grab.x + by.x, grab.y + by.y);
+                PaintedDrag(grab, by, rest);
                 ASSERT_EQ(view->Mode(), MODE_SELECT);
                 ASSERT_EQ(view->Selection().GetCount(), count);
                 const QImage shown = Shot();

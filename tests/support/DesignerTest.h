@@ -127,6 +127,26 @@ protected:
         Move(x1, y1);
         Release(x1, y1);
     }
+    // A drag by the offset as a canvas on a screen meets it: it paints after
+    // the press and after each move; rest: the pointer rests half way until
+    // the elements followed it (the drag timer fired).
+    void PaintedDrag(CPoint from, CPoint by, bool rest)
+    {
+        const auto painted = [] {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        };
+        Press(from.x, from.y);
+        painted();
+        Move(from.x + by.x / 2, from.y + by.y / 2);
+        painted();
+        if (rest) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !view->DragTimerActive(); }, 10000));
+        }
+        Move(from.x + by.x, from.y + by.y);
+        painted();
+        Release(from.x + by.x, from.y + by.y);
+    }
     // What the window shows of the canvas: the window's own backing store,
     // so that parts not painted again since an edit still show old pixels.
     QImage Shot()
