@@ -132,16 +132,19 @@ bool BuildSign(CMainFrame* frame, SignKind kind, int count, const QStringList& p
             font.SetFaceName(QString::fromLatin1(kFaces[(i / kKinds) % 3]));
             font.SetHeight(height);
             text->SetFont(nullptr, font);
-            if (i % kKinds == kText)
+            if (i % kKinds == kText) {
                 text->SetSampleData(nullptr, QStringLiteral("Apples %1").arg(i));
-            else if (shop)
+            } else if (shop) {
+                // Two lines, as the pane keeps them when they are typed.
+                text->m_maxLines = 2;
                 text->SetSampleData(nullptr,
                                     QStringLiteral("<b>Fresh</b> <i>%1</i>\n<font face=\"%2\">"
                                                    "per kg</font>")
                                         .arg(i)
                                         .arg(QString::fromLatin1(kFaces[(i / kKinds + 1) % 3])));
-            else
+            } else {
                 text->SetSampleData(nullptr, QStringLiteral("<b>Fresh</b> <i>%1</i>").arg(i));
+            }
             break;
         }
         case kPrice: {

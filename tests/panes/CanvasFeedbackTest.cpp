@@ -195,6 +195,7 @@ TEST_F(CanvasFeedbackTest, NothingOfATextStaysWhereItWasDragged)
     CLogFont font(text->m_font);
     font.SetHeight(120);
     text->SetFont(view, font);
+    text->m_maxLines = 2;
     text->SetSampleData(view, QStringLiteral("<b>Fresh</b> <i>pears</i>\n"
                                              "<font face=\"Courier New\">only</font> 2.99"));
     const CPoint centre = CSelection::PositionRect(text).CenterPoint();

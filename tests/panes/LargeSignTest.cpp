@@ -70,6 +70,8 @@ protected:
             font.SetFaceName(QStringLiteral("Times New Roman"));
             font.SetHeight(std::clamp(pitchY / 2, 12, 60));
             text->SetFont(view, font);
+            // Two lines, as the pane keeps them when they are typed.
+            text->m_maxLines = 2;
             text->SetSampleData(view, QStringLiteral("<b>Fresh</b> <i>pears</i>\n"
                                                      "<font face=\"Courier New\">only</font> %1")
                                           .arg(i));
