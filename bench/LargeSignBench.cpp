@@ -9,9 +9,13 @@
 // handle; one key typed into the property pane's X field, which moves the
 // box; a full repaint; deleting everything and Undo; pasting one element and
 // the whole selection. Each step is timed with the repaint it causes, at 200
-// and at 2,000 elements, three rounds each and the best round kept. The
-// counters are milliseconds per step; once both sizes have run, a table of
-// both and their ratio is printed.
+// and at 2,000 elements, three rounds each and the best round kept. Two
+// signs are driven: the plain one, each element small in its own cell and
+// every picture the same small one; and the shop's one, as a shop builds
+// it: rich texts of two lines in two faces, large prices and pictures
+// lying over their neighbours, the pictures from ten different photographs
+// of 1200 x 800. The counters are milliseconds per step; once both sizes of
+// a sign have run, a table of both and their ratio is printed.
 #include "AppContext.h"
 #include "BenchSupport.h"
 #include "Box.h"
@@ -39,6 +43,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -68,10 +73,17 @@ const char* const kSteps[] = {
     "undo_delete",   "paste_one",   "paste_all",
 };
 
-// The best time of each step at each size, in milliseconds.
-std::map<int, std::map<std::string, double>>& Results()
+// The signs driven.
+enum SignKind
 {
-    static std::map<int, std::map<std::string, double>> results;
+    kPlainSign,
+    kShopSign
+};
+
+// The best time of each step of each sign at each size, in milliseconds.
+std::map<int, std::map<int, std::map<std::string, double>>>& Results()
+{
+    static std::map<int, std::map<int, std::map<std::string, double>>> results;
     return results;
 }
 
@@ -82,9 +94,13 @@ const char* const kFaces[] = {"Arial", "Times New Roman", "Courier New"};
 
 // One sign of count elements (the table and its cells count as one each)
 // in a grid over an A4 sign, with room at the right and the bottom for
-// the barcodes that are wider than their cells, saved to path. False when it could not be.
-bool BuildSign(CMainFrame* frame, int count, const QString& picture, const QString& path)
+// the barcodes that are wider than their cells, saved to path. The shop's
+// sign takes its pictures from pictures in turn and lays its prices and
+// pictures over two cells each way. False when it could not be.
+bool BuildSign(CMainFrame* frame, SignKind kind, int count, const QStringList& pictures,
+               const QString& path)
 {
+    const bool shop = kind == kShopSign;
     CElementList& list = TheElementList();
     const int columns = std::max(1, int(std::lround(std::sqrt(count * 1600.0 / 2500.0))));
     const int rows = (count + columns - 1) / columns;
@@ -103,6 +119,9 @@ bool BuildSign(CMainFrame* frame, int count, const QString& picture, const QStri
         const int x = 60 + pitchX * (i % columns);
         const int y = 60 + pitchY * (i / columns);
         const CRect cell(x, y, x + std::max(20, pitchX - 10), y + std::max(20, pitchY - 10));
+        // Over the cells to the right and below.
+        const CRect large(x, y, x + std::max(40, 2 * pitchX - 10),
+                          y + std::max(40, 2 * pitchY - 10));
         const int height = std::clamp(cell.Height() / 2, 15, 40);
         switch (i % kKinds) {
         case kRichText:
@@ -113,16 +132,26 @@ bool BuildSign(CMainFrame* frame, int count, const QString& picture, const QStri
             font.SetFaceName(QString::fromLatin1(kFaces[(i / kKinds) % 3]));
             font.SetHeight(height);
             text->SetFont(nullptr, font);
-            text->SetSampleData(nullptr, i % kKinds == kRichText
-                                             ? QStringLiteral("<b>Fresh</b> <i>%1</i>").arg(i)
-                                             : QStringLiteral("Apples %1").arg(i));
+            if (i % kKinds == kText) {
+                text->SetSampleData(nullptr, QStringLiteral("Apples %1").arg(i));
+            } else if (shop) {
+                // Two lines, as the pane keeps them when they are typed.
+                text->m_maxLines = 2;
+                text->SetSampleData(nullptr,
+                                    QStringLiteral("<b>Fresh</b> <i>%1</i>\n<font face=\"%2\">"
+                                                   "per kg</font>")
+                                        .arg(i)
+                                        .arg(QString::fromLatin1(kFaces[(i / kKinds + 1) % 3])));
+            } else {
+                text->SetSampleData(nullptr, QStringLiteral("<b>Fresh</b> <i>%1</i>").arg(i));
+            }
             break;
         }
         case kPrice: {
             auto* price =
                 static_cast<CPriceField*>(list.CreateElement(QStringLiteral("CPriceField")));
             price->SetSampleData(nullptr, QStringLiteral("%1.99").arg(i % 100));
-            price->SetBounds(nullptr, cell);
+            price->SetBounds(nullptr, shop ? large : cell);
             break;
         }
         case kEan13:
@@ -140,12 +169,13 @@ bool BuildSign(CMainFrame* frame, int count, const QString& picture, const QStri
         }
         case kPicture: {
             auto* image = static_cast<CImage*>(list.CreateElement(QStringLiteral("CImage")));
-            if (!image->LoadFile(nullptr, picture))
+            if (!image->LoadFile(nullptr, pictures[(i / kKinds) % pictures.size()]))
                 return false;
-            image->BeginCreate(nullptr, cell.left, cell.top);
-            image->m_pictureRect = cell;
-            image->m_frameRect = cell;
-            image->SetBounds(nullptr, cell);
+            const CRect& place = shop ? large : cell;
+            image->BeginCreate(nullptr, place.left, place.top);
+            image->m_pictureRect = place;
+            image->m_frameRect = place;
+            image->SetBounds(nullptr, place);
             break;
         }
         default: {
@@ -391,6 +421,31 @@ bool RunRound(CMainFrame* frame, const QString& path, int count,
     return true;
 }
 
+// Ten photographs of 1200 x 800, each its own: colour running across and
+// down, a disc and stripes that differ from one to the next.
+QStringList WritePhotographs(const CTestHome& home)
+{
+    QStringList paths;
+    for (int n = 0; n < 10; ++n) {
+        QImage photo(1200, 800, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x) {
+                const int dx = x - 300 - 60 * n;
+                const int dy = y - 400;
+                const bool disc = dx * dx + dy * dy < (150 + 10 * n) * (150 + 10 * n);
+                const bool stripe = ((x + y * (n + 1)) / (20 + 3 * n)) % 2 == 0;
+                line[x] = qRgb((x * 255 / 1200 + 25 * n) % 256, (y * 255 / 800) ^ (stripe ? 64 : 0),
+                               disc ? 240 - 20 * n : (x + y + 17 * n) % 256);
+            }
+        }
+        paths << home.FilePath(QStringLiteral("photo%1.jpg").arg(n));
+        if (!photo.save(paths.back(), "JPG", 85))
+            return {};
+    }
+    return paths;
+}
+
 void BM_LargeSign(benchmark::State& state)
 {
     EnsureWidgetApp();
@@ -398,11 +453,21 @@ void BM_LargeSign(benchmark::State& state)
     RegisterAllClasses();
     RegisterPanes();
     const int count = int(state.range(0));
-    const QString picture = home.FilePath(QStringLiteral("logo.png"));
-    QImage logo(120, 80, QImage::Format_RGB32);
-    logo.fill(Qt::darkGreen);
-    logo.save(picture, "PNG");
-    const QString path = home.FilePath(QStringLiteral("large%1.sgn").arg(count));
+    const auto kind = SignKind(state.range(1));
+    QStringList pictures;
+    if (kind == kShopSign) {
+        pictures = WritePhotographs(home);
+    } else {
+        pictures << home.FilePath(QStringLiteral("logo.png"));
+        QImage logo(120, 80, QImage::Format_RGB32);
+        logo.fill(Qt::darkGreen);
+        logo.save(pictures.back(), "PNG");
+    }
+    if (pictures.isEmpty()) {
+        state.SkipWithError("the photographs could not be written");
+        return;
+    }
+    const QString path = home.FilePath(QStringLiteral("large%1-%2.sgn").arg(count).arg(int(kind)));
 
     CAppContext context;
     CMessageResponder messages;
@@ -425,7 +490,7 @@ void BM_LargeSign(benchmark::State& state)
     }
     std::map<std::string, double> times;
     std::string failure;
-    if (!BuildSign(frame, count, picture, path))
+    if (!BuildSign(frame, kind, count, pictures, path))
         failure = "the sign could not be built and saved";
     const int rounds = 3;
     for (auto _ : state) {
@@ -442,16 +507,16 @@ void BM_LargeSign(benchmark::State& state)
         std::fprintf(stderr, "message: %s\n", qPrintable(messages.LastText()));
     for (const auto& [step, ms] : times)
         state.counters[step + "_ms"] = ms;
-    Results()[count] = times;
+    auto& results = Results()[kind];
+    results[count] = times;
 
     // Both sizes done: the table of each step and the ratio of the large
     // sign's time to the small one's.
-    auto& results = Results();
     if (results.size() == 2) {
         const auto& small = results.begin()->second;
         const auto& large = results.rbegin()->second;
-        std::printf("\n%-16s %10s %10s %8s\n", "step (ms)",
-                    std::to_string(results.begin()->first).c_str(),
+        std::printf("\n%s sign\n%-16s %10s %10s %8s\n", kind == kShopSign ? "shop's" : "plain",
+                    "step (ms)", std::to_string(results.begin()->first).c_str(),
                     std::to_string(results.rbegin()->first).c_str(), "ratio");
         for (const char* step : kSteps) {
             const auto s = small.find(step);
@@ -464,6 +529,13 @@ void BM_LargeSign(benchmark::State& state)
         std::fflush(stdout);
     }
 }
-BENCHMARK(BM_LargeSign)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LargeSign)
+    ->ArgNames({"elements", "shop"})
+    ->Args({200, kPlainSign})
+    ->Args({2000, kPlainSign})
+    ->Args({200, kShopSign})
+    ->Args({2000, kShopSign})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

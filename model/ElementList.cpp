@@ -251,6 +251,20 @@ CElement* CElementList::FindByName(const QString& name) const
     return nullptr;
 }
 
+// The number n when the name is prefix + n (case ignored, n written
+// without leading zeros, at most nine digits), else 0.
+static qlonglong NumberAfter(const QString& name, const QString& prefix)
+{
+    if (name.size() <= prefix.size() || !name.startsWith(prefix, Qt::CaseInsensitive))
+        return 0;
+    const QStringView digits = QStringView(name).mid(prefix.size());
+    if (digits.front() == u'0' ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }) ||
+        digits.size() > 9)
+        return 0;
+    return digits.toLongLong();
+}
+
 std::vector<bool> CElementList::TakenNameNumbers(const QString& prefix, const CElement* except,
                                                  size_t atLeast) const
 {
@@ -258,33 +272,46 @@ std::vector<bool> CElementList::TakenNameNumbers(const QString& prefix, const CE
     std::vector<bool> taken(std::max(m_elements.size() + 2, atLeast), false);
     for (const CElement* element : m_elements) {
         ++m_namesLookedAt;
-        const QString& name = element->m_name;
-        if (element == except || name.size() <= prefix.size() ||
-            !name.startsWith(prefix, Qt::CaseInsensitive))
+        if (element == except)
             continue;
-        const QStringView digits = QStringView(name).mid(prefix.size());
-        if (digits.front() == u'0' ||
-            !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }) ||
-            digits.size() > 9)
-            continue;
-        const qlonglong n = digits.toLongLong();
+        const qlonglong n = NumberAfter(element->m_name, prefix);
         if (n >= 1 && n < qlonglong(taken.size()))
             taken[size_t(n)] = true;
     }
     return taken;
 }
 
-QHash<QString, CElement*> CElementList::FirstOfEachName() const
+void CElementList::LookAtNames(const QSet<QString>& wanted, const QStringList& kinds,
+                               size_t atLeast, QHash<QString, CElement*>& first,
+                               std::map<QString, std::vector<bool>>& taken) const
 {
-    QHash<QString, CElement*> first;
-    first.reserve(qsizetype(m_elements.size()));
+    const size_t size = std::max(m_elements.size() + 2, atLeast);
+    std::vector<std::vector<bool>*> numbers;
+    for (const QString& kind : kinds) {
+        auto& kindTaken = taken[kind];
+        kindTaken.assign(size, false);
+        numbers.push_back(&kindTaken);
+    }
     for (CElement* element : m_elements) {
         ++m_namesLookedAt;
-        const QString key = element->m_name.toCaseFolded();
-        if (!first.contains(key))
-            first.insert(key, element);
+        const QString& name = element->m_name;
+        if (!wanted.isEmpty()) {
+            const QString key = name.toCaseFolded();
+            if (wanted.contains(key) && !first.contains(key))
+                first.insert(key, element);
+        }
+        for (qsizetype k = 0; k < kinds.size(); ++k) {
+            const qlonglong n = NumberAfter(name, kinds[k]);
+            if (n >= 1 && n < qlonglong(size))
+                (*numbers[size_t(k)])[size_t(n)] = true;
+        }
     }
-    return first;
+}
+
+void CDefaultNames::TakeLookedUp(std::map<QString, std::vector<bool>>&& taken)
+{
+    for (auto& [type, numbers] : taken)
+        m_taken.insert_or_assign(type, Taken{std::move(numbers), 1});
 }
 
 void CDefaultNames::Assign(CElement* element)

@@ -5,6 +5,7 @@
 #include "Element.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -44,11 +45,16 @@ public:
     // bound given.
     std::vector<bool> TakenNameNumbers(const QString& prefix, const CElement* except,
                                        size_t atLeast = 0) const;
-    // The element that FindByName gives for each name, by the name case
-    // folded: one look at each element's name.
-    QHash<QString, CElement*> FirstOfEachName() const;
+    // For elements about to be named, in one look at each element's name:
+    // the element FindByName gives for each of the names wanted (case
+    // folded; a name no element bears is left out), and for each kind the
+    // numbers TakenNameNumbers gives (no element excepted), reaching at
+    // least to the bound given.
+    void LookAtNames(const QSet<QString>& wanted, const QStringList& kinds, size_t atLeast,
+                     QHash<QString, CElement*>& first,
+                     std::map<QString, std::vector<bool>>& taken) const;
     // Element names looked at by FindByName, TakenNameNumbers and
-    // FirstOfEachName since the list was made.
+    // LookAtNames since the list was made.
     qint64 NamesLookedAt() const { return m_namesLookedAt; }
     CElement* HitTest(int x, int y) const;
     CElement* FindSmallest() const;
@@ -125,6 +131,10 @@ public:
     CDefaultNames(const CElementList& list, size_t adding) : m_list(list), m_adding(adding) {}
     // The element is named as CElement::AssignDefaultName names it.
     void Assign(CElement* element);
+    // The numbers of each kind taken, as CElementList::LookAtNames gave
+    // them for a bound of at least the list's elements and those to come,
+    // and two: the kinds given are not looked up again.
+    void TakeLookedUp(std::map<QString, std::vector<bool>>&& taken);
 
 private:
     // The numbers of a kind taken, and the lowest that may be free: numbers

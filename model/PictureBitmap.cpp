@@ -3,9 +3,10 @@
 #include "MessageBox.h"
 #include "RegularFile.h"
 
+#include <QCache>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -822,6 +823,32 @@ QImage Scaled(const QImage& image, QSize size, bool smooth)
                         smooth && fits ? Qt::SmoothTransformation : Qt::FastTransformation);
 }
 
+// A picture as a device shows it: every element showing the same picture at
+// the same size (the same photograph on a hundred labels, an element put
+// back by Undo that loads its file again) is handed the one image made for
+// the first.
+struct DeviceKey
+{
+    qint64 picture;
+    int width;
+    int height;
+    bool smooth;
+    bool operator==(const DeviceKey&) const = default;
+};
+
+size_t qHash(const DeviceKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.picture, key.width, key.height, key.smooth);
+}
+
+QCache<DeviceKey, QImage>& DevicePictures()
+{
+    static QCache<DeviceKey, QImage> pictures(64 * 1024 * 1024);
+    return pictures;
+}
+
+quint64 s_devicePicturesMade = 0;
+
 } // namespace
 
 int CPictureBitmap::Resize(int width, int height)
@@ -979,7 +1006,17 @@ const QImage& CPictureBitmap::ForDevice(QSize devicePixels, bool smooth) const
     devicePixels = devicePixels.boundedTo(m_image.size());
     if (m_device.isNull() || m_deviceSize != devicePixels || m_deviceSmooth != smooth ||
         m_deviceKey != m_image.cacheKey()) {
-        m_device = Scaled(m_image, devicePixels, smooth);
+        const DeviceKey key{m_image.cacheKey(), devicePixels.width(), devicePixels.height(),
+                            smooth};
+        if (const QImage* made = DevicePictures().object(key)) {
+            m_device = *made;
+        } else {
+            m_device = Scaled(m_image, devicePixels, smooth);
+            ++s_devicePicturesMade;
+            if (!m_device.isNull())
+                DevicePictures().insert(key, new QImage(m_device),
+                                        qsizetype(std::max<qint64>(1, m_device.sizeInBytes())));
+        }
         m_deviceSize = devicePixels;
         m_deviceSmooth = smooth;
         m_deviceKey = m_image.cacheKey();
@@ -996,7 +1033,13 @@ quint64 CPictureBitmap::DecodeCount()
     return s_decodeCount;
 }
 
+quint64 CPictureBitmap::DevicePicturesMade()
+{
+    return s_devicePicturesMade;
+}
+
 void CPictureBitmap::ClearCache()
 {
     CDecodedCache::Instance().Clear();
+    DevicePictures().clear();
 }

@@ -109,7 +109,8 @@ public:
     // The picture at a device size for drawing: a picture larger than the
     // device rectangle is resampled to it once and the result kept, so that
     // every further label at that size draws the same image; a smaller one
-    // is returned as it is and scaled by the painter.
+    // is returned as it is and scaled by the painter. Bitmaps holding the
+    // same picture share what was made for that size.
     const QImage& ForDevice(QSize devicePixels, bool smooth) const;
 
     // The longest the decoding of a file by GraphicsMagick may take, in
@@ -120,7 +121,9 @@ public:
 
     // Files decoded since the program started (cache hits do not count).
     static quint64 DecodeCount();
-    // Empties the decoded-file cache.
+    // Pictures resampled for a device since the program started.
+    static quint64 DevicePicturesMade();
+    // Empties the decoded-file cache and the pictures made for devices.
     static void ClearCache();
 
 private:

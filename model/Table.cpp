@@ -193,14 +193,23 @@ void CTable::SetCellHighlight(CView* view, CElement* element, BOOL on)
     }
 }
 
-void CTable::RenameCopiedCells()
+void CTable::RenameCopiedCells(const std::function<bool(const CElement*)>& keepsName,
+                               CDefaultNames& names)
 {
-    const CElementList& list = TheElementList();
-    ForEachCellElement([&list](CElement* e) {
-        if (list.FindByName(e->m_name) != e)
-            e->AssignDefaultName();
+    ForEachCellElement([&](CElement* e) {
+        if (!keepsName(e))
+            names.Assign(e);
         if (auto* nested = dynamic_cast<CTable*>(e))
-            nested->RenameCopiedCells();
+            nested->RenameCopiedCells(keepsName, names);
+    });
+}
+
+void CTable::CollectCells(std::vector<CElement*>& cells)
+{
+    ForEachCellElement([&cells](CElement* e) {
+        cells.push_back(e);
+        if (auto* nested = dynamic_cast<CTable*>(e))
+            nested->CollectCells(cells);
     });
 }
 

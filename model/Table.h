@@ -12,8 +12,10 @@
 #include "Element.h"
 #include "TableFormat.h"
 
+#include <functional>
 #include <vector>
 
+class CDefaultNames;
 class CElementList;
 
 struct STableCell
@@ -120,10 +122,14 @@ public:
     void UpdateFieldLinks();
     // Marks the cell holding element while its value is being entered.
     void SetCellHighlight(CView* view, CElement* element, BOOL on);
-    // Cells (in nested tables too) whose name another element of the sign
-    // already has take names of their own: a duplicated or pasted table's
-    // cells must not take the data paths of the cells they were copied from.
-    void RenameCopiedCells();
+    // Cells (in nested tables too) for which keepsName is false take names
+    // of their own from names, in turn: a duplicated or pasted table's cells
+    // must not take the data paths of the cells they were copied from.
+    void RenameCopiedCells(const std::function<bool(const CElement*)>& keepsName,
+                           CDefaultNames& names);
+    // Every cell element, in nested tables too, in the order
+    // RenameCopiedCells names them.
+    void CollectCells(std::vector<CElement*>& cells);
     // Takes every cell element out of the sign's list without deleting it.
     void RemoveCellElements();
     BOOL SameStructure(const CTable& other) const;

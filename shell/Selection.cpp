@@ -328,7 +328,7 @@ void CSelection::Draw(CDC* dc) const
 
 void CSelection::BeginMove(int x, int y)
 {
-    GetBoundingRect(true);
+    m_dragStart = GetBoundingRect(true);
     {
         CUndoGroup group(m_selected.size() > 1);
         for (CElement* element : m_selected) {
@@ -356,6 +356,8 @@ void CSelection::EndMove()
 {
     for (CElement* element : m_selected)
         element->EndMove(m_view);
+    Invalidate(m_dragStart);
+    m_dragStart = CRect();
     GetBoundingRect(true);
     RefreshPane();
 }
@@ -363,6 +365,7 @@ void CSelection::EndMove()
 void CSelection::BeginResize(int x, int y, int handle)
 {
     if (m_primary) {
+        m_dragStart = m_primary->m_bounds;
         m_primary->BeginResize(m_view, handle);
         Record(UNDO_CHANGED, m_primary);
     }
@@ -408,17 +411,23 @@ void CSelection::EndResize()
         m_primary->EndResize(m_view);
         m_primary->Invalidate(m_view, TRUE);
     }
+    Invalidate(m_dragStart);
+    m_dragStart = CRect();
     RefreshPane();
 }
 
 void CSelection::OnDragTimer()
 {
+    CRect placed;
     for (CElement* element : m_selected) {
         if (element->m_state & STATE_TRACKING) {
             element->CommitTrack(m_view);
             element->Invalidate(m_view, TRUE);
+            placed = CRect::Union(placed, element->m_bounds);
         }
     }
+    Invalidate(m_dragStart);
+    m_dragStart = placed;
     RefreshPane();
 }
 
@@ -554,8 +563,10 @@ bool CSelection::Duplicate()
             copy->TrackMove(m_view, prefs.duplicateX, prefs.duplicateY);
             copy->EndMove(m_view);
             names.Assign(copy);
+            // The cells copied bear the names of the cells of the table
+            // copied, which stays.
             if (auto* table = dynamic_cast<CTable*>(copy))
-                table->RenameCopiedCells();
+                table->RenameCopiedCells([](const CElement*) { return false; }, names);
             Record(UNDO_ADDED, copy);
             if (App().dataPaths)
                 App().dataPaths->AddElement(copy);
@@ -947,16 +958,38 @@ bool CSelection::Paste()
         }
         // Renamed only after all are in, so that a new name never takes the
         // name of an element pasted after it. A new name is one no element
-        // has: the first element of each other name stays the first.
-        const QHash<QString, CElement*> first = list.FirstOfEachName();
+        // has: the first element of each other name stays the first. One
+        // look at the sign's names serves every element pasted, and the
+        // cells of the tables among them.
+        std::vector<CElement*> named;
+        for (CElement* element : added) {
+            named.push_back(element);
+            if (auto* table = dynamic_cast<CTable*>(element))
+                table->CollectCells(named);
+        }
+        QSet<QString> wanted;
+        QStringList kinds;
+        for (const CElement* element : named) {
+            wanted.insert(element->m_name.toCaseFolded());
+            const QString kind = element->GetTypeName();
+            if (!kinds.contains(kind))
+                kinds << kind;
+        }
+        QHash<QString, CElement*> first;
+        std::map<QString, std::vector<bool>> taken;
+        list.LookAtNames(wanted, kinds, size_t(list.GetCount()) + 2, first, taken);
         CDefaultNames names(list, 0);
+        names.TakeLookedUp(std::move(taken));
+        const auto keepsName = [&first](const CElement* element) {
+            return first.value(element->m_name.toCaseFolded()) == element;
+        };
         // Only where the new elements lie is painted again.
         CRect area;
         for (CElement* element : added) {
-            if (first.value(element->m_name.toCaseFolded()) != element)
+            if (!keepsName(element))
                 names.Assign(element);
             if (auto* table = dynamic_cast<CTable*>(element))
-                table->RenameCopiedCells();
+                table->RenameCopiedCells(keepsName, names);
             element->UpdateRects(m_view);
             if (element->m_bounds.IsEmpty())
                 element->Invalidate(m_view, TRUE);

@@ -135,4 +135,9 @@ private:
     CElement* m_primary = nullptr;
     CPoint m_anchor;
     CPoint m_offset;
+    // Where the elements being dragged were drawn when the drag began or the
+    // drag timer last placed them: a text goes on drawing itself there while
+    // its tracker follows the pointer, so that place is painted again once
+    // the elements take their new place.
+    CRect m_dragStart;
 };

@@ -430,6 +430,15 @@ TEST_F(PictureTest, APictureIsDecodedOnceHoweverOftenItIsLoaded)
     // the device the very same picture.
     ASSERT_EQ(a.Load(pngPath), PICTURE_OK);
     EXPECT_EQ(a.ForDevice(QSize(20, 10), true).cacheKey(), key);
+    // So does another bitmap of that file, without resampling it again;
+    // by nearest pixel it is a picture of its own.
+    CPictureBitmap same;
+    ASSERT_EQ(same.Load(pngPath), PICTURE_OK);
+    const quint64 made = CPictureBitmap::DevicePicturesMade();
+    EXPECT_EQ(same.ForDevice(QSize(20, 10), true).cacheKey(), key);
+    EXPECT_EQ(CPictureBitmap::DevicePicturesMade(), made);
+    EXPECT_NE(same.ForDevice(QSize(20, 10), false).cacheKey(), key);
+    EXPECT_EQ(CPictureBitmap::DevicePicturesMade(), made + 1);
     // Drawn larger, it is handed over as it is.
     EXPECT_EQ(a.ForDevice(QSize(80, 40), true).cacheKey(), a.Image().cacheKey());
 }

@@ -13,6 +13,7 @@
 #include "DialogAnswer.h"
 #include "ElementList.h"
 #include "ElementView.h"
+#include "LogFont.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Mivant.h"
@@ -77,24 +78,6 @@ protected:
     {
         auto* field = Find<QLineEdit>(id);
         return field ? field->text() : QStringLiteral("(no field)");
-    }
-    // What the window shows of the canvas: the window's own backing store,
-    // so that parts not painted again since an edit still show old pixels.
-    QImage Shot()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        QWindow* window = frame->windowHandle();
-        const QPoint at = Surface()->mapTo(frame, QPoint(0, 0));
-        return window->screen()
-            ->grabWindow(window->winId(), at.x(), at.y(), Surface()->width(), Surface()->height())
-            .toImage();
-    }
-    // The canvas painted afresh from the sign, as the shot ought to be.
-    QImage FreshShot()
-    {
-        Surface()->repaint();
-        return Shot();
     }
 };
 
@@ -197,6 +180,39 @@ TEST_F(CanvasFeedbackTest, NoHandlesLeftBehindAfterMoveOrResize)
             EXPECT_NE(box->GetPointRect(), CRect(200, 200, 400, 300));
             Command(ID_EDIT_DELETE);
             ASSERT_TRUE(TheElementList().IsEmpty());
+        }
+    }
+}
+
+// A rich text made smaller or moved by the mouse leaves nothing of its old
+// lines on the canvas, whether the canvas painted on the way or the pointer
+// rested long enough for the text to follow it.
+TEST_F(CanvasFeedbackTest, NothingOfATextStaysWhereItWasDragged)
+{
+    ASSERT_NE(frame, nullptr);
+    auto* text = static_cast<CText*>(TheElementList().CreateElement(QStringLiteral("CText")));
+    text->BeginCreate(view, 300, 300);
+    CLogFont font(text->m_font);
+    font.SetHeight(120);
+    text->SetFont(view, font);
+    text->m_maxLines = 2;
+    text->SetSampleData(view, QStringLiteral("<b>Fresh</b> <i>pears</i>\n"
+                                             "<font face=\"Courier New\">only</font> 2.99"));
+    const CPoint centre = CSelection::PositionRect(text).CenterPoint();
+    Click(centre.x, centre.y);
+    ASSERT_EQ(view->Selection().Primary(), text);
+    for (const bool rest : {false, true}) {
+        for (const bool onHandle : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << (onHandle ? "resize" : "move") << (rest ? ", resting" : ""));
+            const CPoint from = onHandle ? text->m_handles[HANDLE_BOTTOM_RIGHT].CenterPoint()
+                                         : CSelection::PositionRect(text).CenterPoint();
+            const CPoint by = onHandle ? CPoint(-150, -60) : CPoint(90, 140);
+            Shot();
+            PaintedDrag(from, by, rest);
+            ASSERT_EQ(view->Mode(), MODE_SELECT);
+            const QImage shown = Shot();
+            EXPECT_TRUE(shown == FreshShot());
         }
     }
 }

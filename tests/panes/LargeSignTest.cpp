@@ -2,7 +2,8 @@
 // with the elements it touches, never with their square. Counted, not timed:
 // the fonts read at File > Open, the names looked at by Duplicate and Paste,
 // the listed elements looked at by Undo and Redo, and the property panes
-// built by each command.
+// built by each command; and what the canvas shows after everything is
+// dragged.
 #include "Barcode.h"
 #include "Box.h"
 #include "Commands.h"
@@ -10,15 +11,23 @@
 #include "DesignView.h"
 #include "DesignerTest.h"
 #include "ElementList.h"
+#include "Image.h"
 #include "LogFont.h"
 #include "MainFrame.h"
+#include "PictureBitmap.h"
 #include "SignData.h"
 #include "SymbolMatrix.h"
+#include "Table.h"
 #include "Text.h"
 #include "UndoHistory.h"
 
+#include <QImage>
 #include <QSet>
+#include <QStringList>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +45,36 @@ protected:
             const int x = 100 + 40 * (i % 40);
             const int y = 100 + 40 * (i / 40);
             box->SetBounds(view, CRect(x, y, x + 20, y + 20));
+        }
+    }
+    // count rich texts of two lines in two faces, and a box under every
+    // fifth one, in rows over the sign, overlapping their neighbours.
+    void AddRichTexts(int count)
+    {
+        const int columns = std::max(1, int(std::lround(std::sqrt(count * 0.64))));
+        const int pitchX = 1600 / columns;
+        const int pitchY = 2500 / ((count + columns - 1) / columns);
+        for (int i = 0; i < count; ++i) {
+            const int x = 100 + pitchX * (i % columns);
+            const int y = 100 + pitchY * (i / columns);
+            if (i % 5 == 4) {
+                auto* box =
+                    static_cast<CBox*>(TheElementList().CreateElement(QStringLiteral("CBox")));
+                box->SetBounds(view, CRect(x, y, x + pitchX, y + pitchY));
+                continue;
+            }
+            auto* text =
+                static_cast<CText*>(TheElementList().CreateElement(QStringLiteral("CText")));
+            text->BeginCreate(view, x, y);
+            CLogFont font(text->m_font);
+            font.SetFaceName(QStringLiteral("Times New Roman"));
+            font.SetHeight(std::clamp(pitchY / 2, 12, 60));
+            text->SetFont(view, font);
+            // Two lines, as the pane keeps them when they are typed.
+            text->m_maxLines = 2;
+            text->SetSampleData(view, QStringLiteral("<b>Fresh</b> <i>pears</i>\n"
+                                                     "<font face=\"Courier New\">only</font> %1")
+                                          .arg(i));
         }
     }
     // Everything on the sign in a rubber band.
@@ -147,6 +186,141 @@ TEST_F(LargeSignTest, DuplicateAndPasteLookAtEachNameAFewTimes)
     EXPECT_LE(list.NamesLookedAt() - before, 4 * list.GetCount());
     EXPECT_TRUE(NamesDistinct());
     EXPECT_EQ(list.GetAt(3 * kCount - 1)->m_name, QStringLiteral("Box%1").arg(3 * kCount));
+}
+
+// Pasting one element, or a table with its cells, into a sign of many looks
+// at each element's name once, and gives each copy the lowest number free
+// after its kind's name.
+TEST_F(LargeSignTest, PastingLooksAtEachNameOnce)
+{
+    constexpr int kCount = 150;
+    AddBoxes(kCount);
+    CElementList& list = TheElementList();
+    auto* table = static_cast<CTable*>(list.CreateElement(QStringLiteral("CTable")));
+    ASSERT_NE(table, nullptr);
+    table->SetBounds(view, CRect(100, 1500, 500, 1800));
+    ASSERT_TRUE(table->SetFormat(QStringLiteral("<table><tr><td type=\"1\"></td><td "
+                                                "type=\"3\"></td></tr><tr><td type=\"3\"></td>"
+                                                "<td type=\"1\"></td></tr></table>")));
+    // Box5 leaves its number free.
+    CElement* fifth = list.GetAt(4);
+    ASSERT_EQ(fifth->m_name, QStringLiteral("Box5"));
+    const CPoint at = CSelection::PositionRect(fifth).CenterPoint();
+    Click(at.x, at.y);
+    Command(ID_EDIT_DELETE);
+
+    for (CElement* original : {list.GetAt(0), static_cast<CElement*>(table)}) {
+        SCOPED_TRACE(original->m_name.toStdString());
+        const CPoint centre = CSelection::PositionRect(original).CenterPoint();
+        Click(centre.x, centre.y);
+        ASSERT_EQ(view->Selection().Primary(), original);
+        Command(ID_EDIT_COPY);
+        const int before = list.GetCount();
+        const qint64 looked = list.NamesLookedAt();
+        Command(ID_EDIT_PASTE);
+        ASSERT_GT(list.GetCount(), before);
+        EXPECT_LE(list.NamesLookedAt() - looked, list.GetCount());
+        EXPECT_TRUE(NamesDistinct());
+    }
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const CElement* element) {
+        return element->m_name == QStringLiteral("Box5");
+    }));
+}
+
+// Dragging everything on a sign of many rich texts leaves the canvas as a
+// full repaint draws it: nothing of a text stays painted at its old place,
+// whether the canvas painted on the way, or the pointer rested there long
+// enough for the elements to follow it.
+TEST_F(LargeSignTest, ADropOfEverythingLeavesTheCanvasAsAFullRepaintDrawsIt)
+{
+    for (const int count : {200, 2000}) {
+        AddRichTexts(count);
+        Settle();
+        SelectAll();
+        ASSERT_EQ(view->Selection().GetCount(), count);
+        Shot();
+        for (const bool rest : {false, true}) {
+            for (const CPoint by : {CPoint(50, 50), CPoint(-120, 30)}) {
+                SCOPED_TRACE(testing::Message() << count << " elements, by " << by.x << ", " << by.y
+                                                << (rest ? ", resting" : ""));
+                const CPoint grab =
+                    CSelection::PositionRect(TheElementList().GetAt(0)).CenterPoint();
+                PaintedDrag(grab, by, rest);
+                ASSERT_EQ(view->Mode(), MODE_SELECT);
+                ASSERT_EQ(view->Selection().GetCount(), count);
+                const QImage shown = Shot();
+                const QImage fresh = FreshShot();
+                ASSERT_FALSE(fresh.isNull());
+                EXPECT_TRUE(shown == fresh);
+            }
+        }
+        Command(ID_EDIT_DELETE);
+        ASSERT_TRUE(TheElementList().IsEmpty());
+    }
+}
+
+// Pictures of a few photographs shown by many elements are resampled for
+// the canvas once per photograph and size: at File > Open, and not again
+// when a drop, Undo, Redo or an Undo of Delete put the elements elsewhere
+// or back.
+TEST_F(LargeSignTest, PicturesAreResampledOncePerPhotographAndSize)
+{
+    constexpr int kPhotographs = 3;
+    constexpr int kCount = 30;
+    QStringList photographs;
+    for (int n = 0; n < kPhotographs; ++n) {
+        QImage photo(600, 400, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(100 * n, 200, 200));
+        photographs << home.FilePath(QStringLiteral("photo%1.jpg").arg(n));
+        ASSERT_TRUE(photo.save(photographs.back(), "JPG"));
+    }
+    for (int i = 0; i < kCount; ++i) {
+        auto* image =
+            static_cast<CImage*>(TheElementList().CreateElement(QStringLiteral("CImage")));
+        ASSERT_TRUE(image->LoadFile(view, photographs[i % kPhotographs]));
+        const int x = 100 + 300 * (i % 6);
+        const int y = 100 + 250 * (i / 6);
+        const CRect place(x, y, x + 240, y + 160);
+        image->BeginCreate(view, x, y);
+        image->m_pictureRect = place;
+        image->m_frameRect = place;
+        image->SetBounds(view, place);
+    }
+    const QString path = home.FilePath(QStringLiteral("photographs.sgn"));
+    ASSERT_TRUE(frame->Document().OnSaveDocument(path));
+    frame->Document().SetModifiedFlag(false);
+    CPictureBitmap::ClearCache();
+
+    FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(TheElementList().GetCount(), kCount);
+    // At full size every picture covers the same whole pixels; the sign
+    // may have been shown at its own zoom before.
+    view->FullSize();
+    Settle();
+    Surface()->repaint();
+    const quint64 made = CPictureBitmap::DevicePicturesMade();
+    EXPECT_GE(made, quint64(1));
+    EXPECT_LE(made, quint64(2 * kPhotographs));
+
+    SelectAll();
+    ASSERT_EQ(view->Selection().GetCount(), kCount);
+    const CPoint grab = CSelection::PositionRect(TheElementList().GetAt(0)).CenterPoint();
+    Drag(grab.x, grab.y, grab.x + 40, grab.y + 40);
+    Settle();
+    Surface()->repaint();
+    EXPECT_EQ(CPictureBitmap::DevicePicturesMade(), made);
+    for (const int id : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_DELETE, ID_EDIT_UNDO}) {
+        SCOPED_TRACE(id);
+        if (id == ID_EDIT_DELETE)
+            SelectAll();
+        Command(id);
+        Settle();
+        Surface()->repaint();
+        EXPECT_EQ(CPictureBitmap::DevicePicturesMade(), made);
+    }
+    EXPECT_EQ(TopLevelCount(), kCount);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
 // Undo and Redo of a move of many elements find each element of the step

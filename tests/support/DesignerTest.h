@@ -17,10 +17,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSize>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -123,6 +126,44 @@ protected:
         Move((x0 + x1) / 2, (y0 + y1) / 2);
         Move(x1, y1);
         Release(x1, y1);
+    }
+    // A drag by the offset as a canvas on a screen meets it: it paints after
+    // the press and after each move; rest: the pointer rests half way until
+    // the elements followed it (the drag timer fired).
+    void PaintedDrag(CPoint from, CPoint by, bool rest)
+    {
+        const auto painted = [] {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        };
+        Press(from.x, from.y);
+        painted();
+        Move(from.x + by.x / 2, from.y + by.y / 2);
+        painted();
+        if (rest) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !view->DragTimerActive(); }, 10000));
+        }
+        Move(from.x + by.x, from.y + by.y);
+        painted();
+        Release(from.x + by.x, from.y + by.y);
+    }
+    // What the window shows of the canvas: the window's own backing store,
+    // so that parts not painted again since an edit still show old pixels.
+    QImage Shot()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QWindow* window = frame->windowHandle();
+        const QPoint at = Surface()->mapTo(frame, QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), Surface()->width(), Surface()->height())
+            .toImage();
+    }
+    // The canvas painted afresh from the sign, as the shot ought to be.
+    QImage FreshShot()
+    {
+        Surface()->repaint();
+        return Shot();
     }
     // Runs a command as its menu item does; it must be enabled.
     void Command(int id)
