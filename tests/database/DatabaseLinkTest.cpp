@@ -951,8 +951,9 @@ TEST_F(DatabaseBlockTest, TextSourcesAreReadAsTheLinkSays)
 
 // Column names beyond Windows-1252: the schema file holds them as "?", and
 // the link still reads them whole from the header, keeps the declared
-// types, finds a field by the name the sign keeps, and leaves the schema
-// file alone when the sign is opened again.
+// types, finds a field by the name the sign keeps (whole, or as "?" in a
+// sign saved before), and leaves the schema file alone when the sign is
+// opened again.
 TEST_F(DatabaseBlockTest, ColumnNamesTheSchemaFileCannotHoldComeBackWhole)
 {
     const QString csv = dir.filePath("käse.csv");
@@ -988,14 +989,16 @@ TEST_F(DatabaseBlockTest, ColumnNamesTheSchemaFileCannotHoldComeBackWhole)
     ASSERT_TRUE(schema.setFileTime(old, QFileDevice::FileModificationTime));
     schema.close();
 
-    // The sign keeps the field names as "?" too.
+    // The sign keeps the field names whole; one saved when signs held them
+    // as "?" still finds its field.
     const QByteArray bytes = Write(link, dir.path() + "/");
     link.Disconnect();
     Read(bytes, dir.path() + "/");
     ASSERT_TRUE(link.IsConnected());
-    EXPECT_EQ(link.m_textFields.first().name, "??????");
+    EXPECT_EQ(link.m_textFields.first().name, "Жёлтый");
     link.OpenRecordset();
     EXPECT_EQ(link.FieldNames(), (QStringList{"Жёлтый", "Preis"}));
+    EXPECT_EQ(Column(link, "Жёлтый"), (QStringList{"Сыр", "Łódź"}));
     EXPECT_EQ(Column(link, "??????"), (QStringList{"Сыр", "Łódź"}));
     EXPECT_EQ(Column(link, "Preis"), (QStringList{"007", "010"}));
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
