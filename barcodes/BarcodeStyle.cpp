@@ -287,16 +287,9 @@ BOOL CBarcodeStyleList::SaveTo(const QString& path) const
         try {
             CArchive ar(&file, CArchive::store);
             ar << kFileVersion << DWORD(user.size());
-            for (const CBarcodeStyle* style : user) {
-                ar.SetTextSubject(style->name);
+            for (const CBarcodeStyle* style : user)
                 WriteStyleRecord(ar, *style);
-            }
             ar.Flush();
-            if (!AgreeToTextLosses(ar.GetTextLosses(), kSideFileTextLost, path)) {
-                // The old file stays as it was.
-                file.cancelWriting();
-                return FALSE;
-            }
         } catch (const CArchiveException&) {
             error = file.errorString();
         }

@@ -80,8 +80,7 @@ public:
     // Writes the user styles to it; writes nothing at all when there is none.
     // FALSE (after a message) when the file cannot be written whole, the old
     // file then left as it was; FALSE without a word for a file kept as it
-    // is because it could not be read. Text the file cannot hold is named
-    // first, style by style; declined, FALSE and the old file stays.
+    // is because it could not be read.
     BOOL Save() const;
     // The same with a file of the caller's choice.
     void LoadFrom(const QString& path);

@@ -14,6 +14,7 @@
 #include "SourceTable.h"
 #include "TextExport.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -327,25 +328,29 @@ struct TextKey
     bool null = true;
 };
 
-int CompareTextKeys(const TextKey& a, const TextKey& b)
+// Nulls first; texts as the collator orders them, or without one (the C
+// locale) as CompareTextCaseless does.
+int CompareTextKeys(const TextKey& a, const TextKey& b, const QCollator* collator)
 {
     if (a.null || b.null)
         return a.null == b.null ? 0 : (a.null ? -1 : 1);
-    return CompareTextCaseless(a.text, b.text);
+    return collator ? collator->compare(a.text, b.text) : CompareTextCaseless(a.text, b.text);
 }
 
 // The texts of a field for every record, when every value of it is a text
 // or null; empty otherwise (the values are then compared as they are). The
 // beginning all the texts share (codes such as "TAB000...") is left out of
 // the views: it decides nothing. Texts held in one byte a character are
-// widened once, into held.
+// widened once, into held. A collation of a locale may weigh letters
+// together ("ch" in Czech), so for one the texts are left whole
+// (keepShared).
 struct CTextKeys
 {
     std::vector<TextKey> keys;
     QString held;
 };
 
-CTextKeys TextKeys(const CRecordRows& rows, int column)
+CTextKeys TextKeys(const CRecordRows& rows, int column, bool keepShared)
 {
     CTextKeys out;
     qsizetype widened = 0;
@@ -396,7 +401,7 @@ CTextKeys TextKeys(const CRecordRows& rows, int column)
             shared.truncate(same);
         }
     }
-    qsizetype skip = shared.size();
+    qsizetype skip = keepShared ? 0 : shared.size();
     if (skip > 0 && shared[skip - 1].isHighSurrogate())
         --skip;
     if (skip > 0) {
@@ -2140,16 +2145,22 @@ void CDatabaseLink::ApplySort(CRecordset& set) const
     if (!keys.isEmpty()) {
         // A text field is compared through its texts, taken from the
         // records once: a million comparisons then do not each look into
-        // two records' values.
+        // two records' values. Texts follow the user's locale, as a file
+        // manager or a spreadsheet sorts them, case ignored.
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const QCollator* inLocale =
+            collator.locale().language() == QLocale::C ? nullptr : &collator;
         std::vector<CTextKeys> texts;
         for (const auto& key : keys)
-            texts.push_back(TextKeys(set.rows, key.first));
+            texts.push_back(TextKeys(set.rows, key.first, inLocale != nullptr));
         const auto before = [&](int a, int b) {
             for (qsizetype k = 0; k < keys.size(); ++k) {
                 const auto& [column, descending] = keys[k];
                 const std::vector<TextKey>& text = texts[size_t(k)].keys;
-                const int c = text.empty() ? CompareValues(set.rows.At(a, column), set.rows.At(b, column))
-                                           : CompareTextKeys(text[size_t(a)], text[size_t(b)]);
+                const int c = text.empty()
+                                  ? CompareValues(set.rows.At(a, column), set.rows.At(b, column))
+                                  : CompareTextKeys(text[size_t(a)], text[size_t(b)], inLocale);
                 if (c != 0)
                     return descending ? c > 0 : c < 0;
             }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -21,6 +22,30 @@ constexpr WORD kMaxClassNameLength = 64;
 [[noreturn]] void Fail(CArchiveException::Cause cause, const char* what)
 {
     throw CArchiveException(cause, what);
+}
+
+// A string's length prefix: a BYTE below 255, else 0xFF and a WORD below
+// 0xFFFE, else 0xFF, 0xFFFF and a DWORD.
+void WriteLength(CArchive& ar, std::uint64_t length)
+{
+    if (length < 255) {
+        ar << BYTE(length);
+    } else if (length < 0xFFFE) {
+        ar << BYTE(0xFF) << WORD(length);
+    } else {
+        ar << BYTE(0xFF) << WORD(0xFFFF) << DWORD(length);
+    }
+}
+
+DWORD ReadLength(CArchive& ar)
+{
+    DWORD length = ar.ReadByte();
+    if (length == 0xFF) {
+        length = ar.ReadWord();
+        if (length == 0xFFFF)
+            length = ar.ReadDWord();
+    }
+    return length;
 }
 
 } // namespace
@@ -244,48 +269,28 @@ BYTE CArchive::ReadByte()
 
 void CArchive::WriteRawString(const QByteArray& bytes)
 {
-    const auto length = static_cast<std::uint64_t>(bytes.size());
-    if (length < 255) {
-        *this << BYTE(length);
-    } else if (length < 0xFFFE) {
-        *this << BYTE(0xFF) << WORD(length);
-    } else {
-        *this << BYTE(0xFF) << WORD(0xFFFF) << DWORD(length);
-    }
+    WriteLength(*this, static_cast<std::uint64_t>(bytes.size()));
     Write(bytes.constData(), bytes.size());
 }
 
 void CArchive::WriteString(const QString& s)
 {
-    if (m_keepWide) {
-        const QByteArray bytes = ToWindows1252(s);
-        if (!bytes.contains('?') || CharactersWindows1252Lacks(s).isEmpty()) {
-            WriteRawString(bytes);
-            return;
-        }
-        const auto length = static_cast<std::uint64_t>(s.size());
-        *this << BYTE(0xFF) << BYTE(0xFE) << BYTE(0xFF);
-        if (length < 255)
-            *this << BYTE(length);
-        else if (length < 0xFFFF)
-            *this << BYTE(0xFF) << WORD(length);
-        else
-            *this << BYTE(0xFF) << WORD(0xFFFF) << DWORD(length);
-        for (QChar c : s)
-            *this << WORD(c.unicode());
+    const QByteArray bytes = ToWindows1252(s);
+    if (!bytes.contains('?') || CharactersWindows1252Lacks(s).isEmpty()) {
+        WriteRawString(bytes);
         return;
     }
-    WriteRawString(m_textLosses.Convert(s));
+    // A text Windows-1252 cannot hold: the marker FF FE FF, the length in
+    // UTF-16 code units, then the code units.
+    *this << BYTE(0xFF) << WORD(0xFFFE);
+    WriteLength(*this, static_cast<std::uint64_t>(s.size()));
+    for (QChar c : s)
+        *this << WORD(c.unicode());
 }
 
 QByteArray CArchive::ReadRawString()
 {
-    DWORD length = ReadByte();
-    if (length == 0xFF) {
-        length = ReadWord();
-        if (length == 0xFFFF)
-            length = ReadDWord();
-    }
+    const DWORD length = ReadLength(*this);
     EnsureRemaining(length);
     return ReadBytes(length);
 }
@@ -293,17 +298,12 @@ QByteArray CArchive::ReadRawString()
 QString CArchive::ReadString()
 {
     // A wide string carries the marker FF FE FF before its own length in
-    // characters; single-byte writers never produce that word.
+    // code units; the single-byte form never has a length word of 0xFFFE.
     if (BytesRemaining() >= 3 && static_cast<BYTE>(m_buffer->at(m_pos)) == 0xFF &&
         static_cast<BYTE>(m_buffer->at(m_pos + 1)) == 0xFE &&
         static_cast<BYTE>(m_buffer->at(m_pos + 2)) == 0xFF) {
         m_pos += 3;
-        DWORD length = ReadByte();
-        if (length == 0xFF) {
-            length = ReadWord();
-            if (length == 0xFFFF)
-                length = ReadDWord();
-        }
+        const DWORD length = ReadLength(*this);
         if (length > static_cast<DWORD>(BytesRemaining() / 2))
             Fail(CArchiveException::endOfFile, "archive: unexpected end of file");
         QString s(static_cast<qsizetype>(length), Qt::Uninitialized);
@@ -385,9 +385,7 @@ void CArchive::WriteObject(const CObject* object)
     }
     WriteClass(object->GetRuntimeClass());
     m_storeMap.emplace(object, NextIndex());
-    const QString subject = m_textLosses.Subject();
     const_cast<CObject*>(object)->Serialize(*this);
-    m_textLosses.SetSubject(subject);
 }
 
 const CRuntimeClass* CArchive::ReadClass(DWORD* objectIndex)

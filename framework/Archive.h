@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Object.h"
-#include "TextLosses.h"
 #include "Types.h"
 
 #include <QByteArray>
@@ -152,9 +151,10 @@ public:
     void Read(void* data, qsizetype size);
     QByteArray ReadBytes(qsizetype size);
 
-    // Strings: Windows-1252 on disk with a length prefix of 1, 3 or 7 bytes.
-    // A character Windows-1252 lacks is written as '?' and noted, with the
-    // subject being written, among the text losses.
+    // Strings: Windows-1252 on disk with a length prefix of 1, 3 or 7 bytes;
+    // a text Windows-1252 cannot hold is written whole in the wide form (the
+    // byte 0xFF and the word 0xFFFE, the length in code units with the same
+    // prefix, then UTF-16LE code units). Reading takes either form.
     void WriteString(const QString& s);
     QString ReadString();
     // The same with the bytes as they stand.
@@ -216,19 +216,6 @@ public:
 
     static constexpr int kMaxObjectDepth = 64;
 
-    // Keeps every string whole: one that Windows-1252 cannot hold is written
-    // in the wide form ReadString takes, and no loss is noted. For archives
-    // that stay inside the program (undo steps, the clipboard), never files.
-    void SetKeepWideStrings(bool keep) { m_keepWide = keep; }
-
-    // What the strings being written belong to ("Text1", "Title"), for the
-    // text losses. Writing an object keeps the subject it was given.
-    void SetTextSubject(const QString& subject) { m_textLosses.SetSubject(subject); }
-    const QString& GetTextSubject() const { return m_textLosses.Subject(); }
-    // The characters the strings written so far lost, by subject in the
-    // order met, each character once.
-    const CTextLosses& GetTextLosses() const { return m_textLosses; }
-
 private:
     template <class T> CArchive& WriteLE(T v)
     {
@@ -270,8 +257,6 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_flushed = 0;
     QString m_filePath;
-    bool m_keepWide = false;
-    CTextLosses m_textLosses;
 
     // One numbering of classes and objects in order of first appearance.
     DWORD m_mapCount = 1;

@@ -97,20 +97,8 @@ bool CStringMapFile::Save(const CStringMap& map)
     QString error;
     try {
         CArchive ar(&file, CArchive::store);
-        // Each entry's texts are named by the entry, should the file not
-        // hold them.
-        ar.WriteCount(static_cast<DWORD>(map.GetCount()));
-        for (const auto& [name, text] : map.Pairs()) {
-            ar.SetTextSubject(name);
-            ar.WriteString(name);
-            ar.WriteString(text);
-        }
+        ar.WriteStringMap(map);
         ar.Flush();
-        if (!AgreeToTextLosses(ar.GetTextLosses(), kSideFileTextLost, m_filePath)) {
-            // The old file stays as it was.
-            file.cancelWriting();
-            return false;
-        }
     } catch (const CArchiveException&) {
         error = file.errorString();
         if (error.isEmpty())

@@ -35,8 +35,7 @@ public:
     bool Load(CStringMap& map, const QString& folder = QString());
     // Writes the map, or removes the file when the map is empty. Nothing is
     // written before the file has been loaded, nor over a kept file. A
-    // failure is shown and the old file stays. Text the file cannot hold is
-    // named first, entry by entry; declined, the old file stays too.
+    // failure is shown and the old file stays.
     bool Save(const CStringMap& map);
 
     const QString& FilePath() const { return m_filePath; }

@@ -28,7 +28,6 @@ CView* CElement::CurrentView()
 void CElement::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar.SetTextSubject(m_name);
         ar << m_name << DWORD(m_dataSource) << DWORD(m_dataEntryIndex) << m_prompt << m_sourceName
            << DWORD(m_dbReadOnly) << DWORD(m_notPrinted) << DWORD(m_startDataOnly)
            << DWORD(m_mustEnterData) << DWORD(m_useSampleData) << DWORD(m_filterType)

@@ -399,8 +399,9 @@ void CElementList::UpdateAllRects(CView* view)
         element->UpdateRects(view);
 }
 
-// A name is stored in the sign as Windows-1252: a letter that the file
-// cannot hold would come back as '?', so only letters it holds count.
+// A name also heads its field in files of single bytes (the print queue's
+// job files): a letter Windows-1252 lacks would come back from them as
+// '?', so only letters it holds count.
 static bool IsStorable(QChar c)
 {
     return ToWindows1252Char(c) != '?';

@@ -22,12 +22,6 @@ IMPLEMENT_PERSISTENT(CBackground, CImage, 1)
 
 namespace {
 
-// What a picture's path is called when a save would change it.
-QString FileNameSubject(const QString& name)
-{
-    return name + QStringLiteral("'s file name");
-}
-
 // Hundredths of a degree per radian.
 constexpr double kHundredthsPerRadian = 5729.577951307855;
 
@@ -521,15 +515,10 @@ void CImage::Serialize(CArchive& ar)
 {
     CElement::Serialize(ar);
     if (ar.IsStoring()) {
-        const QString subject = ar.GetTextSubject();
-        ar.SetTextSubject(FileNameSubject(m_name));
         ar << StoredPath(m_filePath);
-        ar.SetTextSubject(subject);
         ar << StoredPoint(m_imageAnchor) << StoredRect(m_pictureRect) << DWORD(m_angle)
            << DWORD(m_resampled) << DWORD(m_inverted) << DWORD(m_greyScaled);
-        ar.SetTextSubject(FileNameSubject(m_name));
         ar << StoredPath(m_designFilePath);
-        ar.SetTextSubject(subject);
         ar << DWORD(m_sizeConstraint) << DWORD(m_maintainAspect) << DWORD(m_fastPrint)
            << DWORD(m_horzJustify) << DWORD(m_vertJustify) << DWORD(m_brightness)
            << DWORD(m_contrast) << DWORD(m_gammaCorrection) << DWORD(m_transparency)

@@ -19,9 +19,6 @@ namespace {
 const char* const kDamagedSign =
     "The sign \"%1\" is damaged or is not a sign, and cannot be opened.";
 const char* const kCannotOpen = "Unable to open file %1: %2.";
-const char* const kTextLost =
-    "A sign file keeps only Windows-1252 text. Saving \"%1\" writes these characters as "
-    "\"?\":\n\n%2\n\nSave anyway?";
 const char* const kExportTextLost =
     "A text export keeps only Windows-1252 text. Exporting to \"%1\" writes these characters "
     "as \"?\":\n\n%2\n\nExport anyway?";
@@ -122,7 +119,6 @@ QString PartSubject(SignPart part)
 
 void CallPart(SignPart part, CArchive& ar)
 {
-    ar.SetTextSubject(PartSubject(part));
     const auto& hook = SignHooks().parts[part].serialize;
     if (hook)
         hook(ar);
@@ -191,23 +187,16 @@ void CSignData::Serialize(CArchive& ar)
         const int total = elements.GetProgressWeight() +
                           (hooks.variableItemCount ? hooks.variableItemCount() : 0);
         ar << DWORD(total);
-        ar.SetTextSubject(QStringLiteral("Title"));
-        ar << m_title;
-        ar.SetTextSubject(QStringLiteral("Author"));
-        ar << m_author;
-        ar.SetTextSubject(QStringLiteral("Description"));
-        ar << m_description;
+        ar << m_title << m_author << m_description;
         CProgressScope progress(IDS_SAVING_TEMPLATE, total + 4);
         CallPart(SIGN_PART_PRINTER, ar);
         CallPart(SIGN_PART_PAPER, ar);
         CallPart(SIGN_PART_PRICE_FORMATS, ar);
         CallHook(hooks.removeUnusedVariables);
-        ar.SetTextSubject(PartSubject(SIGN_PART_VARIABLES));
         if (hooks.parts[SIGN_PART_VARIABLES].serialize)
             hooks.parts[SIGN_PART_VARIABLES].serialize(ar);
         else
             ar.WriteCount(0); // an empty variable list
-        ar.SetTextSubject(QString());
         elements.Serialize(ar);
         CallPart(SIGN_PART_DATABASE, ar);
         ar << DWORD(settings.dataViewDocking) << DWORD(settings.sheetPreview)
@@ -340,10 +329,6 @@ BOOL CSignData::OnSaveDocument(const QString& path)
             ar.SetFilePath(path);
             Serialize(ar);
             ar.Flush();
-            // Nothing the user typed is changed without a word: the file
-            // replaces the sign only once the user agreed.
-            if (!AgreeToTextLosses(ar.GetTextLosses(), kTextLost, path))
-                throw CUserException();
         } catch (const CArchiveException&) {
             error = file.errorString();
         } catch (const CUserException&) {

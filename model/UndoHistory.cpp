@@ -55,7 +55,6 @@ QByteArray Content(const CElement* element)
     app.fileVersion = CSignData::kFileVersion;
     try {
         CArchive ar(&data, CArchive::store);
-        ar.SetKeepWideStrings(true);
         ar.WriteObList(std::vector<CElement*>{const_cast<CElement*>(element)});
     } catch (...) {
         data.clear();

@@ -834,7 +834,6 @@ QByteArray CSelection::WriteElements(const std::vector<CElement*>& elements)
     app.fileVersion = 514;
     {
         CArchive ar(&data, CArchive::store);
-        ar.SetKeepWideStrings(true);
         ar.WriteObList(elements);
     }
     app.fileVersion = oldVersion;

@@ -252,17 +252,10 @@ bool CPriceFormatList::SaveLibrary()
         CArchive ar(&file, CArchive::store);
         ar << CPriceFormat::kCurrentVersion << static_cast<int>(m_formats.size() - 1);
         for (const auto& [name, format] : m_formats) {
-            if (format.get() != m_standard) {
-                ar.SetTextSubject(format->m_name);
+            if (format.get() != m_standard)
                 format->Write(ar);
-            }
         }
         ar.Flush();
-        if (!AgreeToTextLosses(ar.GetTextLosses(), kSideFileTextLost, m_libraryPath)) {
-            // The old library stays as it was.
-            file.cancelWriting();
-            return false;
-        }
     } catch (const CArchiveException&) {
         error = file.errorString();
     }

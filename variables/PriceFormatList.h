@@ -107,9 +107,7 @@ public:
     // (the path is not known and the user's file would be lost), nor after
     // it could not be read whole. When the file cannot be written whole
     // (a full disk) the file error is shown, the old file stays as it was
-    // and the answer is false. Text the file cannot hold is named first,
-    // format by format; declined, the old file stays and the answer is
-    // false.
+    // and the answer is false.
     bool SaveLibrary();
     const QString& GetLibraryPath() const { return m_libraryPath; }
     // The library file could not be read whole and is left as it is.

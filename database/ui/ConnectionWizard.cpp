@@ -9,7 +9,6 @@
 #include "ResourceIds.h"
 #include "SqlFormatDlg.h"
 #include "Strings.h"
-#include "TextLosses.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -39,11 +38,6 @@
 #include <optional>
 
 namespace {
-
-const char* const kDataPathNotKept =
-    "The data file \"%1\" cannot be linked: a sign file keeps only Windows-1252 text, and the "
-    "file's path holds characters it lacks (%2), so a saved sign could not find it again. "
-    "Rename the file or its folder and choose it again.";
 
 QString Caption()
 {
@@ -317,19 +311,6 @@ public:
             if (!text.contains(u'/') && !m_folder.isEmpty())
                 source = QDir(m_folder).filePath(text);
             source = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
-        }
-        // The sign keeps the file's path in Windows-1252: a path it would
-        // keep as "?" is refused now, not found missing when the sign opens.
-        if (!connectionString) {
-            CTextLosses lacking;
-            lacking.Note(work.StoredFormOf(source));
-            if (!lacking.IsEmpty()) {
-                AppMessageBox(FormatPlaceholders(kDataPathNotKept,
-                                                 {QDir::toNativeSeparators(source),
-                                                  lacking.Describe()}),
-                              MB_OK | MB_ICONEXCLAMATION);
-                return false;
-            }
         }
         // A connection text typed here is the user's own: its server
         // counts as agreed to.

@@ -1,7 +1,6 @@
 #include "PictureSelect.h"
 
 #include "AppContext.h"
-#include "Codec1252.h"
 #include "DC.h"
 #include "Messages.h"
 #include "ReadableWindows.h"
@@ -42,11 +41,6 @@ struct CPictureFolder
 {
     QString path;
 };
-
-const char* const kPathNotKept =
-    "The picture \"%1\" cannot be placed: a sign file keeps only Windows-1252 text, and the "
-    "picture's path holds characters it lacks (%2), so a saved sign could not find it again. "
-    "Rename the file or its folder and choose it again.";
 
 } // namespace
 
@@ -140,24 +134,6 @@ void CPictureSelect::OnFolderChange()
     }
 }
 
-bool CPictureSelect::SignCanKeepPath(const QString& path)
-{
-    const QString lacking = CharactersWindows1252Lacks(CImage::StoredPath(path));
-    if (lacking.isEmpty())
-        return true;
-    QStringList characters;
-    for (qsizetype i = 0; i < lacking.size(); ++i) {
-        const bool pair = lacking.at(i).isHighSurrogate();
-        characters << lacking.mid(i, pair ? 2 : 1);
-        if (pair)
-            ++i;
-    }
-    AppMessageBox(FormatPlaceholders(kPathNotKept, {QDir::toNativeSeparators(path),
-                                                    characters.join(QStringLiteral(", "))}),
-                  MB_OK | MB_ICONEXCLAMATION);
-    return false;
-}
-
 void CPictureSelect::accept()
 {
     const QStringList files = selectedFiles();
@@ -167,8 +143,6 @@ void CPictureSelect::accept()
         QFileDialog::accept();
         return;
     }
-    if (!path.isEmpty() && !SignCanKeepPath(path))
-        return;
     if (!m_preview->m_bitmap.IsAllocated() || m_preview->m_filePath != path)
         OnFileNameChange(path);
     if (!m_preview->m_bitmap.IsAllocated() || m_preview->m_filePath != path) {

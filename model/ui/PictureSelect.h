@@ -51,12 +51,6 @@ public:
     // (background tells which one asked).
     static std::function<QString(QWidget* parent, bool background)> s_choose;
 
-    // Whether a sign can keep the picture's path: a sign file holds
-    // Windows-1252 text only, and a path it could not hold would point at a
-    // file that is not there once the sign is saved. When it cannot, says
-    // so and what to do.
-    static bool SignCanKeepPath(const QString& path);
-
 public slots:
     void accept() override;
 
@@ -78,7 +72,7 @@ protected:
             if (dialog.exec() == QDialog::Accepted)
                 path = dialog.GetPathName();
         }
-        return path.isEmpty() || SignCanKeepPath(path) ? path : QString();
+        return path;
     }
 
 private:

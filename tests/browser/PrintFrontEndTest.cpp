@@ -646,6 +646,37 @@ TEST_F(PrintFrontEndTest, PlainSignPrintsThroughThePrintDialog)
     EXPECT_EQ(rows, 1);
 }
 
+// A sign named and typed in Polish, Greek, Czech and Japanese is shown in
+// the browser with its title whole and prints every letter.
+TEST_F(PrintFrontEndTest, ASignInEveryLanguageShowsAndPrintsWhole)
+{
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const QStringList lines{
+        QStringLiteral(u"\u015Awie\u017Ce pierogi 4,99 \u20AC"),
+        QStringLiteral(u"\u03A6\u03AD\u03C4\u03B1 \u0394\u03C9\u03B4\u03CE\u03BD\u03B7\u03C2"),
+        QStringLiteral(u"\u0158\u00EDzky \u0160vestkov\u00E1"),
+        QStringLiteral(u"\u62B9\u8336 Uji")};
+    const QString name = QStringLiteral(u"\u0141\u00F3d\u017A.sgn");
+    SaveSign(frame, name, lines);
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(name)));
+    EXPECT_EQ(Field(frame, CBrowseInfoPane::IDC_FILE), name);
+    EXPECT_EQ(Field(frame, CBrowseInfoPane::IDC_TITLE), name);
+
+    const QString pdf = home.FilePath(QStringLiteral("lodz.pdf"));
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CAnswer<CPrintSignDlg> answer(PrintToFileFromTheDialog);
+    messages.Clear();
+    QTest::mouseClick(view->InfoPane()->PrintButton(), Qt::LeftButton);
+    ASSERT_TRUE(Settle([&] { return answer.Answered(); }));
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    const QString text = PdfText(pdf);
+    for (const QString& line : lines)
+        EXPECT_TRUE(text.contains(line)) << text.toStdString();
+}
+
 // A CUPS printer chosen in Print Setup: the front end lists the queue and
 // prints the sign there; the spooler has the job, under the sign's title.
 TEST_F(PrintFrontEndTest, PlainSignPrintsOnACupsPrinter)

@@ -5,6 +5,7 @@
 #include "FileSources.h"
 #include "Messages.h"
 #include "ResourceIds.h"
+#include "ScopedEnv.h"
 #include "TestSupport.h"
 #include "TextExport.h"
 
@@ -414,6 +415,68 @@ TEST_F(DatabaseLinkTest, TextSortIgnoresCaseLetterByLetter)
     EXPECT_EQ(Column(link, "Id"),
               (QStringList{"21", "22", "14", "15", "16", "12", "19", "4", "5", "6", "7", "8",
                            "9", "13", "20", "18", "17", "3", "1", "2", "23", "11", "10"}));
+    link.Disconnect();
+}
+
+// Under a German locale a sort by a text field orders the records as a
+// file manager or a spreadsheet does: accented letters beside their base
+// letters, case ignored; descending is the same order turned round.
+TEST_F(DatabaseLinkTest, TextSortFollowsTheUsersLocale)
+{
+    const QStringList words = {u"Wei\u00DFwurst"_qs,
+                               u"\u017Burek \u015Bl\u0105ski"_qs,
+                               u"Kie\u0142basa"_qs,
+                               u"\u0106wik\u0142a"_qs,
+                               u"\u0158\u00EDzky"_qs,
+                               u"K\u00E4sesp\u00E4tzle"_qs,
+                               u"\u0160vestkov\u00E1"_qs,
+                               "zander",
+                               "Cebula",
+                               u"\u00C4pfel"_qs,
+                               "apfelmus",
+                               "Sauerkraut"};
+    {
+        const QString name = QStringLiteral("deli-fixture");
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dir.filePath("deli.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("CREATE TABLE Goods (Id INTEGER PRIMARY KEY, Name TEXT)"));
+        for (int i = 0; i < words.size(); ++i) {
+            ASSERT_TRUE(query.prepare("INSERT INTO Goods VALUES (?, ?)"));
+            query.addBindValue(i + 1);
+            query.addBindValue(words[i]);
+            ASSERT_TRUE(query.exec());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("deli-fixture"));
+
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    ASSERT_TRUE(link.Connect("Provider=QSQLITE;Data Source=" + dir.filePath("deli.db"), TRUE));
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable("Goods"));
+    ASSERT_EQ(link.OpenRecordset(), int(words.size()));
+    ASSERT_TRUE(link.SortBy("Name"));
+    const QStringList ascending = {u"\u00C4pfel"_qs,
+                                   "apfelmus",
+                                   "Cebula",
+                                   u"\u0106wik\u0142a"_qs,
+                                   u"K\u00E4sesp\u00E4tzle"_qs,
+                                   u"Kie\u0142basa"_qs,
+                                   u"\u0158\u00EDzky"_qs,
+                                   "Sauerkraut",
+                                   u"\u0160vestkov\u00E1"_qs,
+                                   u"Wei\u00DFwurst"_qs,
+                                   "zander",
+                                   u"\u017Burek \u015Bl\u0105ski"_qs};
+    EXPECT_EQ(Column(link, "Name"), ascending);
+    ASSERT_EQ(link.OpenRecordset("SELECT * FROM Goods ORDER BY Name DESC"), int(words.size()));
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(Column(link, "Name"), descending);
     link.Disconnect();
 }
 
@@ -951,8 +1014,9 @@ TEST_F(DatabaseBlockTest, TextSourcesAreReadAsTheLinkSays)
 
 // Column names beyond Windows-1252: the schema file holds them as "?", and
 // the link still reads them whole from the header, keeps the declared
-// types, finds a field by the name the sign keeps, and leaves the schema
-// file alone when the sign is opened again.
+// types, finds a field by the name the sign keeps (whole, or as "?" in a
+// sign saved before), and leaves the schema file alone when the sign is
+// opened again.
 TEST_F(DatabaseBlockTest, ColumnNamesTheSchemaFileCannotHoldComeBackWhole)
 {
     const QString csv = dir.filePath("käse.csv");
@@ -988,14 +1052,16 @@ TEST_F(DatabaseBlockTest, ColumnNamesTheSchemaFileCannotHoldComeBackWhole)
     ASSERT_TRUE(schema.setFileTime(old, QFileDevice::FileModificationTime));
     schema.close();
 
-    // The sign keeps the field names as "?" too.
+    // The sign keeps the field names whole; one saved when signs held them
+    // as "?" still finds its field.
     const QByteArray bytes = Write(link, dir.path() + "/");
     link.Disconnect();
     Read(bytes, dir.path() + "/");
     ASSERT_TRUE(link.IsConnected());
-    EXPECT_EQ(link.m_textFields.first().name, "??????");
+    EXPECT_EQ(link.m_textFields.first().name, "Жёлтый");
     link.OpenRecordset();
     EXPECT_EQ(link.FieldNames(), (QStringList{"Жёлтый", "Preis"}));
+    EXPECT_EQ(Column(link, "Жёлтый"), (QStringList{"Сыр", "Łódź"}));
     EXPECT_EQ(Column(link, "??????"), (QStringList{"Сыр", "Łódź"}));
     EXPECT_EQ(Column(link, "Preis"), (QStringList{"007", "010"}));
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly));

@@ -20,6 +20,7 @@
 #include "PrintCommands.h"
 #include "PrintStation.h"
 #include "Printer.h"
+#include "ScopedEnv.h"
 #include "SignApp.h"
 #include "SignData.h"
 #include "TestSupport.h"
@@ -313,19 +314,6 @@ TEST(FilterPrintTest, AFilteredRunPrintedTwice)
     frame->Document().SetModifiedFlag(false);
     app.ExitInstance();
 }
-
-// The user's locale for a test, the one before put back after it.
-class CScopedLocale
-{
-public:
-    explicit CScopedLocale(const QLocale& locale) : m_previous(QLocale()) { QLocale::setDefault(locale); }
-    ~CScopedLocale() { QLocale::setDefault(m_previous); }
-    CScopedLocale(const CScopedLocale&) = delete;
-    CScopedLocale& operator=(const CScopedLocale&) = delete;
-
-private:
-    QLocale m_previous;
-};
 
 // A till's price list as a German shop keeps it: semicolons between the
 // fields, decimal commas in the numbers, and a price nobody knows yet.

@@ -116,6 +116,8 @@ TEST(Archive, PrimitivesAreLittleEndian)
     EXPECT_EQ(ar.BytesRemaining(), 0);
 }
 
+// Both forms of a string take the same length prefix: a single-byte string
+// counts bytes, a wide one (after the marker FF FE FF) UTF-16 code units.
 TEST(Archive, StringLengthPrefixes)
 {
     struct Case
@@ -132,90 +134,79 @@ TEST(Archive, StringLengthPrefixes)
         {65534, "fffffffeff0000"},
         {70000, "ffffff70110100"},
     };
-    for (const Case& c : cases) {
-        const QString text(c.length, QChar(u'x'));
-        const QByteArray bytes = Store([&](CArchive& ar) { ar << text; });
-        const QByteArray prefix = Hex(c.prefix);
-        ASSERT_EQ(bytes.size(), prefix.size() + c.length) << c.length;
-        EXPECT_EQ(bytes.left(prefix.size()).toHex(), QByteArray(c.prefix)) << c.length;
+    for (const QChar letter : {QChar(u'x'), QChar(0x03A9)}) {
+        const bool wide = letter != u'x';
+        for (const Case& c : cases) {
+            if (wide && c.length == 0)
+                continue;
+            const QString text(c.length, letter);
+            const QByteArray bytes = Store([&](CArchive& ar) { ar << text; });
+            const QByteArray prefix = (wide ? QByteArray("fffeff") : QByteArray()) + c.prefix;
+            ASSERT_EQ(bytes.size(), prefix.size() / 2 + c.length * (wide ? 2 : 1)) << c.length;
+            EXPECT_EQ(bytes.left(prefix.size() / 2).toHex(), prefix) << c.length;
+            if (wide) {
+                EXPECT_EQ(bytes.mid(prefix.size() / 2, 2).toHex(), QByteArray("a903"));
+            }
 
+            QByteArray copy = bytes;
+            CArchive ar(&copy, CArchive::load);
+            EXPECT_EQ(ar.ReadString(), text) << c.length;
+            EXPECT_EQ(ar.BytesRemaining(), 0);
+        }
+    }
+}
+
+// A string Windows-1252 holds is written one byte a character, as ever
+// (a '?' of its own too); any other is written whole in the wide form.
+TEST(Archive, StringsAreWindows1252OnDiskUnlessTheyCannotBe)
+{
+    struct Case
+    {
+        QString text;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {QStringLiteral(u"\u20AC5 caf\u00E9?"), "08803520636166e93f"},
+        {QStringLiteral(u"\u0081\u009D"), "02819d"}, // unassigned bytes survive as they are
+        {QStringLiteral(u"\u20AC5 \u4E2D"), "fffeff04ac2035002000 2d4e"},
+        {QStringLiteral(u"\u0141\u00F3d\u017A?"), "fffeff054101f30064007a013f00"},
+        {QString::fromUcs4(U"\U0001F600"), "fffeff023dd800de"}, // a surrogate pair whole
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes = Store([&](CArchive& ar) { ar << c.text; });
+        EXPECT_EQ(bytes.toHex(), QByteArray(c.hex).replace(' ', "")) << c.hex;
         QByteArray copy = bytes;
         CArchive ar(&copy, CArchive::load);
-        EXPECT_EQ(ar.ReadString(), text) << c.length;
+        EXPECT_EQ(ar.ReadString(), c.text) << c.hex;
         EXPECT_EQ(ar.BytesRemaining(), 0);
     }
 }
 
-TEST(Archive, StringsAreWindows1252OnDisk)
+// A file may mix both forms string by string, in maps as anywhere; a wide
+// string written by another program reads as well.
+TEST(Archive, ReadsBothFormsMixed)
 {
-    const QString text = QStringLiteral(u"\u20AC5 caf\u00E9 \u4E2D");
-    const QByteArray bytes = Store([&](CArchive& ar) { ar << text; });
-    EXPECT_EQ(bytes.toHex(), QByteArray("09803520636166e9203f"));
-    QByteArray copy = bytes;
-    CArchive ar(&copy, CArchive::load);
-    EXPECT_EQ(ar.ReadString(), QStringLiteral(u"\u20AC5 caf\u00E9 ?"));
-}
-
-// Every character a string loses on the way to Windows-1252 is noted under
-// what it belongs to, each once, so that a save can name them; a string that
-// loses nothing notes nothing, even with a '?' of its own.
-TEST(Archive, LostCharactersAreNotedByWhatTheyBelongTo)
-{
-    QString described;
-    std::vector<CTextLosses::Loss> losses;
-    const QByteArray bytes = Store([&](CArchive& ar) {
-        ar.SetTextSubject("Title");
-        ar << QStringLiteral(u"Caf\u00E9?");
-        ar.SetTextSubject("Text1");
-        ar << QStringLiteral(u"\u0141\u00F3d\u017A");
-        ar.SetTextSubject("Picture1's file name");
-        ar << QStringLiteral(u"\u03A9mega.png");
-        ar.SetTextSubject("Text1");
-        ar << QStringLiteral(u"\u017A\u0141") + QString::fromUcs4(U"\U0001F600");
-        losses = ar.GetTextLosses().Losses();
-        described = ar.GetTextLosses().Describe();
-    });
-    EXPECT_EQ(bytes.toHex(), QByteArray("05436166e93f"
-                                        "043ff3643f"
-                                        "093f6d6567612e706e67"
-                                        "043f3f3f3f"));
-    ASSERT_EQ(losses.size(), 2u);
-    EXPECT_EQ(losses[0].subject, "Text1");
-    EXPECT_EQ(described, QStringLiteral(u"Text1: \u0141, \u017A, ") +
-                             QString::fromUcs4(U"\U0001F600") +
-                             QStringLiteral(u"; Picture1's file name: \u03A9"));
-}
-
-// Archives that stay inside the program (undo steps, the clipboard) keep
-// such strings whole in the wide form; every other string stays one byte
-// a character, and nothing is noted as lost.
-TEST(Archive, KeepsWideStringsWhenAsked)
-{
-    const QString wide =
-        QStringLiteral(u"\u0416\u0451\u043B\u0442\u044B\u0439 ") + QString::fromUcs4(U"\U0001F600");
-    const QString longWide = QString(300, QChar(0x03A9));
-    bool lost = true;
+    CStringMap map;
+    map.SetAt(QStringLiteral(u"Z\u0142oty"), QStringLiteral("PLN"));
+    map.SetAt(QStringLiteral("Euro"), QStringLiteral(u"\u20AC"));
+    map.SetAt(QStringLiteral(u"\u65E5\u672C"), QStringLiteral(u"\u5186"));
+    const QString greek = QStringLiteral(u"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03CC");
     QByteArray bytes = Store([&](CArchive& ar) {
-        ar.SetKeepWideStrings(true);
-        ar << QStringLiteral(u"Caf\u00E9") << wide << longWide;
-        lost = !ar.GetTextLosses().IsEmpty();
-    });
-    EXPECT_FALSE(lost);
-    EXPECT_EQ(bytes.left(5).toHex(), QByteArray("04436166e9"));
-    EXPECT_EQ(bytes.mid(5, 4).toHex(), QByteArray("fffeff09"));
-    CArchive ar(&bytes, CArchive::load);
-    EXPECT_EQ(ar.ReadString(), QStringLiteral(u"Caf\u00E9"));
-    EXPECT_EQ(ar.ReadString(), wide);
-    EXPECT_EQ(ar.ReadString(), longWide);
-    EXPECT_EQ(ar.BytesRemaining(), 0);
-}
-
-TEST(Archive, ReadsWideStrings)
-{
-    QByteArray bytes = Hex("fffeff02"
+                           ar << QStringLiteral(u"Caf\u00E9") << greek << QString() << DWORD(7);
+                           ar.WriteStringMap(map);
+                       }) +
+                       Hex("fffeff02"
                            "4100ac20");
     CArchive ar(&bytes, CArchive::load);
+    EXPECT_EQ(ar.ReadString(), QStringLiteral(u"Caf\u00E9"));
+    EXPECT_EQ(ar.ReadString(), greek);
+    EXPECT_EQ(ar.ReadString(), QString());
+    EXPECT_EQ(ar.ReadDWord(), 7u);
+    CStringMap read;
+    ar.ReadStringMap(read);
+    EXPECT_EQ(read, map);
     EXPECT_EQ(ar.ReadString(), QStringLiteral(u"A\u20AC"));
+    EXPECT_EQ(ar.BytesRemaining(), 0);
 }
 
 TEST(Archive, Counts)
@@ -412,7 +403,7 @@ TEST(Archive, EveryTruncationIsAnEndOfFileError)
     CStringMap map;
     map.SetAt("key", "value");
     const QByteArray full = Store([&](CArchive& ar) {
-        ar << QString("name") << DWORD(9);
+        ar << QString("name") << DWORD(9) << QStringLiteral(u"\u0141\u00F3d\u017A");
         ar.WriteObject(&holder);
         ar.WriteStringMap(map);
         ar.WritePlainArray(std::vector<DWORD>{1, 2, 3});
@@ -424,6 +415,7 @@ TEST(Archive, EveryTruncationIsAnEndOfFileError)
         try {
             ar.ReadString();
             ar.ReadDWord();
+            ar.ReadString();
             object = ar.ReadObject(RUNTIME_CLASS(CTestHolder));
             CStringMap m;
             ar.ReadStringMap(m);
@@ -478,6 +470,8 @@ TEST(Archive, HostileLengthsDoNotAllocate)
         Hex("ffffffffffff7f"),       // string of 2 GB
         Hex("ffffffffffffff"),       // string of 4 GB
         Hex("fffeffffffffffffff7f"), // wide string of 2 G characters
+        Hex("fffeffffffffffffffff"), // wide string of 4 G characters
+        Hex("fffeff0341004200"),     // wide string longer than what follows
     };
     for (QByteArray bytes : cases) {
         CArchive ar(&bytes, CArchive::load);

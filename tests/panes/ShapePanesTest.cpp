@@ -466,10 +466,9 @@ TEST_F(ShapePanesTest, NameIsCheckedAtEachKeystroke)
     EXPECT_TRUE(frame->Document().IsModified());
 }
 
-// The sign stores names in Windows-1252: a name with a letter the file
-// cannot hold is refused as the name rule refuses any bad name (it used to
-// come back from the file as "?a"), and one it can hold is saved and read
-// back as typed.
+// Names head their fields in files of single bytes: a name with a letter
+// Windows-1252 lacks is refused as the name rule refuses any bad name, and
+// one of the byte set is saved and read back as typed.
 TEST_F(ShapePanesTest, NamesAreThoseTheSignFileCanStore)
 {
     CLine* line = AddLine(CPoint(0, 0), CPoint(100, 0));

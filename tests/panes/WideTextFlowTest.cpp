@@ -24,6 +24,8 @@
 #include "Paper.h"
 #include "PaperStockDlg.h"
 #include "PdfSupport.h"
+#include "PriceField.h"
+#include "PriceFormatList.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintToPdf.h"
@@ -335,56 +337,119 @@ INSTANTIATE_TEST_SUITE_P(Sources, WideTextLinkTest,
                                                                                      : "Workbook");
                          });
 
-TEST_F(WideTextFlowTest, ASaveThatWouldChangeTypedTextAsksFirst)
+// A delicatessen's sign typed in Polish, Greek, Czech and Japanese, with the
+// sample text of a keyboard element and a price in a format named in Polish,
+// is saved into a folder of Polish letters with File > Save As, closed, and
+// opened again with File > Open: every letter comes back whole, on the canvas
+// and on paper, without a question, and the format is one format still.
+TEST_F(WideTextFlowTest, TypedTextInEveryLanguageSurvivesASave)
 {
     ASSERT_TRUE(Start());
+    const QString typed = QStringLiteral(u"\u015Awie\u017Ce pierogi \u2014 3 szt. 4,99 \u20AC\n"
+                                         u"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03CC "
+                                         u"\u03C6\u03B1\u03B3\u03B7\u03C4\u03CC\n"
+                                         u"\u0158\u00EDzky \u0160vestkov\u00E1\n"
+                                         u"\u62B9\u8336 Uji");
+    const QString sample = QStringLiteral(u"Kie\u0142basa z \u0141odzi");
+    const QString zloty = QStringLiteral(u"Z\u0142oty");
+
     auto* text = dynamic_cast<CText*>(Place(ID_TOOL_TEXT, 30, 40));
     ASSERT_NE(text, nullptr);
+    const QStringList lines = typed.split(u'\n');
+    TypeText(lines.front());
+    for (const QString& line : lines.mid(1)) {
+        QTest::keyClick(TextField(), Qt::Key_Return);
+        TypeLetters(TextField(), line);
+    }
+    ASSERT_EQ(text->GetText(), typed);
+    const QString textName = text->m_name;
 
-    // Text of the byte set saves without a question.
-    const QString byteText = QStringLiteral(u"Cr\u00E8me br\u00FBl\u00E9e 5 \u20AC Stra\u00DFe");
-    TypeText(byteText);
-    ASSERT_EQ(text->GetText(), byteText);
-    const QString sign = home.FilePath("typed.sgn");
+    auto* linked = dynamic_cast<CText*>(Place(ID_TOOL_TEXT, 30, 400));
+    ASSERT_NE(linked, nullptr);
+    Choose(Control<QComboBox>(Pane(), 1000), QStringLiteral("Keyboard"));
+    ASSERT_EQ(linked->m_dataSource, SOURCE_KEYBOARD);
+    TypeText(sample);
+    ASSERT_EQ(linked->m_sampleText, sample);
+    const QString linkedName = linked->m_name;
+
+    // The format as the wizard makes it, then chosen in the price's pane.
+    CPriceFormat format = *ThePriceFormatList().GetStandardFormat();
+    format.m_name = zloty;
+    format.m_partText[CPriceFormat::PART_PRIMARY_SYMBOL] = QStringLiteral(u"z\u0142");
+    format.m_partText[CPriceFormat::PART_DECIMAL_SEPARATOR] = QStringLiteral(",");
+    format.m_symbolAfterAmount = TRUE;
+    ASSERT_NE(ThePriceFormatList().AddFormat(format), nullptr);
+    auto* price = dynamic_cast<CPriceField*>(Place(ID_TOOL_PRICE, 500, 400));
+    ASSERT_NE(price, nullptr);
+    Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+    Choose(Control<QComboBox>(Pane(), 1059), zloty);
+    ASSERT_EQ(price->GetFormatName(), zloty);
+    const QString priceName = price->m_name;
+
+    ASSERT_TRUE(QDir(home.FilePath("")).mkpath(QStringLiteral(u"\u0141\u00F3d\u017A")));
+    const QString sign = home.FilePath(QStringLiteral(u"\u0141\u00F3d\u017A/delikatesy.sgn"));
     messages.Clear();
     SaveAs(sign);
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     ASSERT_TRUE(QFile::exists(sign));
     EXPECT_FALSE(frame->Document().IsModified());
-    const QByteArray before = Bytes(sign);
-    EXPECT_TRUE(before.contains(ToWindows1252(byteText)));
 
-    // Polish letters: the canvas's text is what the pane shows.
-    const QString typed = QStringLiteral(u"\u0141\u00F3d\u017A");
-    TypeText(typed);
+    // Closed, and opened again.
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    ASSERT_EQ(TheElementList().GetCount(), 0);
+    FrameHooks().chooseFile = [sign](QWidget*, const CFileChoice&) { return sign; };
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_EQ(frame->Document().GetPathName(), sign);
+    const auto named = [](const QString& name) {
+        for (CElement* element : TheElementList().Elements()) {
+            if (element->m_name == name)
+                return element;
+        }
+        return static_cast<CElement*>(nullptr);
+    };
+    auto* textAgain = dynamic_cast<CText*>(named(textName));
+    ASSERT_NE(textAgain, nullptr);
+    EXPECT_EQ(textAgain->GetText(), typed);
+    auto* linkedAgain = dynamic_cast<CText*>(named(linkedName));
+    ASSERT_NE(linkedAgain, nullptr);
+    EXPECT_EQ(linkedAgain->m_sampleText, sample);
+    EXPECT_EQ(linkedAgain->GetText(), sample);
+    auto* priceAgain = dynamic_cast<CPriceField*>(named(priceName));
+    ASSERT_NE(priceAgain, nullptr);
+    EXPECT_EQ(priceAgain->GetFormatName(), zloty);
+    EXPECT_EQ(ThePriceFormatList().GetFormatNames(true).count(zloty), 1);
+    for (const QString& name : ThePriceFormatList().GetFormatNames(true))
+        EXPECT_FALSE(name.contains(u'?')) << name.toStdString();
+
+    // The pane shows the text whole, and the paper holds every letter.
+    const CPoint centre = view->LPtoDP(textAgain->m_bounds.CenterPoint());
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(centre.x, centre.y));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->ShownElement() == textAgain; }, 10000));
     EXPECT_EQ(TextField()->toPlainText(), typed);
-    EXPECT_EQ(text->GetText(), typed);
-    ASSERT_TRUE(frame->Document().IsModified());
-
-    // Gone back from: the file is as it was and the sign still unsaved.
-    messages.QueueAnswer(IDNO);
-    Save();
-    ASSERT_EQ(messages.Count(), 1);
-    const QString question = messages.LastText();
-    EXPECT_TRUE(question.contains(text->m_name + QStringLiteral(u": \u0141, \u017A")))
-        << question.toStdString();
-    EXPECT_TRUE(question.contains(QStringLiteral("Save anyway?"))) << question.toStdString();
-    EXPECT_EQ(Bytes(sign), before);
-    EXPECT_TRUE(frame->Document().IsModified());
-    EXPECT_EQ(text->GetText(), typed);
-
-    // Saved anyway: the file holds "?" for each letter it cannot hold, the
-    // sign in memory keeps them.
-    messages.Clear();
-    messages.QueueAnswer(IDYES);
-    Save();
-    ASSERT_EQ(messages.Count(), 1);
-    EXPECT_EQ(messages.LastText(), question);
-    const QByteArray after = Bytes(sign);
-    EXPECT_NE(after, before);
-    EXPECT_TRUE(after.contains(ToWindows1252(QStringLiteral(u"?\u00F3d?"))));
-    EXPECT_FALSE(frame->Document().IsModified());
-    EXPECT_EQ(text->GetText(), typed);
+    // Printed from the print station: the keyboard element waits for its
+    // data, the typed text prints whole.
+    const QString pdf = home.FilePath("delikatesy.pdf");
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+    CPrintCommands* commands = CPrintCommands::Of(frame);
+    ASSERT_TRUE(commands->IsStationOpen());
+    CPrintBatchDlg* batch = commands->BatchDialog();
+    ASSERT_NE(batch, nullptr);
+    Control<QComboBox>(batch, CPrintBatchDlg::IDC_DESTINATION)->setCurrentIndex(1);
+    Control<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+    auto* back = Control<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+    back->click();
+    if (commands->IsStationOpen())
+        back->click();
+    ASSERT_EQ(PdfPageCount(pdf), 1) << messages.LastText().toStdString();
+    const QString printed = Blankless(PdfText(pdf));
+    for (const QString& line : lines)
+        EXPECT_TRUE(printed.contains(Blankless(line))) << line.toStdString();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
 // The text export names the letters it cannot hold before it writes:
@@ -506,10 +571,9 @@ TEST_F(WideTextFlowTest, LettersTheFaceLacksPrintInAFallbackFaceAtTheMeasuredWid
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
-// A picture whose path a sign cannot hold is refused when it is chosen, so
-// that no saved sign names a file that is not there; one of the byte set in
-// the same folders is placed.
-TEST_F(WideTextFlowTest, APictureWhosePathTheSignCannotHoldIsRefused)
+// Pictures in a folder of Cyrillic letters or with a Greek name are placed
+// without a word and found again when the sign is saved and opened.
+TEST_F(WideTextFlowTest, APictureInAFolderOfAnyLanguageIsPlacedAndKept)
 {
     ASSERT_TRUE(Start());
     QImage photo(40, 30, QImage::Format_RGB32);
@@ -519,39 +583,41 @@ TEST_F(WideTextFlowTest, APictureWhosePathTheSignCannotHoldIsRefused)
     const QString inFolder =
         home.FilePath(QStringLiteral(u"\u0416\u0451\u043B\u0442\u044B\u0439/photo.png"));
     const QString named = home.FilePath(QStringLiteral(u"\u03A9mega.png"));
-    const QString accented = home.FilePath(QStringLiteral(u"caf\u00E9.png"));
-    for (const QString& path : {inFolder, named, accented})
+    const QString paths[] = {inFolder, named};
+    for (const QString& path : paths)
         ASSERT_TRUE(photo.save(path, "PNG")) << path.toStdString();
 
     QString chosen;
     CImageSelect::s_choose = [&chosen](QWidget*, bool) { return chosen; };
-    const struct
-    {
-        QString path;
-        QString lacking;
-    } refused[] = {{inFolder, QStringLiteral(u"\u0416, \u0451, \u043B, \u0442, \u044B, \u0439")},
-                   {named, QStringLiteral(u"\u03A9")}};
-    for (const auto& c : refused) {
-        chosen = c.path;
+    QStringList names;
+    int y = 100;
+    for (const QString& path : paths) {
+        chosen = path;
         messages.Clear();
-        frame->UpdateActionsNow();
-        frame->Action(ID_TOOL_PICTURE)->trigger();
-        ASSERT_EQ(messages.Count(), 1) << c.path.toStdString();
-        const QString said = messages.LastText();
-        EXPECT_TRUE(said.contains(QStringLiteral("(") + c.lacking + QStringLiteral(")")))
-            << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("Rename the file or its folder")))
-            << said.toStdString();
-        EXPECT_EQ(view->PendingElement(), nullptr);
-        EXPECT_EQ(TheElementList().GetCount(), 0);
+        auto* picture = dynamic_cast<CImage*>(Place(ID_TOOL_PICTURE, 100, y));
+        ASSERT_NE(picture, nullptr) << messages.LastText().toStdString();
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        EXPECT_EQ(picture->m_filePath, path);
+        names << picture->m_name;
+        y += 300;
     }
 
-    chosen = accented;
-    messages.Clear();
-    auto* picture = dynamic_cast<CImage*>(Place(ID_TOOL_PICTURE, 100, 100));
-    ASSERT_NE(picture, nullptr) << messages.LastText().toStdString();
+    const QString sign = home.FilePath("pictures.sgn");
+    SaveAs(sign);
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    FrameHooks().chooseFile = [sign](QWidget*, const CFileChoice&) { return sign; };
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
-    EXPECT_EQ(picture->m_filePath, accented);
+    ASSERT_EQ(TheElementList().GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        auto* picture = dynamic_cast<CImage*>(TheElementList().GetAt(i));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->m_name, names[i]);
+        EXPECT_EQ(picture->m_filePath, paths[i]);
+        EXPECT_TRUE(picture->m_bitmap.IsAllocated()) << paths[i].toStdString();
+    }
 }
 
 } // namespace

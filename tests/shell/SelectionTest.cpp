@@ -230,7 +230,7 @@ TEST_F(SelectionTest, ClipboardCarriesElementsToAnotherSign)
 {
     b->m_dataSource = SOURCE_DATABASE;
     b->m_sourceName = QStringLiteral("Price");
-    // Letters a sign file cannot hold travel whole.
+    // Letters beyond Windows-1252 travel whole.
     b->m_prefix = QStringLiteral(u"\u03A9 ");
     Sel().DeselectAll();
     Sel().AddElement(a);

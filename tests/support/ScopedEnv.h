@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QtGlobal>
 
 #include <ctime>
@@ -45,4 +46,20 @@ private:
     QByteArray m_name;
     QByteArray m_old;
     bool m_wasSet;
+};
+
+// The user's locale for a test, the one before put back after it.
+class CScopedLocale
+{
+public:
+    explicit CScopedLocale(const QLocale& locale) : m_previous(QLocale())
+    {
+        QLocale::setDefault(locale);
+    }
+    ~CScopedLocale() { QLocale::setDefault(m_previous); }
+    CScopedLocale(const CScopedLocale&) = delete;
+    CScopedLocale& operator=(const CScopedLocale&) = delete;
+
+private:
+    QLocale m_previous;
 };

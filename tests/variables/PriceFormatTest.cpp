@@ -445,31 +445,25 @@ TEST_F(PriceFormatTest, LibraryRoundTripsThroughTheProgramFolder)
     EXPECT_EQ(messages.Count(), 0);
 }
 
-// A format whose symbol the library cannot hold is named with its letters
-// before the library is written: gone back from, the file stays byte for
-// byte; written anyway, it holds "?" for them.
-TEST_F(PriceFormatTest, LettersTheLibraryCannotHoldAreNamedBeforeWriting)
+// A format named and made in any language is written whole without a
+// question and comes back as one format of that name.
+TEST_F(PriceFormatTest, FormatsInEveryLanguageAreKeptWhole)
 {
     list.LoadLibrary();
     list.AddFormat(SampleFormat("Sale"));
-    ASSERT_TRUE(list.SaveLibrary());
-    EXPECT_EQ(messages.Count(), 0);
-    const QByteArray before = ReadLibrary();
-
-    CPriceFormat zloty = SampleFormat("Zloty");
+    CPriceFormat zloty = SampleFormat(QStringLiteral(u"Z\u0142oty"));
     zloty.m_partText[0] = QStringLiteral(u"z\u0142");
     list.AddFormat(zloty);
-    messages.QueueAnswer(IDNO);
-    EXPECT_FALSE(list.SaveLibrary());
-    ASSERT_EQ(messages.Count(), 1);
-    EXPECT_TRUE(messages.LastText().contains(QStringLiteral(u"Zloty: \u0142")))
-        << messages.LastText().toStdString();
-    EXPECT_EQ(ReadLibrary(), before);
+    ASSERT_TRUE(list.SaveLibrary());
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 
-    messages.QueueAnswer(IDYES);
-    EXPECT_TRUE(list.SaveLibrary());
-    EXPECT_EQ(messages.Count(), 2);
-    EXPECT_TRUE(ReadLibrary().contains(QByteArray("\x02z?", 3))) << ReadLibrary().toHex().toStdString();
+    CPriceFormatList again;
+    ASSERT_TRUE(again.LoadLibrary());
+    const CPriceFormat* read = again.FindFormat(QStringLiteral(u"Z\u0142oty"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->m_partText[0], QStringLiteral(u"z\u0142"));
+    EXPECT_EQ(again.GetFormatNames(true).count(QStringLiteral(u"Z\u0142oty")), 1);
+    EXPECT_NE(again.FindFormat("Sale"), nullptr);
 }
 
 TEST_F(PriceFormatTest, LibraryRecordLayout)

@@ -100,31 +100,23 @@ TEST_F(ScriptStoreTest, ScriptsRoundTripThroughTheProgramFolder)
     EXPECT_EQ(messages.Count(), 0);
 }
 
-// A script whose text the file cannot hold is named, with its letters,
-// before the file is written: gone back from, the file stays byte for byte;
-// written anyway, it holds "?" for them.
-TEST_F(ScriptStoreTest, LettersTheFileCannotHoldAreNamedBeforeWriting)
+// A script in any language is written whole without a question, beside
+// scripts of the byte set written as ever, and reads back whole.
+TEST_F(ScriptStoreTest, ScriptsInEveryLanguageAreKeptWhole)
 {
     const QByteArray bytes = Pairs({{"Mine", "RETURN 1"}});
     WriteStore(bytes);
     ASSERT_TRUE(LoadScriptStore());
-    CScriptStore& store = TheScriptStore();
-    store.SetScriptText("Greeting", QStringLiteral(u"RETURN \"Dzie\u0144 dobry, \u0141\u00F3d\u017A\""));
+    const QString greeting = QStringLiteral(u"RETURN \"Dzie\u0144 dobry, \u0141\u00F3d\u017A\"");
+    TheScriptStore().SetScriptText(QStringLiteral(u"Powitanie \u0141"), greeting);
+    ASSERT_TRUE(SaveScriptStore());
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_TRUE(ReadStore().startsWith(QByteArray("\x02\x00\x04Mine\x08RETURN 1", 16)));
 
-    messages.QueueAnswer(IDNO);
-    EXPECT_FALSE(SaveScriptStore());
-    ASSERT_EQ(messages.Count(), 1);
-    const QString question = messages.LastText();
-    EXPECT_TRUE(question.contains(QStringLiteral("\"Tabrel.mss\""))) << question.toStdString();
-    EXPECT_TRUE(question.contains(QStringLiteral(u"Greeting: \u0144, \u0141, \u017A")))
-        << question.toStdString();
-    EXPECT_EQ(ReadStore(), bytes);
-
-    messages.QueueAnswer(IDYES);
-    EXPECT_TRUE(SaveScriptStore());
-    EXPECT_EQ(messages.Count(), 2);
-    EXPECT_EQ(ReadStore(), Pairs({{"Mine", "RETURN 1"},
-                                  {"Greeting", QStringLiteral(u"RETURN \"Dzie? dobry, ?\u00F3d?\"")}}));
+    CAppContext fresh;
+    ASSERT_TRUE(LoadScriptStore());
+    EXPECT_EQ(GetScriptText(QStringLiteral(u"Powitanie \u0141")), greeting);
+    EXPECT_EQ(GetScriptText("Mine"), "RETURN 1");
 }
 
 TEST_F(ScriptStoreTest, AnEmptyStoreRemovesTheFile)

@@ -264,43 +264,39 @@ TEST_F(SignDataTest, AFailedSaveKeepsTheOldFile)
 
 // On a full disk the save fails with a message, and the sign on disk and
 // the folder are as they were.
-// A save that would write letters the file cannot hold names each place and
-// its letters once and asks; going back leaves no file, saving anyway writes
-// "?" for each.
-TEST_F(SignDataTest, ASaveThatWouldChangeTextNamesWhatAndAsksFirst)
+// Letters of every script are saved whole without a question, next to text
+// of the byte set, and open again as they were typed.
+TEST_F(SignDataTest, EveryLetterIsSavedWholeWithoutAQuestion)
 {
-    doc.m_title = QStringLiteral(u"\u03A9mega \u65E5\u672C");
+    const QString title =
+        QStringLiteral(u"\u03A9mega \u65E5\u672C ") + QString::fromUcs4(U"\U0001F600");
+    doc.m_title = title;
     doc.m_author = QStringLiteral(u"Zo\u00EB");
     CTestRect* box = AddRect("Box1", CRect(10, 20, 300, 400));
     box->m_prefix = QStringLiteral(u"\u0141\u00F3d\u017A");
     box->m_suffix = QStringLiteral(u"\u017A!");
     auto* picture = new CImage;
     picture->m_name = "Picture1";
-    picture->m_filePath = Path(QStringLiteral(u"\u03A9mega.png"));
+    picture->m_filePath = Path(QStringLiteral(u"\u0141\u00F3d\u017A/\u03A9mega.png"));
     TheElementList().AddTail(picture);
     const QString path = Path("sign.sgn");
 
-    messages.QueueAnswer(IDNO);
-    EXPECT_FALSE(doc.OnSaveDocument(path));
-    ASSERT_EQ(messages.Count(), 1);
-    EXPECT_EQ(messages.Messages()[0].style, unsigned(MB_YESNO | MB_ICONEXCLAMATION));
-    EXPECT_EQ(messages.LastText(),
-              QStringLiteral(u"A sign file keeps only Windows-1252 text. Saving \"sign.sgn\" "
-                             u"writes these characters as \"?\":\n\n"
-                             u"Title: \u03A9, \u65E5, \u672C; Box1: \u0141, \u017A; "
-                             u"Picture1's file name: \u03A9\n\nSave anyway?"));
-    EXPECT_FALSE(QFile::exists(path));
-
-    messages.Clear();
-    messages.QueueAnswer(IDYES);
     ASSERT_TRUE(doc.OnSaveDocument(path));
-    EXPECT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(doc.m_title, QStringLiteral(u"\u03A9mega \u65E5\u672C")); // kept whole in memory
     CSignData loaded;
     ASSERT_TRUE(loaded.OnOpenDocument(path));
-    EXPECT_EQ(loaded.m_title, "?mega ??");
+    EXPECT_EQ(loaded.m_title, title);
     EXPECT_EQ(loaded.m_author, QStringLiteral(u"Zo\u00EB"));
+    ASSERT_EQ(TheElementList().GetCount(), 2);
+    auto* boxAgain = dynamic_cast<CTestRect*>(TheElementList().GetAt(0));
+    ASSERT_NE(boxAgain, nullptr);
+    EXPECT_EQ(boxAgain->m_prefix, QStringLiteral(u"\u0141\u00F3d\u017A"));
+    EXPECT_EQ(boxAgain->m_suffix, QStringLiteral(u"\u017A!"));
+    auto* pictureAgain = dynamic_cast<CImage*>(TheElementList().GetAt(1));
+    ASSERT_NE(pictureAgain, nullptr);
+    EXPECT_EQ(pictureAgain->m_filePath,
+              Path(QStringLiteral(u"\u0141\u00F3d\u017A/\u03A9mega.png")));
 }
 
 TEST_F(SignDataTest, AFullDiskKeepsTheOldSign)

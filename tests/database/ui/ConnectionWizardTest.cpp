@@ -224,10 +224,6 @@ TEST_F(ConnectionWizardTest, WrongChoicesKeepTheirPageWithAMessage)
     EXPECT_EQ(messages.LastText(), "Invalid selection");
 
     drive.ChooseType(kDatabaseTypeExcel);
-    // A workbook the sign could not find again: its name holds letters a
-    // sign file keeps as "?".
-    const QString polish = dir.filePath("Łódź.xlsx");
-    ASSERT_TRUE(QFile::copy(Fixture("prices.xlsx"), polish));
     const struct
     {
         QString typed;
@@ -235,8 +231,6 @@ TEST_F(ConnectionWizardTest, WrongChoicesKeepTheirPageWithAMessage)
     } refused[] = {
         {"   ", "Invalid selection"},
         {dir.filePath("missing.xlsx"), "does not exist"},
-        {polish, "cannot be linked: a sign file keeps only Windows-1252 text, and the file's "
-                 "path holds characters it lacks (Ł, ź)"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.typed.toStdString());
@@ -246,8 +240,14 @@ TEST_F(ConnectionWizardTest, WrongChoicesKeepTheirPageWithAMessage)
         EXPECT_TRUE(messages.LastText().contains(r.message)) << messages.LastText().toStdString();
     }
 
-    // A workbook of two sheets: one must be chosen.
-    drive.TypePath(Fixture("prices.xlsx"));
+    // A workbook of two sheets, in a folder of Polish letters: one must be
+    // chosen.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(u"\u0141\u00F3d\u017A")));
+    const QString polish = dir.filePath(QStringLiteral(u"\u0141\u00F3d\u017A/\u017Burek.xlsx"));
+    ASSERT_TRUE(QFile::copy(Fixture("prices.xlsx"), polish));
+    messages.Clear();
+    drive.TypePath(polish);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     ASSERT_EQ(wizard.currentId(), CConnectionWizard::kViewPage);
     auto* tables = drive.Find<QListWidget>("id1090");
     EXPECT_EQ(tables->count(), 2);
