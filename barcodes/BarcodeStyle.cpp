@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "SignApp.h"
 #include "TextExport.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -217,8 +218,7 @@ BOOL CBarcodeStyleList::Save() const
 
 void CBarcodeStyleList::LoadFrom(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return;
     // The user has a style file: whatever keeps it from being read whole is
     // said once, and the file is kept as it is.
@@ -230,8 +230,9 @@ void CBarcodeStyleList::LoadFrom(const QString& path)
                           .arg(path, reason),
                       MB_ICONEXCLAMATION);
     };
-    if (!file.open(QIODevice::ReadOnly)) {
-        keep(file.errorString());
+    CRegularFile file;
+    if (QString why; !OpenRegularFile(path, file, &why)) {
+        keep(why);
         return;
     }
     CArchive ar(&file, CArchive::load);

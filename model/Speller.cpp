@@ -2,6 +2,7 @@
 
 #include "Codec1252.h"
 #include "TextLosses.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,9 +101,9 @@ BOOL CSpeller::OpenUserDictionary(const QString& path)
     QFileInfo info(path);
     if (!info.exists())
         return TRUE;
-    QFile file(path);
+    CRegularFile file;
     if (!info.isFile() || info.size() > kMaxUserDictionaryBytes ||
-        !file.open(QIODevice::ReadOnly)) {
+        !OpenRegularFile(path, file)) {
         m_userReadable = false;
         return FALSE;
     }
@@ -149,8 +150,8 @@ BOOL CSpeller::AddWord(const QString& rawWord)
     // The list as it stands on the disk, with the word after it.
     QByteArray bytes;
     if (QFileInfo::exists(m_userPath)) {
-        QFile old(m_userPath);
-        if (!old.open(QIODevice::ReadOnly))
+        CRegularFile old;
+        if (!OpenRegularFile(m_userPath, old))
             return FALSE;
         bytes = old.readAll();
         if (old.error() != QFileDevice::NoError)

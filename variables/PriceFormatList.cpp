@@ -6,7 +6,9 @@
 #include "Messages.h"
 #include "SignApp.h"
 #include "TextExport.h"
+#include "RegularFile.h"
 
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
@@ -180,8 +182,7 @@ bool CPriceFormatList::LoadLibrary()
 {
     m_libraryPath = CSignApp::GetProgramFileName(QStringLiteral(".pff"));
     m_libraryKept = false;
-    QFile file(m_libraryPath);
-    if (!file.exists())
+    if (!QFileInfo::exists(m_libraryPath))
         return false;
     // From here on the user has a library: whatever keeps it from being read
     // whole is said once, and the file is kept as it is.
@@ -190,8 +191,9 @@ bool CPriceFormatList::LoadLibrary()
         ReportUnreadLibrary(m_libraryPath, reason);
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return keep(file.errorString());
+    CRegularFile file;
+    if (QString why; !OpenRegularFile(m_libraryPath, file, &why))
+        return keep(why);
     CArchive ar(&file, CArchive::load);
     ar.SetFilePath(m_libraryPath);
     if (file.error() != QFileDevice::NoError)
