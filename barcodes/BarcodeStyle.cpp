@@ -88,6 +88,13 @@ CBarcodeStyle ReadStyleRecord(CArchive& ar)
     return style;
 }
 
+// Whether a style read from a file has a name the style dialog would take:
+// one of blanks only is none.
+bool HasName(const CBarcodeStyle& style)
+{
+    return !style.name.trimmed().isEmpty();
+}
+
 } // namespace
 
 // --- one style ---------------------------------------------------------------
@@ -247,6 +254,13 @@ void CBarcodeStyleList::LoadFrom(const QString& path)
         const DWORD count = ar.ReadDWord();
         for (DWORD i = 0; i < count; ++i) {
             CBarcodeStyle style = ReadStyleRecord(ar);
+            if (!HasName(style)) {
+                // left out, as the style dialog would refuse it; the rest is
+                // read on
+                if (reason.isEmpty())
+                    reason = QStringLiteral("style %1 has no name").arg(i + 1);
+                continue;
+            }
             if (!style.ClampToLimits()) {
                 // left out; the rest is read on
                 if (reason.isEmpty())
@@ -255,8 +269,7 @@ void CBarcodeStyleList::LoadFrom(const QString& path)
                 continue;
             }
             if (!Add(style)) {
-                reason = style.name.isEmpty() ? QStringLiteral("a style has no name")
-                                              : QStringLiteral("not enough memory");
+                reason = QStringLiteral("not enough memory");
                 break;
             }
         }
@@ -325,7 +338,7 @@ void CBarcodeStyleList::SerializeStyle(CArchive& ar, const CBarcodeStyle* style,
     const CBarcodeStyle* known = Find(loaded.name, loaded.family);
     if (known && known->name == loaded.name)
         return;
-    if (loaded.ClampToLimits())
+    if (HasName(loaded) && loaded.ClampToLimits())
         Add(loaded);
 }
 
