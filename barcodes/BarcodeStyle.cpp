@@ -5,9 +5,9 @@
 #include "DC.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "RegularFile.h"
 #include "SignApp.h"
 #include "TextExport.h"
-#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -117,7 +117,12 @@ bool HasControlCharacter(const QString& text)
 // registered drivers that only choose how data is read. Any other attribute,
 // however it is spelt, is refused by its name: drivers take settings under
 // names of their own (PostgreSQL's runs statements given as "A6" at log-on).
-enum class LinkKind { Sqlite, Postgres, Odbc };
+enum class LinkKind
+{
+    Sqlite,
+    Postgres,
+    Odbc
+};
 
 struct CAllowedAttribute
 {

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-
 bool ReadTextSource(const QString& path, CSourceTable* table, QString* error);
 
 bool ReadDbfSource(const QString& path, CSourceTable* table, QString* error);

@@ -2,8 +2,8 @@
 
 #include "AppContext.h"
 #include "Messages.h"
-#include "SignApp.h"
 #include "RegularFile.h"
+#include "SignApp.h"
 
 #include <QDateTime>
 #include <QDir>

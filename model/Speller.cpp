@@ -1,8 +1,8 @@
 #include "Speller.h"
 
 #include "Codec1252.h"
-#include "TextLosses.h"
 #include "RegularFile.h"
+#include "TextLosses.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,8 +102,7 @@ BOOL CSpeller::OpenUserDictionary(const QString& path)
     if (!info.exists())
         return TRUE;
     CRegularFile file;
-    if (!info.isFile() || info.size() > kMaxUserDictionaryBytes ||
-        !OpenRegularFile(path, file)) {
+    if (!info.isFile() || info.size() > kMaxUserDictionaryBytes || !OpenRegularFile(path, file)) {
         m_userReadable = false;
         return FALSE;
     }

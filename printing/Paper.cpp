@@ -7,10 +7,10 @@
 #include "Helpers.h"
 #include "Messages.h"
 #include "Printer.h"
+#include "RegularFile.h"
 #include "Rounding.h"
 #include "SignApp.h"
 #include "TextExport.h"
-#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>

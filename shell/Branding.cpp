@@ -3,8 +3,8 @@
 #include "AppContext.h"
 #include "Codec1252.h"
 #include "Messages.h"
-#include "SignApp.h"
 #include "RegularFile.h"
+#include "SignApp.h"
 
 #include <QDir>
 #include <QFile>

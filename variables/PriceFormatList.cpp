@@ -4,12 +4,12 @@
 #include "Archive.h"
 #include "Helpers.h"
 #include "Messages.h"
+#include "RegularFile.h"
 #include "SignApp.h"
 #include "TextExport.h"
-#include "RegularFile.h"
 
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <new>

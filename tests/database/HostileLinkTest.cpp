@@ -427,8 +427,8 @@ TEST_F(HostileLinkTest, AnAgreementCoversTheWholeConnectionButThePassword)
          "Provider=QPSQL;Host=db;Port=5432;Database=shop;User=anna;Password=b", false},
         {"Provider=QPSQL;Host=db;Port=5432;Database=shop;User=anna",
          "user = anna; PROVIDER=QPSQL;host=db;Data base=shop;port=5432", false},
-        {"Provider=QPSQL;Host=db;Database=shop", "Provider=QPSQL;Host=db;Database=shop;"
-                                                 "Options=sslmode=disable", true},
+        {"Provider=QPSQL;Host=db;Database=shop",
+         "Provider=QPSQL;Host=db;Database=shop;Options=sslmode=disable", true},
         {"Provider=QPSQL;Host=db;Database=shop;Options=sslmode=require",
          "Provider=QPSQL;Host=db;Database=shop;Options=sslmode=disable", true},
         {"Provider=QPSQL;Host=db;Port=5432", "Provider=QPSQL;Host=db;Port=5433", true},

@@ -11,8 +11,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <unistd.h>
 
@@ -133,12 +133,12 @@ private:
 
     bool StartServer()
     {
-        const bool started = Run("pg_ctl", {"-D", Data(), "-w", "-t", "20", "-l", m_dir.filePath("server.log"),
-                              "-o",
-                              QStringLiteral("-p %1 -k %2 -c listen_addresses= -c fsync=off")
-                                  .arg(Port())
-                                  .arg(m_dir.path()),
-                              "start"});
+        const bool started =
+            Run("pg_ctl", {"-D", Data(), "-w", "-t", "20", "-l", m_dir.filePath("server.log"), "-o",
+                           QStringLiteral("-p %1 -k %2 -c listen_addresses= -c fsync=off")
+                               .arg(Port())
+                               .arg(m_dir.path()),
+                           "start"});
         if (!started) {
             // What the server said, for the test's message.
             QFile log(m_dir.filePath("server.log"));
