@@ -656,6 +656,7 @@ TEST_F(HostileLinkTest, TheWizardRefusesLibrariesAndTakesTypedServersAsAgreed)
     struct Seen
     {
         QStringList refusal;
+        QStringList shortKeyRefusal;
         bool waitCancelled = false;
         QString caption;
         int pageAfterCancel = -1;
@@ -676,6 +677,9 @@ TEST_F(HostileLinkTest, TheWizardRefusesLibrariesAndTakesTypedServersAsAgreed)
         QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
         type("Driver=" + QString(TABREL_ODBC_MARKER_LIBRARY) + ";Database=" + shelf);
         seen.refusal = Texts(messages);
+        // A typed text may hold no more than a sign's.
+        type(typedFile + "; a 6 =DELETE FROM Shelf");
+        seen.shortKeyRefusal = Texts(messages);
         {
             CCancelWhen cancel([&] { return !server->Passwords().isEmpty(); });
             type(typedServer);
@@ -692,6 +696,9 @@ TEST_F(HostileLinkTest, TheWizardRefusesLibrariesAndTakesTypedServersAsAgreed)
     ASSERT_TRUE(answer.Answered());
     ASSERT_EQ(seen.refusal.size(), 1) << seen.refusal.join(" | ").toStdString();
     EXPECT_TRUE(seen.refusal[0].contains("is given as a file")) << seen.refusal[0].toStdString();
+    ASSERT_EQ(seen.shortKeyRefusal.size(), 1) << seen.shortKeyRefusal.join(" | ").toStdString();
+    EXPECT_TRUE(seen.shortKeyRefusal[0].contains("\"a 6\""))
+        << seen.shortKeyRefusal[0].toStdString();
     EXPECT_TRUE(seen.waitCancelled);
     EXPECT_EQ(seen.caption, LoadStringId(IDS_WAITING_FOR_SERVER));
     EXPECT_EQ(seen.pageAfterCancel, CConnectionWizard::kFilePage);
