@@ -84,12 +84,8 @@ public:
         const QString name = QStringLiteral("throwaway-%1").arg(quintptr(this));
         QString error;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
-            db.setHostName(Socket());
-            db.setPort(Port());
-            db.setDatabaseName("postgres");
-            db.setUserName("tabrel");
-            if (!db.open())
+            QSqlDatabase db = Connect(name);
+            if (!db.isOpen())
                 error = db.lastError().text();
             QSqlQuery q(db);
             for (const char* sql : statements) {
@@ -112,12 +108,8 @@ public:
         const QString name = QStringLiteral("throwaway-value-%1").arg(quintptr(this));
         QVariant value;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
-            db.setHostName(Socket());
-            db.setPort(Port());
-            db.setDatabaseName("postgres");
-            db.setUserName("tabrel");
-            if (db.open()) {
+            QSqlDatabase db = Connect(name);
+            if (db.isOpen()) {
                 QSqlQuery q(db);
                 if (q.exec(sql) && q.next())
                     value = q.value(0);
@@ -129,6 +121,19 @@ public:
     }
 
 private:
+    // A connection of the test's own to the database "postgres" as the user
+    // "tabrel", opened when it could be; the caller removes it by its name.
+    QSqlDatabase Connect(const QString& name) const
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+        db.setHostName(Socket());
+        db.setPort(Port());
+        db.setDatabaseName("postgres");
+        db.setUserName("tabrel");
+        db.open();
+        return db;
+    }
+
     QString Data() const { return m_dir.filePath("data"); }
 
     bool StartServer()
