@@ -13,6 +13,7 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "OptionList.h"
 #include "PaneParts.h"
 #include "Paper.h"
 #include "PrintFrame.h"
@@ -461,8 +462,9 @@ TEST_F(HostileLinkTest, AnAgreementCoversTheWholeConnectionButThePassword)
 // ODBC driver and Qt's PostgreSQL driver) to a server of the test's own.
 // Each connection text that holds what a link may not (a driver's short key
 // for statements run at log-on, other case, blanks in keys, braces, a key
-// given twice, options) is refused by its name in the designer and in the
-// front end's list, though the user agreed to that server before; the
+// given twice, options) is refused by its name in the designer, as an
+// option list's own link and in the front end's list, though the user
+// agreed to that server before; the
 // server's rows stay as they were and no statement of the sign's runs. A
 // change to an agreed connection asks again.
 TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
@@ -549,6 +551,29 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
             ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
             EXPECT_TRUE(texts[0].contains(hostile[i].reason)) << texts[0].toStdString();
             EXPECT_FALSE(TheDatabaseLink().IsConnected());
+        }
+        serverUnchanged();
+
+        // An option list's own link is held to the same list: the agreed
+        // server gives its options, the hostile texts give none.
+        const auto optionsThrough = [](const QString& text) {
+            COptionList list;
+            list.m_link.connected = 1;
+            list.m_link.databaseType = kDatabaseTypeConnectionString;
+            list.m_link.dataSource = text;
+            list.m_link.tableName = "stock";
+            list.m_selectionField = "name";
+            return list.FillOptionCombo();
+        };
+        messages.Clear();
+        EXPECT_EQ(optionsThrough(qpsql), (QStringList{"a", "b", "c", "d"}))
+            << Texts(messages).join(" | ").toStdString();
+        for (const auto& h : hostile) {
+            SCOPED_TRACE(h.text.toStdString());
+            messages.Clear();
+            EXPECT_TRUE(optionsThrough(h.text).isEmpty());
+            EXPECT_TRUE(Texts(messages).join(u'\n').contains(h.reason))
+                << Texts(messages).join(" | ").toStdString();
         }
         serverUnchanged();
 
