@@ -462,28 +462,30 @@ QStringList RegisteredOdbcDrivers()
 
 QString CServerAgreement::Describe(const CConnectionParts& parts)
 {
+    // Each value within a bound, so that a long one cannot push the rest of
+    // the question out of sight.
     QString text;
     if (parts.driver == QLatin1String("QPSQL")) {
-        text = QStringLiteral("the PostgreSQL server \"%1\"").arg(parts.host);
+        text = QStringLiteral("the PostgreSQL server \"%1\"").arg(ElideMiddle(parts.host));
         if (parts.port > 0)
             text += QStringLiteral(" (port %1)").arg(parts.port);
         if (!parts.database.isEmpty())
-            text += QStringLiteral(", database \"%1\"").arg(parts.database);
+            text += QStringLiteral(", database \"%1\"").arg(ElideMiddle(parts.database));
     } else {
         text = !parts.odbcDsn.isEmpty()
-                   ? QStringLiteral("the ODBC data source \"%1\"").arg(parts.odbcDsn)
-                   : QStringLiteral("the ODBC driver \"%1\"").arg(parts.odbcDriver);
+                   ? QStringLiteral("the ODBC data source \"%1\"").arg(ElideMiddle(parts.odbcDsn))
+                   : QStringLiteral("the ODBC driver \"%1\"").arg(ElideMiddle(parts.odbcDriver));
         if (!parts.odbcServer.isEmpty())
-            text += QStringLiteral(" on the server \"%1\"").arg(parts.odbcServer);
+            text += QStringLiteral(" on the server \"%1\"").arg(ElideMiddle(parts.odbcServer));
         if (!parts.odbcDatabase.isEmpty())
-            text += QStringLiteral(", database \"%1\"").arg(parts.odbcDatabase);
+            text += QStringLiteral(", database \"%1\"").arg(ElideMiddle(parts.odbcDatabase));
     }
     if (!parts.user.isEmpty())
-        text += QStringLiteral(", as the user \"%1\"").arg(parts.user);
+        text += QStringLiteral(", as the user \"%1\"").arg(ElideMiddle(parts.user));
     return text;
 }
 
-QString CServerAgreement::Sends(const CConnectionParts& parts)
+QStringList CServerAgreement::Sends(const CConnectionParts& parts)
 {
     const LinkKind kind = KindOf(parts);
     QStringList items;
@@ -497,18 +499,24 @@ QString CServerAgreement::Sends(const CConnectionParts& parts)
             const QStringList options = attribute.value.split(
                 QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
             for (const QString& option : options)
-                items << QStringLiteral("the option \"%1\"").arg(option.left(120));
+                items << QStringLiteral("the option \"%1\"").arg(ElideMiddle(option));
             continue;
         }
         items << QStringLiteral("%1 \"%2\"")
-                     .arg(WordsOf(kind, attribute.name), WithoutBraces(attribute.value).left(120));
+                     .arg(WordsOf(kind, attribute.name),
+                          ElideMiddle(WithoutBraces(attribute.value)));
     }
     if (password)
         items << QStringLiteral("a password");
-    if (items.size() < 2)
-        return items.join(QString());
-    const QString last = items.takeLast();
-    return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return items;
+}
+
+QString CServerAgreement::Question(const CConnectionParts& parts)
+{
+    QString text = QStringLiteral("This sign reads its data from %1.").arg(Describe(parts));
+    if (const QStringList sent = Sends(parts); !sent.isEmpty())
+        text += QStringLiteral("\n\nThe connection sends:\n- ") + sent.join(QStringLiteral("\n- "));
+    return text + QStringLiteral("\n\nConnect?");
 }
 
 bool CServerAgreement::IsAgreed(const CConnectionParts& parts)
@@ -535,10 +543,7 @@ bool CServerAgreement::MayConnect(const CConnectionParts& parts, QString* refusa
                            .arg(Describe(parts));
         return false;
     }
-    const QString question =
-        QStringLiteral("This sign reads its data from %1. The connection sends %2. Connect?")
-            .arg(Describe(parts), Sends(parts));
-    if (AppMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (AppMessageBox(Question(parts), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         if (refusal)
             refusal->clear();
         return false;

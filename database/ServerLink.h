@@ -96,10 +96,13 @@ public:
     // The server, database and user that a link names, as the question and
     // the messages name them.
     static QString Describe(const CConnectionParts& parts);
-    // Every attribute the connection sends, in plain words ("the server
-    // \"db\", the port \"5432\", ... and a password"); a password's value
-    // is never shown.
-    static QString Sends(const CConnectionParts& parts);
+    // Every attribute the connection sends, in plain words, one item each
+    // ("the server \"db\"", "the port \"5432\"", ..., "a password"); a
+    // password's value is never shown.
+    static QStringList Sends(const CConnectionParts& parts);
+    // The question asked before a server is contacted: what the link names
+    // and every attribute the connection sends, a line each.
+    static QString Question(const CConnectionParts& parts);
     static bool IsAgreed(const CConnectionParts& parts);
     static void Agree(const CConnectionParts& parts);
     // Asks the user whether to connect (Yes keeps the agreement); TRUE when

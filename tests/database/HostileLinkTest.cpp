@@ -304,9 +304,9 @@ TEST_F(HostileLinkTest, AServerIsContactedOnlyOnceTheUserAgreed)
                                .arg(server->Port());
     const QString question =
         QStringLiteral("This sign reads its data from the PostgreSQL server \"127.0.0.1\" (port "
-                       "%1), database \"shop\", as the user \"shopuser\". The connection sends "
-                       "the server \"127.0.0.1\", the port \"%1\", the database \"shop\" and "
-                       "the user \"shopuser\". Connect?")
+                       "%1), database \"shop\", as the user \"shopuser\".\n\nThe connection "
+                       "sends:\n- the server \"127.0.0.1\"\n- the port \"%1\"\n- the database "
+                       "\"shop\"\n- the user \"shopuser\"\n\nConnect?")
             .arg(server->Port());
     {
         CAppContext context;
@@ -448,14 +448,26 @@ TEST_F(HostileLinkTest, AnAgreementCoversTheWholeConnectionButThePassword)
     EXPECT_EQ(CServerAgreement::Sends(ParseConnectionText(
                   "Provider=QPSQL;Host=db;Port=5432;Database=shop;User=anna;Password=secret;"
                   "Options=sslmode=disable application_name=labels")),
-              "the server \"db\", the port \"5432\", the database \"shop\", the user \"anna\", "
-              "the option \"sslmode=disable\", the option \"application_name=labels\" and a "
-              "password");
+              (QStringList{"the server \"db\"", "the port \"5432\"", "the database \"shop\"",
+                           "the user \"anna\"", "the option \"sslmode=disable\"",
+                           "the option \"application_name=labels\"", "a password"}));
     EXPECT_EQ(CServerAgreement::Sends(ParseConnectionText(
                   "Driver={PostgreSQL Unicode};Server=db;Database=shop;UID=anna;PWD=secret;"
                   "ReadOnly=1")),
-              "the ODBC driver \"PostgreSQL Unicode\", the server \"db\", the database \"shop\", "
-              "the user \"anna\", read-only \"1\" and a password");
+              (QStringList{"the ODBC driver \"PostgreSQL Unicode\"", "the server \"db\"",
+                           "the database \"shop\"", "the user \"anna\"", "read-only \"1\"",
+                           "a password"}));
+    // However long its values, the question shows every attribute: each
+    // value within a bound, a line each.
+    const QString question = CServerAgreement::Question(ParseConnectionText(
+        "Driver={SQLite3};Database=" + QString(5000, u'x') + ";Timeout=" + QString(5000, u'9') +
+        ";ReadOnly=1;BigInt=1;NoWCHAR=1;LongNames=1;OEMCP=0;NoCreat=1;UID=" + QString(5000, u'u')));
+    EXPECT_EQ(CapMessageText(question), question);
+    for (const char* shown :
+         {"the time-out", "read-only \"1\"", "big integers \"1\"", "no wide characters \"1\"",
+          "long column names \"1\"", "the OEM character set \"0\"", "no new database file \"1\"",
+          "the user", "Connect?"})
+        EXPECT_TRUE(question.contains(shown)) << shown;
 }
 
 // Signs linked through the real drivers (PostgreSQL's ODBC driver, SQLite's
