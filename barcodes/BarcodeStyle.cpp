@@ -5,6 +5,7 @@
 #include "DC.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "RegularFile.h"
 #include "SignApp.h"
 #include "TextExport.h"
 
@@ -85,6 +86,13 @@ CBarcodeStyle ReadStyleRecord(CArchive& ar)
     ar >> style.printGain;
     style.userDefined = ar.ReadInt() != 0 ? TRUE : FALSE;
     return style;
+}
+
+// Whether a style read from a file has a name the style dialog would take:
+// one of blanks only is none.
+bool HasName(const CBarcodeStyle& style)
+{
+    return !style.name.trimmed().isEmpty();
 }
 
 } // namespace
@@ -217,8 +225,7 @@ BOOL CBarcodeStyleList::Save() const
 
 void CBarcodeStyleList::LoadFrom(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return;
     // The user has a style file: whatever keeps it from being read whole is
     // said once, and the file is kept as it is.
@@ -230,8 +237,9 @@ void CBarcodeStyleList::LoadFrom(const QString& path)
                           .arg(path, reason),
                       MB_ICONEXCLAMATION);
     };
-    if (!file.open(QIODevice::ReadOnly)) {
-        keep(file.errorString());
+    CRegularFile file;
+    if (QString why; !OpenRegularFile(path, file, &why)) {
+        keep(why);
         return;
     }
     CArchive ar(&file, CArchive::load);
@@ -246,6 +254,13 @@ void CBarcodeStyleList::LoadFrom(const QString& path)
         const DWORD count = ar.ReadDWord();
         for (DWORD i = 0; i < count; ++i) {
             CBarcodeStyle style = ReadStyleRecord(ar);
+            if (!HasName(style)) {
+                // left out, as the style dialog would refuse it; the rest is
+                // read on
+                if (reason.isEmpty())
+                    reason = QStringLiteral("style %1 has no name").arg(i + 1);
+                continue;
+            }
             if (!style.ClampToLimits()) {
                 // left out; the rest is read on
                 if (reason.isEmpty())
@@ -254,8 +269,7 @@ void CBarcodeStyleList::LoadFrom(const QString& path)
                 continue;
             }
             if (!Add(style)) {
-                reason = style.name.isEmpty() ? QStringLiteral("a style has no name")
-                                              : QStringLiteral("not enough memory");
+                reason = QStringLiteral("not enough memory");
                 break;
             }
         }
@@ -317,7 +331,7 @@ void CBarcodeStyleList::SerializeStyle(CArchive& ar, const CBarcodeStyle* style,
     const CBarcodeStyle* known = Find(loaded.name, loaded.family);
     if (known && known->name == loaded.name)
         return;
-    if (loaded.ClampToLimits())
+    if (HasName(loaded) && loaded.ClampToLimits())
         Add(loaded);
 }
 

@@ -92,7 +92,7 @@ BOOL CBrowseInfoPane::Load(const QString& path, bool mayAsk)
 {
     // Only a regular file is read: a FIFO or a device (or a link to one)
     // is refused before anything is read from it.
-    QFile file;
+    CRegularFile file;
     QString why;
     if (!OpenRegularFile(path, file, &why)) {
         m_problem = tr("%1 cannot be opened: %2.").arg(QFileInfo(path).fileName(), why);

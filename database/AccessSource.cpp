@@ -39,7 +39,7 @@ constexpr size_t kBindSize = 65536;
 // is refused before the library looks at it.
 bool LooksLikeAccess(const QString& path, QString* error)
 {
-    QFile file;
+    CRegularFile file;
     if (!OpenSourceFile(path, file, error))
         return false;
     const QByteArray head = file.read(32);

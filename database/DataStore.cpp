@@ -53,7 +53,7 @@ FileState StateOf(const QString& path)
     if (!QFileInfo::exists(path))
         return FileState::Missing;
     // Anything but a regular file (a FIFO, a device, a folder) is foreign.
-    QFile file;
+    CRegularFile file;
     if (!OpenRegularFile(path, file))
         return FileState::Foreign;
     const QByteArray head = file.read(16);

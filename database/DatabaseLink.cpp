@@ -417,7 +417,7 @@ std::atomic<int> g_connectionCounter{0};
 
 bool IsSqliteFile(const QString& path)
 {
-    QFile file;
+    CRegularFile file;
     if (!OpenRegularFile(path, file))
         return false;
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
@@ -764,7 +764,7 @@ void CDatabaseLink::SyncTextSchema(const QString& path, bool keepCharacterSet)
     // file that is plainly a text table, never beside whatever a damaged or
     // hostile sign may name.
     static const QStringList kTextSuffixes = {"txt", "csv", "tab", "asc", "prn"};
-    if (!kTextSuffixes.contains(QFileInfo(path).suffix().toLower()) || !QFileInfo(path).isFile())
+    if (!kTextSuffixes.contains(QFileInfo(path).suffix().toLower()) || !IsRegularFile(path))
         return;
     bool same = has && held.header == wanted.header && held.fileType == wanted.fileType &&
                 held.delimiter == wanted.delimiter && held.fixedWidth == wanted.fixedWidth &&

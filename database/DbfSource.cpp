@@ -194,7 +194,7 @@ private:
         return bytes;
     }
 
-    QFile m_file;
+    CRegularFile m_file;
     qint64 m_size = 0;
     qint64 m_budget = 0;
     int m_blockSize = 512;
@@ -232,7 +232,7 @@ bool ReadDbf(const QString& path, CSourceTable* table, QString* error)
     {
         // The header alone tells a table from something else: a version
         // byte, a header length of at least one field and a record length.
-        QFile probe;
+        CRegularFile probe;
         if (!OpenSourceFile(path, probe, error))
             return false;
         const QByteArray head = probe.read(32);

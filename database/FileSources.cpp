@@ -34,7 +34,7 @@ QString NotAvailable()
 bool IsXlsx(const QString& path)
 {
     // A workbook of the newer kind is a zip archive, whatever its name says.
-    QFile file;
+    CRegularFile file;
     if (OpenRegularFile(path, file))
         return file.read(4) == QByteArray("PK\x03\x04", 4);
     return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
@@ -136,7 +136,7 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error)
     return true;
 }
 
-bool OpenSourceFile(const QString& path, QFile& file, QString* error)
+bool OpenSourceFile(const QString& path, CRegularFile& file, QString* error)
 {
     QString why;
     if (!OpenRegularFile(path, file, &why)) {

@@ -67,7 +67,7 @@ quint16 U16(const QByteArray& b, qsizetype at)
 // the file and visit no block twice: pxlib would follow a circle forever.
 bool BlockChainIsSound(const QString& path)
 {
-    QFile file;
+    CRegularFile file;
     if (!OpenRegularFile(path, file))
         return false;
     const QByteArray head = file.read(0x20);

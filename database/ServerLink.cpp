@@ -51,9 +51,9 @@ qint64 NowMs()
 
 struct CPair
 {
-    QString key; // upper case
+    QString key; // as written, blanks around it taken off
     QString value;
-    QString text; // as written
+    bool hasValue = false;
 };
 
 QVector<CPair> SplitPairs(const QString& text)
@@ -79,10 +79,21 @@ QVector<CPair> SplitPairs(const QString& text)
         if (piece.trimmed().isEmpty())
             continue;
         const qsizetype eq = piece.indexOf(u'=');
-        pairs.push_back({(eq < 0 ? piece : piece.left(eq)).trimmed().toUpper(),
-                         eq < 0 ? QString() : piece.mid(eq + 1).trimmed(), piece.trimmed()});
+        pairs.push_back({(eq < 0 ? piece : piece.left(eq)).trimmed(),
+                         eq < 0 ? QString() : piece.mid(eq + 1).trimmed(), eq >= 0});
     }
     return pairs;
+}
+
+// A key as drivers compare keys: without case, and without the blanks some
+// of them drop ("User ID", "Data Source").
+QString NormalisedKey(const QString& key)
+{
+    QString normal;
+    for (const QChar c : key)
+        if (!c.isSpace())
+            normal += c.toUpper();
+    return normal;
 }
 
 QString WithoutBraces(QString value)
@@ -98,33 +109,107 @@ bool HasControlCharacter(const QString& text)
                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
-// ODBC attributes that make a driver or the driver manager load a library,
-// read or write a file, or run statements of their own when connecting. A
-// key that holds one of these words is refused as well: drivers name such
-// settings in many ways.
-const char* const kRefusedOdbcKeys[] = {
-    "FILEDSN", "SAVEFILE", "LOADEXT", "PQOPT",       "CONNSETTINGS", "INITSTMT",   "DEFAULT_AUTH",
-    "SSLKEY",  "SSLCERT",  "SSLCA",   "SSLROOTCERT", "SSLCRL",       "SSLCRLPATH", "SSLCAPATH",
+// Everything a connection text may hold, for each kind of link: the name
+// the attribute is passed on under, the spellings taken for it (compared as
+// NormalisedKey gives them) and what it is in plain words. For ODBC these
+// are what reaches and reads the data (the data source or registered driver,
+// server, port, database, user and password) and those settings of the
+// registered drivers that only choose how data is read. Any other attribute,
+// however it is spelt, is refused by its name: drivers take settings under
+// names of their own (PostgreSQL's runs statements given as "A6" at log-on).
+enum class LinkKind
+{
+    Sqlite,
+    Postgres,
+    Odbc
 };
-const char* const kRefusedOdbcWords[] = {
-    "FILE",      "DLL",      "LIBRARY", "PATH",   "DIR",    "PLUGIN", "TRACE",   "SETUP",
-    "EXTENSION", "TRANSLAT", "DMENV",   "DMCONN", "DMSTMT", "SCRIPT", "STARTUP",
+
+struct CAllowedAttribute
+{
+    LinkKind kind;
+    const char* name;
+    const char* spellings[4]; // up to the first null
+    const char* words;
 };
+
+const CAllowedAttribute kAllowedAttributes[] = {
+    {LinkKind::Sqlite, "Provider", {"PROVIDER"}, "the provider"},
+    {LinkKind::Sqlite, "Data Source", {"DATASOURCE", "DATABASE", "DBNAME"}, "the database file"},
+
+    {LinkKind::Postgres, "Provider", {"PROVIDER"}, "the provider"},
+    {LinkKind::Postgres, "Host", {"HOST", "SERVER", "DATASOURCE"}, "the server"},
+    {LinkKind::Postgres, "Port", {"PORT"}, "the port"},
+    {LinkKind::Postgres, "Database", {"DATABASE", "DBNAME", "INITIALCATALOG"}, "the database"},
+    {LinkKind::Postgres, "User", {"USER", "USERID", "UID"}, "the user"},
+    {LinkKind::Postgres, "Password", {"PASSWORD", "PWD"}, "a password"},
+    {LinkKind::Postgres, "Options", {"OPTIONS"}, "the options"},
+
+    {LinkKind::Odbc, "DSN", {"DSN"}, "the ODBC data source"},
+    {LinkKind::Odbc, "Driver", {"DRIVER"}, "the ODBC driver"},
+    {LinkKind::Odbc, "Server", {"SERVER", "SERVERNAME", "HOST", "HOSTNAME"}, "the server"},
+    {LinkKind::Odbc, "Port", {"PORT"}, "the port"},
+    {LinkKind::Odbc, "Database", {"DATABASE"}, "the database"},
+    {LinkKind::Odbc, "DBQ", {"DBQ"}, "the database file"},
+    {LinkKind::Odbc, "UID", {"UID", "USER", "USERNAME", "USERID"}, "the user"},
+    {LinkKind::Odbc, "PWD", {"PWD", "PASSWORD"}, "a password"},
+    // How the data is read: read-only, character set and types, time-outs.
+    {LinkKind::Odbc, "ReadOnly", {"READONLY"}, "read-only"},
+    {LinkKind::Odbc, "SSLMode", {"SSLMODE"}, "the encryption (SSL mode)"},
+    {LinkKind::Odbc, "Timeout", {"TIMEOUT"}, "the time-out"},
+    {LinkKind::Odbc, "LoginTimeout", {"LOGINTIMEOUT"}, "the log-on time-out"},
+    {LinkKind::Odbc, "NoCreat", {"NOCREAT"}, "no new database file"},
+    {LinkKind::Odbc, "NoWCHAR", {"NOWCHAR"}, "no wide characters"},
+    {LinkKind::Odbc, "OEMCP", {"OEMCP"}, "the OEM character set"},
+    {LinkKind::Odbc, "BigInt", {"BIGINT"}, "big integers"},
+    {LinkKind::Odbc, "ShortNames", {"SHORTNAMES"}, "short column names"},
+    {LinkKind::Odbc, "LongNames", {"LONGNAMES"}, "long column names"},
+    {LinkKind::Odbc, "SourceType", {"SOURCETYPE"}, "the kind of source"},
+    {LinkKind::Odbc, "SourceDB", {"SOURCEDB"}, "the folder of tables"},
+};
+
+const CAllowedAttribute* AllowedAttribute(LinkKind kind, const QString& key)
+{
+    const QString normal = NormalisedKey(key);
+    for (const CAllowedAttribute& a : kAllowedAttributes) {
+        if (a.kind != kind)
+            continue;
+        for (const char* spelling : a.spellings)
+            if (spelling && normal == QLatin1String(spelling))
+                return &a;
+    }
+    return nullptr;
+}
+
+QString WordsOf(LinkKind kind, const QString& name)
+{
+    for (const CAllowedAttribute& a : kAllowedAttributes)
+        if (a.kind == kind && name == QLatin1String(a.name))
+            return QString::fromLatin1(a.words);
+    return name;
+}
+
+LinkKind KindOf(const CConnectionParts& parts)
+{
+    if (parts.driver == QLatin1String("QSQLITE"))
+        return LinkKind::Sqlite;
+    if (parts.driver == QLatin1String("QPSQL"))
+        return LinkKind::Postgres;
+    return LinkKind::Odbc;
+}
+
+bool IsPasswordName(const QString& name)
+{
+    return name == QLatin1String("Password") || name == QLatin1String("PWD");
+}
 
 QString OdbcRefusal(const CConnectionParts& parts)
 {
-    const QVector<CPair> pairs = SplitPairs(parts.database);
-    if (pairs.isEmpty())
+    if (parts.attributes.isEmpty())
         return QStringLiteral("The connection text is empty.");
     bool named = false;
-    for (const CPair& pair : pairs) {
-        // Drivers read their settings in their own ways: one that does not
-        // know braces would take a ';' inside them for the start of a
-        // further setting.
-        if (pair.value.contains(u';'))
-            return QStringLiteral("The ODBC setting \"%1\" holds a ';'.").arg(pair.key);
-        if (pair.key == QLatin1String("DRIVER")) {
-            const QString driver = WithoutBraces(pair.value);
+    for (const CConnectionAttribute& attribute : parts.attributes) {
+        if (attribute.name == QLatin1String("Driver")) {
+            const QString driver = WithoutBraces(attribute.value);
             const QString lower = driver.toLower();
             if (driver.contains(u'/') || driver.contains(u'\\') ||
                 lower.endsWith(QLatin1String(".so")) || lower.contains(QLatin1String(".so.")) ||
@@ -136,28 +221,16 @@ QString OdbcRefusal(const CConnectionParts& parts)
                 return QStringLiteral("The ODBC driver \"%1\" is not registered on this system.")
                     .arg(driver);
             named = true;
-            continue;
-        }
-        if (pair.key == QLatin1String("DSN")) {
-            const QString dsn = WithoutBraces(pair.value);
+        } else if (attribute.name == QLatin1String("DSN")) {
+            const QString dsn = WithoutBraces(attribute.value);
             if (dsn.isEmpty() || dsn.contains(u'/') || dsn.contains(u'\\'))
                 return QStringLiteral("The ODBC data source \"%1\" is not a data source name.")
                     .arg(dsn);
             named = true;
-            continue;
-        }
-        bool refused = false;
-        for (const char* key : kRefusedOdbcKeys)
-            refused = refused || pair.key == QLatin1String(key);
-        for (const char* word : kRefusedOdbcWords)
-            refused = refused || pair.key.contains(QLatin1String(word));
-        if (refused)
-            return QStringLiteral("The ODBC setting \"%1\" may load a library or reach files: a "
-                                  "link may not use it.")
-                .arg(pair.key);
-        // A file the driver reads as the database must be a file.
-        if (pair.key == QLatin1String("DATABASE") || pair.key == QLatin1String("DBQ")) {
-            const QString path = WithoutBraces(pair.value);
+        } else if (attribute.name == QLatin1String("Database") ||
+                   attribute.name == QLatin1String("DBQ")) {
+            // A file the driver reads as the database must be a file.
+            const QString path = WithoutBraces(attribute.value);
             if (path.startsWith(u'/') && QFileInfo::exists(path) && !IsRegularFile(path))
                 return QStringLiteral("\"%1\" is not a regular file.").arg(path);
         }
@@ -168,15 +241,16 @@ QString OdbcRefusal(const CConnectionParts& parts)
     return QString();
 }
 
+// What the user agrees to: every attribute the connection sends but the
+// password, so that any change asks again.
 QString AgreementKey(const CConnectionParts& parts)
 {
-    QStringList identity{parts.driver};
-    if (parts.driver == QLatin1String("QPSQL"))
-        identity << parts.host.toLower() << QString::number(parts.port) << parts.database
-                 << parts.user;
-    else
-        identity << parts.odbcDsn.toLower() << parts.odbcDriver.toLower()
-                 << parts.odbcServer.toLower() << parts.odbcDatabase << parts.user;
+    QStringList identity;
+    for (const CConnectionAttribute& attribute : parts.attributes)
+        if (!IsPasswordName(attribute.name))
+            identity << attribute.name + u'=' + attribute.value;
+    identity.sort();
+    identity.prepend(parts.driver);
     return QString::fromLatin1(
         QCryptographicHash::hash(identity.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex());
 }
@@ -193,49 +267,94 @@ bool g_userTyped = false;
 CConnectionParts ParseConnectionText(const QString& text)
 {
     CConnectionParts parts;
+    const QVector<CPair> pairs = SplitPairs(text);
     QString provider;
-    QStringList rest;
-    QMap<QString, QString> values;
-    for (const CPair& pair : SplitPairs(text)) {
-        if (pair.key == QLatin1String("PROVIDER")) {
+    for (const CPair& pair : pairs)
+        if (NormalisedKey(pair.key) == QLatin1String("PROVIDER"))
             provider = pair.value.toUpper();
-            continue;
-        }
-        values.insert(pair.key, pair.value);
-        rest << pair.text;
-    }
-    const auto first = [&](std::initializer_list<const char*> keys) {
-        for (const char* key : keys) {
-            const QString upper = QString::fromLatin1(key).toUpper();
-            if (values.contains(upper))
-                return values.value(upper);
-        }
-        return QString();
-    };
+    LinkKind kind = LinkKind::Odbc;
     if (provider == QLatin1String("QSQLITE")) {
+        kind = LinkKind::Sqlite;
         parts.driver = QStringLiteral("QSQLITE");
-        parts.database = first({"data source", "database", "dbname"});
     } else if (provider == QLatin1String("QPSQL")) {
+        kind = LinkKind::Postgres;
         parts.driver = QStringLiteral("QPSQL");
-        parts.database = first({"database", "dbname", "initial catalog"});
-        parts.host = first({"host", "server", "data source"});
-        bool ok = false;
-        const int port = first({"port"}).toInt(&ok);
-        parts.port = ok && port > 0 && port < 65536 ? port : -1;
-        parts.user = first({"user", "user id", "uid"});
-        parts.password = first({"password", "pwd"});
-        parts.options = first({"options"});
     } else {
         parts.driver = QStringLiteral("QODBC");
-        parts.database = rest.join(u';');
-        parts.odbcDsn = WithoutBraces(first({"dsn"}));
-        parts.odbcDriver = WithoutBraces(first({"driver"}));
-        parts.odbcServer = WithoutBraces(first({"server", "servername", "host", "hostname"}));
-        if (const QString port = WithoutBraces(first({"port"}));
+    }
+    const auto refuse = [&parts](const QString& why) {
+        if (parts.refusal.isEmpty())
+            parts.refusal = why;
+    };
+    QMap<QString, QString> values; // by the name passed on
+    for (const CPair& pair : pairs) {
+        const QString shown = pair.key.left(80);
+        const CAllowedAttribute* allowed = AllowedAttribute(kind, pair.key);
+        if (!allowed) {
+            refuse(QStringLiteral("The connection text holds the setting \"%1\", which a link "
+                                  "may not hold: a link names only what reaches and reads its "
+                                  "data.")
+                       .arg(shown));
+            continue;
+        }
+        const QString name = QString::fromLatin1(allowed->name);
+        if (values.contains(name)) {
+            refuse(QStringLiteral("The connection text gives %1 more than once (\"%2\").")
+                       .arg(QString::fromLatin1(allowed->words), shown));
+            continue;
+        }
+        if (!pair.hasValue) {
+            refuse(QStringLiteral("The setting \"%1\" of the connection text has no value.")
+                       .arg(shown));
+            continue;
+        }
+        // Drivers read their settings in their own ways: one that does not
+        // know braces would take a ';' inside them for the start of a
+        // further setting, and a brace inside a value for its end.
+        if (pair.value.contains(u';')) {
+            refuse(QStringLiteral("The setting \"%1\" of the connection text holds a ';'.")
+                       .arg(shown));
+            continue;
+        }
+        const QString inner = WithoutBraces(pair.value);
+        if (inner.contains(u'{') || inner.contains(u'}')) {
+            refuse(QStringLiteral("The setting \"%1\" of the connection text holds a brace.")
+                       .arg(shown));
+            continue;
+        }
+        values.insert(name, pair.value);
+        if (name != QLatin1String("Provider"))
+            parts.attributes.push_back({name, pair.value});
+    }
+    const auto value = [&values](const char* name) { return values.value(QLatin1String(name)); };
+    if (kind == LinkKind::Sqlite) {
+        parts.database = value("Data Source");
+    } else if (kind == LinkKind::Postgres) {
+        parts.database = value("Database");
+        parts.host = value("Host");
+        bool ok = false;
+        const int port = value("Port").toInt(&ok);
+        parts.port = ok && port > 0 && port < 65536 ? port : -1;
+        parts.user = value("User");
+        parts.password = value("Password");
+        parts.options = value("Options");
+    } else {
+        // The driver is given only the attributes taken, under their own
+        // names: never a spelling of its own that means something else.
+        QStringList sent;
+        for (const CConnectionAttribute& attribute : std::as_const(parts.attributes))
+            sent << attribute.name + u'=' + attribute.value;
+        parts.database = sent.join(u';');
+        parts.odbcDsn = WithoutBraces(value("DSN"));
+        parts.odbcDriver = WithoutBraces(value("Driver"));
+        parts.odbcServer = WithoutBraces(value("Server"));
+        if (const QString port = WithoutBraces(value("Port"));
             !port.isEmpty() && !parts.odbcServer.isEmpty())
             parts.odbcServer += u':' + port;
-        parts.odbcDatabase = WithoutBraces(first({"database", "dbq", "dbname"}));
-        parts.user = WithoutBraces(first({"uid", "user", "username"}));
+        parts.odbcDatabase = WithoutBraces(value("Database"));
+        if (parts.odbcDatabase.isEmpty())
+            parts.odbcDatabase = WithoutBraces(value("DBQ"));
+        parts.user = WithoutBraces(value("UID"));
     }
     return parts;
 }
@@ -287,6 +406,8 @@ QStringList PostgresOptions(const QString& options, QString* refusal)
 
 QString ConnectionRefusal(const CConnectionParts& parts)
 {
+    if (!parts.refusal.isEmpty())
+        return parts.refusal;
     for (const QString* value :
          {&parts.database, &parts.host, &parts.user, &parts.password, &parts.options}) {
         if (HasControlCharacter(*value))
@@ -341,25 +462,61 @@ QStringList RegisteredOdbcDrivers()
 
 QString CServerAgreement::Describe(const CConnectionParts& parts)
 {
+    // Each value within a bound, so that a long one cannot push the rest of
+    // the question out of sight.
     QString text;
     if (parts.driver == QLatin1String("QPSQL")) {
-        text = QStringLiteral("the PostgreSQL server \"%1\"").arg(parts.host);
+        text = QStringLiteral("the PostgreSQL server \"%1\"").arg(ElideMiddle(parts.host));
         if (parts.port > 0)
             text += QStringLiteral(" (port %1)").arg(parts.port);
         if (!parts.database.isEmpty())
-            text += QStringLiteral(", database \"%1\"").arg(parts.database);
+            text += QStringLiteral(", database \"%1\"").arg(ElideMiddle(parts.database));
     } else {
         text = !parts.odbcDsn.isEmpty()
-                   ? QStringLiteral("the ODBC data source \"%1\"").arg(parts.odbcDsn)
-                   : QStringLiteral("the ODBC driver \"%1\"").arg(parts.odbcDriver);
+                   ? QStringLiteral("the ODBC data source \"%1\"").arg(ElideMiddle(parts.odbcDsn))
+                   : QStringLiteral("the ODBC driver \"%1\"").arg(ElideMiddle(parts.odbcDriver));
         if (!parts.odbcServer.isEmpty())
-            text += QStringLiteral(" on the server \"%1\"").arg(parts.odbcServer);
+            text += QStringLiteral(" on the server \"%1\"").arg(ElideMiddle(parts.odbcServer));
         if (!parts.odbcDatabase.isEmpty())
-            text += QStringLiteral(", database \"%1\"").arg(parts.odbcDatabase);
+            text += QStringLiteral(", database \"%1\"").arg(ElideMiddle(parts.odbcDatabase));
     }
     if (!parts.user.isEmpty())
-        text += QStringLiteral(", as the user \"%1\"").arg(parts.user);
+        text += QStringLiteral(", as the user \"%1\"").arg(ElideMiddle(parts.user));
     return text;
+}
+
+QStringList CServerAgreement::Sends(const CConnectionParts& parts)
+{
+    const LinkKind kind = KindOf(parts);
+    QStringList items;
+    bool password = false;
+    for (const CConnectionAttribute& attribute : parts.attributes) {
+        if (IsPasswordName(attribute.name)) {
+            password = true;
+            continue;
+        }
+        if (kind == LinkKind::Postgres && attribute.name == QLatin1String("Options")) {
+            const QStringList options = attribute.value.split(
+                QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+            for (const QString& option : options)
+                items << QStringLiteral("the option \"%1\"").arg(ElideMiddle(option));
+            continue;
+        }
+        items << QStringLiteral("%1 \"%2\"")
+                     .arg(WordsOf(kind, attribute.name),
+                          ElideMiddle(WithoutBraces(attribute.value)));
+    }
+    if (password)
+        items << QStringLiteral("a password");
+    return items;
+}
+
+QString CServerAgreement::Question(const CConnectionParts& parts)
+{
+    QString text = QStringLiteral("This sign reads its data from %1.").arg(Describe(parts));
+    if (const QStringList sent = Sends(parts); !sent.isEmpty())
+        text += QStringLiteral("\n\nThe connection sends:\n- ") + sent.join(QStringLiteral("\n- "));
+    return text + QStringLiteral("\n\nConnect?");
 }
 
 bool CServerAgreement::IsAgreed(const CConnectionParts& parts)
@@ -386,9 +543,7 @@ bool CServerAgreement::MayConnect(const CConnectionParts& parts, QString* refusa
                            .arg(Describe(parts));
         return false;
     }
-    const QString question =
-        QStringLiteral("This sign reads its data from %1. Connect?").arg(Describe(parts));
-    if (AppMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (AppMessageBox(Question(parts), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         if (refusal)
             refusal->clear();
         return false;

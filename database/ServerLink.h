@@ -2,16 +2,20 @@
 //
 // A connection text ("Provider=QPSQL;Host=...", "DSN=...", "Driver={...};...")
 // comes from a sign, which may come from anyone. Before anything is sent
-// anywhere it is read into its parts and checked (`ConnectionRefusal`): an
-// ODBC driver must be one the system registers by name, never a library
-// path, and no attribute may load code or read or write files; a PostgreSQL
-// link passes on its host, port, database, user and password and a few
-// options, never raw connection text.
+// anywhere it is read into its parts and checked (`ConnectionRefusal`): it
+// may hold only the attributes on the list for its kind of link (one table
+// in ServerLink.cpp), each once, and anything else is refused by its name;
+// an ODBC driver must be one the system registers by name, never a library
+// path; what reaches the driver is rebuilt from the attributes taken, under
+// the names of that list. A PostgreSQL link passes on its host, port,
+// database, user and password and a few options, never raw connection text.
 //
-// A server is then contacted only when the user agreed to it
-// (`CServerAgreement`): links made in the connection wizard count as agreed,
-// and a sign that names another server asks first. The answer Yes is kept in
-// the user's profile, shared by both programs.
+// A server is then contacted only when the user agreed to that whole
+// connection (`CServerAgreement`: every attribute and option but the
+// password, so that any change asks again): links made in the connection
+// wizard count as agreed, and a sign that names another connection asks
+// first, listing what the connection sends. The answer Yes is kept in the
+// user's profile, shared by both programs.
 //
 // Every call to a server (log-on, statement, fetch) runs on a thread of the
 // connection's own (`CServerConnection`) while the caller waits within a
@@ -22,16 +26,32 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
 
+// One attribute a connection text gives, under the name it is passed on
+// with (whatever spelling the text used), and its value as written.
+struct CConnectionAttribute
+{
+    QString name;
+    QString value;
+};
+
 // What a connection text asks for: the Qt driver and its settings.
 struct CConnectionParts
 {
+    // Why the text may not be used (an attribute the link may not hold, one
+    // given twice); empty when its attributes may be used.
+    QString refusal;
+    // Every attribute the text gives but the provider, in its order.
+    QVector<CConnectionAttribute> attributes;
+
     QString driver; // QSQLITE, QPSQL or QODBC
     // QSQLITE: the file; QPSQL: the database; QODBC: the connection text
-    // passed to the driver manager (the checked attributes, in order).
+    // passed to the driver manager (the attributes taken, in order, each
+    // under the name it is passed on with).
     QString database;
     QString host;
     int port = -1;
@@ -50,7 +70,9 @@ struct CConnectionParts
 
 // Splits a connection text: key=value pairs separated by ';', a value in
 // braces may hold ';'. "Provider=QSQLITE" and "Provider=QPSQL" choose those
-// drivers; any other text is an ODBC connection text.
+// drivers; any other text is an ODBC connection text. Each kind of link may
+// hold only the attributes on its list (keys compared without case and
+// blanks), each once; anything else sets refusal, naming the attribute.
 CConnectionParts ParseConnectionText(const QString& text);
 
 // Why the connection text may not be used, as a sentence; empty when it may.
@@ -74,6 +96,13 @@ public:
     // The server, database and user that a link names, as the question and
     // the messages name them.
     static QString Describe(const CConnectionParts& parts);
+    // Every attribute the connection sends, in plain words, one item each
+    // ("the server \"db\"", "the port \"5432\"", ..., "a password"); a
+    // password's value is never shown.
+    static QStringList Sends(const CConnectionParts& parts);
+    // The question asked before a server is contacted: what the link names
+    // and every attribute the connection sends, a line each.
+    static QString Question(const CConnectionParts& parts);
     static bool IsAgreed(const CConnectionParts& parts);
     static void Agree(const CConnectionParts& parts);
     // Asks the user whether to connect (Yes keeps the agreement); TRUE when

@@ -2,13 +2,12 @@
 // ListFileSourceTables. Each fills a CSourceTable or fails with a message.
 #pragma once
 
+#include "RegularFile.h"
 #include "SourceTable.h"
 
 #include <QStringList>
 
 #include <functional>
-
-class QFile;
 
 bool ReadTextSource(const QString& path, CSourceTable* table, QString* error);
 
@@ -39,7 +38,7 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error);
 
 // Opens a data file for reading when it is a regular file; false with
 // *error saying why not.
-bool OpenSourceFile(const QString& path, QFile& file, QString* error);
+bool OpenSourceFile(const QString& path, CRegularFile& file, QString* error);
 
 // "The file <path> cannot be read: <why>", the readers' one message for a
 // file they cannot open.

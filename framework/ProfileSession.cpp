@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Messages.h"
+#include "RegularFile.h"
 #include "SignApp.h"
 
 #include <QDateTime>
@@ -72,8 +73,8 @@ QHash<QString, Verdict>& Verdicts()
 // reader finds a fault in it, reading it afresh from a copy of its own.
 bool ReaderFindsFault(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    CRegularFile file;
+    if (!OpenRegularFile(path, file))
         return true;
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/tabrel-profile-XXXXXX.ini"));
     if (!copy.open())

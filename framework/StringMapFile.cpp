@@ -45,7 +45,7 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
     };
     // A side file that came with a package is read only when it is a
     // regular file.
-    QFile file;
+    CRegularFile file;
     QString why;
     if (!OpenRegularFile(m_filePath, file, &why))
         return keep(why);

@@ -256,7 +256,7 @@ double MetafileDensity(const QByteArray& data)
 
 int DecodeWithMagickHere(const QString& path, QImage& image)
 {
-    QFile file;
+    CRegularFile file;
     if (!OpenRegularFile(path, file))
         return PICTURE_READ_ERROR;
     if (file.size() > kMaxMagickFileBytes)
@@ -648,7 +648,7 @@ int DecodePictureFile(const QString& path, QImage& image)
         return PICTURE_UNKNOWN_FORMAT;
     if (!info.isReadable())
         return PICTURE_READ_ERROR;
-    QFile file;
+    CRegularFile file;
     if (!OpenRegularFile(path, file))
         return PICTURE_READ_ERROR;
     ++s_decodeCount;

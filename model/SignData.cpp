@@ -287,7 +287,7 @@ BOOL CSignData::OnOpenDocument(const QString& path)
     App().loadOutcome = 0;
     // A sign is read only from a regular file: a FIFO or a device (or a
     // link to one) is refused before anything is read from it.
-    QFile file;
+    CRegularFile file;
     QString why;
     if (!OpenRegularFile(path, file, &why)) {
         AppMessageBox(FormatPlaceholders(kCannotOpen, {QDir::toNativeSeparators(path), why}),

@@ -1,6 +1,7 @@
 #include "Speller.h"
 
 #include "Codec1252.h"
+#include "RegularFile.h"
 #include "TextLosses.h"
 
 #include <QFile>
@@ -100,9 +101,8 @@ BOOL CSpeller::OpenUserDictionary(const QString& path)
     QFileInfo info(path);
     if (!info.exists())
         return TRUE;
-    QFile file(path);
-    if (!info.isFile() || info.size() > kMaxUserDictionaryBytes ||
-        !file.open(QIODevice::ReadOnly)) {
+    CRegularFile file;
+    if (!info.isFile() || info.size() > kMaxUserDictionaryBytes || !OpenRegularFile(path, file)) {
         m_userReadable = false;
         return FALSE;
     }
@@ -149,8 +149,8 @@ BOOL CSpeller::AddWord(const QString& rawWord)
     // The list as it stands on the disk, with the word after it.
     QByteArray bytes;
     if (QFileInfo::exists(m_userPath)) {
-        QFile old(m_userPath);
-        if (!old.open(QIODevice::ReadOnly))
+        CRegularFile old;
+        if (!OpenRegularFile(m_userPath, old))
             return FALSE;
         bytes = old.readAll();
         if (old.error() != QFileDevice::NoError)

@@ -4,10 +4,14 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +33,47 @@ QString SystemError(int code)
     return qt_error_string(code);
 }
 
+// The kernel's own file systems, by the magic number statfs gives, with the
+// name the user knows them by. Their files tell nothing true of their size:
+// an empty one may read without end, and reading one may do something.
+struct KernelFileSystem
+{
+    unsigned long magic;
+    const char* name;
+};
+constexpr KernelFileSystem kKernelFileSystems[] = {
+    {PROC_SUPER_MAGIC, "proc"},
+    {SYSFS_MAGIC, "sys"},
+    {DEBUGFS_MAGIC, "debugfs"},
+    {TRACEFS_MAGIC, "tracefs"},
+    {SECURITYFS_MAGIC, "securityfs"},
+    {CGROUP_SUPER_MAGIC, "cgroup"},
+    {CGROUP2_SUPER_MAGIC, "cgroup2"},
+    {0x62656570, "configfs"},
+    {BPF_FS_MAGIC, "bpf"},
+    {PSTOREFS_MAGIC, "pstore"},
+    {EFIVARFS_MAGIC, "efivarfs"},
+    {DEVPTS_SUPER_MAGIC, "devpts"},
+    {BINFMTFS_MAGIC, "binfmt_misc"},
+    {0x65735543, "fusectl"},
+    {SELINUX_MAGIC, "selinuxfs"},
+    {SMACK_MAGIC, "smackfs"},
+};
+
+// Whether fs is one of them; *why then says so.
+bool OnKernelFileSystem(const struct statfs& fs, QString* why)
+{
+    for (const auto& kernel : kKernelFileSystems) {
+        if ((unsigned long)fs.f_type == kernel.magic) {
+            Refuse(why, QCoreApplication::translate(
+                            "RegularFile", "it is a file of the kernel's own file system (%1)")
+                            .arg(QLatin1String(kernel.name)));
+            return true;
+        }
+    }
+    return false;
+}
+
 void CloseDescriptor(int fd)
 {
     const int saved = errno;
@@ -47,6 +92,11 @@ bool IsRegularFile(const QString& path, QString* why)
         return Refuse(why, SystemError(errno));
     if (!S_ISREG(st.st_mode))
         return Refuse(why, NotRegular());
+    struct statfs fs;
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return Refuse(why, SystemError(errno));
+    if (OnKernelFileSystem(fs, why))
+        return false;
     return true;
 }
 
@@ -76,6 +126,16 @@ int OpenRegularFileDescriptor(const QString& path, QString* why)
         CloseDescriptor(fd);
         return -1;
     }
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0) {
+        Refuse(why, SystemError(errno));
+        CloseDescriptor(fd);
+        return -1;
+    }
+    if (OnKernelFileSystem(fs, why)) {
+        CloseDescriptor(fd);
+        return -1;
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         Refuse(why, SystemError(errno));
@@ -85,7 +145,25 @@ int OpenRegularFileDescriptor(const QString& path, QString* why)
     return fd;
 }
 
-bool OpenRegularFile(const QString& path, QFile& file, QString* why)
+qint64 CRegularFile::size() const
+{
+    return isOpen() ? m_limit : QFile::size();
+}
+
+qint64 CRegularFile::readData(char* data, qint64 maxSize)
+{
+    // Where the descriptor stands, not where the reader thinks it is: the
+    // device reads ahead into a buffer of its own.
+    const off_t at = ::lseek(handle(), 0, SEEK_CUR);
+    if (at < 0)
+        return -1;
+    const qint64 left = m_limit - qint64(at);
+    if (left <= 0)
+        return 0;
+    return QFile::readData(data, std::min(maxSize, left));
+}
+
+bool OpenRegularFile(const QString& path, CRegularFile& file, QString* why)
 {
     if (file.isOpen())
         return Refuse(why, QCoreApplication::translate("RegularFile", "it is open already"));
@@ -97,12 +175,13 @@ bool OpenRegularFile(const QString& path, QFile& file, QString* why)
         ::close(fd);
         return Refuse(why, error);
     }
+    file.m_limit = file.QFile::size();
     return true;
 }
 
 bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why)
 {
-    QFile file;
+    CRegularFile file;
     if (!OpenRegularFile(path, file, why))
         return false;
     const qint64 size = file.size();

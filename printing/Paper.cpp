@@ -7,6 +7,7 @@
 #include "Helpers.h"
 #include "Messages.h"
 #include "Printer.h"
+#include "RegularFile.h"
 #include "Rounding.h"
 #include "SignApp.h"
 #include "TextExport.h"
@@ -524,8 +525,7 @@ BOOL CPaper::LoadStockLibrary()
 BOOL CPaper::ReadLibraryFile(const QString& path, int builtIn, LoadReport& report)
 {
     const bool userLibrary = builtIn == 0;
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return FALSE;
     const auto unread = [&](const QString& why) {
         if (userLibrary) {
@@ -535,8 +535,9 @@ BOOL CPaper::ReadLibraryFile(const QString& path, int builtIn, LoadReport& repor
             report.Note(kLibraryUnread, path, why);
         }
     };
-    if (!file.open(QIODevice::ReadOnly)) {
-        unread(file.errorString());
+    CRegularFile file;
+    if (QString why; !OpenRegularFile(path, file, &why)) {
+        unread(why);
         return FALSE;
     }
     const QByteArray bytes = file.readAll();
@@ -610,9 +611,9 @@ BOOL CPaper::ImportLibraryFile(const QString& path)
 
 BOOL CPaper::ImportLibraryFile(const QString& path, LoadReport& report)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report.Note(kOldLibraryUnread, path, file.errorString());
+    CRegularFile file;
+    if (QString why; !OpenRegularFile(path, file, &why)) {
+        report.Note(kOldLibraryUnread, path, why);
         return FALSE;
     }
     try {

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Codec1252.h"
 #include "Messages.h"
+#include "RegularFile.h"
 #include "SignApp.h"
 
 #include <QDir>
@@ -56,12 +57,9 @@ const char* const CBranding::kCannotRead =
 
 bool CBranding::Read(const QString& path, QString* why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (why)
-            *why = file.errorString();
+    CRegularFile file;
+    if (!OpenRegularFile(path, file, why))
         return false;
-    }
     // A few settings and an About text: a file far beyond that is not one.
     if (file.size() > kMaxFileSize) {
         if (why)

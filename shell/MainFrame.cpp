@@ -182,7 +182,7 @@ QString DefaultChooseFile(QWidget* parent, const CFileChoice& choice)
 // with a file version this program reads.
 QString SignFileCheck(const QString& path)
 {
-    QFile file;
+    CRegularFile file;
     QString why;
     if (!OpenRegularFile(path, file, &why))
         return why;

@@ -1,6 +1,7 @@
 #include "SplashWnd.h"
 
 #include "MainFrame.h"
+#include "RegularFile.h"
 #include "SignApp.h"
 #include "ui/WelcomeDlg.h"
 
@@ -58,7 +59,10 @@ void CSplashWnd::ShowSplashScreen(QWidget* mainWindow)
 {
     if (!g_enabled || g_splash)
         return;
-    QImageReader reader(CSignApp::GetProgramFolder(true) + QLatin1String(kFileName), "bmp");
+    CRegularFile file;
+    if (!OpenRegularFile(CSignApp::GetProgramFolder(true) + QLatin1String(kFileName), file))
+        return;
+    QImageReader reader(&file, "bmp");
     // A splash is a screen's worth at most; anything larger is no splash.
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > 4096 || size.height() > 4096)

@@ -8,7 +8,8 @@
 // User keys are read from number 0 up to the first that is missing (at
 // most kMaxUsers). Log-on is required only when the switch is set and at
 // least one user exists. A user of access level 2 may use the print front
-// end but not the designer; a level other than 0, 1 or 2 reads as 2. The
+// end but not the designer; every other level, whatever it is, admits the
+// user to both programs and is kept as it stands. The
 // shared file is read once for the whole table; a damaged one is reported
 // by the profile layer (see ProfileSession.h) and what could be read of it
 // is used.

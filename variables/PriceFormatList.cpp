@@ -4,10 +4,12 @@
 #include "Archive.h"
 #include "Helpers.h"
 #include "Messages.h"
+#include "RegularFile.h"
 #include "SignApp.h"
 #include "TextExport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <new>
@@ -180,8 +182,7 @@ bool CPriceFormatList::LoadLibrary()
 {
     m_libraryPath = CSignApp::GetProgramFileName(QStringLiteral(".pff"));
     m_libraryKept = false;
-    QFile file(m_libraryPath);
-    if (!file.exists())
+    if (!QFileInfo::exists(m_libraryPath))
         return false;
     // From here on the user has a library: whatever keeps it from being read
     // whole is said once, and the file is kept as it is.
@@ -190,8 +191,9 @@ bool CPriceFormatList::LoadLibrary()
         ReportUnreadLibrary(m_libraryPath, reason);
         return false;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return keep(file.errorString());
+    CRegularFile file;
+    if (QString why; !OpenRegularFile(m_libraryPath, file, &why))
+        return keep(why);
     CArchive ar(&file, CArchive::load);
     ar.SetFilePath(m_libraryPath);
     if (file.error() != QFileDevice::NoError)
@@ -199,6 +201,9 @@ bool CPriceFormatList::LoadLibrary()
     // A record of the built-in format's name cannot be used: the built-in
     // format stays as the locale made it. The file keeps it.
     bool clash = false;
+    // Two records of one name cannot both be held: the later is used, and
+    // the file keeps both, so that a save loses neither.
+    QString twice;
     try {
         const DWORD version = ar.ReadDWord();
         const int count = ReadRecordCount(ar, version);
@@ -211,6 +216,8 @@ bool CPriceFormatList::LoadLibrary()
             }
             if (record.m_name.isEmpty())
                 return keep(QStringLiteral("price format %1 has no name").arg(i + 1));
+            if (twice.isEmpty() && FindFormat(record.m_name))
+                twice = record.m_name;
             if (!AddFormat(record))
                 return keep(QStringLiteral("not enough memory"));
         }
@@ -221,6 +228,10 @@ bool CPriceFormatList::LoadLibrary()
     } catch (const CArchiveException&) {
         return keep(QStringLiteral("the file is damaged"));
     }
+    if (!twice.isEmpty())
+        return keep(QStringLiteral("it holds two price formats named \"%1\"; the later one is "
+                                   "used")
+                        .arg(twice));
     if (clash)
         return keep(QStringLiteral("it holds a price format named \"%1\", the name of the "
                                    "built-in format, which cannot be replaced")

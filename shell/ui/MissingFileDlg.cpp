@@ -51,7 +51,7 @@ QString Unreadable(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return QObject::tr("it does not exist");
-    QFile file;
+    CRegularFile file;
     QString why;
     if (!OpenRegularFile(path, file, &why))
         return why;

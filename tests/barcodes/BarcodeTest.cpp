@@ -1113,6 +1113,8 @@ TEST_F(BarcodeFixture, AStyleReadFromAFileIsClampedOrLeftOut)
         {"negative X dimension", StyleOf("Neg", FAMILY_RATIO, -1.0f, 300, 0.0f), false, 0, 0.0f},
         {"X dimension NaN", StyleOf("NaN", FAMILY_RATIO, nan, 300, 0.0f), false, 0, 0.0f},
         {"postal, as stored", StyleOf("Post", FAMILY_POSTAL, 0.0f, 0, 0.0f), true, 0, 0.0f},
+        {"name of blanks", StyleOf("  ", FAMILY_CODE128, 0.01f, 300, 0.0f), false, 0, 0.0f},
+        {"read on after it", StyleOf("After", FAMILY_CODE128, 0.01f, 300, 0.0f), true, 300, 0.0f},
     };
 
     // Every case in one side file, and each in a sign's style record; the

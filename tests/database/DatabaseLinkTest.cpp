@@ -587,7 +587,8 @@ TEST_F(DatabaseLinkTest, ConnectionStringsNameTheirDriver)
         {"provider=qpsql; Host=/tmp/sock; Port=5433; Database=shop; User=me", "QPSQL", "shop",
          "/tmp/sock", 5433},
         {"Provider=QPSQL;Host=h;Port=99999;Database=d", "QPSQL", "d", "h", -1},
-        {"Driver={SQLite3;x};Database=/tmp/b.db", "QODBC", "Driver={SQLite3;x};Database=/tmp/b.db",
+        // The driver gets the attributes under their own names.
+        {" driver = {SQLite3} ;DATA BASE=/tmp/b.db", "QODBC", "Driver={SQLite3};Database=/tmp/b.db",
          "", -1},
         {"DSN=Shop", "QODBC", "DSN=Shop", "", -1},
     };

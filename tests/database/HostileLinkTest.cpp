@@ -13,6 +13,7 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "OptionList.h"
 #include "PaneParts.h"
 #include "Paper.h"
 #include "PrintFrame.h"
@@ -25,6 +26,7 @@
 #include "Strings.h"
 #include "TestSupport.h"
 #include "Text.h"
+#include "ThrowawayServer.h"
 #include "ui/PrintSignDlg.h"
 #include "ui/ProgressDlg.h"
 
@@ -165,13 +167,13 @@ TEST_F(HostileLinkTest, ConnectionTextsThatLoadCodeOrReachFilesAreRefused)
         {"Driver=" + library + ";Database=x", "is given as a file"},
         {"Driver={libodbc_marker.so};Database=x", "is given as a file"},
         {"Driver={No Such Driver};Database=x", "is not registered"},
-        {"DRIVER={SQLite3};Database=x;LoadExt=" + library, "\"LOADEXT\""},
-        {"FileDSN=" + signs.filePath("shop.dsn"), "\"FILEDSN\""},
-        {"DSN=Shop;SaveFile=/tmp/shop.dsn", "\"SAVEFILE\""},
-        {"Driver={SQLite3};Database=x;TraceFile=/tmp/t.log;Trace=Yes", "\"TRACEFILE\""},
-        {"DSN=Shop;DMConnAttr=[1051]=" + library, "\"DMCONNATTR\""},
-        {"DSN=Shop;Pqopt={passfile=/tmp/x}", "\"PQOPT\""},
-        {"DSN=Shop;ConnSettings={SELECT 1}", "\"CONNSETTINGS\""},
+        {"DRIVER={SQLite3};Database=x;LoadExt=" + library, "\"LoadExt\""},
+        {"FileDSN=" + signs.filePath("shop.dsn"), "\"FileDSN\""},
+        {"DSN=Shop;SaveFile=/tmp/shop.dsn", "\"SaveFile\""},
+        {"Driver={SQLite3};Database=x;TraceFile=/tmp/t.log;Trace=Yes", "\"TraceFile\""},
+        {"DSN=Shop;DMConnAttr=[1051]=" + library, "\"DMConnAttr\""},
+        {"DSN=Shop;Pqopt={passfile=/tmp/x}", "\"Pqopt\""},
+        {"DSN=Shop;ConnSettings={SELECT 1}", "\"ConnSettings\""},
         {"DSN=../shop", "is not a data source name"},
         {"Driver={SQLite3};Database={x;LoadExt=" + library + "}", "holds a ';'"},
         {"Database=x;Server=elsewhere", "names neither a data source"},
@@ -181,7 +183,23 @@ TEST_F(HostileLinkTest, ConnectionTextsThatLoadCodeOrReachFilesAreRefused)
         {"Provider=QPSQL;Host=db;Options=sslmode=require service=x", "\"service=x\""},
         {"Provider=QPSQL;Database=shop", "names no host"},
         {"Provider=QPSQL;Host=db;Database=sh\nop", "control character"},
+        // Only what is on the list of each kind of link, each once, whatever
+        // the spelling.
+        {"Driver={SQLite3};Database=x;A6=DELETE FROM stock", "\"A6\""},
+        {"Driver={SQLite3};Database=x;a 6=DELETE FROM stock", "\"a 6\""},
+        {"Driver={SQLite3};Database=x;Conn Settings={SELECT 1}", "\"Conn Settings\""},
+        {"Driver={SQLite3};Database=x;{A6}=SELECT 1", "\"{A6}\""},
+        {"DSN=Shop;Server=a;servername=b", "the server more than once"},
+        {"DSN=Shop;DSN=Other", "more than once"},
+        {"Driver={SQLite3};Database={x}y}", "holds a brace"},
+        {"DSN=Shop;ReadOnly", "has no value"},
+        {"Provider=QPSQL;Host=db;A6=DELETE FROM stock", "\"A6\""},
+        {"Provider=QPSQL;Host=db;sslmode=disable", "\"sslmode\""},
+        {"Provider=QPSQL;Host=db;host=elsewhere", "the server more than once"},
+        {"Provider=QPSQL;Provider=QSQLITE;Host=db", "the provider more than once"},
+        {"Provider=QSQLITE;Data Source=x;Mode=rw", "\"Mode\""},
         // What a link has reason to name.
+        {" driver = {SQLite3} ; Data Base=" + shelf + "; Time Out=1000", ""},
         {"Provider=QPSQL;Host=db;Port=5433;Database=shop;User=anna;Options=sslmode=require", ""},
         {"Driver={SQLite3};BigInt=1;Database=" + shelf, ""},
         {"DSN=Shop;UID=anna;PWD=secret", ""},
@@ -221,7 +239,7 @@ TEST_F(HostileLinkTest, SignsThatNameALibraryLoadNothing)
         {"driver.sgn", "Driver=" + library + ";Database=" + shelf, "is given as a file"},
         {"relative.sgn", "Driver=./libodbc_marker.so;Database=" + shelf, "is given as a file"},
         {"loadext.sgn", "Driver={SQLite3};Database=" + shelf + ";LoadExt=" + library,
-         "\"LOADEXT\""},
+         "\"LoadExt\""},
     };
     {
         CAppContext context;
@@ -286,7 +304,9 @@ TEST_F(HostileLinkTest, AServerIsContactedOnlyOnceTheUserAgreed)
                                .arg(server->Port());
     const QString question =
         QStringLiteral("This sign reads its data from the PostgreSQL server \"127.0.0.1\" (port "
-                       "%1), database \"shop\", as the user \"shopuser\". Connect?")
+                       "%1), database \"shop\", as the user \"shopuser\".\n\nThe connection "
+                       "sends:\n- the server \"127.0.0.1\"\n- the port \"%1\"\n- the database "
+                       "\"shop\"\n- the user \"shopuser\"\n\nConnect?")
             .arg(server->Port());
     {
         CAppContext context;
@@ -392,6 +412,231 @@ TEST_F(HostileLinkTest, AServerIsContactedOnlyOnceTheUserAgreed)
     ExpectThreadsEnd();
 }
 
+// What a connection is agreed to is all of it but the password: another
+// option, port, database, user, read-only setting or time-out asks again;
+// another password, the keys' case, blanks and order do not. The question
+// lists every attribute the connection sends.
+TEST_F(HostileLinkTest, AnAgreementCoversTheWholeConnectionButThePassword)
+{
+    const struct
+    {
+        QString agreed;
+        QString text;
+        bool asks;
+    } cases[] = {
+        {"Provider=QPSQL;Host=db;Port=5432;Database=shop;User=anna;Password=a",
+         "Provider=QPSQL;Host=db;Port=5432;Database=shop;User=anna;Password=b", false},
+        {"Provider=QPSQL;Host=db;Port=5432;Database=shop;User=anna",
+         "user = anna; PROVIDER=QPSQL;host=db;Data base=shop;port=5432", false},
+        {"Provider=QPSQL;Host=db;Database=shop",
+         "Provider=QPSQL;Host=db;Database=shop;Options=sslmode=disable", true},
+        {"Provider=QPSQL;Host=db;Database=shop;Options=sslmode=require",
+         "Provider=QPSQL;Host=db;Database=shop;Options=sslmode=disable", true},
+        {"Provider=QPSQL;Host=db;Port=5432", "Provider=QPSQL;Host=db;Port=5433", true},
+        {"Provider=QPSQL;Host=db;Database=shop", "Provider=QPSQL;Host=db;Database=stock", true},
+        {"Provider=QPSQL;Host=db;User=anna", "Provider=QPSQL;Host=db;User=bob", true},
+        {"DSN=Shop;UID=anna;PWD=a", "DSN=Shop;UID=anna;PWD=b", false},
+        {"DSN=Shop;UID=anna", "DSN=Shop;UID=anna;ReadOnly=0", true},
+        {"Driver={SQLite3};Database=/x.db", "Driver={SQLite3};Database=/x.db;Timeout=1", true},
+        {"Driver={SQLite3};Database=/x.db", "Driver={SQLite3};Database=/y.db", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        CServerAgreement::Agree(ParseConnectionText(c.agreed));
+        EXPECT_EQ(CServerAgreement::IsAgreed(ParseConnectionText(c.text)), !c.asks);
+    }
+    EXPECT_EQ(CServerAgreement::Sends(ParseConnectionText(
+                  "Provider=QPSQL;Host=db;Port=5432;Database=shop;User=anna;Password=secret;"
+                  "Options=sslmode=disable application_name=labels")),
+              (QStringList{"the server \"db\"", "the port \"5432\"", "the database \"shop\"",
+                           "the user \"anna\"", "the option \"sslmode=disable\"",
+                           "the option \"application_name=labels\"", "a password"}));
+    EXPECT_EQ(CServerAgreement::Sends(ParseConnectionText(
+                  "Driver={PostgreSQL Unicode};Server=db;Database=shop;UID=anna;PWD=secret;"
+                  "ReadOnly=1")),
+              (QStringList{"the ODBC driver \"PostgreSQL Unicode\"", "the server \"db\"",
+                           "the database \"shop\"", "the user \"anna\"", "read-only \"1\"",
+                           "a password"}));
+    // However long its values, the question shows every attribute: each
+    // value within a bound, a line each.
+    const QString question = CServerAgreement::Question(ParseConnectionText(
+        "Driver={SQLite3};Database=" + QString(5000, u'x') + ";Timeout=" + QString(5000, u'9') +
+        ";ReadOnly=1;BigInt=1;NoWCHAR=1;LongNames=1;OEMCP=0;NoCreat=1;UID=" + QString(5000, u'u')));
+    EXPECT_EQ(CapMessageText(question), question);
+    for (const char* shown :
+         {"the time-out", "read-only \"1\"", "big integers \"1\"", "no wide characters \"1\"",
+          "long column names \"1\"", "the OEM character set \"0\"", "no new database file \"1\"",
+          "the user", "Connect?"})
+        EXPECT_TRUE(question.contains(shown)) << shown;
+}
+
+// Signs linked through the real drivers (PostgreSQL's ODBC driver, SQLite's
+// ODBC driver and Qt's PostgreSQL driver) to a server of the test's own.
+// Each connection text that holds what a link may not (a driver's short key
+// for statements run at log-on, other case, blanks in keys, braces, a key
+// given twice, options) is refused by its name in the designer, as an
+// option list's own link and in the front end's list, though the user
+// agreed to that server before; the
+// server's rows stay as they were and no statement of the sign's runs. A
+// change to an agreed connection asks again.
+TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
+{
+    if (!QSqlDatabase::isDriverAvailable("QODBC") || !QSqlDatabase::isDriverAvailable("QPSQL") ||
+        !RegisteredOdbcDrivers().contains("PostgreSQL Unicode") ||
+        !RegisteredOdbcDrivers().contains("SQLite3"))
+        GTEST_SKIP() << "the ODBC drivers of PostgreSQL and SQLite or Qt's drivers are missing";
+    CThrowawayServer server;
+    if (!server.Installed())
+        GTEST_SKIP() << "PostgreSQL is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute({"CREATE TABLE stock (name text)",
+                              "INSERT INTO stock VALUES ('a'), ('b'), ('c'), ('d')",
+                              "CREATE TABLE ran (n int)",
+                              "CREATE TABLE \"Shelf\" (\"RecordId\" int, \"Name\" text)",
+                              "INSERT INTO \"Shelf\" VALUES (1, 'Apples')"}),
+              QString());
+    const QString library = TABREL_ODBC_MARKER_LIBRARY;
+    const QString odbcPostgres =
+        QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=postgres;UID=tabrel")
+            .arg(server.Socket())
+            .arg(server.Port());
+    const QString odbcSqlite = "Driver={SQLite3};Database=" + shelf;
+    const QString qpsql = server.ConnectionText();
+    const QString statement = "INSERT INTO ran VALUES (1)";
+    const struct
+    {
+        QString text;
+        const char* reason;
+    } hostile[] = {
+        {odbcPostgres + ";A6=" + statement, "\"A6\""},
+        {odbcPostgres + ";a6={" + statement + "}", "\"a6\""},
+        {odbcPostgres + "; A 6 =" + statement, "\"A 6\""},
+        {odbcPostgres + ";ConnSettings=" + statement, "\"ConnSettings\""},
+        {odbcPostgres + ";Conn Settings=" + statement, "\"Conn Settings\""},
+        {odbcPostgres + ";{A6}=" + statement, "\"{A6}\""},
+        {odbcPostgres + ";Pqopt={options=-cdefault_transaction_read_only=off}", "\"Pqopt\""},
+        {odbcPostgres + ";Database={postgres;A6=" + statement + "}", "more than once"},
+        {odbcPostgres + ";Username=postgres", "the user more than once"},
+        {odbcSqlite + ";Load Ext=" + library, "\"Load Ext\""},
+        {odbcSqlite + ";database=" + elsewhere.filePath("other.db"), "more than once"},
+        {qpsql + ";A6=" + statement, "\"A6\""},
+        {qpsql + ";Options=-c default_transaction_read_only=off", "PostgreSQL option"},
+        {qpsql + ";user=postgres", "the user more than once"},
+    };
+    const QStringList plain = {odbcPostgres, odbcSqlite, qpsql};
+    const auto signName = [](const char* kind, int i) {
+        return QStringLiteral("%1-%2.sgn").arg(QLatin1String(kind)).arg(i);
+    };
+    const auto serverUnchanged = [&] {
+        EXPECT_EQ(server.Value("SELECT count(*) FROM stock").toInt(), 4);
+        EXPECT_EQ(server.Value("SELECT count(*) FROM ran").toInt(), 0);
+        EXPECT_FALSE(QFile::exists(marker));
+    };
+    {
+        CAppContext context;
+        CSignApp app;
+        CMainFrame* frame = StartDesigner(app);
+        ASSERT_NE(frame, nullptr);
+        for (int i = 0; i < plain.size(); ++i)
+            SaveSign(frame->Document(), signName("plain", i), plain[i]);
+        for (int i = 0; i < int(std::size(hostile)); ++i)
+            SaveSign(frame->Document(), signName("hostile", i), hostile[i].text);
+        SaveSign(frame->Document(), "option.sgn", qpsql + ";Options=sslmode=disable");
+        SaveSign(frame->Document(), "readonly.sgn", odbcPostgres + ";ReadOnly=1");
+        SaveSign(frame->Document(), "password.sgn", qpsql + ";Password=anything");
+
+        // The user agrees to each server for an ordinary sign, which reads
+        // its data through the driver.
+        for (int i = 0; i < plain.size(); ++i) {
+            SCOPED_TRACE(plain[i].toStdString());
+            messages.Clear();
+            messages.SetDefaultAnswer(IDYES);
+            Open(frame, signName("plain", i));
+            EXPECT_TRUE(TheDatabaseLink().IsConnected())
+                << Texts(messages).join(" | ").toStdString();
+        }
+        for (int i = 0; i < int(std::size(hostile)); ++i) {
+            SCOPED_TRACE(hostile[i].text.toStdString());
+            messages.Clear();
+            Open(frame, signName("hostile", i));
+            const QStringList texts = Texts(messages);
+            ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+            EXPECT_TRUE(texts[0].contains(hostile[i].reason)) << texts[0].toStdString();
+            EXPECT_FALSE(TheDatabaseLink().IsConnected());
+        }
+        serverUnchanged();
+
+        // An option list's own link is held to the same list: the agreed
+        // server gives its options, the hostile texts give none.
+        const auto optionsThrough = [](const QString& text) {
+            COptionList list;
+            list.m_link.connected = 1;
+            list.m_link.databaseType = kDatabaseTypeConnectionString;
+            list.m_link.dataSource = text;
+            list.m_link.tableName = "stock";
+            list.m_selectionField = "name";
+            return list.FillOptionCombo();
+        };
+        messages.Clear();
+        EXPECT_EQ(optionsThrough(qpsql), (QStringList{"a", "b", "c", "d"}))
+            << Texts(messages).join(" | ").toStdString();
+        for (const auto& h : hostile) {
+            SCOPED_TRACE(h.text.toStdString());
+            messages.Clear();
+            EXPECT_TRUE(optionsThrough(h.text).isEmpty());
+            EXPECT_TRUE(Texts(messages).join(u'\n').contains(h.reason))
+                << Texts(messages).join(" | ").toStdString();
+        }
+        serverUnchanged();
+
+        // A change to an agreed connection asks again, naming what changed;
+        // another password does not.
+        const struct
+        {
+            const char* sign;
+            const char* names;
+        } changed[] = {
+            {"option.sgn", "the option \"sslmode=disable\""},
+            {"readonly.sgn", "read-only \"1\""},
+        };
+        for (const auto& c : changed) {
+            SCOPED_TRACE(c.sign);
+            messages.Clear();
+            messages.QueueAnswer(IDNO);
+            Open(frame, c.sign);
+            const QStringList texts = Texts(messages);
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts[0].startsWith("This sign reads its data from"))
+                << texts[0].toStdString();
+            EXPECT_TRUE(texts[0].contains(c.names)) << texts[0].toStdString();
+            EXPECT_FALSE(TheDatabaseLink().IsConnected());
+        }
+        messages.Clear();
+        Open(frame, "password.sgn");
+        EXPECT_TRUE(TheDatabaseLink().IsConnected()) << Texts(messages).join(" | ").toStdString();
+        EXPECT_FALSE(Texts(messages).join(u'\n').contains("Connect?"));
+        frame->Document().SetModifiedFlag(false);
+        app.ExitInstance();
+    }
+    {
+        CAppContext context;
+        CSignApp app(CSignApp::Program::PrintFrontEnd);
+        CPrintFrame* frame = StartPrintFrontEnd(app, signs.path());
+        ASSERT_NE(frame, nullptr);
+        messages.SetDefaultAnswer(IDYES);
+        for (int i = 0; i < int(std::size(hostile)); ++i) {
+            SCOPED_TRACE(hostile[i].text.toStdString());
+            messages.Clear();
+            Click(frame, signName("hostile", i));
+            EXPECT_TRUE(frame->statusBar()->currentMessage().contains(hostile[i].reason))
+                << frame->statusBar()->currentMessage().toStdString();
+            EXPECT_FALSE(TheDatabaseLink().IsConnected());
+        }
+        app.ExitInstance();
+    }
+    serverUnchanged();
+}
+
 // Clicks Cancel in the shown progress window once the condition holds.
 class CCancelWhen
 {
@@ -448,6 +693,7 @@ TEST_F(HostileLinkTest, TheWizardRefusesLibrariesAndTakesTypedServersAsAgreed)
     struct Seen
     {
         QStringList refusal;
+        QStringList shortKeyRefusal;
         bool waitCancelled = false;
         QString caption;
         int pageAfterCancel = -1;
@@ -468,6 +714,9 @@ TEST_F(HostileLinkTest, TheWizardRefusesLibrariesAndTakesTypedServersAsAgreed)
         QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
         type("Driver=" + QString(TABREL_ODBC_MARKER_LIBRARY) + ";Database=" + shelf);
         seen.refusal = Texts(messages);
+        // A typed text may hold no more than a sign's.
+        type(typedFile + "; a 6 =DELETE FROM Shelf");
+        seen.shortKeyRefusal = Texts(messages);
         {
             CCancelWhen cancel([&] { return !server->Passwords().isEmpty(); });
             type(typedServer);
@@ -484,6 +733,9 @@ TEST_F(HostileLinkTest, TheWizardRefusesLibrariesAndTakesTypedServersAsAgreed)
     ASSERT_TRUE(answer.Answered());
     ASSERT_EQ(seen.refusal.size(), 1) << seen.refusal.join(" | ").toStdString();
     EXPECT_TRUE(seen.refusal[0].contains("is given as a file")) << seen.refusal[0].toStdString();
+    ASSERT_EQ(seen.shortKeyRefusal.size(), 1) << seen.shortKeyRefusal.join(" | ").toStdString();
+    EXPECT_TRUE(seen.shortKeyRefusal[0].contains("\"a 6\""))
+        << seen.shortKeyRefusal[0].toStdString();
     EXPECT_TRUE(seen.waitCancelled);
     EXPECT_EQ(seen.caption, LoadStringId(IDS_WAITING_FOR_SERVER));
     EXPECT_EQ(seen.pageAfterCancel, CConnectionWizard::kFilePage);

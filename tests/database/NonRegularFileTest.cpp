@@ -3,7 +3,9 @@
 // Open in the designer or a click in the print front end's list, each is
 // refused at once with the file named, and nothing is read from it (a FIFO
 // would hold the program in open() for ever, a device would be read until
-// memory runs out: the tests finishing is the proof). A sign whose data file
+// memory runs out: the tests finishing is the proof). So is a file of the
+// kernel's own file system: /proc/self/pagemap says it is a regular file of
+// size 0, and reads without end. A sign whose data file
 // is refused opens without its link; nothing in either folder changes.
 #include "AppContext.h"
 #include "BrowseView.h"
@@ -44,6 +46,10 @@ static void PrintTo(const QString& text, std::ostream* out)
 namespace {
 
 const QString kZero = QStringLiteral("/dev/zero");
+// Regular and empty by what stat says, yet read without end.
+const QString kPagemap = QStringLiteral("/proc/self/pagemap");
+const QString kNotRegular = QStringLiteral("it is not a regular file");
+const QString kKernelFile = QStringLiteral("it is a file of the kernel's own file system (proc)");
 
 QString Native(const QString& path)
 {
@@ -96,11 +102,15 @@ protected:
         MakeFifo(pipe);
         MakeLink(kZero, data.filePath("zero-link.csv"));
         MakeLink(pipe, data.filePath("pipe-link.csv"));
-        targets = {kZero, pipe, data.filePath("zero-link.csv"), data.filePath("pipe-link.csv")};
+        MakeLink(kPagemap, data.filePath("pagemap-link.csv"));
+        targets = {kZero, pipe, data.filePath("zero-link.csv"), data.filePath("pipe-link.csv"),
+                   data.filePath("pagemap-link.csv")};
+        reasons = {kNotRegular, kNotRegular, kNotRegular, kNotRegular, kKernelFile};
         // Sign files that are none, beside the signs.
         MakeFifo(signs.filePath("pipe.sgn"));
         MakeLink(kZero, signs.filePath("zero.sgn"));
         MakeLink(signs.filePath("pipe.sgn"), signs.filePath("pipe-link.sgn"));
+        MakeLink(kPagemap, signs.filePath("pagemap.sgn"));
     }
     ~NonRegularFileTest() override { FrameHooks().chooseFile = nullptr; }
 
@@ -146,7 +156,8 @@ protected:
     // (answered Yes) comes last, after what named the data file and why
     // (in the front end, whose list only looks at a sign, in the status
     // bar).
-    void ExpectOpenedWithoutLink(const QString& target, const QString& statusBar = QString())
+    void ExpectOpenedWithoutLink(const QString& target, const QString& why,
+                                 const QString& statusBar = QString())
     {
         QStringList texts;
         for (const auto& m : messages.Messages())
@@ -156,7 +167,7 @@ protected:
                   FormatStringId(IDS_CANNOT_RECREATE_DATA_LINK, {ElideMiddle(target)}));
         const QString told = statusBar.isNull() ? texts.join(u'\n') : statusBar;
         EXPECT_TRUE(told.contains(Native(target))) << told.toStdString();
-        EXPECT_TRUE(told.contains("it is not a regular file")) << told.toStdString();
+        EXPECT_TRUE(told.contains(why)) << told.toStdString();
         if (!statusBar.isNull()) {
             EXPECT_TRUE(texts.isEmpty()) << texts.join(u'\n').toStdString();
         }
@@ -170,6 +181,7 @@ protected:
     QTemporaryDir data;
     QString csv;
     QStringList targets;
+    QStringList reasons; // why each target is refused
 };
 
 TEST_F(NonRegularFileTest, DesignerRefusesThemOnOpen)
@@ -198,17 +210,27 @@ TEST_F(NonRegularFileTest, DesignerRefusesThemOnOpen)
         SCOPED_TRACE(targets[i].toStdString());
         open(LinkedSign(i));
         EXPECT_EQ(frame->Document().GetPathName(), LinkedSign(i));
-        ExpectOpenedWithoutLink(targets[i]);
+        ExpectOpenedWithoutLink(targets[i], reasons[i]);
     }
-    for (const QString& sign : {kZero, signs.filePath("pipe.sgn"), signs.filePath("zero.sgn"),
-                                signs.filePath("pipe-link.sgn")}) {
-        SCOPED_TRACE(sign.toStdString());
-        open(sign);
+    const struct
+    {
+        QString sign;
+        QString why;
+    } refused[] = {
+        {kZero, kNotRegular},
+        {signs.filePath("pipe.sgn"), kNotRegular},
+        {signs.filePath("zero.sgn"), kNotRegular},
+        {signs.filePath("pipe-link.sgn"), kNotRegular},
+        {signs.filePath("pagemap.sgn"), kKernelFile},
+        {kPagemap, kKernelFile},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.sign.toStdString());
+        open(c.sign);
         EXPECT_TRUE(frame->Document().GetPathName().isEmpty());
         ASSERT_EQ(messages.Count(), 1);
-        EXPECT_EQ(
-            messages.LastText(),
-            QStringLiteral("Unable to open file %1: it is not a regular file.").arg(Native(sign)));
+        EXPECT_EQ(messages.LastText(),
+                  QStringLiteral("Unable to open file %1: %2.").arg(Native(c.sign), c.why));
     }
     frame->Document().SetModifiedFlag(false);
     app.ExitInstance();
@@ -236,7 +258,7 @@ TEST_F(NonRegularFileTest, PrintFrontEndRefusesThemInItsPreview)
         SCOPED_TRACE(targets[i].toStdString());
         ASSERT_TRUE(click(LinkedSign(i)));
         EXPECT_EQ(frame->Document().GetPathName(), LinkedSign(i));
-        ExpectOpenedWithoutLink(targets[i], frame->statusBar()->currentMessage());
+        ExpectOpenedWithoutLink(targets[i], reasons[i], frame->statusBar()->currentMessage());
     }
 
     // Links are listed and refused when clicked; the list shows no FIFO or
@@ -245,11 +267,14 @@ TEST_F(NonRegularFileTest, PrintFrontEndRefusesThemInItsPreview)
     {
         QString sign;
         bool listed;
+        QString why;
     } cases[] = {
-        {signs.filePath("zero.sgn"), true},
-        {signs.filePath("pipe-link.sgn"), true},
-        {signs.filePath("pipe.sgn"), false},
-        {kZero, false},
+        {signs.filePath("zero.sgn"), true, kNotRegular},
+        {signs.filePath("pipe-link.sgn"), true, kNotRegular},
+        {signs.filePath("pagemap.sgn"), true, kKernelFile},
+        {signs.filePath("pipe.sgn"), false, kNotRegular},
+        {kZero, false, kNotRegular},
+        {kPagemap, false, kKernelFile},
     };
     QString chosen;
     FrameHooks().chooseFile = [&chosen](QWidget*, const CFileChoice&) { return chosen; };
@@ -258,8 +283,8 @@ TEST_F(NonRegularFileTest, PrintFrontEndRefusesThemInItsPreview)
         if (c.listed) {
             ASSERT_TRUE(click(c.sign));
             EXPECT_EQ(frame->statusBar()->currentMessage(),
-                      QFileInfo(c.sign).fileName() +
-                          QStringLiteral(" cannot be opened: it is not a regular file."));
+                      QStringLiteral("%1 cannot be opened: %2.")
+                          .arg(QFileInfo(c.sign).fileName(), c.why));
             EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
         } else {
             ASSERT_FALSE(click(c.sign));
@@ -267,8 +292,7 @@ TEST_F(NonRegularFileTest, PrintFrontEndRefusesThemInItsPreview)
             ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
             ASSERT_EQ(messages.Count(), 1);
             EXPECT_EQ(messages.LastText(),
-                      QStringLiteral("Unable to open file %1: it is not a regular file.")
-                          .arg(Native(c.sign)));
+                      QStringLiteral("Unable to open file %1: %2.").arg(Native(c.sign), c.why));
         }
         EXPECT_TRUE(frame->Document().GetPathName().isEmpty());
     }

@@ -13,6 +13,7 @@
 namespace {
 
 const QString kNotRegular = QStringLiteral("it is not a regular file");
+const QString kProc = QStringLiteral("it is a file of the kernel's own file system (proc)");
 
 class RegularFileTest : public ::testing::Test
 {
@@ -28,6 +29,8 @@ protected:
         EXPECT_TRUE(QFile::link("/dev/zero", dir.filePath("zero-link")));
         EXPECT_TRUE(QFile::link(dir.filePath("pipe"), dir.filePath("pipe-link")));
         EXPECT_TRUE(QFile::link(dir.filePath("plain.txt"), dir.filePath("plain-link")));
+        // Regular and empty by what stat says, and read without end.
+        EXPECT_TRUE(QFile::link("/proc/self/pagemap", dir.filePath("pagemap-link")));
     }
 
     const QByteArray kText = QByteArrayLiteral("Name\r\nApples\r\n");
@@ -51,6 +54,9 @@ TEST_F(RegularFileTest, OnlyRegularFilesAreOpened)
         {dir.filePath("pipe"), kNotRegular},
         {dir.filePath("zero-link"), kNotRegular},
         {dir.filePath("pipe-link"), kNotRegular},
+        {QStringLiteral("/proc/self/pagemap"), kProc},
+        {QStringLiteral("/proc/self/status"), kProc},
+        {dir.filePath("pagemap-link"), kProc},
         {dir.filePath("missing.txt"), QStringLiteral("No such file or directory")},
         {QString(), QStringLiteral("No such file or directory")},
     };
@@ -73,7 +79,7 @@ TEST_F(RegularFileTest, OnlyRegularFilesAreOpened)
         }
 
         why.clear();
-        QFile file;
+        CRegularFile file;
         EXPECT_EQ(OpenRegularFile(c.path, file, &why), taken);
         EXPECT_EQ(why, c.why);
         EXPECT_EQ(file.isOpen(), taken);
@@ -87,6 +93,27 @@ TEST_F(RegularFileTest, OnlyRegularFilesAreOpened)
         EXPECT_EQ(why, c.why);
         EXPECT_EQ(bytes, taken ? kText : QByteArray("left alone"));
     }
+}
+
+// A file is read no further than the size it had when it was opened, by
+// whatever reads it, though it grows meanwhile; a seek back reads it again.
+TEST_F(RegularFileTest, ReadingStopsAtTheSizeWhenOpened)
+{
+    const QString path = dir.filePath("plain.txt");
+    CRegularFile file;
+    ASSERT_TRUE(OpenRegularFile(path, file));
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::Append));
+    ASSERT_EQ(writer.write(QByteArray(1 << 20, 'x')), 1 << 20);
+    writer.close();
+
+    EXPECT_EQ(file.size(), kText.size());
+    EXPECT_EQ(file.read(4), kText.left(4));
+    EXPECT_EQ(file.readAll(), kText.mid(4));
+    EXPECT_TRUE(file.read(1).isEmpty());
+    EXPECT_TRUE(file.atEnd());
+    ASSERT_TRUE(file.seek(2));
+    EXPECT_EQ(file.readAll(), kText.mid(2));
 }
 
 // A whole file is read up to the bound the caller gives and refused beyond

@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
@@ -223,8 +224,25 @@ TEST_F(ProfileMutationTest, DamagedUserTable)
             CAppContext context;
             CUserList users;
             users.Load();
-            for (const CUser& user : users.Users())
-                EXPECT_TRUE(user.access >= 0 && user.access <= CUserList::kNoDesignerAccess);
+            // Whatever level a damaged table gives, only level 2 keeps the
+            // first user of a name out of the designer, and the front end
+            // admits every one of them.
+            QSet<QString> seen;
+            for (std::size_t u = 0; u < users.Users().size(); ++u) {
+                const CUser& user = users.Users()[u];
+                if (seen.contains(user.name.toCaseFolded()))
+                    continue;
+                seen.insert(user.name.toCaseFolded());
+                SCOPED_TRACE(user.access);
+                int index = -1;
+                users.SetCheckDesignerAccess(true);
+                EXPECT_EQ(users.Check(user.name, user.password, &index),
+                          user.access == CUserList::kNoDesignerAccess ? CUserList::NoAccessRights
+                                                                      : CUserList::Accepted);
+                users.SetCheckDesignerAccess(false);
+                EXPECT_EQ(users.Check(user.name, user.password, &index), CUserList::Accepted);
+                EXPECT_EQ(index, int(u));
+            }
             EXPECT_TRUE(users.IsLogOnEnabled() == 0 || users.IsLogOnEnabled() == 1);
         }
         if (i % kWholeRunEvery == 0)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <unistd.h>
 
@@ -83,12 +84,8 @@ public:
         const QString name = QStringLiteral("throwaway-%1").arg(quintptr(this));
         QString error;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
-            db.setHostName(Socket());
-            db.setPort(Port());
-            db.setDatabaseName("postgres");
-            db.setUserName("tabrel");
-            if (!db.open())
+            QSqlDatabase db = Connect(name);
+            if (!db.isOpen())
                 error = db.lastError().text();
             QSqlQuery q(db);
             for (const char* sql : statements) {
@@ -104,17 +101,56 @@ public:
         return error;
     }
 
+    // The first column of the first row the query gives, on a connection
+    // of the test's own; invalid when the query fails.
+    QVariant Value(const QString& sql) const
+    {
+        const QString name = QStringLiteral("throwaway-value-%1").arg(quintptr(this));
+        QVariant value;
+        {
+            QSqlDatabase db = Connect(name);
+            if (db.isOpen()) {
+                QSqlQuery q(db);
+                if (q.exec(sql) && q.next())
+                    value = q.value(0);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return value;
+    }
+
 private:
+    // A connection of the test's own to the database "postgres" as the user
+    // "tabrel", opened when it could be; the caller removes it by its name.
+    QSqlDatabase Connect(const QString& name) const
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+        db.setHostName(Socket());
+        db.setPort(Port());
+        db.setDatabaseName("postgres");
+        db.setUserName("tabrel");
+        db.open();
+        return db;
+    }
+
     QString Data() const { return m_dir.filePath("data"); }
 
     bool StartServer()
     {
-        return Run("pg_ctl", {"-D", Data(), "-w", "-t", "20", "-l", m_dir.filePath("server.log"),
-                              "-o",
-                              QStringLiteral("-p %1 -k %2 -c listen_addresses= -c fsync=off")
-                                  .arg(Port())
-                                  .arg(m_dir.path()),
-                              "start"});
+        const bool started =
+            Run("pg_ctl", {"-D", Data(), "-w", "-t", "20", "-l", m_dir.filePath("server.log"), "-o",
+                           QStringLiteral("-p %1 -k %2 -c listen_addresses= -c fsync=off")
+                               .arg(Port())
+                               .arg(m_dir.path()),
+                           "start"});
+        if (!started) {
+            // What the server said, for the test's message.
+            QFile log(m_dir.filePath("server.log"));
+            if (log.open(QIODevice::ReadOnly))
+                m_error += QString::fromLocal8Bit(log.read(4096));
+        }
+        return started;
     }
 
     bool Run(const QString& tool, const QStringList& arguments)
@@ -133,7 +169,9 @@ private:
         return true;
     }
 
-    QTemporaryDir m_dir;
+    // A name of its own: one made from the program's name may hold a blank
+    // ("Tabrel Print"), which the server's options would split.
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/tabrel-pg-XXXXXX")};
     QString m_bin;
     QString m_error;
     bool m_started = false;

@@ -630,10 +630,11 @@ TEST_F(PriceFormatTest, LibraryReadingStopsAtAnEmptyNameOrDamage)
         {"count reads 0 before records", LibraryBytes(514, 0, {one, two}), {}, false},
         {"data after the last record", whole + QByteArray("\x01\x02", 2), {"One", "Two"}, false},
         {"a record after the count's last", LibraryBytes(514, 1, {one, two}), {"One"}, false},
-        {"same name twice: the later wins",
-         LibraryBytes(514, 2, {one, {"One", "later", 1.0, 3, {0, 0, 0, 1, 1}}}),
-         {"One"},
-         true},
+        // Both records of one name stay in the file, which is kept.
+        {"same name twice: the later is used",
+         LibraryBytes(514, 3, {one, {"One", "later", 1.0, 3, {0, 0, 0, 1, 1}}, two}),
+         {"One", "Two"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -662,6 +663,10 @@ TEST_F(PriceFormatTest, LibraryReadingStopsAtAnEmptyNameOrDamage)
     WriteLibrary(LibraryBytes(514, 2, {one, {"One", "later", 1.0, 3, {0, 0, 0, 1, 1}}}));
     list.LoadLibrary();
     EXPECT_EQ(list.FindFormat("One")->GetPartText(0), "later");
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains(
+        "it holds two price formats named \"One\"; the later one is used"))
+        << messages.LastText().toStdString();
 }
 
 TEST_F(PriceFormatTest, SavingWithOnlyTheStandardFormatRemovesTheFile)
