@@ -174,7 +174,7 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
         // print, ends the run: the next press would only meet the same job
         // again, and the records after it would leave a gap unnoticed.
         const bool cancelled = printer.m_cancel != FALSE;
-        if ((printer.m_jobOpen && cancelled) || m_stopped) {
+        if (cancelled || m_stopped) {
             m_stoppedAt = link.GetPosition();
             // The rows show the record the run stopped at, the window goes.
             printer.m_signsAhead = 0;

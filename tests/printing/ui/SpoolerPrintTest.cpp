@@ -24,13 +24,16 @@
 #include "PrintSignDlg.h"
 #include "PrintStation.h"
 #include "Printer.h"
+#include "ScopedEnv.h"
 #include "SignData.h"
 #include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -129,6 +132,82 @@ private:
     QTimer m_timer;
     bool m_cancelled = false;
 };
+
+// How a person stops a run in the Printing window.
+enum class CancelBy
+{
+    Button,   // a click on its Cancel button
+    CloseBox, // the window's close box
+    Escape,   // the Escape key
+};
+
+// A person watching a run: takes in the Printing window as it comes up
+// (seen is called then), and once the condition holds stops the run in
+// that window, the way
+// given, the Cancel button clicked as often as asked. The window looked at
+// must still be the one shown when the person acts on it.
+class CPersonCancels
+{
+public:
+    CPersonCancels(CancelBy way, std::function<void()> seen, std::function<bool()> condition,
+                   std::function<void()> done, int clicks)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [=, this] {
+            if (m_cancelled)
+                return;
+            QWidget* shown = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->inherits("CPrintAbortDlg") && window->isVisible())
+                    shown = window;
+            }
+            if (!m_looked && shown) {
+                m_seen = shown;
+                m_looked = true;
+                seen();
+            }
+            if (!condition() || !shown)
+                return;
+            m_cancelled = true;
+            m_sameWindow = m_seen && m_seen == shown;
+            if (done)
+                done();
+            switch (way) {
+            case CancelBy::Button: {
+                auto* cancel = shown->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDCANCEL));
+                m_buttonShown = cancel && cancel->isVisible() && cancel->isEnabled();
+                for (int i = 0; cancel && i < clicks; ++i)
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                break;
+            }
+            case CancelBy::CloseBox:
+                shown->close();
+                break;
+            case CancelBy::Escape:
+                QTest::keyClick(shown, Qt::Key_Escape);
+                break;
+            }
+        });
+        m_timer.start(0);
+    }
+    bool Cancelled() const { return m_cancelled; }
+    // Whether the window acted on was the one that came up first.
+    bool SameWindow() const { return m_sameWindow; }
+    bool ButtonShown() const { return m_buttonShown; }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_seen;
+    bool m_looked = false;
+    bool m_cancelled = false;
+    bool m_sameWindow = false;
+    bool m_buttonShown = true;
+};
+
+// The sheet files of print jobs still in a temporary folder.
+QStringList SheetFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("tabrel-sheet-*.pdf")}, QDir::Files);
+}
 
 class SpoolerPrintTest : public CDesignerFlow, public ::testing::Test
 {
@@ -399,7 +478,7 @@ TEST_F(SpoolerPrintTest, APartlyUsedLastSheetWaitsAndThePrintBarSaysSo)
     auto* waiting = batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
     ASSERT_NE(waiting, nullptr);
     EXPECT_TRUE(waiting->isVisible());
-    EXPECT_EQ(waiting->text(), "the last sheet waits for more signs: Eject Sheet prints it");
+    EXPECT_EQ(waiting->text(), "The last sheet waits for more signs: Eject Sheet prints it.");
 
     auto* back = BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
     back->click();
@@ -555,4 +634,86 @@ TEST_F(SpoolerPrintTest, EverySheetItsOwnJobUntilCancel)
     EXPECT_EQ(cups.Jobs("Office").size(), sent);
     for (const CCupsServer::Job& job : cups.Jobs("Office"))
         EXPECT_EQ(job.title, "Shelf labels");
+}
+
+// With "End Print Job Each Page" a person stops a run in the Printing
+// window as sheets go: by a click on Cancel (once, or three times), by the
+// close box or by Escape, on Print All of the records and on the print
+// bar's Print of 1,100 identical copies. One window stays up for the whole
+// run, the rest of the run never reaches the spooler, the sheet files go at
+// once, and the print bar says what was printed and that nothing waits.
+TEST_F(SpoolerPrintTest, APersonCancelsARunOfOneJobPerSheet)
+{
+    struct Case
+    {
+        const char* name;
+        CancelBy way;
+        int clicks;
+        bool printAll;
+    };
+    const Case cases[] = {
+        {"Cancel clicked", CancelBy::Button, 1, true},
+        {"Cancel clicked three times", CancelBy::Button, 3, true},
+        {"close box", CancelBy::CloseBox, 1, true},
+        {"Escape", CancelBy::Escape, 1, true},
+        {"Cancel clicked on 1,100 copies", CancelBy::Button, 1, false},
+    };
+    const QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const CScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = cups.Jobs("Office").size();
+        CRun run;
+        run.frame = StartOnLinkedLabels(1100);
+        ASSERT_NE(run.frame, nullptr) << messages.LastText().toStdString();
+        App().general.endJobWithPage = 1;
+        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(run.frame, QStringLiteral("Office")));
+        int sheetsAtCancel = -1;
+        qsizetype sheetsSeen = -1;
+        {
+            // The person takes two more sheets to reach Cancel.
+            const CPersonCancels person(
+                c.way, [&] { sheetsSeen = cups.Jobs("Office").size(); },
+                [&] { return cups.Jobs("Office").size() >= sheetsSeen + 2; },
+                [&] { sheetsAtCancel = int(cups.Jobs("Office").size() - before); }, c.clicks);
+            if (c.printAll) {
+                ASSERT_NO_FATAL_FAILURE(PrintAll(run.frame, run.commands, run.batch));
+            } else {
+                run.frame->UpdateActionsNow();
+                ASSERT_TRUE(run.frame->ExecuteCommand(ID_FILE_PRINT));
+                run.commands = CPrintCommands::Of(run.frame);
+                ASSERT_TRUE(run.commands && run.commands->IsStationOpen());
+                run.batch = run.commands->BatchDialog();
+                BatchControl<QSpinBox>(run.batch, CPrintBatchDlg::IDC_COPIES)->setValue(1100);
+                QTest::mouseClick(BatchControl<QPushButton>(run.batch, CPrintBatchDlg::IDC_PRINT),
+                                  Qt::LeftButton);
+            }
+            ASSERT_TRUE(person.Cancelled());
+            EXPECT_TRUE(person.SameWindow()) << "the Printing window was built again";
+            EXPECT_TRUE(person.ButtonShown());
+        }
+        ASSERT_GE(sheetsAtCancel, 2);
+        // The sheet being drawn when Cancel came is the most that follows.
+        const qsizetype sent = cups.Jobs("Office").size() - before;
+        EXPECT_LE(sent, sheetsAtCancel + 1);
+        EXPECT_FALSE(ThePrinter().m_jobOpen);
+        EXPECT_TRUE(SheetFiles(temporary.path()).isEmpty())
+            << SheetFiles(temporary.path()).join(' ').toStdString();
+        auto* waiting = run.batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_TRUE(waiting->isVisible());
+        EXPECT_EQ(waiting->text(),
+                  QStringLiteral("Printing was cancelled. Sheets printed: %1. Nothing waits to "
+                                 "be printed.")
+                      .arg(sent));
+        EXPECT_FALSE(run.batch->IsBlinking());
+        auto* back = BatchControl<QPushButton>(run.batch, CPrintBatchDlg::IDC_RETURN);
+        EXPECT_EQ(back->text(), "Return to Label Design");
+        // Return leaves at once: nothing is ejected.
+        back->click();
+        EXPECT_FALSE(run.commands->IsStationOpen());
+        EXPECT_EQ(cups.Jobs("Office").size() - before, sent);
+        App().general.endJobWithPage = 0;
+    }
 }
