@@ -285,12 +285,17 @@ protected:
         ASSERT_EQ(ThePrintLog().GetMode(), CPrintLog::LogJobs);
     }
 
-    void OpenFakeWindows()
+    // Jobs open fake Printing windows; the last one opened is kept in
+    // last when given, for a test to click its Cancel.
+    void OpenFakeWindows(CPrintWindowSeam** last = nullptr)
     {
-        CPrinter::s_openPrintWindow = [this](const QString& document, const QString& printer,
-                                             const QString& thirdLine) {
+        CPrinter::s_openPrintWindow = [this, last](const QString& document, const QString& printer,
+                                                   const QString& thirdLine) {
             m_window.lines = {document, printer, thirdLine};
-            return std::make_unique<CFakePrintWindow>(m_window);
+            auto opened = std::make_unique<CFakePrintWindow>(m_window);
+            if (last)
+                *last = opened.get();
+            return opened;
         };
     }
 
@@ -573,13 +578,7 @@ TEST_F(PrintLoopTest, CancelStopsAfterTheCellAndDiscardsTheJob)
     LogJobs();
     CPrinter& printer = ThePrinter();
     CPrintWindowSeam* window = nullptr;
-    CPrinter::s_openPrintWindow = [&](const QString& document, const QString& device,
-                                      const QString& thirdLine) {
-        m_window.lines = {document, device, thirdLine};
-        auto opened = std::make_unique<CFakePrintWindow>(m_window);
-        window = opened.get();
-        return opened;
-    };
+    OpenFakeWindows(&window);
     m_box->onDraw = [&](int draws) {
         if (draws == 8)
             window->Cancel();
@@ -616,13 +615,7 @@ TEST_F(PrintLoopTest, ACancelAtASheetsEndStopsTheRestOfARunOfOneJobPerSheet)
     App().general.endJobWithPage = TRUE;
     CPrinter& printer = ThePrinter();
     CPrintWindowSeam* window = nullptr;
-    CPrinter::s_openPrintWindow = [&](const QString& document, const QString& device,
-                                      const QString& thirdLine) {
-        m_window.lines = {document, device, thirdLine};
-        auto opened = std::make_unique<CFakePrintWindow>(m_window);
-        window = opened.get();
-        return opened;
-    };
+    OpenFakeWindows(&window);
     m_box->onDraw = [&](int draws) {
         if (draws == 6)
             window->Cancel();

@@ -23,6 +23,7 @@
 #include "PrintSetupDlg.h"
 #include "PrintSignDlg.h"
 #include "PrintStation.h"
+#include "RecordPrintDriver.h"
 #include "Printer.h"
 #include "ScopedEnv.h"
 #include "SignData.h"
@@ -228,6 +229,19 @@ protected:
         Quit();
     }
 
+    // The 3 x 8 labels linked to the records of a CSV file.
+    static bool LinkToLabels(const QString& csv, const char* table)
+    {
+        ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeText);
+        link.m_textHeader = TRUE;
+        if (!link.Connect(csv, TRUE))
+            return false;
+        link.m_linkKind = 0;
+        return link.OpenTable(table);
+    }
+
     // The designer on the 3 x 8 labels, linked to records whose code each
     // label prints as a Code 128 symbol.
     CMainFrame* StartOnLinkedLabels(int records)
@@ -238,14 +252,7 @@ protected:
         frame->resize(1200, 860);
         const QString csv = data.filePath("stock.csv");
         WriteCsv(csv, records);
-        ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
-        CDatabaseLink& link = TheDatabaseLink();
-        link.SetDatabaseType(kDatabaseTypeText);
-        link.m_textHeader = TRUE;
-        if (!link.Connect(csv, TRUE))
-            return nullptr;
-        link.m_linkKind = 0;
-        if (!link.OpenTable("stock#csv"))
+        if (!LinkToLabels(csv, "stock#csv"))
             return nullptr;
         auto* code = static_cast<CBarcode*>(TheElementList().CreateElement("CCode128Auto"));
         code->SetDataSource(SOURCE_DATABASE, "Code");
@@ -716,4 +723,76 @@ TEST_F(SpoolerPrintTest, APersonCancelsARunOfOneJobPerSheet)
         EXPECT_EQ(cups.Jobs("Office").size() - before, sent);
         App().general.endJobWithPage = 0;
     }
+}
+
+// Records whose EAN-13 cannot be made from their data: before anything
+// reaches the spooler the user is told how many, the first five with the
+// data and the encoder's reason, and either stops (nothing prints) or
+// prints anyway (every record prints).
+TEST_F(SpoolerPrintTest, RecordsWhoseBarcodesCannotBeMadeAreNamedFirst)
+{
+    constexpr int kRecords = 30;
+    const QList<int> spoiled = {7, 12, 13, 20, 25, 28};
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const QString csv = data.filePath("ean.csv");
+    {
+        QByteArray bytes = "Name,Ean\r\n";
+        for (int i = 1; i <= kRecords; ++i)
+            bytes += "Item " + QByteArray::number(i) + ',' +
+                     (spoiled.contains(i) ? "40000123A6482" : "4006381333931") + "\r\n";
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ASSERT_TRUE(LinkToLabels(csv, "ean#csv")) << messages.LastText().toStdString();
+    CDatabaseLink& link = TheDatabaseLink();
+    auto* ean = dynamic_cast<CBarcode*>(TheElementList().CreateElement("CEan13"));
+    ASSERT_NE(ean, nullptr);
+    ean->SetDataSource(SOURCE_DATABASE, "Ean");
+    ean->m_origin = CPoint(40, 60);
+    ean->SetDataText(QStringLiteral("4006381333931"), SOURCE_DATABASE, "Ean", TRUE);
+    ean->RecalcPosition(nullptr);
+    frame->Document().m_title = QStringLiteral("Shelf labels");
+    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+    CPrintCommands* commands = CPrintCommands::Of(frame);
+    ASSERT_TRUE(commands && commands->IsStationOpen());
+    CPrintBatchDlg* batch = commands->BatchDialog();
+
+    for (const bool printAnyway : {false, true}) {
+        SCOPED_TRACE(printAnyway ? "printed anyway" : "stopped");
+        messages.Clear();
+        messages.QueueAnswer(IDYES);
+        messages.QueueAnswer(printAnyway ? IDYES : IDNO);
+        frame->UpdateActionsNow();
+        frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+        ASSERT_EQ(messages.Count(), 2) << messages.LastText().toStdString();
+        const QString named = messages.Messages().back().text;
+        EXPECT_TRUE(named.startsWith("6 of the 30 records have barcodes that cannot be made"))
+            << named.toStdString();
+        for (const int record : {7, 12, 13, 20, 25})
+            EXPECT_TRUE(named.contains(QStringLiteral("Record %1, \"40000123A6482\": ").arg(record)))
+                << record << ": " << named.toStdString();
+        EXPECT_FALSE(named.contains(QStringLiteral("Record 28"))) << named.toStdString();
+        EXPECT_TRUE(named.contains(QStringLiteral("and 1 more."))) << named.toStdString();
+        EXPECT_TRUE(named.endsWith(QStringLiteral("Print anyway?")));
+        // The reason in the encoder's own words, as the barcode gives it.
+        ASSERT_TRUE(link.MoveFirst());
+        for (int i = 1; i < 7; ++i)
+            ASSERT_TRUE(link.MoveNext());
+        CRecordPrintDriver::LoadRecord();
+        ASSERT_TRUE(ean->IsShowingInvalid());
+        EXPECT_TRUE(named.contains(ean->InvalidReason())) << named.toStdString();
+        if (!printAnyway) {
+            EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+            EXPECT_FALSE(ThePrinter().m_jobOpen);
+            EXPECT_TRUE(cups.Jobs("Office").isEmpty());
+        } else {
+            EXPECT_EQ(ThePrinter().m_labelPosition, kRecords);
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    EXPECT_EQ(cups.Jobs("Office").size(), 2);
 }
