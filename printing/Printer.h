@@ -75,6 +75,11 @@ public:
     // The printer that EnsurePrinter takes: the one selected, else the
     // default printer.
     QString ApplicationPrinterName() const;
+    // Where the user chose the printer for the signs to come (the print
+    // front end's Print Setup): a sign loaded afterwards keeps that
+    // printer, and takes only its orientation from the printer settings it
+    // stored for another.
+    void KeepChosenPrinter() { m_keepChosenPrinter = true; }
     BOOL ReadPartnerBlock(const CDevMode& devMode);
     BOOL IsNativeBarcodeSupported(int symbology) const;
     BOOL IsNativeRotationSupported(int quarterTurns) const;
@@ -268,6 +273,7 @@ private:
     // until then, and EnsurePrinter takes the default printer.
     QString m_appPrinter;
     CDevMode m_appDevMode;
+    bool m_keepChosenPrinter = false;
 
     // The open job. Declared in this order so that the device context goes
     // before its painter and the painter before its printer.
