@@ -108,6 +108,16 @@ QString Product(int i)
     return QStringLiteral("Apples%1").arg(i);
 }
 
+// The test's own CUPS scheduler is installed and running.
+void ExpectCupsRunning(const CCupsServer& cups)
+{
+    ASSERT_TRUE(cups.Installed())
+        << "CUPS is not installed (scripts/install-deps installs it): no test of printing "
+           "through a spooler can run";
+    ASSERT_TRUE(cups.Started()) << "the test's CUPS scheduler did not start: "
+                                << cups.Error().toStdString();
+}
+
 class PrintFrontEndTest : public ::testing::Test
 {
 protected:
@@ -651,11 +661,7 @@ TEST_F(PrintFrontEndTest, PlainSignPrintsThroughThePrintDialog)
 TEST_F(PrintFrontEndTest, PlainSignPrintsOnACupsPrinter)
 {
     CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
-    ASSERT_TRUE(cups.Installed())
-        << "CUPS is not installed (scripts/install-deps installs it): no test of printing "
-           "through a spooler can run";
-    ASSERT_TRUE(cups.Started()) << "the test's CUPS scheduler did not start: "
-                                << cups.Error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
     CPrintFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     SaveSign(frame, QStringLiteral("bread.sgn"),
@@ -708,11 +714,7 @@ TEST_F(PrintFrontEndTest, PlainSignPrintsOnACupsPrinter)
 TEST_F(PrintFrontEndTest, ThePrinterChosenInPrintSetupPrintsSignsSavedOnAnother)
 {
     CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
-    ASSERT_TRUE(cups.Installed())
-        << "CUPS is not installed (scripts/install-deps installs it): no test of printing "
-           "through a spooler can run";
-    ASSERT_TRUE(cups.Started()) << "the test's CUPS scheduler did not start: "
-                                << cups.Error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
     CPrintFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(ThePrinter().SelectPrinterByName(QStringLiteral("Tabrel PDF")));
