@@ -213,7 +213,12 @@ QStringList SheetFiles(const QString& folder)
 class SpoolerPrintTest : public CDesignerFlow, public ::testing::Test
 {
 protected:
-    SpoolerPrintTest() : cups({{"Office", {"A4", "Letter"}}, {"Office-Letter", {"Letter"}}}) {}
+    SpoolerPrintTest()
+        : cups({{"Office", {"A4", "Letter"}},
+                {"Office-Letter", {"Letter"}},
+                {"Office-PDF", {"A4"}, true}})
+    {
+    }
 
     void SetUp() override
     {
@@ -298,22 +303,26 @@ protected:
         PrintAllAnsweringYes(frame, messages);
     }
 
-    // A run on the linked labels: the designer started on them, the queue
-    // "Office" chosen, and Print All from the print station.
+    // A run on the linked labels: the designer started on them, a queue
+    // chosen, and Print All from the print station.
     struct CRun
     {
         CMainFrame* frame = nullptr;
         CPrintCommands* commands = nullptr;
         CPrintBatchDlg* batch = nullptr;
     };
+    void PrintAllOn(const QString& printer, CRun& run)
+    {
+        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(run.frame, printer));
+        ASSERT_NO_FATAL_FAILURE(PrintAll(run.frame, run.commands, run.batch));
+    }
     void PrintAllOnOffice(int labels, CRun& run, bool endJobWithPage = false)
     {
         run.frame = StartOnLinkedLabels(labels);
         ASSERT_NE(run.frame, nullptr) << messages.LastText().toStdString();
         if (endJobWithPage)
             App().general.endJobWithPage = 1;
-        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(run.frame, QStringLiteral("Office")));
-        ASSERT_NO_FATAL_FAILURE(PrintAll(run.frame, run.commands, run.batch));
+        ASSERT_NO_FATAL_FAILURE(PrintAllOn(QStringLiteral("Office"), run));
     }
 
     // The pages a print produced: the spooler's output once its jobs are
@@ -795,4 +804,43 @@ TEST_F(SpoolerPrintTest, RecordsWhoseBarcodesCannotBeMadeAreNamedFirst)
     }
     ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
     EXPECT_EQ(cups.Jobs("Office").size(), 2);
+}
+
+// A queue that keeps the PDF it is given: a sheet of 24 linked labels
+// printed there is a PDF with every label where "Tabrel PDF" puts it for
+// the same run, to the pixel at 300 dpi, and every barcode scans.
+TEST_F(SpoolerPrintTest, APdfQueueKeepsWhatTabrelPdfWrites)
+{
+    constexpr int kLabels = 24;
+    CRun run;
+    run.frame = StartOnLinkedLabels(kLabels);
+    ASSERT_NE(run.frame, nullptr) << messages.LastText().toStdString();
+    const QString pdf = home.FilePath("labels.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    QList<QImage> pages[2];
+    const QString printers[2] = {QStringLiteral("Tabrel PDF"), QStringLiteral("Office-PDF")};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(printers[p].toStdString());
+        ASSERT_NO_FATAL_FAILURE(PrintAllOn(printers[p], run));
+        ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(run.commands, run.batch));
+        pages[p] = p == 0 ? CCupsServer::Render(pdf, kDpi) : SpooledPages(printers[p]);
+    }
+    ASSERT_EQ(cups.Jobs("Office-PDF").size(), 1);
+    QFile kept(cups.Output("Office-PDF"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.read(5) == "%PDF-");
+    ASSERT_EQ(pages[0].size(), 1);
+    ASSERT_EQ(pages[1].size(), 1);
+    const CPaperStock* stock = ThePaper().Current();
+    ASSERT_NE(stock, nullptr);
+    for (int label = 0; label < kLabels; ++label) {
+        const CPoint origin = stock->LabelOrigin(label, false);
+        const CRect cell(origin.x, origin.y, origin.x + stock->labelWidth,
+                         origin.y + stock->labelHeight);
+        const QRect written = InkBox(pages[0][0], cell);
+        const QRect printed = InkBox(pages[1][0], cell);
+        EXPECT_TRUE(Near(printed, written)) << "label " << label + 1;
+        EXPECT_EQ(DecodeCode128(pages[1][0], printed.adjusted(-40, -40, 40, 40)), Code(label + 1));
+    }
 }
