@@ -155,6 +155,9 @@ public:
     // The sheets of the current run that reached the printer or a print
     // file so far.
     int RunSheetsOut() const { return m_runSheetsOut; }
+    // Whether a run is open: from its first job to EndJob. A cancel with
+    // none open belongs to a run that is over.
+    bool IsRunOpen() const { return m_runJobs > 0; }
     void CancelPrinting() { m_cancel = TRUE; }
 
     // A run of many signs (Print All) keeps the job's Printing window shown

@@ -288,6 +288,9 @@ void CPrintBatchDlg::OnPrint()
     if (copies <= 0)
         return;
     CPrinter& printer = ThePrinter();
+    // The cancel of a run that is over says nothing about this one.
+    if (!printer.m_jobOpen && !printer.IsRunOpen())
+        printer.m_cancel = FALSE;
     const int perSheet = LabelsPerSheet();
     const bool freshSheet = printer.m_labelPosition % perSheet == 0;
     int usage = freshSheet ? std::clamp(m_sheetUsage->value(), 0, perSheet - 1) : 0;

@@ -724,6 +724,20 @@ TEST_F(SpoolerPrintTest, APersonCancelsARunOfOneJobPerSheet)
                                  "be printed.")
                       .arg(sent));
         EXPECT_FALSE(run.batch->IsBlinking());
+        if (!c.printAll) {
+            // The next Print is a run of its own: one whose sign is refused
+            // says why, and not that printing was cancelled.
+            auto* code = dynamic_cast<CBarcode*>(TheElementList().GetAt(0));
+            ASSERT_NE(code, nullptr);
+            code->m_lengthConstraint = 2;
+            code->m_lengthLimit = 3;
+            messages.Clear();
+            QTest::mouseClick(BatchControl<QPushButton>(run.batch, CPrintBatchDlg::IDC_PRINT),
+                              Qt::LeftButton);
+            EXPECT_EQ(messages.Count(), 1);
+            EXPECT_FALSE(waiting->isVisible()) << waiting->text().toStdString();
+            code->m_lengthConstraint = 0;
+        }
         auto* back = BatchControl<QPushButton>(run.batch, CPrintBatchDlg::IDC_RETURN);
         EXPECT_EQ(back->text(), "Return to Label Design");
         // Return leaves at once: nothing is ejected.
