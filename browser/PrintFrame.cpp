@@ -624,6 +624,9 @@ void CPrintFrame::OnPrintSetup()
     CPrinter& printer = ThePrinter();
     if (!printer.PrinterSetup())
         return;
+    // The shop prints every sign on the printer chosen here, also one
+    // saved on another.
+    printer.KeepChosenPrinter();
     // The sign shown is laid out again for the printer: barcodes lay their
     // bars on its dots.
     TheElementList().OnPrinterChanged(&printer);

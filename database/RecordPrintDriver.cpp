@@ -1,5 +1,6 @@
 #include "RecordPrintDriver.h"
 
+#include "Barcode.h"
 #include "DataSourceMap.h"
 #include "DatabaseLink.h"
 #include "Element.h"
@@ -148,6 +149,8 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
             MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     m_stoppedAt = 0;
+    if (!ConfirmBarcodesCanBeMade(count))
+        return FALSE;
     if (!link.MoveFirst())
         return FALSE;
     AdjustPrintDepth(false);
@@ -174,7 +177,7 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
         // print, ends the run: the next press would only meet the same job
         // again, and the records after it would leave a gap unnoticed.
         const bool cancelled = printer.m_cancel != FALSE;
-        if ((printer.m_jobOpen && cancelled) || m_stopped) {
+        if (cancelled || m_stopped) {
             m_stoppedAt = link.GetPosition();
             // The rows show the record the run stopped at, the window goes.
             printer.m_signsAhead = 0;
@@ -203,6 +206,61 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     m_inRun = false;
     RereadAfterRun();
     return m_stoppedAt == 0;
+}
+
+bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(int count)
+{
+    CDatabaseLink& link = TheDatabaseLink();
+    CElementList& elements = TheElementList();
+    std::vector<CBarcode*> barcodes;
+    for (int i = 0; i < elements.GetCount(); ++i) {
+        if (auto* barcode = dynamic_cast<CBarcode*>(elements.GetAt(i)))
+            barcodes.push_back(barcode);
+    }
+    if (barcodes.empty() || !link.MoveFirst())
+        return true;
+    // The first few are named; every one is counted.
+    constexpr int kNamed = 5;
+    int spoiled = 0;
+    QStringList named;
+    {
+        const CWaitCursor wait;
+        do {
+            LoadRecord();
+            for (const CBarcode* barcode : barcodes) {
+                if (!barcode->IsShowingInvalid())
+                    continue;
+                // A long value is shown by its start.
+                QString data = barcode->m_data;
+                if (data.size() > 40)
+                    data = data.left(40) + QStringLiteral("...");
+                if (++spoiled <= kNamed)
+                    named << QStringLiteral("Record %1, \"%2\": %3")
+                                 .arg(link.GetPosition())
+                                 .arg(data, barcode->InvalidReason());
+                break;
+            }
+        } while (link.MoveNext());
+    }
+    // The sign shows the first record again, as the run starts there.
+    link.MoveFirst();
+    LoadRecord();
+    if (spoiled == 0)
+        return true;
+    QString text = spoiled == 1 ? QStringLiteral("1 of the %1 records has a barcode that cannot "
+                                                 "be made; its label would print \"BARCODE "
+                                                 "DATA INVALID\" in its place:")
+                                      .arg(count)
+                                : QStringLiteral("%1 of the %2 records have barcodes that cannot "
+                                                 "be made; their labels would print \"BARCODE "
+                                                 "DATA INVALID\" in their place:")
+                                      .arg(spoiled)
+                                      .arg(count);
+    text += u'\n' + named.join(u'\n');
+    if (spoiled > kNamed)
+        text += QStringLiteral("\nand %1 more.").arg(spoiled - kNamed);
+    text += QStringLiteral("\n\nPrint anyway?");
+    return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 BOOL CRecordPrintDriver::PrintEnteredData(int batch, int copies, int destination,

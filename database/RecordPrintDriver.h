@@ -38,9 +38,10 @@ public:
     // setCopies (when given) receives the record's copies when the link
     // takes them from the data. More than one record asks first. A record
     // whose sign is refused or fails to print ends the run, and the user is
-    // told which record it was (not after a cancel of their own). FALSE when
-    // nothing was printed (no record, the user said No) or the run stopped
-    // early.
+    // told which record it was (not after a cancel of their own). Records
+    // whose barcodes cannot be made are named before anything prints, and
+    // the user prints them anyway or stops. FALSE when nothing was printed
+    // (no record, the user said No) or the run stopped early.
     BOOL PrintAllRecords(const std::function<void()>& press,
                          const std::function<void(const QString& copies)>& setCopies = {});
 
@@ -54,6 +55,12 @@ public:
     bool IsQueueJobPending() const override { return m_signs.IsQueueJobPending(); }
     bool IsQueueAvailable() const override { return m_signs.IsQueueAvailable(); }
     bool IsSignSaved() const override { return m_signs.IsSignSaved(); }
+
+    // Reads every record of the open recordset through the sign and names
+    // those whose barcodes cannot be made (how many, the first few and the
+    // encoder's reason); asks whether to print anyway. true to go on (also
+    // when every barcode can be made).
+    static bool ConfirmBarcodesCanBeMade(int count);
 
 private:
     // Moves to the first record of the open recordset and loads it.

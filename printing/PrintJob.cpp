@@ -150,7 +150,7 @@ CPrinter::JobCloser::~JobCloser()
     // alone.
     if (!printer->m_jobOpen)
         return;
-    printer->m_printWindow.reset();
+    printer->CloseRunWindow();
     printer->AbortDocument();
     printer->CloseDocument();
     printer->m_jobOpen = FALSE;
@@ -194,18 +194,28 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
     m_devMode.SetCopies(
         static_cast<short>(DriverMakesCopies(!jobFile.isEmpty()) ? driverCopies : 1));
 
-    const QString thirdLine = jobFile.isEmpty() ? FormatStringId(IDS_PRINTING_ON_PORT, {m_port})
-                                                : FormatStringId(IDS_PRINTING_TO_FILE, {jobFile});
-    m_printWindow =
-        s_openPrintWindow ? s_openPrintWindow(JobName(document), m_device, thirdLine) : nullptr;
-    m_printWindowWanted = false;
-    m_printWindowShown = false;
-    if (m_printWindow)
-        m_printWindow->m_printer = this;
-    m_cancel = FALSE;
+    // One Printing window for the whole run: a run's later job (one per
+    // sheet) keeps the window of the first, where the user may be about
+    // to click Cancel. A cancel stands until the run ends.
+    if (m_runJobs == 0 || !m_printWindow) {
+        const QString thirdLine = jobFile.isEmpty()
+                                      ? FormatStringId(IDS_PRINTING_ON_PORT, {m_port})
+                                      : FormatStringId(IDS_PRINTING_TO_FILE, {jobFile});
+        m_printWindow = s_openPrintWindow
+                            ? s_openPrintWindow(JobName(document), m_device, thirdLine)
+                            : nullptr;
+        m_printWindowWanted = false;
+        m_printWindowShown = false;
+        if (m_printWindow)
+            m_printWindow->m_printer = this;
+    }
+    if (m_runJobs == 0) {
+        m_cancel = FALSE;
+        m_runSheetsOut = 0;
+    }
 
     if (!StartDocument(JobName(document), jobFile)) {
-        m_printWindow.reset();
+        CloseRunWindow();
         AppMessageBox(QString::fromLatin1(kFailedToStartPrinting), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -233,6 +243,13 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
 
 BOOL CPrinter::PrintSign(const CSignData& document, int copies, const QString& outputFile, int skip)
 {
+    // A cancelled run prints nothing more until it has ended, whichever
+    // loop asks next.
+    if (m_cancel && m_runJobs > 0) {
+        m_runFailed = true;
+        HidePrintWindow();
+        return FALSE;
+    }
     if (!m_jobOpen) {
         if (!BeginJob(document, copies, outputFile)) {
             m_runFailed = true;
@@ -316,7 +333,7 @@ BOOL CPrinter::PrintSign(const CSignData& document, int copies, const QString& o
         if (m_labelPosition % perSheet == 0) {
             if (!EndPage())
                 return fail();
-            if (endJobWithPage && !CloseJob())
+            if (endJobWithPage && !CloseJob(false))
                 return fail();
         }
 
@@ -326,7 +343,7 @@ BOOL CPrinter::PrintSign(const CSignData& document, int copies, const QString& o
     }
 
     ThePrintLog().CountSign();
-    if (m_jobOpen && m_printWindowHolds == 0)
+    if (m_printWindowHolds == 0)
         HidePrintWindow();
     return TRUE;
 }
@@ -337,9 +354,10 @@ BOOL CPrinter::EndJob()
     // A run that failed or was cancelled is neither logged nor followed by
     // the queue's job.
     if (m_jobOpen)
-        result = CloseJob();
+        result = CloseJob(true);
     else if (s_submitQueue && !m_runFailed)
         result = s_submitQueue();
+    CloseRunWindow();
     m_runFailed = false;
     m_runJobs = 0;
     m_runFile.clear();
@@ -347,16 +365,15 @@ BOOL CPrinter::EndJob()
     return result;
 }
 
-BOOL CPrinter::CloseJob()
+BOOL CPrinter::CloseJob(bool endOfRun)
 {
     const bool sheetStarted = m_labelPosition % LabelsPerSheet() != 0;
     const bool pageFailed = sheetStarted && !EndPage();
     const bool discard = pageFailed || m_cancel;
     const BOOL ended = discard ? AbortDocument() : EndDocument();
 
-    m_printWindow.reset();
-    m_printWindowWanted = false;
-    m_printWindowShown = false;
+    if (endOfRun)
+        CloseRunWindow();
     ThePrintLog().WriteRecord(discard || !ended || m_runFailed ? TRUE : FALSE);
     CloseDocument();
     m_labelPosition = 0;
@@ -452,6 +469,13 @@ void CPrinter::PrepareLabelDC()
     dc.SetTenthsMmMapping();
     // The device origin is the paper's corner, not the printable area's.
     dc.SetViewportOrg(dc.LPtoDP(GetLabelOrigin() + m_printableArea.TopLeft()));
+}
+
+void CPrinter::CloseRunWindow()
+{
+    m_printWindow.reset();
+    m_printWindowWanted = false;
+    m_printWindowShown = false;
 }
 
 void CPrinter::HoldPrintWindow()
@@ -655,7 +679,10 @@ BOOL CPrinter::EndDocument()
     if (m_pagesStarted == 0)
         return AbortDocument();
     m_jobDC.reset();
-    return m_jobPainter && m_jobPainter->end() ? TRUE : FALSE;
+    const bool ended = m_jobPainter && m_jobPainter->end();
+    if (ended)
+        m_runSheetsOut += m_pagesStarted;
+    return ended ? TRUE : FALSE;
 }
 
 BOOL CPrinter::AbortDocument()
@@ -688,9 +715,12 @@ BOOL CPrinter::SubmitSpoolSheets()
                                    m_spool.copies, m_spool.collate, m_spool.resolution, error);
     for (const QString& sheet : std::as_const(m_spool.sheets))
         QFile::remove(sheet);
+    const qsizetype sheets = m_spool.sheets.size();
     m_spool.sheets.clear();
-    if (job > 0)
+    if (job > 0) {
+        m_runSheetsOut += int(sheets);
         return TRUE;
+    }
     AppMessageBox(
         QStringLiteral("The printer \"%1\" did not take the job: %2").arg(m_device, error),
         MB_OK | MB_ICONEXCLAMATION);

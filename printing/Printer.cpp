@@ -442,7 +442,7 @@ void CPrinter::Serialize(CArchive& ar)
         // The device is compared with the printer's full name: dmDeviceName
         // holds at most 31 characters of it.
         if (!SameName(device, m_device)) {
-            if (!SelectPrinterByName(device)) {
+            if (m_keepChosenPrinter || !SelectPrinterByName(device)) {
                 ApplyStoredOrientation(stored.Orientation());
                 return;
             }
@@ -477,7 +477,7 @@ void CPrinter::Serialize(CArchive& ar)
     if (m_devMode.IsEmpty())
         return;
     bool samePrinter = SameName(device, m_device);
-    if (!samePrinter && SelectPrinterByName(device)) {
+    if (!samePrinter && !m_keepChosenPrinter && SelectPrinterByName(device)) {
         Reset(TRUE);
         samePrinter = !m_devMode.IsEmpty();
     }

@@ -75,6 +75,11 @@ public:
     // The printer that EnsurePrinter takes: the one selected, else the
     // default printer.
     QString ApplicationPrinterName() const;
+    // Where the user chose the printer for the signs to come (the print
+    // front end's Print Setup): a sign loaded afterwards keeps that
+    // printer, and takes only its orientation from the printer settings it
+    // stored for another.
+    void KeepChosenPrinter() { m_keepChosenPrinter = true; }
     BOOL ReadPartnerBlock(const CDevMode& devMode);
     BOOL IsNativeBarcodeSupported(int symbology) const;
     BOOL IsNativeRotationSupported(int quarterTurns) const;
@@ -144,8 +149,15 @@ public:
     // The print file the open job writes, else empty.
     const QString& GetJobOutputFile() const { return m_jobFile; }
 
-    // Set by the Printing window's Cancel; cleared when a job starts.
+    // Set by the Printing window's Cancel; cleared when a run's first job
+    // starts, so that it ends every job of the run.
     BOOL m_cancel = 0;
+    // The sheets of the current run that reached the printer or a print
+    // file so far.
+    int RunSheetsOut() const { return m_runSheetsOut; }
+    // Whether a run is open: from its first job to EndJob. A cancel with
+    // none open belongs to a run that is over.
+    bool IsRunOpen() const { return m_runJobs > 0; }
     void CancelPrinting() { m_cancel = TRUE; }
 
     // A run of many signs (Print All) keeps the job's Printing window shown
@@ -222,8 +234,10 @@ private:
     void RemoveSpoolFiles();
     void CloseDocument();
     // Ends the open job (the part of EndJob that the loop also uses when
-    // every sheet is a job of its own).
-    BOOL CloseJob();
+    // every sheet is a job of its own); the run's Printing window goes too
+    // when the run ends with it.
+    BOOL CloseJob(bool endOfRun);
+    void CloseRunWindow();
     // Before a run: when the paper would cut labels off (the stock is
     // larger than the paper, or what the sign draws reaches into the
     // margins the printer cannot print in), says which and asks whether to
@@ -262,6 +276,7 @@ private:
     // until then, and EnsurePrinter takes the default printer.
     QString m_appPrinter;
     CDevMode m_appDevMode;
+    bool m_keepChosenPrinter = false;
 
     // The open job. Declared in this order so that the device context goes
     // before its painter and the painter before its printer.
@@ -302,6 +317,7 @@ private:
     QString m_runFile; // the print file the run's first job wrote
     bool m_runSheetStarted = false;
     bool m_runFailed = false; // a PrintSign of the run failed or was cancelled
+    int m_runSheetsOut = 0;
     JobCloser m_jobCloser{this};
 };
 

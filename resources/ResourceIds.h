@@ -154,4 +154,9 @@ enum StringId : int
     IDS_WAITING_FOR_SERVER = 63260,
     // The caption of the window that shows a large data file being read.
     IDS_READING_DATA_FILE = 63261,
+    // The print bar's line under its buttons: a partly used sheet waits
+    // (%1 the Eject button's text), or a run was cancelled (%1 the sheets
+    // that were printed before).
+    IDS_SHEET_WAITS = 63262,
+    IDS_PRINTING_CANCELLED = 63263,
 };

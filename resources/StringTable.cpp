@@ -187,6 +187,9 @@ constexpr Entry kStrings[] = {
      "new version of this driver."},
     {IDS_WAITING_FOR_SERVER, "Waiting for the Database Server..."},
     {IDS_READING_DATA_FILE, "Reading the Data File..."},
+    {IDS_SHEET_WAITS, "The last sheet waits for more signs: %1 prints it."},
+    {IDS_PRINTING_CANCELLED,
+     "Printing was cancelled. Sheets printed: %1. Nothing waits to be printed."},
 };
 
 } // namespace

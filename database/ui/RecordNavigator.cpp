@@ -811,7 +811,7 @@ void CRecordNavigator::PrintStoredDataSets()
         m_host.print();
         const bool cancelled = printer.m_cancel != FALSE;
         const bool failed = m_host.printFailed && m_host.printFailed();
-        if ((printer.m_jobOpen && cancelled) || failed) {
+        if (cancelled || failed) {
             // The data sets after a refused one are not printed either, so
             // no gap goes unnoticed.
             if (!cancelled)

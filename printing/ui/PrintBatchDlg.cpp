@@ -288,6 +288,9 @@ void CPrintBatchDlg::OnPrint()
     if (copies <= 0)
         return;
     CPrinter& printer = ThePrinter();
+    // The cancel of a run that is over says nothing about this one.
+    if (!printer.m_jobOpen && !printer.IsRunOpen())
+        printer.m_cancel = FALSE;
     const int perSheet = LabelsPerSheet();
     const bool freshSheet = printer.m_labelPosition % perSheet == 0;
     int usage = freshSheet ? std::clamp(m_sheetUsage->value(), 0, perSheet - 1) : 0;
@@ -320,7 +323,14 @@ void CPrintBatchDlg::OnPrint()
     // when the user leaves the station. Only a partly used last sheet
     // waits, for more signs or for Eject. A print file stays open until
     // then, so that the station's prints go into one file.
-    if (printer.m_jobOpen && !printer.m_cancel) {
+    // A cancelled run ends at once: what it had not yet handed to the
+    // printer is discarded with its sheet files, and nothing waits for
+    // Eject.
+    const bool cancelled = printer.m_cancel && destination != 2;
+    const int sheetsOut = printer.RunSheetsOut();
+    if (cancelled)
+        printer.EndJob();
+    else if (printer.m_jobOpen) {
         if (printer.IsSheetStarted())
             printer.HandOverFinishedSheets();
         else if (printer.JobGoesToSpooler())
@@ -328,11 +338,18 @@ void CPrintBatchDlg::OnPrint()
     }
 
     m_sheetUsage->setValue(printer.m_labelPosition % perSheet);
-    if (printer.IsSheetStarted()) {
+    if (cancelled) {
+        // The sheet in the printer is a fresh one.
+        if (m_sheet)
+            m_sheet->Reset();
+        m_blink.stop();
+        SetReturnText(m_idleReturnText);
+        m_waiting->setText(FormatStringId(IDS_PRINTING_CANCELLED, {QString::number(sheetsOut)}));
+        m_waiting->show();
+    } else if (printer.IsSheetStarted()) {
         m_ejectText = EjectText();
         SetReturnText(m_ejectText);
-        m_waiting->setText(
-            QStringLiteral("the last sheet waits for more signs: %1 prints it").arg(m_ejectText));
+        m_waiting->setText(FormatStringId(IDS_SHEET_WAITS, {m_ejectText}));
         m_waiting->show();
         m_blinkPhase = false;
         m_blink.start();

@@ -108,6 +108,16 @@ QString Product(int i)
     return QStringLiteral("Apples%1").arg(i);
 }
 
+// The test's own CUPS scheduler is installed and running.
+void ExpectCupsRunning(const CCupsServer& cups)
+{
+    ASSERT_TRUE(cups.Installed())
+        << "CUPS is not installed (scripts/install-deps installs it): no test of printing "
+           "through a spooler can run";
+    ASSERT_TRUE(cups.Started()) << "the test's CUPS scheduler did not start: "
+                                << cups.Error().toStdString();
+}
+
 class PrintFrontEndTest : public ::testing::Test
 {
 protected:
@@ -682,11 +692,7 @@ TEST_F(PrintFrontEndTest, ASignInEveryLanguageShowsAndPrintsWhole)
 TEST_F(PrintFrontEndTest, PlainSignPrintsOnACupsPrinter)
 {
     CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
-    ASSERT_TRUE(cups.Installed())
-        << "CUPS is not installed (scripts/install-deps installs it): no test of printing "
-           "through a spooler can run";
-    ASSERT_TRUE(cups.Started()) << "the test's CUPS scheduler did not start: "
-                                << cups.Error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
     CPrintFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     SaveSign(frame, QStringLiteral("bread.sgn"),
@@ -729,6 +735,50 @@ TEST_F(PrintFrontEndTest, PlainSignPrintsOnACupsPrinter)
     const QList<QImage> pages = CCupsServer::Render(cups.Output(QStringLiteral("Office")), 150);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_GT(PageInk(pages[0], CRect(0, 0, 2100, 2970), 150), 0);
+    Quit();
+}
+
+// The printer chosen in the front end's Print Setup is the one its signs
+// print on, also a sign chosen afterwards that was saved on another
+// printer: the status bar and the print station name it, and the job
+// reaches its queue.
+TEST_F(PrintFrontEndTest, ThePrinterChosenInPrintSetupPrintsSignsSavedOnAnother)
+{
+    CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(ThePrinter().SelectPrinterByName(QStringLiteral("Tabrel PDF")));
+    ThePrinter().Reset(TRUE);
+    ASSERT_EQ(ThePrinter().GetDeviceName(), "Tabrel PDF");
+    ASSERT_NO_FATAL_FAILURE(SaveTypedSign(frame, QStringLiteral("labels.sgn")));
+
+    CAnswer<CPrintSetupDlg> setup([](CPrintSetupDlg* dialog) {
+        auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+        printers->setCurrentIndex(printers->findText(QStringLiteral("Office")));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDOK)),
+                          Qt::LeftButton);
+    });
+    frame->Action(ID_FILE_PRINT_SETUP)->trigger();
+    ASSERT_TRUE(setup.Answered());
+
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("labels.sgn"))));
+    ASSERT_EQ(ThePrinter().GetDeviceName(), "Office");
+    EXPECT_EQ(Field(frame, CPrintFrame::ID_STATUS_PRINTER), "Office");
+
+    ASSERT_NO_FATAL_FAILURE(OpenStation(view));
+    CPrintBatchDlg* batch = view->BatchDialog();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(BatchControl<QLabel>(batch, CPrintBatchDlg::IDC_DESTINATION_TEXT)->text(), "Office");
+    // The label's text lies in the printer's margin: printed anyway.
+    messages.Clear();
+    messages.QueueAnswer(IDYES);
+    QTest::mouseClick(BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT), Qt::LeftButton);
+    auto* back = BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+    back->click();
+    EXPECT_EQ(cups.Jobs(QStringLiteral("Office")).size(), 1);
+    back->click();
     Quit();
 }
 

@@ -285,12 +285,17 @@ protected:
         ASSERT_EQ(ThePrintLog().GetMode(), CPrintLog::LogJobs);
     }
 
-    void OpenFakeWindows()
+    // Jobs open fake Printing windows; the last one opened is kept in
+    // last when given, for a test to click its Cancel.
+    void OpenFakeWindows(CPrintWindowSeam** last = nullptr)
     {
-        CPrinter::s_openPrintWindow = [this](const QString& document, const QString& printer,
-                                             const QString& thirdLine) {
+        CPrinter::s_openPrintWindow = [this, last](const QString& document, const QString& printer,
+                                                   const QString& thirdLine) {
             m_window.lines = {document, printer, thirdLine};
-            return std::make_unique<CFakePrintWindow>(m_window);
+            auto opened = std::make_unique<CFakePrintWindow>(m_window);
+            if (last)
+                *last = opened.get();
+            return opened;
         };
     }
 
@@ -540,16 +545,17 @@ TEST_F(PrintLoopTest, EndJobWithPageMakesEverySheetAFileOfItsOwn)
     const QString pdf = Output(QStringLiteral("sheets.pdf"));
 
     ASSERT_TRUE(printer.PrintSign(m_document, 6, pdf, 0));
-    // The full sheet ended its job, and its window.
+    // The full sheet ended its job; the run's Printing window stays, where
+    // the user may be about to click Cancel.
     EXPECT_FALSE(printer.m_jobOpen);
     EXPECT_EQ(m_window.opened, 1);
-    EXPECT_EQ(m_window.destroyed, 1);
+    EXPECT_EQ(m_window.destroyed, 0);
     ASSERT_TRUE(printer.PrintSign(m_document, 8, pdf, 0));
     EXPECT_TRUE(printer.IsSheetStarted());
-    EXPECT_EQ(m_window.lines.value(2).toStdString(),
-              "to " + Output(QStringLiteral("sheets-3.pdf")).toStdString());
+    EXPECT_EQ(m_window.opened, 1);
+    EXPECT_EQ(m_window.lines.value(2).toStdString(), "to " + pdf.toStdString());
     ASSERT_TRUE(printer.EndJob());
-    EXPECT_EQ(m_window.opened, m_window.destroyed);
+    EXPECT_EQ(m_window.destroyed, 1);
 
     EXPECT_EQ(PagePatterns(pdf), (std::vector<std::string>{"111/111"}));
     EXPECT_EQ(PagePatterns(Output(QStringLiteral("sheets-2.pdf"))),
@@ -572,13 +578,7 @@ TEST_F(PrintLoopTest, CancelStopsAfterTheCellAndDiscardsTheJob)
     LogJobs();
     CPrinter& printer = ThePrinter();
     CPrintWindowSeam* window = nullptr;
-    CPrinter::s_openPrintWindow = [&](const QString& document, const QString& device,
-                                      const QString& thirdLine) {
-        m_window.lines = {document, device, thirdLine};
-        auto opened = std::make_unique<CFakePrintWindow>(m_window);
-        window = opened.get();
-        return opened;
-    };
+    OpenFakeWindows(&window);
     m_box->onDraw = [&](int draws) {
         if (draws == 8)
             window->Cancel();
@@ -604,6 +604,38 @@ TEST_F(PrintLoopTest, CancelStopsAfterTheCellAndDiscardsTheJob)
     EXPECT_FALSE(printer.m_cancel);
     EXPECT_EQ(PdfPageCount(pdf), 1);
     EXPECT_EQ(LogRows(), (std::vector<LogRow>{{1, 2, "File"}}));
+}
+
+// With every sheet a job of its own, a Cancel that comes as a sheet ends
+// stands for the rest of the run: the next sign the loop asks for (the next
+// record of Print All) prints nothing and opens no file, until EndJob ends
+// the run; the next run prints again.
+TEST_F(PrintLoopTest, ACancelAtASheetsEndStopsTheRestOfARunOfOneJobPerSheet)
+{
+    App().general.endJobWithPage = TRUE;
+    CPrinter& printer = ThePrinter();
+    CPrintWindowSeam* window = nullptr;
+    OpenFakeWindows(&window);
+    m_box->onDraw = [&](int draws) {
+        if (draws == 6)
+            window->Cancel();
+    };
+    const QString pdf = Output(QStringLiteral("run.pdf"));
+
+    EXPECT_FALSE(printer.PrintSign(m_document, 6, pdf, 0));
+    EXPECT_FALSE(printer.m_jobOpen);
+    EXPECT_FALSE(printer.PrintSign(m_document, 12, pdf, 0));
+    EXPECT_EQ(m_box->draws, 6);
+    EXPECT_FALSE(QFileInfo::exists(Output(QStringLiteral("run-2.pdf"))));
+    EXPECT_EQ(m_window.opened, 1);
+    EXPECT_TRUE(printer.EndJob());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_EQ(m_window.destroyed, 1);
+
+    m_box->onDraw = nullptr;
+    PrintRun(6, 0, pdf);
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_EQ(printer.RunSheetsOut(), 1);
 }
 
 // The Printing window names the job and is up only while a sign prints,

@@ -41,9 +41,12 @@ const Size* FindSize(const QString& name)
 }
 
 // A generic PostScript printer's description with those paper sizes, the
-// first one the default, and hardware margins on every side.
-QByteArray Ppd(const QStringList& sizes)
+// first one the default, and hardware margins on every side; or one that
+// takes PDF and prints to the edges, the PDF passed on as the spooler's PDF
+// filter leaves it.
+QByteArray Ppd(const QStringList& sizes, bool keepsPdf)
 {
+    const int margin = keepsPdf ? 0 : kMarginPt;
     const QByteArray first = sizes.value(0).toLatin1();
     QByteArray pageSize;
     QByteArray pageRegion;
@@ -59,9 +62,9 @@ QByteArray Ppd(const QStringList& sizes)
         const QByteArray key = QByteArray(size->name) + '/' + size->text + ": ";
         pageSize += "*PageSize " + key + setup;
         pageRegion += "*PageRegion " + key + setup;
-        area += "*ImageableArea " + key + '"' + QByteArray::number(kMarginPt) + ' ' +
-                QByteArray::number(kMarginPt) + ' ' + QByteArray::number(size->width - kMarginPt) +
-                ' ' + QByteArray::number(size->height - kMarginPt) + "\"\n";
+        area += "*ImageableArea " + key + '"' + QByteArray::number(margin) + ' ' +
+                QByteArray::number(margin) + ' ' + QByteArray::number(size->width - margin) + ' ' +
+                QByteArray::number(size->height - margin) + "\"\n";
         dimension += "*PaperDimension " + key + '"' + QByteArray::number(size->width) + ' ' +
                      QByteArray::number(size->height) + "\"\n";
     }
@@ -83,7 +86,9 @@ QByteArray Ppd(const QStringList& sizes)
            "*FileSystem: False\n"
            "*Throughput: \"1\"\n"
            "*LandscapeOrientation: Plus90\n"
-           "*TTRasterizer: Type42\n"
+           "*TTRasterizer: Type42\n" +
+           (keepsPdf ? QByteArray("*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 -\"\n")
+                     : QByteArray()) +
            "*OpenUI *PageSize/Media Size: PickOne\n"
            "*OrderDependency: 10 AnySetup *PageSize\n"
            "*DefaultPageSize: " +
@@ -125,6 +130,10 @@ CCupsServer::CCupsServer(const QList<Queue>& queues)
 {
     if (!Installed() || !m_dir.isValid())
         return;
+    for (const Queue& queue : queues) {
+        if (queue.keepsPdf)
+            m_pdfQueues << queue.name;
+    }
     // The filters run as the scheduler's own user when it runs as root:
     // they must reach the spool and the printer descriptions.
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -177,7 +186,8 @@ QString CCupsServer::Error() const
 
 QString CCupsServer::Output(const QString& queue) const
 {
-    return m_dir.filePath(QStringLiteral("out/%1.ps").arg(queue));
+    return m_dir.filePath(
+        QStringLiteral("out/%1.%2").arg(queue, m_pdfQueues.contains(queue) ? "pdf" : "ps"));
 }
 
 bool CCupsServer::WriteConfiguration(const QList<Queue>& queues)
@@ -223,7 +233,7 @@ bool CCupsServer::WriteConfiguration(const QList<Queue>& queues)
                     "\nDeviceURI file:" + QFile::encodeName(Output(queue.name)) +
                     "\nState Idle\nAccepting Yes\nShared No\n</" + tag + ">\n";
         if (!WriteFile(dir.filePath("ppd/" + queue.name + ".ppd"),
-                       queue.ppd.isEmpty() ? Ppd(queue.sizes) : queue.ppd))
+                       queue.ppd.isEmpty() ? Ppd(queue.sizes, queue.keepsPdf) : queue.ppd))
             return false;
     }
     return WriteFile(dir.filePath("cupsd.conf"), conf) &&

@@ -20,12 +20,15 @@ class CCupsServer
 public:
     // A queue: its paper sizes by their PostScript names ("A4", "Letter"),
     // the first one its default, with 12 pt (4.23 mm) margins that it
-    // cannot print in. It prints PostScript to its output file. A queue
-    // with a printer description of its own (ppd) prints what that says.
+    // cannot print in. It prints PostScript to its output file; a queue
+    // that keeps PDF prints to the edges and keeps the PDF of a job's
+    // document, as the spooler's own PDF filter passes it on. A queue with
+    // a printer description of its own (ppd) prints what that says.
     struct Queue
     {
         QString name;
         QStringList sizes;
+        bool keepsPdf = false;
         QByteArray ppd;
     };
     // A page of CUPS raster as the spooler made it for the printer.
@@ -53,7 +56,8 @@ public:
     bool Started() const { return m_started; }
     // Why it did not start, with the scheduler's log.
     QString Error() const;
-    // The file a queue's jobs are printed to.
+    // The file a queue's jobs are printed to (PostScript, or PDF on a queue
+    // that keeps PDF: there each job replaces the one before).
     QString Output(const QString& queue) const;
     // The queue's jobs, oldest first.
     QList<Job> Jobs(const QString& queue) const;
@@ -84,4 +88,5 @@ private:
     bool m_hadServer = false;
     bool m_started = false;
     QString m_error;
+    QStringList m_pdfQueues;
 };

@@ -80,9 +80,9 @@ class LabelPrinterTest : public CDesignerFlow, public ::testing::Test
 {
 protected:
     LabelPrinterTest()
-        : cups({{QStringLiteral("Label-203"), {}, CCupsServer::LabelPrinterPpd(203)},
-                {QStringLiteral("Label-300"), {}, CCupsServer::LabelPrinterPpd(300)},
-                {QStringLiteral("Label-XY"), {}, AcrossAndDown(CCupsServer::LabelPrinterPpd(203))}})
+        : cups({{QStringLiteral("Label-203"), {}, false, CCupsServer::LabelPrinterPpd(203)},
+                {QStringLiteral("Label-300"), {}, false, CCupsServer::LabelPrinterPpd(300)},
+                {QStringLiteral("Label-XY"), {}, false, AcrossAndDown(CCupsServer::LabelPrinterPpd(203))}})
     {
     }
 

@@ -23,14 +23,18 @@
 #include "PrintSetupDlg.h"
 #include "PrintStation.h"
 #include "PrintToPdf.h"
+#include "RecordPrintDriver.h"
 #include "Printer.h"
+#include "ScopedEnv.h"
 #include "SignData.h"
 #include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,10 +134,91 @@ private:
     bool m_cancelled = false;
 };
 
+// How a person stops a run in the Printing window.
+enum class CancelBy
+{
+    Button,   // a click on its Cancel button
+    CloseBox, // the window's close box
+    Escape,   // the Escape key
+};
+
+// A person watching a run: takes in the Printing window as it comes up
+// (seen is called then), and once the condition holds stops the run in
+// that window, the way
+// given, the Cancel button clicked as often as asked. The window looked at
+// must still be the one shown when the person acts on it.
+class CPersonCancels
+{
+public:
+    CPersonCancels(CancelBy way, std::function<void()> seen, std::function<bool()> condition,
+                   std::function<void()> done, int clicks)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [=, this] {
+            if (m_cancelled)
+                return;
+            QWidget* shown = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->inherits("CPrintAbortDlg") && window->isVisible())
+                    shown = window;
+            }
+            if (!m_looked && shown) {
+                m_seen = shown;
+                m_looked = true;
+                seen();
+            }
+            if (!condition() || !shown)
+                return;
+            m_cancelled = true;
+            m_sameWindow = m_seen && m_seen == shown;
+            if (done)
+                done();
+            switch (way) {
+            case CancelBy::Button: {
+                auto* cancel = shown->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDCANCEL));
+                m_buttonShown = cancel && cancel->isVisible() && cancel->isEnabled();
+                for (int i = 0; cancel && i < clicks; ++i)
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                break;
+            }
+            case CancelBy::CloseBox:
+                shown->close();
+                break;
+            case CancelBy::Escape:
+                QTest::keyClick(shown, Qt::Key_Escape);
+                break;
+            }
+        });
+        m_timer.start(0);
+    }
+    bool Cancelled() const { return m_cancelled; }
+    // Whether the window acted on was the one that came up first.
+    bool SameWindow() const { return m_sameWindow; }
+    bool ButtonShown() const { return m_buttonShown; }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_seen;
+    bool m_looked = false;
+    bool m_cancelled = false;
+    bool m_sameWindow = false;
+    bool m_buttonShown = true;
+};
+
+// The sheet files of print jobs still in a temporary folder.
+QStringList SheetFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("tabrel-sheet-*.pdf")}, QDir::Files);
+}
+
 class SpoolerPrintTest : public CDesignerFlow, public ::testing::Test
 {
 protected:
-    SpoolerPrintTest() : cups({{"Office", {"A4", "Letter"}}, {"Office-Letter", {"Letter"}}}) {}
+    SpoolerPrintTest()
+        : cups({{"Office", {"A4", "Letter"}},
+                {"Office-Letter", {"Letter"}},
+                {"Office-PDF", {"A4"}, true}})
+    {
+    }
 
     void SetUp() override
     {
@@ -149,6 +234,19 @@ protected:
         Quit();
     }
 
+    // The 3 x 8 labels linked to the records of a CSV file.
+    static bool LinkToLabels(const QString& csv, const char* table)
+    {
+        ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeText);
+        link.m_textHeader = TRUE;
+        if (!link.Connect(csv, TRUE))
+            return false;
+        link.m_linkKind = 0;
+        return link.OpenTable(table);
+    }
+
     // The designer on the 3 x 8 labels, linked to records whose code each
     // label prints as a Code 128 symbol.
     CMainFrame* StartOnLinkedLabels(int records)
@@ -159,14 +257,7 @@ protected:
         frame->resize(1200, 860);
         const QString csv = data.filePath("stock.csv");
         WriteCsv(csv, records);
-        ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
-        CDatabaseLink& link = TheDatabaseLink();
-        link.SetDatabaseType(kDatabaseTypeText);
-        link.m_textHeader = TRUE;
-        if (!link.Connect(csv, TRUE))
-            return nullptr;
-        link.m_linkKind = 0;
-        if (!link.OpenTable("stock#csv"))
+        if (!LinkToLabels(csv, "stock#csv"))
             return nullptr;
         auto* code = static_cast<CBarcode*>(TheElementList().CreateElement("CCode128Auto"));
         code->SetDataSource(SOURCE_DATABASE, "Code");
@@ -212,22 +303,26 @@ protected:
         PrintAllAnsweringYes(frame, messages);
     }
 
-    // A run on the linked labels: the designer started on them, the queue
-    // "Office" chosen, and Print All from the print station.
+    // A run on the linked labels: the designer started on them, a queue
+    // chosen, and Print All from the print station.
     struct CRun
     {
         CMainFrame* frame = nullptr;
         CPrintCommands* commands = nullptr;
         CPrintBatchDlg* batch = nullptr;
     };
+    void PrintAllOn(const QString& printer, CRun& run)
+    {
+        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(run.frame, printer));
+        ASSERT_NO_FATAL_FAILURE(PrintAll(run.frame, run.commands, run.batch));
+    }
     void PrintAllOnOffice(int labels, CRun& run, bool endJobWithPage = false)
     {
         run.frame = StartOnLinkedLabels(labels);
         ASSERT_NE(run.frame, nullptr) << messages.LastText().toStdString();
         if (endJobWithPage)
             App().general.endJobWithPage = 1;
-        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(run.frame, QStringLiteral("Office")));
-        ASSERT_NO_FATAL_FAILURE(PrintAll(run.frame, run.commands, run.batch));
+        ASSERT_NO_FATAL_FAILURE(PrintAllOn(QStringLiteral("Office"), run));
     }
 
     // The pages a print produced: the spooler's output once its jobs are
@@ -393,7 +488,7 @@ TEST_F(SpoolerPrintTest, APartlyUsedLastSheetWaitsAndThePrintBarSaysSo)
     auto* waiting = batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
     ASSERT_NE(waiting, nullptr);
     EXPECT_TRUE(waiting->isVisible());
-    EXPECT_EQ(waiting->text(), "the last sheet waits for more signs: Eject Sheet prints it");
+    EXPECT_EQ(waiting->text(), "The last sheet waits for more signs: Eject Sheet prints it.");
 
     auto* back = BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
     back->click();
@@ -540,4 +635,211 @@ TEST_F(SpoolerPrintTest, EverySheetItsOwnJobUntilCancel)
     EXPECT_EQ(cups.Jobs("Office").size(), sent);
     for (const CCupsServer::Job& job : cups.Jobs("Office"))
         EXPECT_EQ(job.title, "Shelf labels");
+}
+
+// With "End Print Job Each Page" a person stops a run in the Printing
+// window as sheets go: by a click on Cancel (once, or three times), by the
+// close box or by Escape, on Print All of the records and on the print
+// bar's Print of 1,100 identical copies. One window stays up for the whole
+// run, the rest of the run never reaches the spooler, the sheet files go at
+// once, and the print bar says what was printed and that nothing waits.
+TEST_F(SpoolerPrintTest, APersonCancelsARunOfOneJobPerSheet)
+{
+    struct Case
+    {
+        const char* name;
+        CancelBy way;
+        int clicks;
+        bool printAll;
+    };
+    const Case cases[] = {
+        {"Cancel clicked", CancelBy::Button, 1, true},
+        {"Cancel clicked three times", CancelBy::Button, 3, true},
+        {"close box", CancelBy::CloseBox, 1, true},
+        {"Escape", CancelBy::Escape, 1, true},
+        {"Cancel clicked on 1,100 copies", CancelBy::Button, 1, false},
+    };
+    const QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const CScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = cups.Jobs("Office").size();
+        CRun run;
+        run.frame = StartOnLinkedLabels(1100);
+        ASSERT_NE(run.frame, nullptr) << messages.LastText().toStdString();
+        App().general.endJobWithPage = 1;
+        ASSERT_NO_FATAL_FAILURE(ChoosePrinter(run.frame, QStringLiteral("Office")));
+        int sheetsAtCancel = -1;
+        qsizetype sheetsSeen = -1;
+        {
+            // The person takes two more sheets to reach Cancel.
+            const CPersonCancels person(
+                c.way, [&] { sheetsSeen = cups.Jobs("Office").size(); },
+                [&] { return cups.Jobs("Office").size() >= sheetsSeen + 2; },
+                [&] { sheetsAtCancel = int(cups.Jobs("Office").size() - before); }, c.clicks);
+            if (c.printAll) {
+                ASSERT_NO_FATAL_FAILURE(PrintAll(run.frame, run.commands, run.batch));
+            } else {
+                run.frame->UpdateActionsNow();
+                ASSERT_TRUE(run.frame->ExecuteCommand(ID_FILE_PRINT));
+                run.commands = CPrintCommands::Of(run.frame);
+                ASSERT_TRUE(run.commands && run.commands->IsStationOpen());
+                run.batch = run.commands->BatchDialog();
+                BatchControl<QSpinBox>(run.batch, CPrintBatchDlg::IDC_COPIES)->setValue(1100);
+                QTest::mouseClick(BatchControl<QPushButton>(run.batch, CPrintBatchDlg::IDC_PRINT),
+                                  Qt::LeftButton);
+            }
+            ASSERT_TRUE(person.Cancelled());
+            EXPECT_TRUE(person.SameWindow()) << "the Printing window was built again";
+            EXPECT_TRUE(person.ButtonShown());
+        }
+        ASSERT_GE(sheetsAtCancel, 2);
+        // The sheet being drawn when Cancel came is the most that follows.
+        const qsizetype sent = cups.Jobs("Office").size() - before;
+        EXPECT_LE(sent, sheetsAtCancel + 1);
+        EXPECT_FALSE(ThePrinter().m_jobOpen);
+        EXPECT_TRUE(SheetFiles(temporary.path()).isEmpty())
+            << SheetFiles(temporary.path()).join(' ').toStdString();
+        auto* waiting = run.batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_TRUE(waiting->isVisible());
+        EXPECT_EQ(waiting->text(),
+                  QStringLiteral("Printing was cancelled. Sheets printed: %1. Nothing waits to "
+                                 "be printed.")
+                      .arg(sent));
+        EXPECT_FALSE(run.batch->IsBlinking());
+        if (!c.printAll) {
+            // The next Print is a run of its own: one whose sign is refused
+            // says why, and not that printing was cancelled.
+            auto* code = dynamic_cast<CBarcode*>(TheElementList().GetAt(0));
+            ASSERT_NE(code, nullptr);
+            code->m_lengthConstraint = 2;
+            code->m_lengthLimit = 3;
+            messages.Clear();
+            QTest::mouseClick(BatchControl<QPushButton>(run.batch, CPrintBatchDlg::IDC_PRINT),
+                              Qt::LeftButton);
+            EXPECT_EQ(messages.Count(), 1);
+            EXPECT_FALSE(waiting->isVisible()) << waiting->text().toStdString();
+            code->m_lengthConstraint = 0;
+        }
+        auto* back = BatchControl<QPushButton>(run.batch, CPrintBatchDlg::IDC_RETURN);
+        EXPECT_EQ(back->text(), "Return to Label Design");
+        // Return leaves at once: nothing is ejected.
+        back->click();
+        EXPECT_FALSE(run.commands->IsStationOpen());
+        EXPECT_EQ(cups.Jobs("Office").size() - before, sent);
+        App().general.endJobWithPage = 0;
+    }
+}
+
+// Records whose EAN-13 cannot be made from their data: before anything
+// reaches the spooler the user is told how many, the first five with the
+// data and the encoder's reason, and either stops (nothing prints) or
+// prints anyway (every record prints).
+TEST_F(SpoolerPrintTest, RecordsWhoseBarcodesCannotBeMadeAreNamedFirst)
+{
+    constexpr int kRecords = 30;
+    const QList<int> spoiled = {7, 12, 13, 20, 25, 28};
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    const QString csv = data.filePath("ean.csv");
+    {
+        QByteArray bytes = "Name,Ean\r\n";
+        for (int i = 1; i <= kRecords; ++i)
+            bytes += "Item " + QByteArray::number(i) + ',' +
+                     (spoiled.contains(i) ? "40000123A6482" : "4006381333931") + "\r\n";
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ASSERT_TRUE(LinkToLabels(csv, "ean#csv")) << messages.LastText().toStdString();
+    CDatabaseLink& link = TheDatabaseLink();
+    auto* ean = dynamic_cast<CBarcode*>(TheElementList().CreateElement("CEan13"));
+    ASSERT_NE(ean, nullptr);
+    ean->SetDataSource(SOURCE_DATABASE, "Ean");
+    ean->m_origin = CPoint(40, 60);
+    ean->SetDataText(QStringLiteral("4006381333931"), SOURCE_DATABASE, "Ean", TRUE);
+    ean->RecalcPosition(nullptr);
+    frame->Document().m_title = QStringLiteral("Shelf labels");
+    ASSERT_NO_FATAL_FAILURE(ChoosePrinter(frame, QStringLiteral("Office")));
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+    CPrintCommands* commands = CPrintCommands::Of(frame);
+    ASSERT_TRUE(commands && commands->IsStationOpen());
+    CPrintBatchDlg* batch = commands->BatchDialog();
+
+    for (const bool printAnyway : {false, true}) {
+        SCOPED_TRACE(printAnyway ? "printed anyway" : "stopped");
+        messages.Clear();
+        messages.QueueAnswer(IDYES);
+        messages.QueueAnswer(printAnyway ? IDYES : IDNO);
+        frame->UpdateActionsNow();
+        frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+        ASSERT_EQ(messages.Count(), 2) << messages.LastText().toStdString();
+        const QString named = messages.Messages().back().text;
+        EXPECT_TRUE(named.startsWith("6 of the 30 records have barcodes that cannot be made"))
+            << named.toStdString();
+        for (const int record : {7, 12, 13, 20, 25})
+            EXPECT_TRUE(named.contains(QStringLiteral("Record %1, \"40000123A6482\": ").arg(record)))
+                << record << ": " << named.toStdString();
+        EXPECT_FALSE(named.contains(QStringLiteral("Record 28"))) << named.toStdString();
+        EXPECT_TRUE(named.contains(QStringLiteral("and 1 more."))) << named.toStdString();
+        EXPECT_TRUE(named.endsWith(QStringLiteral("Print anyway?")));
+        // The reason in the encoder's own words, as the barcode gives it.
+        ASSERT_TRUE(link.MoveFirst());
+        for (int i = 1; i < 7; ++i)
+            ASSERT_TRUE(link.MoveNext());
+        CRecordPrintDriver::LoadRecord();
+        ASSERT_TRUE(ean->IsShowingInvalid());
+        EXPECT_TRUE(named.contains(ean->InvalidReason())) << named.toStdString();
+        if (!printAnyway) {
+            EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+            EXPECT_FALSE(ThePrinter().m_jobOpen);
+            EXPECT_TRUE(cups.Jobs("Office").isEmpty());
+        } else {
+            EXPECT_EQ(ThePrinter().m_labelPosition, kRecords);
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    EXPECT_EQ(cups.Jobs("Office").size(), 2);
+}
+
+// A queue that keeps the PDF it is given: a sheet of 24 linked labels
+// printed there is a PDF with every label where "Tabrel PDF" puts it for
+// the same run, to the pixel at 300 dpi, and every barcode scans.
+TEST_F(SpoolerPrintTest, APdfQueueKeepsWhatTabrelPdfWrites)
+{
+    constexpr int kLabels = 24;
+    CRun run;
+    run.frame = StartOnLinkedLabels(kLabels);
+    ASSERT_NE(run.frame, nullptr) << messages.LastText().toStdString();
+    const QString pdf = home.FilePath("labels.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    QList<QImage> pages[2];
+    const QString printers[2] = {QStringLiteral("Tabrel PDF"), QStringLiteral("Office-PDF")};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(printers[p].toStdString());
+        ASSERT_NO_FATAL_FAILURE(PrintAllOn(printers[p], run));
+        ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(run.commands, run.batch));
+        pages[p] = p == 0 ? CCupsServer::Render(pdf, kDpi) : SpooledPages(printers[p]);
+    }
+    ASSERT_EQ(cups.Jobs("Office-PDF").size(), 1);
+    QFile kept(cups.Output("Office-PDF"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.read(5) == "%PDF-");
+    ASSERT_EQ(pages[0].size(), 1);
+    ASSERT_EQ(pages[1].size(), 1);
+    const CPaperStock* stock = ThePaper().Current();
+    ASSERT_NE(stock, nullptr);
+    for (int label = 0; label < kLabels; ++label) {
+        const CPoint origin = stock->LabelOrigin(label, false);
+        const CRect cell(origin.x, origin.y, origin.x + stock->labelWidth,
+                         origin.y + stock->labelHeight);
+        const QRect written = InkBox(pages[0][0], cell);
+        const QRect printed = InkBox(pages[1][0], cell);
+        EXPECT_TRUE(Near(printed, written)) << "label " << label + 1;
+        EXPECT_EQ(DecodeCode128(pages[1][0], printed.adjusted(-40, -40, 40, 40)), Code(label + 1));
+    }
 }
