@@ -57,7 +57,7 @@ QSize StoredPictureSize(const QString& path)
 {
     if (path.isEmpty() || !IsRegularFile(path))
         return {};
-    QFile file;
+    CRegularFile file;
     if (!OpenRegularFile(path, file))
         return {};
     QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
