@@ -887,7 +887,8 @@ bool CDatabaseLink::TextLoadIsCurrent(const CTextSchema& now)
         file.lastModified().toMSecsSinceEpoch() != m_textLoad.modified ||
         now.header != was.header || now.delimiter != was.delimiter ||
         now.fixedWidth != was.fixedWidth || now.fileType != was.fileType ||
-        TextDecimalSymbol(now) != TextDecimalSymbol(was))
+        TextDecimalSymbol(now) != TextDecimalSymbol(was) ||
+        now.decimalSymbol.isNull() != was.decimalSymbol.isNull())
         return false;
     if (!was.columns.isEmpty() || now.fixedWidth) {
         if (now.columns.size() != was.columns.size())
@@ -913,7 +914,9 @@ bool CDatabaseLink::TextLoadIsCurrent(const CTextSchema& now)
     while (info.next()) {
         if (i >= now.columns.size() ||
             AsSchemaFileHolds(info.value(1).toString()) != now.columns[i].name ||
-            info.value(2).toString() != TextColumnDeclaredType(now.columns[i].type))
+            (ScaleOfDeclaredType(info.value(2).toString()) != 0
+                 ? TextColumnDeclaredType(now.columns[i].type) != DeclaredType(ColumnKind::Real)
+                 : info.value(2).toString() != TextColumnDeclaredType(now.columns[i].type)))
             return false;
         ++i;
     }
@@ -1855,6 +1858,9 @@ namespace {
 struct CRecordsRead
 {
     bool ok = false;
+    // By field: the digits after the separator its numbers show with (a
+    // text file's column declared with them); 0 for none.
+    QVector<int> scales;
     QStringList names;
     QVector<int> types;
     CRecordRows rows;
@@ -1943,6 +1949,30 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
     out.ok = true;
 }
 
+// The fields of a statement on SQLite that come straight from a column of
+// real numbers declared with the digits they were written with: those
+// digits, and the field is a Double (the declared type is none Qt knows).
+void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out)
+{
+    out.scales.fill(0, out.types.size());
+    sqlite3_stmt* statement = nullptr;
+    // Prepared only, never stepped: it reads no record.
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(QChar)), &statement,
+                             nullptr) == SQLITE_OK &&
+        statement) {
+        const int count = std::min(int(out.types.size()), sqlite3_column_count(statement));
+        for (int i = 0; i < count; ++i) {
+            const auto* declared =
+                static_cast<const char16_t*>(sqlite3_column_decltype16(statement, i));
+            if (const int scale = declared ? ScaleOfDeclaredType(QStringView(declared)) : 0) {
+                out.scales[i] = scale;
+                out.types[i] = kTypeDouble;
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+}
+
 // Runs a statement from the sign or the user, read-only, and reads what it
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
@@ -1977,6 +2007,8 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged, bo
             out.types << TypeCodeOf(field.metaType());
         }
     }
+    if (sqlite3* handle = call ? nullptr : ReadOnlySql::SqliteHandle(db))
+        ReadDeclaredScales(handle, sql, out);
     if (!call && !columnsOnly) {
         if (sqlite3* handle = ReadOnlySql::SqliteHandle(db)) {
             query.finish();
@@ -2115,6 +2147,7 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
     set.command = statement;
     set.names = read.names;
     set.types = read.types;
+    set.scales = read.scales;
     m_recordsRead += read.rows.size();
     set.rows = std::move(read.rows);
     set.order.resize(set.rows.size());
@@ -2367,8 +2400,8 @@ BOOL CDatabaseLink::FindRecord(const QString& field, const QString& value)
     if (column < 0)
         return FALSE;
     const auto matches = [&](int position) {
-        const QVariant& cell = m_recordset->rows.At(m_recordset->order[position], column);
-        return FormatValue(cell).compare(value, Qt::CaseInsensitive) == 0;
+        return FieldText(*m_recordset, m_recordset->order[position], column)
+                   .compare(value, Qt::CaseInsensitive) == 0;
     };
     if (matches(m_recordset->current))
         return TRUE;
@@ -2422,6 +2455,22 @@ qsizetype CDatabaseLink::CurrentRow() const
         m_recordset->current >= m_recordset->order.size())
         return -1;
     return m_recordset->order[m_recordset->current];
+}
+
+QString CDatabaseLink::FieldText(const CRecordset& set, qsizetype row, int column)
+{
+    const QVariant value = set.rows.At(row, column);
+    const int scale = set.scales.value(column);
+    const double number = value.toDouble();
+    if (scale != 0 && value.typeId() == QMetaType::Double && std::isfinite(number) &&
+        std::fabs(number) < 1e15 && (scale > 0 || number != std::trunc(number))) {
+        // The digits the file wrote: "12,50" stays as it is.
+        QString text = QString::number(number, 'f', std::abs(scale));
+        if (const QString point = QLocale().decimalPoint(); point != QLatin1String("."))
+            text.replace(u'.', point);
+        return text;
+    }
+    return FormatValue(value);
 }
 
 QString CDatabaseLink::FormatValue(const QVariant& value)
@@ -2496,7 +2545,7 @@ QString CDatabaseLink::GetFieldValue(const QString& field)
     QString text;
     const int column = FieldIndex(field);
     if (const qsizetype row = CurrentRow(); row >= 0 && column >= 0)
-        text = FormatValue(m_recordset->rows.At(row, column));
+        text = FieldText(*m_recordset, row, column);
     if (own)
         CloseRecordset();
     return text;
@@ -2510,7 +2559,7 @@ QString CDatabaseLink::GetFieldValueAt(int index)
     QString text;
     if (const qsizetype row = CurrentRow();
         row >= 0 && index >= 0 && index < m_recordset->names.size())
-        text = FormatValue(m_recordset->rows.At(row, index));
+        text = FieldText(*m_recordset, row, index);
     if (own)
         CloseRecordset();
     return text;
@@ -2525,7 +2574,7 @@ QStringList CDatabaseLink::FieldValues(const QString& field)
     if (column < 0)
         return values;
     for (int i = 0; i < m_recordset->order.size(); ++i)
-        values << FormatValue(m_recordset->rows.At(m_recordset->order[i], column));
+        values << FieldText(*m_recordset, m_recordset->order[i], column);
     if (!m_recordset->order.isEmpty())
         m_recordset->current = int(m_recordset->order.size()) - 1;
     return values;
@@ -2561,7 +2610,7 @@ QVector<std::pair<int, QString>> CDatabaseLink::ValueWindow(const QString& field
         first = std::max(1, total - count + 1);
     for (int position = first; position <= total && items.size() < count; ++position)
         items.push_back(
-            {position, FormatValue(m_recordset->rows.At(m_recordset->order[position - 1], column))});
+            {position, FieldText(*m_recordset, m_recordset->order[position - 1], column)});
     return items;
 }
 

@@ -166,6 +166,9 @@ struct CRecordset
     bool filterIsOwn = false;
     QStringList names;
     QVector<int> types; // ADO-style type codes of the fields
+    // By field: the digits after the separator its numbers show with; 0
+    // where they show as the value has them.
+    QVector<int> scales;
     CRecordRows rows;
     QVector<int> order; // positions in rows, in sorted order
     int current = -1;   // index into order; -1 with no record
@@ -293,6 +296,9 @@ public:
     // last count records near the end): (record number, value).
     QVector<std::pair<int, QString>> ValueWindow(const QString& field, int count);
     static QString FormatValue(const QVariant& value);
+    // The text of a record's value of a field, shown with the digits its
+    // numbers were written with where the field keeps them.
+    static QString FieldText(const CRecordset& set, qsizetype row, int column);
 
     // Names and literals for conditions: the text between the link's
     // delimiters, a closing delimiter inside doubled, so that no typed text

@@ -860,9 +860,25 @@ bool ReadTextSource(const QString& path, CSourceTable* table, QString* error)
         records->Pass(wanted, take, header);
     };
     table->decimalPoint = TextDecimalSymbol(schema);
+    // Where the schema names no separator, a number may be written either
+    // way: with the user's, or with a point (a comma-separated file cannot
+    // hold a decimal comma unquoted).
+    table->pointToo = schema.decimalSymbol.isNull();
     table->declaredKindsHold = !schema.columns.isEmpty();
     table->Settle();
     return true;
+}
+
+bool TextValueFitsType(const QString& value, const QString& typeName, const CTextSchema& schema)
+{
+    const ColumnKind kind = KindForTypeName(typeName);
+    if (value.isEmpty() || (kind != ColumnKind::Integer && kind != ColumnKind::Real &&
+                            kind != ColumnKind::Boolean))
+        return true;
+    // As the loading reads it (see ReadTextSource).
+    return ConvertText(value, kind, false, TextDecimalSymbol(schema),
+                       schema.decimalSymbol.isNull())
+               .typeId() != QMetaType::QString;
 }
 
 QChar TextDecimalSymbol(const CTextSchema& schema)

@@ -769,8 +769,10 @@ public:
         layout->addLayout(row);
         connect(m_fields, &QTreeWidget::currentItemChanged, this, [this] { ShowSelected(); });
         connect(m_type, &QComboBox::activated, this, [this] {
-            if (QTreeWidgetItem* item = m_fields->currentItem())
+            if (QTreeWidgetItem* item = m_fields->currentItem()) {
                 item->setText(1, m_type->currentText());
+                TellEmptyValues(*item);
+            }
         });
         connect(m_name, &QLineEdit::editingFinished, this, [this] {
             QTreeWidgetItem* item = m_fields->currentItem();
@@ -789,6 +791,8 @@ public:
         for (const QString& name : work.FieldNames()) {
             auto* item = new QTreeWidgetItem(
                 m_fields, {name, work.GetFieldTypeName(work.GetFieldType(name))});
+            // The name as loaded, to find the values by once renamed.
+            item->setData(0, Qt::UserRole, name);
             if (!selected && name.compare(key, Qt::CaseInsensitive) == 0)
                 selected = item;
         }
@@ -833,6 +837,46 @@ public:
     int nextId() const override { return -1; }
 
 private:
+    // A type of numbers or yes/no values chosen for a column of a text
+    // file: how many of its values are not of that type and will be empty.
+    void TellEmptyValues(const QTreeWidgetItem& item)
+    {
+        CDatabaseLink& work = Sheet()->Work();
+        if (work.m_typeId != kDatabaseTypeText)
+            return;
+        CTextSchema schema;
+        QString error;
+        ReadTextSchema(work.m_dataSource, &schema, &error);
+        const QString type = item.text(1);
+        const QStringList values = work.GetColumnValues(item.data(0, Qt::UserRole).toString());
+        QStringList unfit;
+        qsizetype count = 0;
+        for (const QString& value : values) {
+            if (value.isEmpty())
+                continue;
+            ++count;
+            if (!TextValueFitsType(value, type, schema))
+                unfit << value;
+        }
+        if (unfit.isEmpty())
+            return;
+        QStringList examples;
+        for (const QString& value : unfit) {
+            if (examples.size() == 3)
+                break;
+            if (!examples.contains(value))
+                examples << u'"' + ElideMiddle(value, 40) + u'"';
+        }
+        AppMessageBox(QObject::tr("%1 of the %2 values of \"%3\" cannot be read as %4 and will "
+                                  "be empty (%5%6).")
+                          .arg(unfit.size())
+                          .arg(count)
+                          .arg(item.text(0), type, examples.join(QStringLiteral(", ")),
+                               unfit.size() > examples.size() ? QStringLiteral(", ...")
+                                                              : QString()),
+                      MB_OK | MB_ICONINFORMATION);
+    }
+
     void ShowSelected()
     {
         const QTreeWidgetItem* item = m_fields->currentItem();

@@ -94,7 +94,10 @@ public:
         case Qt::DisplayRole:
             if (type == kTypeBoolean)
                 return QVariant();
-            return CDatabaseLink::FormatValue(Value(index.row(), index.column()));
+            if (const CRecordset* set = m_link.m_recordset.get();
+                set && index.row() < set->order.size())
+                return CDatabaseLink::FieldText(*set, set->order[index.row()], index.column());
+            return QVariant();
         case Qt::CheckStateRole:
             if (type == kTypeBoolean)
                 return Value(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
