@@ -840,6 +840,7 @@ int CDatabaseLink::OnQueryProgress(void* link)
 void CDatabaseLink::Disconnect()
 {
     m_recordset.reset();
+    m_heldRecordset.reset();
     if (m_sqliteHandle) {
         sqlite3_progress_handler(static_cast<sqlite3*>(m_sqliteHandle), 0, nullptr, nullptr);
         m_sqliteHandle = nullptr;
@@ -862,6 +863,7 @@ void CDatabaseLink::Disconnect()
 BOOL CDatabaseLink::Reopen()
 {
     m_recordset.reset();
+    m_heldRecordset.reset();
     const QString table = m_tableName;
     m_tableName.clear();
     m_textLoad = CTextLoad();
@@ -999,22 +1001,47 @@ bool CDatabaseLink::RereadChangedFile()
     return true;
 }
 
+bool CDatabaseLink::RereadServerRecords()
+{
+    if (!m_server)
+        return false;
+    if (m_recordset) {
+        ReloadRecordset();
+    } else if (m_heldRecordset) {
+        // Read again where it stood when the server went.
+        m_recordset = std::move(m_heldRecordset);
+        ReloadRecordsetAt(m_heldKey, m_heldPosition);
+    } else {
+        OpenRecordset();
+    }
+    return m_recordset != nullptr;
+}
+
+int CDatabaseLink::KeyColumn(const CRecordset& set) const
+{
+    if (m_keyField.isEmpty())
+        return -1;
+    for (int i = 0; i < set.names.size(); ++i)
+        if (set.names[i].compare(m_keyField, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 void CDatabaseLink::ReloadRecordset()
 {
     if (!m_recordset)
         return;
-    CRecordset& set = *m_recordset;
     // The record it was on: by its key's value, else by its position.
-    const int position = GetPosition();
     QVariant key;
-    int keyColumn = -1;
-    if (!m_keyField.isEmpty()) {
-        for (int i = 0; i < set.names.size(); ++i)
-            if (set.names[i].compare(m_keyField, Qt::CaseInsensitive) == 0)
-                keyColumn = i;
-    }
+    const int keyColumn = KeyColumn(*m_recordset);
     if (const qsizetype row = CurrentRow(); row >= 0 && keyColumn >= 0)
-        key = set.rows.At(row, keyColumn);
+        key = m_recordset->rows.At(row, keyColumn);
+    ReloadRecordsetAt(key, GetPosition());
+}
+
+void CDatabaseLink::ReloadRecordsetAt(const QVariant& key, int position)
+{
+    CRecordset& set = *m_recordset;
     QString error;
     m_runningView = false;
     bool read = LoadRecordset(set, set.command, &error);
@@ -1026,13 +1053,24 @@ void CDatabaseLink::ReloadRecordset()
     }
     if (!read) {
         ShowError(error);
+        if (m_server) {
+            // No records while the server is away; its statement, filter,
+            // sort and record are kept for when it is back.
+            set.rows.clear();
+            set.order.clear();
+            set.current = -1;
+            m_heldKey = key;
+            m_heldPosition = position;
+            m_heldRecordset = std::move(m_recordset);
+        }
         m_recordset.reset();
         return;
     }
     ApplySort(set);
     if (set.order.isEmpty())
         return;
-    if (!key.isNull() && keyColumn >= 0 && keyColumn < set.names.size()) {
+    const int keyColumn = KeyColumn(set);
+    if (!key.isNull() && keyColumn >= 0) {
         for (int i = 0; i < set.order.size(); ++i) {
             if (CompareValues(set.rows.At(set.order[i], keyColumn), key) == 0) {
                 set.current = i;
@@ -1094,6 +1132,7 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
 {
     if (!IsConnected())
         return FALSE;
+    m_heldRecordset.reset();
     QSqlDatabase db = Database();
     QString table = name;
     if (m_server) {
@@ -2268,6 +2307,8 @@ int CDatabaseLink::OpenRecordset(const QString& sql)
     m_recordset->whole = fresh && sql.isEmpty();
     ApplySort(*m_recordset);
     ++m_recordsetsOpened;
+    // Records read: one held while a server was away is not taken up.
+    m_heldRecordset.reset();
     return int(m_recordset->rows.size());
 }
 

@@ -214,6 +214,14 @@ public:
     // read before; a damaged one is reported once. True when it was read
     // again.
     bool RereadChangedFile();
+    // Whether the link is to a database server (reached or not just now).
+    bool HasServer() const { return m_server != nullptr; }
+    // A server's records read again as they stand now: the open recordset
+    // as it was (its statement, filter and sort), on the record of the same
+    // key, else the same position; with none open (the server was down),
+    // the table or view. A server that cannot be reached is told once and
+    // leaves no records. True when records were read.
+    bool RereadServerRecords();
     void SetDatabaseType(int id);
     // A text source: writes the link's text settings, its character set
     // among them, into the file's section of the schema file (the user chose
@@ -385,6 +393,11 @@ public:
     bool m_waitCancelled = false;
     QString m_tableName;
     std::unique_ptr<CRecordset> m_recordset;
+    // A server's recordset that could not be read again while the server
+    // was away, without records, with the key and position of its record.
+    std::unique_ptr<CRecordset> m_heldRecordset;
+    QVariant m_heldKey;
+    int m_heldPosition = 0;
     bool m_readOnly = true;
     // The last statement was refused for writing (or for holding more than
     // one statement).
@@ -439,6 +452,11 @@ private:
     static CFileRead FileStateOf(const QString& path);
     // Reads the open recordset again from the tables as they are now.
     void ReloadRecordset();
+    // Reads the open recordset again and puts it on the record of that
+    // key, else at that position (from 1).
+    void ReloadRecordsetAt(const QVariant& key, int position);
+    // The column of the key field in a recordset; -1 when it has none.
+    int KeyColumn(const CRecordset& set) const;
 
     bool ConnectDatabase(QString* error);
     bool ConnectServer(const CConnectionParts& parts, QString* error);

@@ -51,8 +51,37 @@ void CRecordPrintDriver::StartAtFirstRecord()
 
 void CRecordPrintDriver::RereadBeforeRun()
 {
-    if (IsLinked() && TheDatabaseLink().RereadChangedFile())
+    if (!IsLinked())
+        return;
+    CDatabaseLink& link = TheDatabaseLink();
+    if (link.HasServer()) {
+        // A server gives no sign of a change: its records are read again
+        // at every run, and shown as read, none when it is down.
+        link.RereadServerRecords();
         ShowReread();
+    } else if (link.RereadChangedFile()) {
+        ShowReread();
+    }
+}
+
+bool CRecordPrintDriver::HasRecordToPrint()
+{
+    CDatabaseLink& link = TheDatabaseLink();
+    if (!IsLinked())
+        return true;
+    // A server's records were read for the run already.
+    if (!link.IsRecordsetOpen() && !link.HasServer())
+        link.OpenRecordset();
+    if (link.GetRecordCount() > 0)
+        return true;
+    const QString table = link.CurrentTable();
+    AppMessageBox(table.isEmpty()
+                      ? QStringLiteral("There is no record to print, so no sign was printed.")
+                      : QStringLiteral("There is no record of \"%1\" to print, so no sign was "
+                                       "printed.")
+                            .arg(table),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 void CRecordPrintDriver::RereadAfterRun()
@@ -136,12 +165,12 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     if (!IsLinked())
         return FALSE;
     CDatabaseLink& link = TheDatabaseLink();
-    if (!link.IsRecordsetOpen())
+    if (!link.IsRecordsetOpen() && !link.HasServer())
         link.OpenRecordset();
     RereadBeforeRun();
-    const int count = link.GetRecordCount();
-    if (count < 1)
+    if (!HasRecordToPrint())
         return FALSE;
+    const int count = link.GetRecordCount();
     if (count > 1 &&
         AppMessageBox(
             LoadStringId(IDS_PRINT_N_SIGNS).replace(QLatin1String("%d"), QString::number(count)),
@@ -208,8 +237,13 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
 BOOL CRecordPrintDriver::PrintEnteredData(int batch, int copies, int destination,
                                           const QString& file, int sheetUsage)
 {
-    if (!m_inRun)
+    if (!m_inRun) {
         RereadBeforeRun();
+        if (!HasRecordToPrint()) {
+            m_stopped = true;
+            return FALSE;
+        }
+    }
     LoadRecord();
     const BOOL printed = m_signs.PrintEnteredData(batch, copies, destination, file, sheetUsage);
     m_stopped = !printed;

@@ -26,6 +26,7 @@
 #include "PictureButton.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
+#include "PrintStation.h"
 #include "Printer.h"
 #include "SignApp.h"
 #include "SignData.h"
@@ -46,6 +47,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QDesktopServices>
 #include <QSqlDatabase>
 #include <QUrl>
@@ -460,6 +462,105 @@ TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
     ASSERT_TRUE(server.Start()) << server.Error().toStdString();
     EXPECT_EQ(print(), "3");
     EXPECT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+    link.Disconnect();
+}
+
+// Print on the station of a sign linked to a server: each run reads the
+// server's records again, so a row changed since the last sign prints as
+// it is now, and the navigator stays on its record. With the server down,
+// Print says once that it cannot be reached and, each time, that there is
+// no record to print, and prints nothing; back again, Print prints. The
+// whole road twice, the server stopped and started under the sign.
+TEST_F(RecordNavigatorTest, EachServerRunPrintsTheRowsAsTheyAreNow)
+{
+    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
+    CThrowawayServer server;
+    if (!server.Installed())
+        GTEST_SKIP() << "the PostgreSQL server is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute(
+                  {"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                   "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut'), ('A3', 'Washer')"}),
+              QString());
+    ASSERT_TRUE(Start());
+    Text("Name", SOURCE_DATABASE, "name", 100);
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    {
+        CServerAgreement::CUserTyped typed;
+        ASSERT_TRUE(link.Connect(server.ConnectionText(), TRUE));
+    }
+    ASSERT_TRUE(link.OpenTable("products"));
+    link.m_linkKind = 0;
+    link.m_keyField = "code";
+
+    const QString pdf = home.FilePath("server.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+    CPrintCommands* commands = CPrintCommands::Of(frame);
+    ASSERT_TRUE(commands && commands->IsStationOpen());
+    CPrintBatchDlg* batch = commands->BatchDialog();
+    ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+    auto* bar = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
+    ASSERT_NE(bar, nullptr);
+    const auto count = [bar] { return Control<QLabel>(bar, CRecordNavigator::IDC_COUNT)->text(); };
+    auto* printButton = Control<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT);
+    CMessageResponder responder;
+    const auto press = [&] {
+        responder.Clear();
+        QTest::mouseClick(printButton, Qt::LeftButton);
+    };
+    // The second record, then its name changed on the server.
+    QTest::mouseClick(Control<QAbstractButton>(bar, CRecordNavigator::IDC_NEXT), Qt::LeftButton);
+    ASSERT_EQ(link.GetPosition(), 2);
+    press();
+    EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray renamed = "UPDATE products SET name = 'Nut M" +
+                                   QByteArray::number(round * 4) + "' WHERE code = 'A2'";
+        ASSERT_EQ(server.Execute({renamed.constData()}), QString());
+        press();
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(link.GetPosition(), 2);
+        EXPECT_EQ(count(), "3");
+
+        // Down: one word that the server cannot be reached, and at each
+        // Print that there is nothing to print.
+        ASSERT_TRUE(server.Stop());
+        press();
+        ASSERT_EQ(responder.Count(), 2);
+        EXPECT_TRUE(responder.Messages()[0].text.startsWith("The database server cannot be reached"))
+            << responder.Messages()[0].text.toStdString();
+        EXPECT_EQ(responder.Messages()[1].text,
+                  "There is no record of \"products\" to print, so no sign was printed.");
+        EXPECT_EQ(count(), "0");
+        press();
+        ASSERT_EQ(responder.Count(), 1);
+        EXPECT_EQ(responder.LastText(),
+                  "There is no record of \"products\" to print, so no sign was printed.");
+
+        // Back: Print prints the records as they are.
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        press();
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(count(), "3");
+    }
+    auto* back = Control<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+    back->click();
+    if (commands->IsStationOpen())
+        back->click();
+    EXPECT_FALSE(commands->IsStationOpen());
+    FrameHooks().chooseFile = nullptr;
+    // One sign a press that printed: the first before the change, then the
+    // name as the server had it at each press.
+    QStringList printed;
+    const QRegularExpression names(QStringLiteral("Nut( M\\d+)?"));
+    for (auto it = names.globalMatch(PdfText(pdf)); it.hasNext();)
+        printed << it.next().captured();
+    EXPECT_EQ(printed, (QStringList{"Nut", "Nut M4", "Nut M4", "Nut M8", "Nut M8"}));
     link.Disconnect();
 }
 
