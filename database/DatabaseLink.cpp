@@ -965,6 +965,7 @@ bool CDatabaseLink::RereadChangedFile()
 {
     if (!DataFileChanged())
         return false;
+    m_reloadPlace = CReloadPlace();
     // Gone for a moment, or not a plain file just now (a program writing
     // it anew): the copy read before stays until the file is back.
     if (!IsRegularFile(m_dataSource))
@@ -1067,18 +1068,64 @@ void CDatabaseLink::ReloadRecordsetAt(const QVariant& key, int position)
         return;
     }
     ApplySort(set);
-    if (set.order.isEmpty())
+    m_reloadPlace = CReloadPlace();
+    m_reloadPlace.key = key.isNull() ? QString() : FormatValue(key);
+    m_reloadPlace.wasAt = position;
+    if (set.order.isEmpty()) {
+        m_reloadPlace.found = position < 1;
         return;
+    }
     const int keyColumn = KeyColumn(set);
     if (!key.isNull() && keyColumn >= 0) {
         for (int i = 0; i < set.order.size(); ++i) {
             if (CompareValues(set.rows.At(set.order[i], keyColumn), key) == 0) {
                 set.current = i;
+                m_reloadPlace.found = true;
                 return;
             }
         }
     }
+    // No record shown before, or no key to find it by: where it was.
+    m_reloadPlace.found = position < 1 || key.isNull() || keyColumn < 0;
     set.current = std::clamp(position, 1, int(set.order.size())) - 1;
+}
+
+QString CDatabaseLink::RereadReport() const
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(m_dataSource).fileName());
+    const int count = GetRecordCount();
+    QString text = QStringLiteral("%1 has changed since it was read, and has been read again: "
+                                  "it now holds %2 %3.")
+                       .arg(file)
+                       .arg(count)
+                       .arg(count == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+    const CReloadPlace& place = m_reloadPlace;
+    if (place.wasAt < 1)
+        return text;
+    const QString shown = place.key.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" (%1 %2)").arg(m_keyField, place.key);
+    if (place.found && !place.key.isEmpty()) {
+        if (GetPosition() != place.wasAt)
+            text += QStringLiteral("\n\nThe record shown%1 is record %2 now.")
+                        .arg(shown)
+                        .arg(GetPosition());
+    } else if (count == 0) {
+        text += QStringLiteral("\n\nThe record shown%1 is no longer in it.").arg(shown);
+    } else if (shown.isEmpty()) {
+        text += (m_keyField.isEmpty()
+                     ? QStringLiteral("\n\nThe link has no key field to find the record shown "
+                                      "again by: record %1 is shown, which may be another.")
+                     : QStringLiteral("\n\nThe record shown has no key value to find it again "
+                                      "by: record %1 is shown, which may be another."))
+                    .arg(GetPosition());
+    } else {
+        text += QStringLiteral("\n\nThe record shown%1 is no longer in it: record %2 is shown "
+                               "instead.")
+                    .arg(shown)
+                    .arg(GetPosition());
+    }
+    return text;
 }
 
 void CDatabaseLink::SetDatabaseType(int id)

@@ -214,6 +214,14 @@ public:
     // read before; a damaged one is reported once. True when it was read
     // again.
     bool RereadChangedFile();
+    // What the last RereadChangedFile did, for the user: the file, the
+    // records it holds now, and whether the record shown was found again
+    // by its key (else why not and which record is shown).
+    QString RereadReport() const;
+    // Whether the last RereadChangedFile found the record shown again by
+    // its key, or stayed where it was for want of a key (or none was
+    // shown): false only when the record is known to be gone.
+    bool RereadKeptRecord() const { return m_reloadPlace.found; }
     // Whether the link is to a database server (reached or not just now).
     bool HasServer() const { return m_server != nullptr; }
     // A server's records read again as they stand now: the open recordset
@@ -395,6 +403,16 @@ public:
     std::unique_ptr<CRecordset> m_recordset;
     // A server's recordset that could not be read again while the server
     // was away, without records, with the key and position of its record.
+    // Where the last records read again stand against the record shown
+    // before: its key's text, its position then, and whether it was
+    // found again (or there was none).
+    struct CReloadPlace
+    {
+        QString key;
+        int wasAt = 0;
+        bool found = true;
+    };
+    CReloadPlace m_reloadPlace;
     std::unique_ptr<CRecordset> m_heldRecordset;
     QVariant m_heldKey;
     int m_heldPosition = 0;

@@ -49,10 +49,10 @@ void CRecordPrintDriver::StartAtFirstRecord()
         m_recordLoaded();
 }
 
-void CRecordPrintDriver::RereadBeforeRun()
+bool CRecordPrintDriver::RereadBeforeRun(bool fromRecordShown)
 {
     if (!IsLinked())
-        return;
+        return true;
     CDatabaseLink& link = TheDatabaseLink();
     if (link.HasServer()) {
         // A server gives no sign of a change: its records are read again
@@ -61,7 +61,17 @@ void CRecordPrintDriver::RereadBeforeRun()
         ShowReread();
     } else if (link.RereadChangedFile()) {
         ShowReread();
+        // The user is told; a sign of a record other than the one shown
+        // is not printed without being seen.
+        const bool kept = !fromRecordShown || link.RereadKeptRecord();
+        AppMessageBox(link.RereadReport() +
+                          (kept ? QString()
+                                : QStringLiteral("\n\nNo sign was printed: check the record, "
+                                                 "then print again.")),
+                      MB_OK | (kept ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+        return kept;
     }
+    return true;
 }
 
 bool CRecordPrintDriver::HasRecordToPrint()
@@ -167,7 +177,9 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     CDatabaseLink& link = TheDatabaseLink();
     if (!link.IsRecordsetOpen() && !link.HasServer())
         link.OpenRecordset();
-    RereadBeforeRun();
+    // Every record prints from the first: where the navigator stood does
+    // not matter.
+    RereadBeforeRun(false);
     if (!HasRecordToPrint())
         return FALSE;
     const int count = link.GetRecordCount();
@@ -238,8 +250,7 @@ BOOL CRecordPrintDriver::PrintEnteredData(int batch, int copies, int destination
                                           const QString& file, int sheetUsage)
 {
     if (!m_inRun) {
-        RereadBeforeRun();
-        if (!HasRecordToPrint()) {
+        if (!RereadBeforeRun(true) || !HasRecordToPrint()) {
             m_stopped = true;
             return FALSE;
         }

@@ -60,8 +60,10 @@ private:
     void StartAtFirstRecord();
     // A data file that changed since it was read is read again before a
     // run prints, and a server's records always are, so that the run prints
-    // what the data says now.
-    void RereadBeforeRun();
+    // what the data says now. A file read again is told to the user; false
+    // when the run prints from the record shown (fromRecordShown) and that
+    // record could not be found again.
+    bool RereadBeforeRun(bool fromRecordShown);
     // One that changed while the run printed is read again after it, and
     // the user is told that the signs printed took the earlier data.
     void RereadAfterRun();

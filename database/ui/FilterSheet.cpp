@@ -706,6 +706,9 @@ int FillFilterCombo(QComboBox& combo)
 
 void RunAdvancedFilter(QWidget* parent, CDatabaseLink& link, std::function<void()> markModified)
 {
+    // The records shown are those of the file as it is now.
+    if (link.RereadChangedFile())
+        AppMessageBox(link.RereadReport(), MB_OK | MB_ICONINFORMATION);
     CFilterSheet sheet(link, parent, std::move(markModified));
     sheet.exec();
 }

@@ -5,6 +5,7 @@
 // counted, and the saved filter is in the program's filter file at exit.
 #include "AppContext.h"
 #include "ConnectionWizard.h"
+#include "DataView.h"
 #include "DatabaseLink.h"
 #include "DesignerTest.h"
 #include "DialogAnswer.h"
@@ -20,6 +21,7 @@
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintStation.h"
+#include "RecordNavigator.h"
 #include "Printer.h"
 #include "ScopedLocale.h"
 #include "SignApp.h"
@@ -458,6 +460,129 @@ TEST_F(FilterPrintDesignerTest, PricesPrintWithTheDigitsTheFileWrote)
         printed.sort();
         EXPECT_EQ(printed, road.printed);
     }
+}
+
+// The till's file rewritten while the print station is open, twice over.
+// Print after the first rewrite tells the user that the file was read again
+// and how many records it holds, and prints the record shown, found again
+// by its key; after the second, which leaves that record out, it says so
+// and prints nothing. The Filter... sheet and the window coming back to the
+// user read a rewritten file first, so the navigator's count is the file's.
+TEST_F(FilterPrintDesignerTest, ARewrittenFileIsToldAndFoundAgainByItsKey)
+{
+    ASSERT_TRUE(WriteLabelStockLibrary(home));
+    QTemporaryDir data;
+    const QString till = data.filePath("kasse.csv");
+    // The articles A01 to A28, A04 at the price given; extra articles that
+    // sort before them; without: an article left out.
+    const auto write = [&till](const char* price4, int extra, int without = 0) {
+        QByteArray bytes = "Artikel;Preis\r\n";
+        for (int i = 1; i <= extra; ++i)
+            bytes += "0N" + QByteArray::number(i) + ";1,00\r\n";
+        for (int i = 1; i <= 28; ++i) {
+            if (i == without)
+                continue;
+            bytes += QStringLiteral("A%1;").arg(i, 2, 10, QChar(u'0')).toLatin1() +
+                     (i == 4 ? QByteArray(price4) : QByteArray("2,50")) + "\r\n";
+        }
+        QFile file(till);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    ASSERT_NO_FATAL_FAILURE(write("6,99", 0));
+    ASSERT_TRUE(StartDesigner(QSize(1200, 860)));
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    QMap<QString, QString> proposed;
+    QStringList said;
+    ASSERT_NO_FATAL_FAILURE(ConnectTextFile(frame, messages, till, 1093, {}, &proposed, &said));
+    CDatabaseLink& link = TheDatabaseLink();
+    ASSERT_EQ(link.GetKeyField(), "Artikel");
+    for (const char* field : {"Artikel", "Preis"}) {
+        auto* text = static_cast<CText*>(TheElementList().CreateElement("CText"));
+        text->BeginCreate(nullptr, 20, field[0] == 'A' ? 20 : 120);
+        text->SetDataSource(SOURCE_DATABASE, field);
+    }
+
+    const QString pdf = home.FilePath("kasse.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+    auto* bar = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
+    ASSERT_NE(bar, nullptr);
+    auto* count = Child<QLabel>(bar, CRecordNavigator::IDC_COUNT);
+    const auto press = [&] {
+        messages.Clear();
+        QTest::mouseClick(BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT),
+                          Qt::LeftButton);
+    };
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(Child<QPushButton>(bar, CRecordNavigator::IDC_NEXT), Qt::LeftButton);
+    ASSERT_EQ(link.GetPosition(), 4);
+    press();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+    // Nine articles more, before it, and its price changed: it prints as
+    // the file has it now.
+    ASSERT_NO_FATAL_FAILURE(write("7,99", 9));
+    press();
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(), "kasse.csv has changed since it was read, and has been read "
+                                   "again: it now holds 37 records.\n\nThe record shown "
+                                   "(Artikel A04) is record 13 now.");
+    EXPECT_EQ(link.GetPosition(), 13);
+    EXPECT_EQ(count->text(), "37");
+
+    // Left out: nothing prints, and the user is told why.
+    ASSERT_NO_FATAL_FAILURE(write("7,99", 9, 4));
+    press();
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(),
+              "kasse.csv has changed since it was read, and has been read again: it now holds 36 "
+              "records.\n\nThe record shown (Artikel A04) is no longer in it: record 13 is shown "
+              "instead.\n\nNo sign was printed: check the record, then print again.");
+    EXPECT_EQ(count->text(), "36");
+
+    // Filter... shows the file as it is now.
+    ASSERT_NO_FATAL_FAILURE(write("7,99", 2));
+    int rows = -1;
+    CAnswer<CFilterSheet> answer([&rows](CFilterSheet* sheet) {
+        sheet->Tabs()->setCurrentIndex(0);
+        rows = Child<QTableView>(sheet, CFilterSheet::IDC_GRID)->model()->rowCount();
+        QTest::mouseClick(sheet->findChild<QPushButton*>("idClose"), Qt::LeftButton);
+    });
+    messages.Clear();
+    QTest::mouseClick(Child<QPushButton>(bar, CRecordNavigator::IDC_FILTER_BUTTON), Qt::LeftButton);
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(rows, 30);
+    EXPECT_TRUE(messages.LastText().contains("it now holds 30 records"))
+        << messages.LastText().toStdString();
+    EXPECT_EQ(count->text(), "30");
+
+    // Another program's window, then this one again: the count is the
+    // file's as it is now.
+    ASSERT_NO_FATAL_FAILURE(write("7,99", 5));
+    {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        messages.Clear();
+    }
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    EXPECT_TRUE(QTest::qWaitFor([count] { return count->text() == "33"; })) << count->text().toStdString();
+    EXPECT_TRUE(messages.LastText().contains("it now holds 33 records"))
+        << messages.LastText().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    FrameHooks().chooseFile = nullptr;
+    QStringList printed;
+    const QRegularExpression signs(QStringLiteral("A04\\s+\\d+,\\d+"));
+    for (auto it = signs.globalMatch(PdfText(pdf)); it.hasNext();)
+        printed << it.next().captured().simplified();
+    EXPECT_EQ(printed, (QStringList{"A04 6,99", "A04 7,99"}));
 }
 
 // Connected through the wizard in a German locale, Preis declared Double:
