@@ -258,6 +258,8 @@ public:
         CDatabaseLink& work = Sheet()->Work();
         const bool connectionString = work.m_typeId == kDatabaseTypeConnectionString;
         const QString filter = QString::fromLatin1(DatabaseTypeRow(work.m_typeId).filter);
+        setTitle(connectionString ? QObject::tr("Specify Connection String")
+                                  : QObject::tr("Select Database File"));
         m_label->setText(connectionString ? QObject::tr("Connection string:")
                                           : QObject::tr("File (%1):").arg(filter));
         m_browse->setVisible(!connectionString && Sheet()->FileChooser() != nullptr);
@@ -398,6 +400,9 @@ private:
         AppMessageBox(tables.isEmpty()
                           ? QObject::tr("The connection works, but the database shows no tables "
                                         "or views.")
+                      : tables.size() == 1
+                          ? QObject::tr("The connection works: 1 table or view found (%1).")
+                                .arg(ElideMiddle(names, 400))
                           : QObject::tr("The connection works: %1 tables and views found (%2).")
                                 .arg(tables.size())
                                 .arg(ElideMiddle(names, 400)),

@@ -364,7 +364,8 @@ void ConnectTextFile(CMainFrame* frame, CMessageResponder& messages, const QStri
                             wizard->currentPage()->findChild<QWidget*>(
                                 QStringLiteral("id%1").arg(delimiterButton)))
                             ->isChecked());
-            static_cast<QCheckBox*>(on("id1098"))->setChecked(true);
+            // The names over numbers: the header row is proposed.
+            EXPECT_TRUE(static_cast<QCheckBox*>(on("id1098"))->isChecked());
             next();
         }
         if (wizard->currentId() == CConnectionWizard::kSortPage) {

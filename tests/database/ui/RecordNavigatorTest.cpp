@@ -669,13 +669,17 @@ TEST_F(DataStoreTest, DialogSavesTheSignFirstAndProposesAStoreBesideIt)
         auto* enable = Control<QCheckBox>(&dialog, CDataStoreDlg::IDC_ENABLE);
         auto* saveNow = Control<QPushButton>(&dialog, CDataStoreDlg::IDC_SAVE_NOW);
         auto* key = Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY);
-        // A sign that was never saved has no place for a store yet.
+        // A sign that was never saved has no place for a store yet; once
+        // saved, the words no longer ask for it.
+        auto* words = dialog.findChild<QLabel*>("mustSave");
         EXPECT_FALSE(enable->isEnabled());
         EXPECT_TRUE(saveNow->isEnabled());
+        EXPECT_EQ(words->text(), "You must save the design before you can use this feature.");
         saveNow->click();
         EXPECT_TRUE(QFile::exists(sign));
         EXPECT_TRUE(enable->isEnabled());
         EXPECT_FALSE(saveNow->isEnabled());
+        EXPECT_EQ(words->text(), "The design is saved as Shelf.sgn.");
         Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
         EXPECT_EQ(Control<QLineEdit>(&dialog, CDataStoreDlg::IDC_FILE)->text(), "Shelf.mdb");
         EXPECT_TRUE(Control<QCheckBox>(&dialog, CDataStoreDlg::IDC_UNIQUE)->isChecked());
@@ -697,6 +701,7 @@ TEST_F(DataStoreTest, DialogSavesTheSignFirstAndProposesAStoreBesideIt)
     // Properties of a sign with a store: the same dialog; unchecking Enable
     // unlinks the store and leaves its file.
     ASSERT_TRUE(RunCommand(ID_DATABASE_PROPERTIES, [](CDataStoreDlg& dialog) {
+        EXPECT_EQ(dialog.findChild<QLabel*>("mustSave")->text(), "The design is saved as Shelf.sgn.");
         EXPECT_TRUE(Control<QCheckBox>(&dialog, CDataStoreDlg::IDC_ENABLE)->isChecked());
         EXPECT_EQ(Control<QLineEdit>(&dialog, CDataStoreDlg::IDC_FILE)->text(), "Shelf.mdb");
         EXPECT_EQ(Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY)->currentText(), "Product");
