@@ -672,10 +672,10 @@ bool CDatabaseLink::RunOnServer(std::function<void(QSqlDatabase&, CServerCall&)>
             m_unreachableSaid = false;
             return true;
         }
-        // A connection found lost before the call ran is made again below
-        // and the call runs on it; a call the loss broke off has its own
-        // error, and the next call finds the connection lost.
-        if (!m_server->Lost() || !m_server->LostBeforeCall())
+        // A connection found lost, before the call ran or by the call, is
+        // made again below and the call runs again on it: a call only
+        // reads, and each gives what it read afresh.
+        if (!m_server->Lost())
             return false;
     } else if (!m_serverLost && !(m_server && m_server->Lost())) {
         // Said once, when the call was given up.
@@ -2190,6 +2190,8 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
         if (!RunOnServer(
                 [shared, sql, judged, columnsOnly = m_columnsOnly](QSqlDatabase& db,
                                                                    CServerCall& call) {
+                    // Run again after a lost connection: nothing of before.
+                    *shared = CRecordsRead();
                     ReadRecords(db, sql, judged, columnsOnly, &call, *shared);
                 },
                 error))

@@ -499,12 +499,30 @@ public:
             m_state.statement = statement;
         }
         const bool ok = query.exec();
+        // A statement that failed for the connection leaves it lost:
+        // SQLSTATE class 08 (the link to the server failed), or the server
+        // ending its sessions as it stops or restarts (57P01 to 57P03).
+        if (!ok && statement) {
+            SQLCHAR state[6] = {};
+            SQLINTEGER native = 0;
+            SQLSMALLINT length = 0;
+            SQLCHAR message[8] = {};
+            if (SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &native,
+                                            message, SQLSMALLINT(sizeof message), &length))) {
+                const QByteArray code(reinterpret_cast<const char*>(state), 5);
+                m_connectionLost = code.startsWith("08") || code == "57P01" ||
+                                   code == "57P02" || code == "57P03";
+            }
+        }
         const std::lock_guard lock(m_state.mutex);
         m_state.statement = nullptr;
         return ok;
     }
+    // Whether a statement of the call failed for the connection itself.
+    bool ConnectionLost() const { return m_connectionLost; }
 
 private:
+    bool m_connectionLost = false;
     CServerConnection::CState& m_state;
     CServerJob& m_job;
 };
@@ -587,7 +605,7 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
                 job->work(db, call);
                 // A server that went away leaves the connection bad: the
                 // call failed for that, not for what it asked.
-                if (postgres && PQstatus(postgres) == CONNECTION_BAD) {
+                if ((postgres && PQstatus(postgres) == CONNECTION_BAD) || call.ConnectionLost()) {
                     state->lost = true;
                     state->broken = true;
                 }

@@ -28,6 +28,7 @@
 #include "PrintCommands.h"
 #include "PrintStation.h"
 #include "Printer.h"
+#include "ServerLink.h"
 #include "SignApp.h"
 #include "SignData.h"
 #include "TestSupport.h"
@@ -402,7 +403,8 @@ TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
 // File > Print on a sign linked to a server that stopped and started again
 // since the last print: the station reads the records as before, without a
 // word, the second time too; with the server left down one message says so,
-// and the station opens without records.
+// and the station opens without records. The same through Qt's PostgreSQL
+// driver and through the PostgreSQL ODBC driver.
 TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
 {
     if (!QSqlDatabase::isDriverAvailable("QPSQL"))
@@ -417,52 +419,62 @@ TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
               QString());
     ASSERT_TRUE(Start());
     Text("Name", SOURCE_DATABASE, "name", 100);
-    CDatabaseLink& link = TheDatabaseLink();
-    link.SetDatabaseType(kDatabaseTypeConnectionString);
-    {
-        CServerAgreement::CUserTyped typed;
-        ASSERT_TRUE(link.Connect(server.ConnectionText(), TRUE));
-    }
-    ASSERT_TRUE(link.OpenTable("products"));
-    link.m_linkKind = 0;
+    QStringList links = {server.ConnectionText()};
+    if (QSqlDatabase::isDriverAvailable("QODBC") &&
+        RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
+        links << QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=postgres;"
+                                "Uid=tabrel")
+                     .arg(server.Socket())
+                     .arg(server.Port());
+    for (const QString& text : links) {
+        SCOPED_TRACE(text.toStdString());
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeConnectionString);
+        {
+            CServerAgreement::CUserTyped typed;
+            ASSERT_TRUE(link.Connect(text, TRUE));
+        }
+        ASSERT_TRUE(link.OpenTable("products"));
+        link.m_linkKind = 0;
 
-    CMessageResponder responder;
-    // File > Print: the records the station shows, then Return.
-    const auto print = [&] {
-        frame->UpdateActionsNow();
-        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
-        CPrintCommands* commands = CPrintCommands::Of(frame);
-        if (!commands || !commands->IsStationOpen())
-            return QStringLiteral("no station");
-        auto* bar = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
-        const QString count =
-            bar ? Control<QLabel>(bar, CRecordNavigator::IDC_COUNT)->text() : QString();
-        auto* back = Control<QPushButton>(commands->BatchDialog(), CPrintBatchDlg::IDC_RETURN);
-        back->click();
-        if (commands->IsStationOpen())
+        CMessageResponder responder;
+        // File > Print: the records the station shows, then Return.
+        const auto print = [&] {
+            frame->UpdateActionsNow();
+            EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+            CPrintCommands* commands = CPrintCommands::Of(frame);
+            if (!commands || !commands->IsStationOpen())
+                return QStringLiteral("no station");
+            auto* bar = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
+            const QString count =
+                bar ? Control<QLabel>(bar, CRecordNavigator::IDC_COUNT)->text() : QString();
+            auto* back = Control<QPushButton>(commands->BatchDialog(), CPrintBatchDlg::IDC_RETURN);
             back->click();
-        EXPECT_FALSE(commands->IsStationOpen());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return count;
-    };
-    EXPECT_EQ(print(), "3");
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
+            if (commands->IsStationOpen())
+                back->click();
+            EXPECT_FALSE(commands->IsStationOpen());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return count;
+        };
+        EXPECT_EQ(print(), "3");
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(server.Stop());
+            ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+            EXPECT_EQ(print(), "3");
+            EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        }
         ASSERT_TRUE(server.Stop());
+        EXPECT_NE(print(), "3");
+        ASSERT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+        EXPECT_TRUE(responder.LastText().startsWith("The database server cannot be reached"))
+            << responder.LastText().toStdString();
+        // Back again: the next print reads the records.
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
         EXPECT_EQ(print(), "3");
-        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+        link.Disconnect();
     }
-    ASSERT_TRUE(server.Stop());
-    EXPECT_NE(print(), "3");
-    ASSERT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
-    EXPECT_TRUE(responder.LastText().startsWith("The database server cannot be reached"))
-        << responder.LastText().toStdString();
-    // Back again: the next print reads the records.
-    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-    EXPECT_EQ(print(), "3");
-    EXPECT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
-    link.Disconnect();
 }
 
 // Print on the station of a sign linked to a server: each run reads the
@@ -1103,7 +1115,10 @@ TEST_F(RecordNavigatorTest, DatabaseErrorsReachTheErrorReport)
     CMdacErrorDlg report(responder.LastText());
     EXPECT_EQ(Control<QLabel>(&report, CMdacErrorDlg::IDC_DESCRIPTION)->text(),
               responder.LastText());
-    EXPECT_EQ(report.windowTitle(), "Microsoft Data Access Components");
+    // Named for what happened, not for a component.
+    EXPECT_EQ(report.windowTitle(), "Database Error");
+    for (const QLabel* words : report.findChildren<QLabel*>())
+        EXPECT_FALSE(words->text().contains("Microsoft")) << words->text().toStdString();
     // Wide enough for its title.
     report.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&report));
