@@ -123,6 +123,26 @@ protected:
 
     bool Start() { return StartDesigner(QSize(1100, 800)); }
 
+    // The station's Print over a server row changed, the server stopped
+    // and started, through one link; the signs printed into file.
+    void PrintEachRunAsTheServerHasIt(CThrowawayServer& server, const QString& connection,
+                                      const QString& file);
+
+    // The links to the test's server a sign may hold: through Qt's
+    // PostgreSQL driver, and through the PostgreSQL ODBC driver where it is
+    // installed.
+    static QStringList ServerLinks(const CThrowawayServer& server)
+    {
+        QStringList links = {server.ConnectionText()};
+        if (QSqlDatabase::isDriverAvailable("QODBC") &&
+            RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
+            links << QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
+                                    "Database=postgres;Uid=tabrel")
+                         .arg(server.Socket())
+                         .arg(server.Port());
+        return links;
+    }
+
     CText* Text(const QString& name, int kind, const QString& source, int y)
     {
         auto* text = static_cast<CText*>(TheElementList().CreateElement("CText"));
@@ -419,14 +439,7 @@ TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
               QString());
     ASSERT_TRUE(Start());
     Text("Name", SOURCE_DATABASE, "name", 100);
-    QStringList links = {server.ConnectionText()};
-    if (QSqlDatabase::isDriverAvailable("QODBC") &&
-        RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
-        links << QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=postgres;"
-                                "Uid=tabrel")
-                     .arg(server.Socket())
-                     .arg(server.Port());
-    for (const QString& text : links) {
+    for (const QString& text : ServerLinks(server)) {
         SCOPED_TRACE(text.toStdString());
         CDatabaseLink& link = TheDatabaseLink();
         link.SetDatabaseType(kDatabaseTypeConnectionString);
@@ -497,17 +510,30 @@ TEST_F(RecordNavigatorTest, EachServerRunPrintsTheRowsAsTheyAreNow)
               QString());
     ASSERT_TRUE(Start());
     Text("Name", SOURCE_DATABASE, "name", 100);
+    const QStringList links = ServerLinks(server);
+    for (int kind = 0; kind < links.size(); ++kind) {
+        SCOPED_TRACE(links[kind].toStdString());
+        ASSERT_NO_FATAL_FAILURE(PrintEachRunAsTheServerHasIt(server, links[kind],
+                                                             QStringLiteral("server%1.pdf").arg(kind)));
+    }
+}
+
+void RecordNavigatorTest::PrintEachRunAsTheServerHasIt(CThrowawayServer& server,
+                                                       const QString& connection,
+                                                       const QString& file)
+{
+    ASSERT_EQ(server.Execute({"UPDATE products SET name = 'Nut' WHERE code = 'A2'"}), QString());
     CDatabaseLink& link = TheDatabaseLink();
     link.SetDatabaseType(kDatabaseTypeConnectionString);
     {
         CServerAgreement::CUserTyped typed;
-        ASSERT_TRUE(link.Connect(server.ConnectionText(), TRUE));
+        ASSERT_TRUE(link.Connect(connection, TRUE));
     }
     ASSERT_TRUE(link.OpenTable("products"));
     link.m_linkKind = 0;
     link.m_keyField = "code";
 
-    const QString pdf = home.FilePath("server.pdf");
+    const QString pdf = home.FilePath(file);
     FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
     frame->UpdateActionsNow();
     ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
