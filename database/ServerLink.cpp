@@ -447,8 +447,6 @@ struct CServerConnection::CState
     // The server dropped the connection (it stopped or restarted): broken
     // too, but a new connection may well be made.
     std::atomic<bool> lost{false};
-    // It was found lost before a call ran, and the call did not run.
-    std::atomic<bool> lostBeforeCall{false};
     // Under the mutex: the server's socket (PostgreSQL) and the statement
     // running (ODBC), for stopping a call the server does not answer.
     int socket = -1;
@@ -596,7 +594,6 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
             // closed: read without waiting, libpq sees it, and the call is
             // not run on a dead connection.
             if (!job->abandoned && !state->broken && postgres && ConnectionGone(postgres)) {
-                state->lostBeforeCall = true;
                 state->lost = true;
                 state->broken = true;
             }
@@ -779,11 +776,6 @@ bool CServerConnection::Run(std::function<void(QSqlDatabase&, CServerCall&)> wor
 bool CServerConnection::Lost() const
 {
     return m_state->lost;
-}
-
-bool CServerConnection::LostBeforeCall() const
-{
-    return m_state->lostBeforeCall;
 }
 
 int CServerConnection::RunningThreads()
