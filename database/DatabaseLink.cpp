@@ -677,10 +677,10 @@ bool CDatabaseLink::RunOnServer(std::function<void(QSqlDatabase&, CServerCall&)>
             m_unreachableSaid = false;
             return true;
         }
-        // A connection found lost before the call ran is made again below
-        // and the call runs on it; a call the loss broke off has its own
-        // error, and the next call finds the connection lost.
-        if (!m_server->Lost() || !m_server->LostBeforeCall())
+        // A connection found lost, before the call ran or by the call, is
+        // made again below and the call runs again on it: a call only
+        // reads, and each gives what it read afresh.
+        if (!m_server->Lost())
             return false;
     } else if (!m_serverLost && !(m_server && m_server->Lost())) {
         // Said once, when the call was given up.
@@ -845,6 +845,7 @@ int CDatabaseLink::OnQueryProgress(void* link)
 void CDatabaseLink::Disconnect()
 {
     m_recordset.reset();
+    m_heldRecordset.reset();
     if (m_sqliteHandle) {
         sqlite3_progress_handler(static_cast<sqlite3*>(m_sqliteHandle), 0, nullptr, nullptr);
         m_sqliteHandle = nullptr;
@@ -867,6 +868,7 @@ void CDatabaseLink::Disconnect()
 BOOL CDatabaseLink::Reopen()
 {
     m_recordset.reset();
+    m_heldRecordset.reset();
     const QString table = m_tableName;
     m_tableName.clear();
     m_textLoad = CTextLoad();
@@ -892,7 +894,8 @@ bool CDatabaseLink::TextLoadIsCurrent(const CTextSchema& now)
         file.lastModified().toMSecsSinceEpoch() != m_textLoad.modified ||
         now.header != was.header || now.delimiter != was.delimiter ||
         now.fixedWidth != was.fixedWidth || now.fileType != was.fileType ||
-        TextDecimalSymbol(now) != TextDecimalSymbol(was))
+        TextDecimalSymbol(now) != TextDecimalSymbol(was) ||
+        now.decimalSymbol.isNull() != was.decimalSymbol.isNull())
         return false;
     if (!was.columns.isEmpty() || now.fixedWidth) {
         if (now.columns.size() != was.columns.size())
@@ -918,7 +921,9 @@ bool CDatabaseLink::TextLoadIsCurrent(const CTextSchema& now)
     while (info.next()) {
         if (i >= now.columns.size() ||
             AsSchemaFileHolds(info.value(1).toString()) != now.columns[i].name ||
-            info.value(2).toString() != TextColumnDeclaredType(now.columns[i].type))
+            (ScaleOfDeclaredType(info.value(2).toString()) != 0
+                 ? TextColumnDeclaredType(now.columns[i].type) != DeclaredType(ColumnKind::Real)
+                 : info.value(2).toString() != TextColumnDeclaredType(now.columns[i].type)))
             return false;
         ++i;
     }
@@ -965,6 +970,7 @@ bool CDatabaseLink::RereadChangedFile()
 {
     if (!DataFileChanged())
         return false;
+    m_reloadPlace = CReloadPlace();
     // Gone for a moment, or not a plain file just now (a program writing
     // it anew): the copy read before stays until the file is back.
     if (!IsRegularFile(m_dataSource))
@@ -1001,22 +1007,47 @@ bool CDatabaseLink::RereadChangedFile()
     return true;
 }
 
+bool CDatabaseLink::RereadServerRecords()
+{
+    if (!m_server)
+        return false;
+    if (m_recordset) {
+        ReloadRecordset();
+    } else if (m_heldRecordset) {
+        // Read again where it stood when the server went.
+        m_recordset = std::move(m_heldRecordset);
+        ReloadRecordsetAt(m_heldKey, m_heldPosition);
+    } else {
+        OpenRecordset();
+    }
+    return m_recordset != nullptr;
+}
+
+int CDatabaseLink::KeyColumn(const CRecordset& set) const
+{
+    if (m_keyField.isEmpty())
+        return -1;
+    for (int i = 0; i < set.names.size(); ++i)
+        if (set.names[i].compare(m_keyField, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 void CDatabaseLink::ReloadRecordset()
 {
     if (!m_recordset)
         return;
-    CRecordset& set = *m_recordset;
     // The record it was on: by its key's value, else by its position.
-    const int position = GetPosition();
     QVariant key;
-    int keyColumn = -1;
-    if (!m_keyField.isEmpty()) {
-        for (int i = 0; i < set.names.size(); ++i)
-            if (set.names[i].compare(m_keyField, Qt::CaseInsensitive) == 0)
-                keyColumn = i;
-    }
+    const int keyColumn = KeyColumn(*m_recordset);
     if (const qsizetype row = CurrentRow(); row >= 0 && keyColumn >= 0)
-        key = set.rows.At(row, keyColumn);
+        key = m_recordset->rows.At(row, keyColumn);
+    ReloadRecordsetAt(key, GetPosition());
+}
+
+void CDatabaseLink::ReloadRecordsetAt(const QVariant& key, int position)
+{
+    CRecordset& set = *m_recordset;
     QString error;
     m_runningView = false;
     bool read = LoadRecordset(set, set.command, &error);
@@ -1028,21 +1059,78 @@ void CDatabaseLink::ReloadRecordset()
     }
     if (!read) {
         ShowError(error);
+        if (m_server) {
+            // No records while the server is away; its statement, filter,
+            // sort and record are kept for when it is back.
+            set.rows.clear();
+            set.order.clear();
+            set.current = -1;
+            m_heldKey = key;
+            m_heldPosition = position;
+            m_heldRecordset = std::move(m_recordset);
+        }
         m_recordset.reset();
         return;
     }
     ApplySort(set);
-    if (set.order.isEmpty())
+    m_reloadPlace = CReloadPlace();
+    m_reloadPlace.key = key.isNull() ? QString() : FormatValue(key);
+    m_reloadPlace.wasAt = position;
+    if (set.order.isEmpty()) {
+        m_reloadPlace.found = position < 1;
         return;
-    if (!key.isNull() && keyColumn >= 0 && keyColumn < set.names.size()) {
+    }
+    const int keyColumn = KeyColumn(set);
+    if (!key.isNull() && keyColumn >= 0) {
         for (int i = 0; i < set.order.size(); ++i) {
             if (CompareValues(set.rows.At(set.order[i], keyColumn), key) == 0) {
                 set.current = i;
+                m_reloadPlace.found = true;
                 return;
             }
         }
     }
+    // No record shown before, or no key to find it by: where it was.
+    m_reloadPlace.found = position < 1 || key.isNull() || keyColumn < 0;
     set.current = std::clamp(position, 1, int(set.order.size())) - 1;
+}
+
+QString CDatabaseLink::RereadReport() const
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(m_dataSource).fileName());
+    const int count = GetRecordCount();
+    QString text = QStringLiteral("%1 has changed since it was read, and has been read again: "
+                                  "it now holds %2 %3.")
+                       .arg(file)
+                       .arg(count)
+                       .arg(count == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+    const CReloadPlace& place = m_reloadPlace;
+    if (place.wasAt < 1)
+        return text;
+    const QString shown = place.key.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" (%1 %2)").arg(m_keyField, place.key);
+    if (place.found && !place.key.isEmpty()) {
+        if (GetPosition() != place.wasAt)
+            text += QStringLiteral("\n\nThe record shown%1 is record %2 now.")
+                        .arg(shown)
+                        .arg(GetPosition());
+    } else if (count == 0) {
+        text += QStringLiteral("\n\nThe record shown%1 is no longer in it.").arg(shown);
+    } else if (shown.isEmpty()) {
+        text += (m_keyField.isEmpty()
+                     ? QStringLiteral("\n\nThe link has no key field to find the record shown "
+                                      "again by: record %1 is shown, which may be another.")
+                     : QStringLiteral("\n\nThe record shown has no key value to find it again "
+                                      "by: record %1 is shown, which may be another."))
+                    .arg(GetPosition());
+    } else {
+        text += QStringLiteral("\n\nThe record shown%1 is no longer in it: record %2 is shown "
+                               "instead.")
+                    .arg(shown)
+                    .arg(GetPosition());
+    }
+    return text;
 }
 
 void CDatabaseLink::SetDatabaseType(int id)
@@ -1096,6 +1184,7 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
 {
     if (!IsConnected())
         return FALSE;
+    m_heldRecordset.reset();
     QSqlDatabase db = Database();
     QString table = name;
     if (m_server) {
@@ -1860,6 +1949,9 @@ namespace {
 struct CRecordsRead
 {
     bool ok = false;
+    // By field: the digits after the separator its numbers show with (a
+    // text file's column declared with them); 0 for none.
+    QVector<int> scales;
     QStringList names;
     QVector<int> types;
     CRecordRows rows;
@@ -1948,6 +2040,30 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
     out.ok = true;
 }
 
+// The fields of a statement on SQLite that come straight from a column of
+// real numbers declared with the digits they were written with: those
+// digits, and the field is a Double (the declared type is none Qt knows).
+void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out)
+{
+    out.scales.fill(0, out.types.size());
+    sqlite3_stmt* statement = nullptr;
+    // Prepared only, never stepped: it reads no record.
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(QChar)), &statement,
+                             nullptr) == SQLITE_OK &&
+        statement) {
+        const int count = std::min(int(out.types.size()), sqlite3_column_count(statement));
+        for (int i = 0; i < count; ++i) {
+            const auto* declared =
+                static_cast<const char16_t*>(sqlite3_column_decltype16(statement, i));
+            if (const int scale = declared ? ScaleOfDeclaredType(QStringView(declared)) : 0) {
+                out.scales[i] = scale;
+                out.types[i] = kTypeDouble;
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+}
+
 // Runs a statement from the sign or the user, read-only, and reads what it
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
@@ -1982,6 +2098,8 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged, bo
             out.types << TypeCodeOf(field.metaType());
         }
     }
+    if (sqlite3* handle = call ? nullptr : ReadOnlySql::SqliteHandle(db))
+        ReadDeclaredScales(handle, sql, out);
     if (!call && !columnsOnly) {
         if (sqlite3* handle = ReadOnlySql::SqliteHandle(db)) {
             query.finish();
@@ -2077,6 +2195,8 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
         if (!RunOnServer(
                 [shared, sql, judged, columnsOnly = m_columnsOnly](QSqlDatabase& db,
                                                                    CServerCall& call) {
+                    // Run again after a lost connection: nothing of before.
+                    *shared = CRecordsRead();
                     ReadRecords(db, sql, judged, columnsOnly, &call, *shared);
                 },
                 error))
@@ -2120,6 +2240,7 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
     set.command = statement;
     set.names = read.names;
     set.types = read.types;
+    set.scales = read.scales;
     m_recordsRead += read.rows.size();
     set.rows = std::move(read.rows);
     set.order.resize(set.rows.size());
@@ -2246,6 +2367,8 @@ int CDatabaseLink::OpenRecordset(const QString& sql)
     m_recordset->whole = fresh && sql.isEmpty();
     ApplySort(*m_recordset);
     ++m_recordsetsOpened;
+    // Records read: one held while a server was away is not taken up.
+    m_heldRecordset.reset();
     return int(m_recordset->rows.size());
 }
 
@@ -2378,8 +2501,8 @@ BOOL CDatabaseLink::FindRecord(const QString& field, const QString& value)
     if (column < 0)
         return FALSE;
     const auto matches = [&](int position) {
-        const QVariant& cell = m_recordset->rows.At(m_recordset->order[position], column);
-        return FormatValue(cell).compare(value, Qt::CaseInsensitive) == 0;
+        return FieldText(*m_recordset, m_recordset->order[position], column)
+                   .compare(value, Qt::CaseInsensitive) == 0;
     };
     if (matches(m_recordset->current))
         return TRUE;
@@ -2433,6 +2556,22 @@ qsizetype CDatabaseLink::CurrentRow() const
         m_recordset->current >= m_recordset->order.size())
         return -1;
     return m_recordset->order[m_recordset->current];
+}
+
+QString CDatabaseLink::FieldText(const CRecordset& set, qsizetype row, int column)
+{
+    const QVariant value = set.rows.At(row, column);
+    const int scale = set.scales.value(column);
+    const double number = value.toDouble();
+    if (scale != 0 && value.typeId() == QMetaType::Double && std::isfinite(number) &&
+        std::fabs(number) < 1e15 && (scale > 0 || number != std::trunc(number))) {
+        // The digits the file wrote: "12,50" stays as it is.
+        QString text = QString::number(number, 'f', std::abs(scale));
+        if (const QString point = QLocale().decimalPoint(); point != QLatin1String("."))
+            text.replace(u'.', point);
+        return text;
+    }
+    return FormatValue(value);
 }
 
 QString CDatabaseLink::FormatValue(const QVariant& value)
@@ -2507,7 +2646,7 @@ QString CDatabaseLink::GetFieldValue(const QString& field)
     QString text;
     const int column = FieldIndex(field);
     if (const qsizetype row = CurrentRow(); row >= 0 && column >= 0)
-        text = FormatValue(m_recordset->rows.At(row, column));
+        text = FieldText(*m_recordset, row, column);
     if (own)
         CloseRecordset();
     return text;
@@ -2521,7 +2660,7 @@ QString CDatabaseLink::GetFieldValueAt(int index)
     QString text;
     if (const qsizetype row = CurrentRow();
         row >= 0 && index >= 0 && index < m_recordset->names.size())
-        text = FormatValue(m_recordset->rows.At(row, index));
+        text = FieldText(*m_recordset, row, index);
     if (own)
         CloseRecordset();
     return text;
@@ -2536,7 +2675,7 @@ QStringList CDatabaseLink::FieldValues(const QString& field)
     if (column < 0)
         return values;
     for (int i = 0; i < m_recordset->order.size(); ++i)
-        values << FormatValue(m_recordset->rows.At(m_recordset->order[i], column));
+        values << FieldText(*m_recordset, m_recordset->order[i], column);
     if (!m_recordset->order.isEmpty())
         m_recordset->current = int(m_recordset->order.size()) - 1;
     return values;
@@ -2572,7 +2711,7 @@ QVector<std::pair<int, QString>> CDatabaseLink::ValueWindow(const QString& field
         first = std::max(1, total - count + 1);
     for (int position = first; position <= total && items.size() < count; ++position)
         items.push_back(
-            {position, FormatValue(m_recordset->rows.At(m_recordset->order[position - 1], column))});
+            {position, FieldText(*m_recordset, m_recordset->order[position - 1], column)});
     return items;
 }
 

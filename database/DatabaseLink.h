@@ -166,6 +166,9 @@ struct CRecordset
     bool filterIsOwn = false;
     QStringList names;
     QVector<int> types; // ADO-style type codes of the fields
+    // By field: the digits after the separator its numbers show with; 0
+    // where they show as the value has them.
+    QVector<int> scales;
     CRecordRows rows;
     QVector<int> order; // positions in rows, in sorted order
     int current = -1;   // index into order; -1 with no record
@@ -211,6 +214,22 @@ public:
     // read before; a damaged one is reported once. True when it was read
     // again.
     bool RereadChangedFile();
+    // What the last RereadChangedFile did, for the user: the file, the
+    // records it holds now, and whether the record shown was found again
+    // by its key (else why not and which record is shown).
+    QString RereadReport() const;
+    // Whether the last RereadChangedFile found the record shown again by
+    // its key, or stayed where it was for want of a key (or none was
+    // shown): false only when the record is known to be gone.
+    bool RereadKeptRecord() const { return m_reloadPlace.found; }
+    // Whether the link is to a database server (reached or not just now).
+    bool HasServer() const { return m_server != nullptr; }
+    // A server's records read again as they stand now: the open recordset
+    // as it was (its statement, filter and sort), on the record of the same
+    // key, else the same position; with none open (the server was down),
+    // the table or view. A server that cannot be reached is told once and
+    // leaves no records. True when records were read.
+    bool RereadServerRecords();
     void SetDatabaseType(int id);
     // A text source: writes the link's text settings, its character set
     // among them, into the file's section of the schema file (the user chose
@@ -293,6 +312,9 @@ public:
     // last count records near the end): (record number, value).
     QVector<std::pair<int, QString>> ValueWindow(const QString& field, int count);
     static QString FormatValue(const QVariant& value);
+    // The text of a record's value of a field, shown with the digits its
+    // numbers were written with where the field keeps them.
+    static QString FieldText(const CRecordset& set, qsizetype row, int column);
 
     // Names and literals for conditions: the text between the link's
     // delimiters, a closing delimiter inside doubled, so that no typed text
@@ -379,6 +401,21 @@ public:
     bool m_waitCancelled = false;
     QString m_tableName;
     std::unique_ptr<CRecordset> m_recordset;
+    // A server's recordset that could not be read again while the server
+    // was away, without records, with the key and position of its record.
+    // Where the last records read again stand against the record shown
+    // before: its key's text, its position then, and whether it was
+    // found again (or there was none).
+    struct CReloadPlace
+    {
+        QString key;
+        int wasAt = 0;
+        bool found = true;
+    };
+    CReloadPlace m_reloadPlace;
+    std::unique_ptr<CRecordset> m_heldRecordset;
+    QVariant m_heldKey;
+    int m_heldPosition = 0;
     bool m_readOnly = true;
     // The last statement was refused for writing (or for holding more than
     // one statement).
@@ -433,6 +470,11 @@ private:
     static CFileRead FileStateOf(const QString& path);
     // Reads the open recordset again from the tables as they are now.
     void ReloadRecordset();
+    // Reads the open recordset again and puts it on the record of that
+    // key, else at that position (from 1).
+    void ReloadRecordsetAt(const QVariant& key, int position);
+    // The column of the key field in a recordset; -1 when it has none.
+    int KeyColumn(const CRecordset& set) const;
 
     bool ConnectDatabase(QString* error);
     bool ConnectServer(const CConnectionParts& parts, QString* error);

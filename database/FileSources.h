@@ -125,6 +125,11 @@ CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defau
 // "DecimalSymbol", else the user's locale's.
 QChar TextDecimalSymbol(const CTextSchema& schema);
 
+// Whether a value of a text file of that schema reads as a value of a
+// column declared with that type name; an empty one does. A value that
+// does not is empty once the column is declared so.
+bool TextValueFitsType(const QString& value, const QString& typeName, const CTextSchema& schema);
+
 // Writes the section of the text file dataFile: "ColNameHeader", "Format",
 // "MaxScanRows" (25), "CharacterSet", "DecimalSymbol" when the schema names
 // one, then "Col1".. for the declared columns. The whole section is replaced, so no column of an earlier schema

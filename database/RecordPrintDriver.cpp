@@ -50,10 +50,49 @@ void CRecordPrintDriver::StartAtFirstRecord()
         m_recordLoaded();
 }
 
-void CRecordPrintDriver::RereadBeforeRun()
+bool CRecordPrintDriver::RereadBeforeRun(bool fromRecordShown)
 {
-    if (IsLinked() && TheDatabaseLink().RereadChangedFile())
+    if (!IsLinked())
+        return true;
+    CDatabaseLink& link = TheDatabaseLink();
+    if (link.HasServer()) {
+        // A server gives no sign of a change: its records are read again
+        // at every run, and shown as read, none when it is down.
+        link.RereadServerRecords();
         ShowReread();
+    } else if (link.RereadChangedFile()) {
+        ShowReread();
+        // The user is told; a sign of a record other than the one shown
+        // is not printed without being seen.
+        const bool kept = !fromRecordShown || link.RereadKeptRecord();
+        AppMessageBox(link.RereadReport() +
+                          (kept ? QString()
+                                : QStringLiteral("\n\nNo sign was printed: check the record, "
+                                                 "then print again.")),
+                      MB_OK | (kept ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+        return kept;
+    }
+    return true;
+}
+
+bool CRecordPrintDriver::HasRecordToPrint()
+{
+    CDatabaseLink& link = TheDatabaseLink();
+    if (!IsLinked())
+        return true;
+    // A server's records were read for the run already.
+    if (!link.IsRecordsetOpen() && !link.HasServer())
+        link.OpenRecordset();
+    if (link.GetRecordCount() > 0)
+        return true;
+    const QString table = link.CurrentTable();
+    AppMessageBox(table.isEmpty()
+                      ? QStringLiteral("There is no record to print, so no sign was printed.")
+                      : QStringLiteral("There is no record of \"%1\" to print, so no sign was "
+                                       "printed.")
+                            .arg(table),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 void CRecordPrintDriver::RereadAfterRun()
@@ -137,12 +176,14 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     if (!IsLinked())
         return FALSE;
     CDatabaseLink& link = TheDatabaseLink();
-    if (!link.IsRecordsetOpen())
+    if (!link.IsRecordsetOpen() && !link.HasServer())
         link.OpenRecordset();
-    RereadBeforeRun();
-    const int count = link.GetRecordCount();
-    if (count < 1)
+    // Every record prints from the first: where the navigator stood does
+    // not matter.
+    RereadBeforeRun(false);
+    if (!HasRecordToPrint())
         return FALSE;
+    const int count = link.GetRecordCount();
     if (count > 1 &&
         AppMessageBox(
             LoadStringId(IDS_PRINT_N_SIGNS).replace(QLatin1String("%d"), QString::number(count)),
@@ -266,8 +307,12 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(int count)
 BOOL CRecordPrintDriver::PrintEnteredData(int batch, int copies, int destination,
                                           const QString& file, int sheetUsage)
 {
-    if (!m_inRun)
-        RereadBeforeRun();
+    if (!m_inRun) {
+        if (!RereadBeforeRun(true) || !HasRecordToPrint()) {
+            m_stopped = true;
+            return FALSE;
+        }
+    }
     LoadRecord();
     const BOOL printed = m_signs.PrintEnteredData(batch, copies, destination, file, sheetUsage);
     m_stopped = !printed;

@@ -66,12 +66,18 @@ private:
     // Moves to the first record of the open recordset and loads it.
     void StartAtFirstRecord();
     // A data file that changed since it was read is read again before a
-    // run prints, so that the run prints what the file says now.
-    void RereadBeforeRun();
+    // run prints, and a server's records always are, so that the run prints
+    // what the data says now. A file read again is told to the user; false
+    // when the run prints from the record shown (fromRecordShown) and that
+    // record could not be found again.
+    bool RereadBeforeRun(bool fromRecordShown);
     // One that changed while the run printed is read again after it, and
     // the user is told that the signs printed took the earlier data.
     void RereadAfterRun();
     void ShowReread();
+    // Whether a linked sign has a record to print; none is told (a sign
+    // that is not linked always has).
+    static bool HasRecordToPrint();
 
     CPrintRunSeam& m_signs;
     // The last sign printed through PrintEnteredData failed or was stopped.

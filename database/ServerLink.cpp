@@ -602,8 +602,6 @@ struct CServerConnection::CState
     // The server dropped the connection (it stopped or restarted): broken
     // too, but a new connection may well be made.
     std::atomic<bool> lost{false};
-    // It was found lost before a call ran, and the call did not run.
-    std::atomic<bool> lostBeforeCall{false};
     // Under the mutex: the server's socket (PostgreSQL) and the statement
     // running (ODBC), for stopping a call the server does not answer.
     int socket = -1;
@@ -654,12 +652,30 @@ public:
             m_state.statement = statement;
         }
         const bool ok = query.exec();
+        // A statement that failed for the connection leaves it lost:
+        // SQLSTATE class 08 (the link to the server failed), or the server
+        // ending its sessions as it stops or restarts (57P01 to 57P03).
+        if (!ok && statement) {
+            SQLCHAR state[6] = {};
+            SQLINTEGER native = 0;
+            SQLSMALLINT length = 0;
+            SQLCHAR message[8] = {};
+            if (SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &native,
+                                            message, SQLSMALLINT(sizeof message), &length))) {
+                const QByteArray code(reinterpret_cast<const char*>(state), 5);
+                m_connectionLost = code.startsWith("08") || code == "57P01" ||
+                                   code == "57P02" || code == "57P03";
+            }
+        }
         const std::lock_guard lock(m_state.mutex);
         m_state.statement = nullptr;
         return ok;
     }
+    // Whether a statement of the call failed for the connection itself.
+    bool ConnectionLost() const { return m_connectionLost; }
 
 private:
+    bool m_connectionLost = false;
     CServerConnection::CState& m_state;
     CServerJob& m_job;
 };
@@ -733,7 +749,6 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
             // closed: read without waiting, libpq sees it, and the call is
             // not run on a dead connection.
             if (!job->abandoned && !state->broken && postgres && ConnectionGone(postgres)) {
-                state->lostBeforeCall = true;
                 state->lost = true;
                 state->broken = true;
             }
@@ -742,7 +757,7 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
                 job->work(db, call);
                 // A server that went away leaves the connection bad: the
                 // call failed for that, not for what it asked.
-                if (postgres && PQstatus(postgres) == CONNECTION_BAD) {
+                if ((postgres && PQstatus(postgres) == CONNECTION_BAD) || call.ConnectionLost()) {
                     state->lost = true;
                     state->broken = true;
                 }
@@ -916,11 +931,6 @@ bool CServerConnection::Run(std::function<void(QSqlDatabase&, CServerCall&)> wor
 bool CServerConnection::Lost() const
 {
     return m_state->lost;
-}
-
-bool CServerConnection::LostBeforeCall() const
-{
-    return m_state->lostBeforeCall;
 }
 
 int CServerConnection::RunningThreads()

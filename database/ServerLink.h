@@ -198,8 +198,6 @@ public:
     // Whether the server dropped the connection (it stopped or restarted);
     // the connection is broken, and a new one may be made.
     bool Lost() const;
-    // Lost, and found so before a call ran: that call did not run.
-    bool LostBeforeCall() const;
 
     // Runs the work on the connection's thread with its database and waits
     // within the bound. The work must own what it touches (capture values

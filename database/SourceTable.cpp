@@ -49,14 +49,16 @@ bool ParseInteger(const QString& text, bool strict, qint64* value)
     return ec == std::errc() && end == latin.constData() + latin.size();
 }
 
-bool ParseReal(const QString& text, bool strict, double* value, QChar decimalPoint = u'.')
+bool ParseReal(const QString& text, bool strict, double* value, QChar decimalPoint = u'.',
+               bool pointToo = false)
 {
     QString t = text.trimmed();
     if (t.isEmpty() || t.size() > 64)
         return false;
     if (decimalPoint != u'.') {
-        // Written with another separator: a point is no part of a number.
-        if (t.contains(u'.'))
+        // Written with another separator: a point is no part of a number,
+        // unless the source may write either, and then not both in one.
+        if (t.contains(u'.') && (!pointToo || t.contains(decimalPoint)))
             return false;
         t.replace(decimalPoint, u'.');
     }
@@ -312,12 +314,16 @@ private:
 
 } // namespace
 
-QString DeclaredType(ColumnKind kind)
+QString DeclaredType(ColumnKind kind, int scale)
 {
     switch (kind) {
     case ColumnKind::Integer:
         return QStringLiteral("INTEGER");
     case ColumnKind::Real:
+        // The digits the numbers are written with ride on the declared
+        // type, so that every statement over the column finds them.
+        if (scale != 0)
+            return QStringLiteral("REAL(15,%1)").arg(std::clamp(scale, -15, 15));
         return QStringLiteral("REAL");
     case ColumnKind::Boolean:
         return QStringLiteral("BOOLEAN");
@@ -334,7 +340,18 @@ QString DeclaredType(ColumnKind kind)
     return QStringLiteral("TEXT");
 }
 
-QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers, QChar decimalPoint)
+int ScaleOfDeclaredType(QStringView declared)
+{
+    static const QLatin1StringView head("REAL(15,");
+    if (!declared.startsWith(head, Qt::CaseInsensitive) || !declared.endsWith(u')'))
+        return 0;
+    bool ok = false;
+    const int scale = declared.mid(head.size(), declared.size() - head.size() - 1).toInt(&ok);
+    return ok && scale >= -15 && scale <= 15 ? scale : 0;
+}
+
+QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers, QChar decimalPoint,
+                     bool pointToo)
 {
     if (text.isEmpty())
         return QVariant();
@@ -345,14 +362,15 @@ QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers, Q
             return QVariant(v);
         double d = 0;
         // A whole number written with a point ("12.0") is still an integer.
-        if (!strictNumbers && ParseReal(text, false, &d, decimalPoint) && d == std::trunc(d) &&
+        if (!strictNumbers && ParseReal(text, false, &d, decimalPoint, pointToo) &&
+            d == std::trunc(d) &&
             std::fabs(d) < 9.0e18)
             return QVariant(static_cast<qint64>(d));
         break;
     }
     case ColumnKind::Real: {
         double d = 0;
-        if (ParseReal(text, strictNumbers, &d, decimalPoint))
+        if (ParseReal(text, strictNumbers, &d, decimalPoint, pointToo))
             return QVariant(d);
         break;
     }
@@ -384,13 +402,13 @@ QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers, Q
 namespace {
 
 // The narrowest kind a text read from a text file has.
-ColumnKind GuessedKind(const QString& s, QChar decimalPoint)
+ColumnKind GuessedKind(const QString& s, QChar decimalPoint, bool pointToo)
 {
     qint64 i = 0;
     double d = 0;
     if (ParseInteger(s, true, &i))
         return ColumnKind::Integer;
-    if (ParseReal(s, true, &d, decimalPoint))
+    if (ParseReal(s, true, &d, decimalPoint, pointToo))
         return ColumnKind::Real;
     ColumnKind k = ColumnKind::Text;
     QString iso;
@@ -417,13 +435,14 @@ ColumnKind Combined(ColumnKind a, ColumnKind b)
 // A value brought to the kind its column was given; a text that does not
 // read as that kind stays a text, or, in a column of numbers or yes/no
 // values, is empty when mismatchIsNull.
-void SettleValue(QVariant& v, ColumnKind kind, QChar decimalPoint, bool mismatchIsNull)
+void SettleValue(QVariant& v, ColumnKind kind, QChar decimalPoint, bool pointToo,
+                 bool mismatchIsNull)
 {
     if (v.isNull())
         return;
     if (v.typeId() == QMetaType::QString) {
         if (kind != ColumnKind::Text) {
-            v = ConvertText(v.toString(), kind, false, decimalPoint);
+            v = ConvertText(v.toString(), kind, false, decimalPoint, pointToo);
             // Numbers and yes/no values are converted to their own types;
             // dates stay their ISO text.
             const bool numeric = kind == ColumnKind::Integer || kind == ColumnKind::Real ||
@@ -478,6 +497,38 @@ qsizetype CSourceTable::UsedColumnCount() const
     return std::min<qsizetype>(count, kMaxColumns);
 }
 
+void CSourceTable::CFractions::See(const QString& text, QChar decimalPoint, bool pointToo)
+{
+    double number = 0;
+    if (mixed || !ParseReal(text, false, &number, decimalPoint, pointToo))
+        return;
+    const QString t = text.trimmed();
+    qsizetype at = t.lastIndexOf(decimalPoint);
+    if (at < 0 && pointToo)
+        at = t.lastIndexOf(u'.');
+    if (at < 0) {
+        bareWhole = bareWhole || number == std::trunc(number);
+        return;
+    }
+    const qsizetype count = t.size() - at - 1;
+    if (count < 1 || count > 15 || !IsDigits(QStringView(t).mid(at + 1)) ||
+        (digits > 0 && digits != count)) {
+        mixed = true;
+        return;
+    }
+    digits = int(count);
+    writtenWhole = writtenWhole || number == std::trunc(number);
+}
+
+int CSourceTable::CFractions::Scale() const
+{
+    if (mixed || digits < 1)
+        return 0;
+    // Whole numbers written bare, and none with a fraction of zeros: they
+    // stay bare.
+    return bareWhole && !writtenWhole ? -digits : digits;
+}
+
 void CSourceTable::Settle()
 {
     const int columnCount = static_cast<int>(columns.size());
@@ -490,11 +541,15 @@ void CSourceTable::Settle()
         // One pass over the records, looking at the values of the columns
         // still guessed: a column found to hold texts is not looked at
         // again. The values are brought to the kinds as they are written.
+        // Also looked at, for the digits their numbers are written with:
+        // the columns declared to hold real numbers.
         QVector<ColumnKind> kinds(columnCount);
         QVector<bool> wanted(columnCount);
+        QVector<CFractions> fractions(columnCount);
         for (int c = 0; c < columnCount; ++c) {
             kinds[c] = columns[c].kind;
-            wanted[c] = kinds[c] == ColumnKind::Guess;
+            wanted[c] = kinds[c] == ColumnKind::Guess ||
+                        (kinds[c] == ColumnKind::Real && !textIsFinal);
         }
         if (wanted.contains(true)) {
             recordPass(wanted, [&](const QVector<QVariant>& record) {
@@ -503,9 +558,13 @@ void CSourceTable::Settle()
                     const QVariant& v = record[c];
                     if (!wanted[c] || v.isNull())
                         continue;
-                    const ColumnKind k = v.typeId() == QMetaType::QString && !textIsFinal
-                                             ? GuessedKind(v.toString(), decimalPoint)
-                                             : KindOf(v);
+                    const bool text = v.typeId() == QMetaType::QString && !textIsFinal;
+                    if (text)
+                        fractions[c].See(v.toString(), decimalPoint, pointToo);
+                    if (declared[c])
+                        continue;
+                    const ColumnKind k = text ? GuessedKind(v.toString(), decimalPoint, pointToo)
+                                              : KindOf(v);
                     kinds[c] = Combined(kinds[c], k);
                     if (kinds[c] == ColumnKind::Text)
                         wanted[c] = false;
@@ -517,6 +576,7 @@ void CSourceTable::Settle()
         for (int c = 0; c < columnCount; ++c) {
             columns[c].kind = kinds[c] == ColumnKind::Guess ? ColumnKind::Text : kinds[c];
             m_mismatchIsNull[c] = mismatchIsNull(c);
+            columns[c].scale = columns[c].kind == ColumnKind::Real ? fractions[c].Scale() : 0;
         }
     }
     if (!sparseRows.isEmpty()) {
@@ -538,7 +598,7 @@ void CSourceTable::Settle()
                     continue;
                 const QVariant& v = cell.value;
                 const ColumnKind k = v.typeId() == QMetaType::QString && !textIsFinal
-                                         ? GuessedKind(v.toString(), decimalPoint)
+                                         ? GuessedKind(v.toString(), decimalPoint, pointToo)
                                          : KindOf(v);
                 kinds[c] = Combined(kinds[c], k);
             }
@@ -551,7 +611,7 @@ void CSourceTable::Settle()
         for (QVector<CSourceCell>& record : sparseRows) {
             for (CSourceCell& cell : record) {
                 if (cell.column < columnCount)
-                    SettleValue(cell.value, kinds[cell.column], decimalPoint,
+                    SettleValue(cell.value, kinds[cell.column], decimalPoint, pointToo,
                                 mismatchIsNull(cell.column));
             }
         }
@@ -564,7 +624,7 @@ void CSourceTable::Settle()
                     continue;
                 const QVariant& v = row[c];
                 const ColumnKind k = v.typeId() == QMetaType::QString && !textIsFinal
-                                         ? GuessedKind(v.toString(), decimalPoint)
+                                         ? GuessedKind(v.toString(), decimalPoint, pointToo)
                                          : KindOf(v);
                 kind = Combined(kind, k);
                 if (kind == ColumnKind::Text)
@@ -577,7 +637,7 @@ void CSourceTable::Settle()
         for (QVector<QVariant>& row : rows) {
             if (c >= row.size() || row[c].isNull())
                 continue;
-            SettleValue(row[c], kind, decimalPoint, mismatchIsNull(c));
+            SettleValue(row[c], kind, decimalPoint, pointToo, mismatchIsNull(c));
         }
     }
 }
@@ -627,7 +687,7 @@ bool CSourceTable::WriteTo(QSqlDatabase db, const QString& table, QString* error
         return fail(q);
     QStringList defs, marks;
     for (const CSourceColumn& col : columns) {
-        defs << QuoteSqlName(col.name) + u' ' + DeclaredType(col.kind);
+        defs << QuoteSqlName(col.name) + u' ' + DeclaredType(col.kind, col.scale);
         marks << QStringLiteral("?");
     }
     if (!q.exec(
@@ -639,7 +699,7 @@ bool CSourceTable::WriteTo(QSqlDatabase db, const QString& table, QString* error
     const auto settled = [&](const QVector<QVariant>& record, int c) {
         QVariant v = c < record.size() ? record[c] : QVariant();
         if (!v.isNull())
-            SettleValue(v, columns[c].kind, decimalPoint, m_mismatchIsNull.value(c));
+            SettleValue(v, columns[c].kind, decimalPoint, pointToo, m_mismatchIsNull.value(c));
         return v;
     };
     if (sqlite3* handle = ReadOnlySql::SqliteHandle(db)) {

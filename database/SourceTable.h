@@ -28,6 +28,11 @@ struct CSourceColumn
 {
     QString name;
     ColumnKind kind = ColumnKind::Guess;
+    // Of a column of real numbers read from texts: the digits after the
+    // separator that every number written with one has (0 when none has
+    // one or they differ); its numbers show with as many. Negative when
+    // whole numbers are written bare: they show bare.
+    int scale = 0;
 };
 
 // One cell of a record read cell by cell: its column and its value.
@@ -92,6 +97,9 @@ public:
     bool textIsFinal = false;
     // The decimal separator of numbers written as texts (a text file's).
     QChar decimalPoint = u'.';
+    // With a decimalPoint other than '.': a point separates the fraction
+    // too (a number holds one or the other, not both).
+    bool pointToo = false;
     // A text in a column of numbers or yes/no values that the source
     // declared so (a text file's declared column) and that does not read as
     // one is empty, as a text driver makes it, rather than kept as its text.
@@ -112,21 +120,42 @@ public:
     bool WriteTo(QSqlDatabase db, const QString& table, QString* error);
 
 private:
+    // How the numbers of a column are written: the digits after the
+    // separator, whether they differ, whether whole numbers are written
+    // bare ("7") or with a fraction of zeros ("7,00").
+    struct CFractions
+    {
+        int digits = 0;
+        bool mixed = false;
+        bool bareWhole = false;
+        bool writtenWhole = false;
+        void See(const QString& text, QChar decimalPoint, bool pointToo);
+        // The scale a column of these numbers is declared with.
+        int Scale() const;
+    };
+
     // For the records of recordPass, by column: whether a text that does
     // not read as the column's kind is made empty, as Settle decided.
     QVector<bool> m_mismatchIsNull;
 };
 
-// The SQLite type a column is declared with.
-QString DeclaredType(ColumnKind kind);
+// The SQLite type a column is declared with; a column of real numbers
+// written with scale digits after the separator carries them as
+// REAL(15,scale) (see ScaleOfDeclaredType).
+QString DeclaredType(ColumnKind kind, int scale = 0);
+
+// The scale a declared type carries; 0 for none, negative where whole
+// numbers show bare.
+int ScaleOfDeclaredType(QStringView declared);
 
 // A text converted to a column kind: an integer, double, bool or ISO date
 // text; the text itself when it does not convert; null for an empty text.
 // strictNumbers refuses forms that would lose a code's look (leading zeros,
 // exponents, a '+'): used when guessing. A number's fraction follows
 // decimalPoint; with another separator than '.', a point makes no number.
+// With pointToo, a point separates the fraction as decimalPoint does.
 QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers = false,
-                     QChar decimalPoint = u'.');
+                     QChar decimalPoint = u'.', bool pointToo = false);
 
 // Decodes DOS (code page 437) bytes.
 QString FromCodePage437(const QByteArray& bytes);

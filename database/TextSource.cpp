@@ -678,6 +678,49 @@ bool TextFileIsUtf8(const QString& dataFile)
     return beyondAscii && QByteArrayView(bytes).isValidUtf8();
 }
 
+namespace {
+
+// Whether the first record of a text file names its columns: its fields are
+// all words (none empty, none a number) and a column of them holds numbers
+// below. A file of words only says nothing either way: then otherwise.
+bool FirstRowLooksLikeNames(const QByteArray& bytes, CTextSchema schema, bool otherwise)
+{
+    schema.header = false;
+    const CTextRecords records(bytes, schema, false);
+    const QChar point = TextDecimalSymbol(schema);
+    const bool pointToo = schema.decimalSymbol.isNull();
+    const auto number = [&](const QVariant& v) {
+        return !v.isNull() &&
+               ConvertText(v.toString(), ColumnKind::Real, false, point, pointToo).typeId() ==
+                   QMetaType::Double;
+    };
+    qsizetype width = -1; // of the first record; -1 before it
+    bool words = false;
+    bool numbersBelow = false;
+    int looked = 0;
+    records.Pass(QVector<bool>(CSourceTable::kMaxColumns, true),
+                 [&](const QVector<QVariant>& record) {
+                     if (width < 0) {
+                         width = record.size();
+                         words = std::all_of(record.cbegin(), record.cend(), [&](const QVariant& v) {
+                             return !v.isNull() && !v.toString().trimmed().isEmpty() && !number(v);
+                         });
+                         return words;
+                     }
+                     for (qsizetype c = 0; c < record.size() && c < width; ++c)
+                         numbersBelow = numbersBelow || number(record[c]);
+                     // The first fifty records below tell.
+                     return !numbersBelow && ++looked < 50;
+                 });
+    if (width < 1)
+        return otherwise;
+    if (!words)
+        return false;
+    return numbersBelow || otherwise;
+}
+
+} // namespace
+
 CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defaults)
 {
     CTextSchema proposed = defaults;
@@ -712,6 +755,7 @@ CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defau
         proposed.delimiter = best.first;
         proposed.fixedWidth = false;
         proposed.columns.clear();
+        proposed.header = FirstRowLooksLikeNames(bytes, proposed, defaults.header);
     }
     if (!proposed.characterSetNamed && TextFileIsUtf8(dataFile))
         proposed.fileType = 2;
@@ -860,9 +904,25 @@ bool ReadTextSource(const QString& path, CSourceTable* table, QString* error)
         records->Pass(wanted, take, header);
     };
     table->decimalPoint = TextDecimalSymbol(schema);
+    // Where the schema names no separator, a number may be written either
+    // way: with the user's, or with a point (a comma-separated file cannot
+    // hold a decimal comma unquoted).
+    table->pointToo = schema.decimalSymbol.isNull();
     table->declaredKindsHold = !schema.columns.isEmpty();
     table->Settle();
     return true;
+}
+
+bool TextValueFitsType(const QString& value, const QString& typeName, const CTextSchema& schema)
+{
+    const ColumnKind kind = KindForTypeName(typeName);
+    if (value.isEmpty() || (kind != ColumnKind::Integer && kind != ColumnKind::Real &&
+                            kind != ColumnKind::Boolean))
+        return true;
+    // As the loading reads it (see ReadTextSource).
+    return ConvertText(value, kind, false, TextDecimalSymbol(schema),
+                       schema.decimalSymbol.isNull())
+               .typeId() != QMetaType::QString;
 }
 
 QChar TextDecimalSymbol(const CTextSchema& schema)

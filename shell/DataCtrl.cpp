@@ -98,6 +98,18 @@ QString PromptOf(const CDataEntryField& f)
     }
 }
 
+// The name of the element or variable a row feeds, for a row of one of
+// its own (an element, an option list, a date/time stamp); empty for the
+// parts of a variable, which their prompts alone tell apart.
+QString NameOf(const CDataEntryField& f)
+{
+    if (f.IsElement())
+        return f.Element()->m_name;
+    if (f.kind == VARIABLE_OPTION_LIST || f.kind == VARIABLE_DATE_TIME)
+        return f.Variable()->GetName();
+    return QString();
+}
+
 } // namespace
 
 CElement* CDataEntryField::Element() const
@@ -237,7 +249,10 @@ void CDataCtrl::CreateControls(int row)
         c->show();
     };
 
-    const QString prompt = PromptOf(f);
+    QString prompt = PromptOf(f);
+    // A row whose prompt is empty is still told apart: by its owner's name.
+    if (prompt.trimmed().isEmpty())
+        prompt = NameOf(f);
     f.label = new QLabel(prompt, this);
     f.label->setFont(m_labelFont);
     f.label->setWordWrap(false);

@@ -166,7 +166,7 @@ BOOL ShowConnectionProperties(QWidget* parent, CDatabaseLink& link)
 CMdacErrorDlg::CMdacErrorDlg(const QString& description, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("id%1").arg(IDD));
-    setWindowTitle(tr("Microsoft Data Access Components"));
+    setWindowTitle(tr("Database Error"));
     auto* layout = new QVBoxLayout(this);
     const auto paragraph = [this, layout](const QString& text) {
         auto* label = new QLabel(text, this);
@@ -174,17 +174,15 @@ CMdacErrorDlg::CMdacErrorDlg(const QString& description, QWidget* parent) : QDia
         layout->addWidget(label);
         return label;
     };
-    paragraph(tr("Microsoft Data Access Components have reported a database connection error. "
-                 "The following information has been provided :-"));
+    paragraph(tr("The sign's data could not be read. The database said:"));
     m_description = paragraph(description);
     m_description->setObjectName(QStringLiteral("id%1").arg(IDC_DESCRIPTION));
     m_description->setTextFormat(Qt::PlainText);
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    paragraph(tr("You may have incorrectly described the layout of your database, or the layout "
-                 "may have changed since you first established a connection to it. For example, "
-                 "you may have changed a column name or the number of data columns. "));
-    paragraph(tr("To correct this problem you can either disconnect and then re-establish the "
-                 "database connection, or revert to the previous database layout."));
+    paragraph(tr("When the database's tables or columns have changed since the sign was linked "
+                 "(a column renamed, one more or fewer), link the sign again with Database > "
+                 "Connect. When the database cannot be reached, check that it is running and "
+                 "that this computer can reach it, then try again."));
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);

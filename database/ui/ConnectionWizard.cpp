@@ -256,6 +256,8 @@ public:
         CDatabaseLink& work = Sheet()->Work();
         const bool connectionString = work.m_typeId == kDatabaseTypeConnectionString;
         const QString filter = QString::fromLatin1(DatabaseTypeRow(work.m_typeId).filter);
+        setTitle(connectionString ? QObject::tr("Specify Connection String")
+                                  : QObject::tr("Select Database File"));
         m_label->setText(connectionString ? QObject::tr("Connection string:")
                                           : QObject::tr("File (%1):").arg(filter));
         m_browse->setVisible(!connectionString && Sheet()->FileChooser() != nullptr);
@@ -383,6 +385,9 @@ private:
         AppMessageBox(tables.isEmpty()
                           ? QObject::tr("The connection works, but the database shows no tables "
                                         "or views.")
+                      : tables.size() == 1
+                          ? QObject::tr("The connection works: 1 table or view found (%1).")
+                                .arg(ElideMiddle(names, 400))
                           : QObject::tr("The connection works: %1 tables and views found (%2).")
                                 .arg(tables.size())
                                 .arg(ElideMiddle(names, 400)),
@@ -754,8 +759,10 @@ public:
         layout->addLayout(row);
         connect(m_fields, &QTreeWidget::currentItemChanged, this, [this] { ShowSelected(); });
         connect(m_type, &QComboBox::activated, this, [this] {
-            if (QTreeWidgetItem* item = m_fields->currentItem())
+            if (QTreeWidgetItem* item = m_fields->currentItem()) {
                 item->setText(1, m_type->currentText());
+                TellEmptyValues(*item);
+            }
         });
         connect(m_name, &QLineEdit::editingFinished, this, [this] {
             QTreeWidgetItem* item = m_fields->currentItem();
@@ -774,6 +781,8 @@ public:
         for (const QString& name : work.FieldNames()) {
             auto* item = new QTreeWidgetItem(
                 m_fields, {name, work.GetFieldTypeName(work.GetFieldType(name))});
+            // The name as loaded, to find the values by once renamed.
+            item->setData(0, Qt::UserRole, name);
             if (!selected && name.compare(key, Qt::CaseInsensitive) == 0)
                 selected = item;
         }
@@ -818,6 +827,46 @@ public:
     int nextId() const override { return -1; }
 
 private:
+    // A type of numbers or yes/no values chosen for a column of a text
+    // file: how many of its values are not of that type and will be empty.
+    void TellEmptyValues(const QTreeWidgetItem& item)
+    {
+        CDatabaseLink& work = Sheet()->Work();
+        if (work.m_typeId != kDatabaseTypeText)
+            return;
+        CTextSchema schema;
+        QString error;
+        ReadTextSchema(work.m_dataSource, &schema, &error);
+        const QString type = item.text(1);
+        const QStringList values = work.GetColumnValues(item.data(0, Qt::UserRole).toString());
+        QStringList unfit;
+        qsizetype count = 0;
+        for (const QString& value : values) {
+            if (value.isEmpty())
+                continue;
+            ++count;
+            if (!TextValueFitsType(value, type, schema))
+                unfit << value;
+        }
+        if (unfit.isEmpty())
+            return;
+        QStringList examples;
+        for (const QString& value : unfit) {
+            if (examples.size() == 3)
+                break;
+            if (!examples.contains(value))
+                examples << u'"' + ElideMiddle(value, 40) + u'"';
+        }
+        AppMessageBox(QObject::tr("%1 of the %2 values of \"%3\" cannot be read as %4 and will "
+                                  "be empty (%5%6).")
+                          .arg(unfit.size())
+                          .arg(count)
+                          .arg(item.text(0), type, examples.join(QStringLiteral(", ")),
+                               unfit.size() > examples.size() ? QStringLiteral(", ...")
+                                                              : QString()),
+                      MB_OK | MB_ICONINFORMATION);
+    }
+
     void ShowSelected()
     {
         const QTreeWidgetItem* item = m_fields->currentItem();

@@ -6,12 +6,14 @@
 #include "ElementList.h"
 #include "FileName.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "Variable.h"
 #include "VariableList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,13 +126,13 @@ CDataStoreDlg::CDataStoreDlg(CDatabaseLink& link, const CElementList& elements,
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* saveRow = new QHBoxLayout;
-    auto* mustSave =
-        new QLabel(tr("You must save the design before you can use this feature."), this);
-    mustSave->setWordWrap(true);
+    m_mustSave = new QLabel(tr("You must save the design before you can use this feature."), this);
+    m_mustSave->setObjectName(QStringLiteral("mustSave"));
+    m_mustSave->setWordWrap(true);
     m_saveNow = new QPushButton(tr("Save Now..."), this);
     m_saveNow->setObjectName(QStringLiteral("id%1").arg(IDC_SAVE_NOW));
     m_saveNow->setAutoDefault(false);
-    saveRow->addWidget(mustSave, 1);
+    saveRow->addWidget(m_mustSave, 1);
     saveRow->addWidget(m_saveNow);
     layout->addLayout(saveRow);
 
@@ -200,6 +202,16 @@ CDataStoreDlg::CDataStoreDlg(CDatabaseLink& link, const CElementList& elements,
         m_copyQuantity->setEnabled(false);
     }
     m_saveNow->setEnabled(m_signPath.isEmpty());
+    ShowSaved();
+}
+
+void CDataStoreDlg::ShowSaved()
+{
+    // A saved sign has nothing left to do here: the words say where it is.
+    m_mustSave->setText(m_signPath.isEmpty()
+                            ? tr("You must save the design before you can use this feature.")
+                            : tr("The design is saved as %1.")
+                                  .arg(ElideMiddle(QFileInfo(m_signPath).fileName(), 80)));
 }
 
 void CDataStoreDlg::OnSaveNow()
@@ -212,6 +224,7 @@ void CDataStoreDlg::OnSaveNow()
     m_signPath = path;
     m_enable->setEnabled(true);
     m_saveNow->setEnabled(false);
+    ShowSaved();
 }
 
 void CDataStoreDlg::OnEnable()

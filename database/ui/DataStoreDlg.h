@@ -14,6 +14,7 @@ class CVariableList;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QPushButton;
 
 // The New button's answer to the Add To Data Store question (Yes and No
@@ -73,6 +74,9 @@ public:
 
 private:
     void OnSaveNow();
+    // The words above "Save Now...": what to do while the sign has no file,
+    // else the file it is saved as.
+    void ShowSaved();
     void OnEnable();
     void OnUnique();
     // Carries out OK; false (after telling the user) when the dialog stays.
@@ -85,6 +89,7 @@ private:
     std::function<QString()> m_saveSign;
 
     QPushButton* m_saveNow = nullptr;
+    QLabel* m_mustSave = nullptr;
     QCheckBox* m_enable = nullptr;
     QLineEdit* m_file = nullptr;
     QPushButton* m_fileEdit = nullptr;

@@ -94,7 +94,10 @@ public:
         case Qt::DisplayRole:
             if (type == kTypeBoolean)
                 return QVariant();
-            return CDatabaseLink::FormatValue(Value(index.row(), index.column()));
+            if (const CRecordset* set = m_link.m_recordset.get();
+                set && index.row() < set->order.size())
+                return CDatabaseLink::FieldText(*set, set->order[index.row()], index.column());
+            return QVariant();
         case Qt::CheckStateRole:
             if (type == kTypeBoolean)
                 return Value(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
@@ -711,6 +714,9 @@ int FillFilterCombo(QComboBox& combo)
 
 void RunAdvancedFilter(QWidget* parent, CDatabaseLink& link, std::function<void()> markModified)
 {
+    // The records shown are those of the file as it is now.
+    if (link.RereadChangedFile())
+        AppMessageBox(link.RereadReport(), MB_OK | MB_ICONINFORMATION);
     CFilterSheet sheet(link, parent, std::move(markModified));
     sheet.exec();
 }

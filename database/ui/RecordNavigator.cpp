@@ -453,8 +453,33 @@ void CRecordNavigator::FillFilterCombo()
 
 // --- moves ----------------------------------------------------------------------
 
+bool CRecordNavigator::event(QEvent* event)
+{
+    const bool handled = QFrame::event(event);
+    // After the activation is over: what the reading says comes in a box
+    // of its own.
+    if (event->type() == QEvent::WindowActivate)
+        QMetaObject::invokeMethod(this, [this] { ReadChangedFile(); }, Qt::QueuedConnection);
+    return handled;
+}
+
+bool CRecordNavigator::ReadChangedFile()
+{
+    if (IsStore() || !m_link.DataFileChanged() || !m_link.RereadChangedFile())
+        return false;
+    m_newDataSet = false;
+    ShowRecordsReread();
+    RecordChanged();
+    AppMessageBox(m_link.RereadReport(), MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
 void CRecordNavigator::OnFirst()
 {
+    // A changed file is shown as it is now first: the move waits for the
+    // user to have seen where its records stand.
+    if (ReadChangedFile())
+        return;
     m_newDataSet = false;
     if (m_link.MoveFirst())
         RecordChanged();
@@ -463,6 +488,8 @@ void CRecordNavigator::OnFirst()
 
 void CRecordNavigator::OnPrevious()
 {
+    if (ReadChangedFile())
+        return;
     if (m_newDataSet) {
         // The blank data set is left: the current record comes back.
         m_newDataSet = false;
@@ -475,6 +502,8 @@ void CRecordNavigator::OnPrevious()
 
 void CRecordNavigator::OnNext()
 {
+    if (ReadChangedFile())
+        return;
     m_newDataSet = false;
     if (m_link.MoveNext())
         RecordChanged();
@@ -483,6 +512,8 @@ void CRecordNavigator::OnNext()
 
 void CRecordNavigator::OnLast()
 {
+    if (ReadChangedFile())
+        return;
     m_newDataSet = false;
     if (m_link.MoveLast())
         RecordChanged();
@@ -629,6 +660,7 @@ void CRecordNavigator::OnFilterChosen(int index)
 
 void CRecordNavigator::OnFilterButton()
 {
+    ReadChangedFile();
     if (KeyField().isEmpty()) {
         AppMessageBoxId(IDS_FILTER_NEEDS_PRIMARY_KEY, MB_OK | MB_ICONEXCLAMATION);
         return;

@@ -146,8 +146,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The window coming back to the user: a data file changed meanwhile is
+    // read again, so that the count and the record are those of the file.
+    bool event(QEvent* event) override;
 
 private:
+    // A data file that changed since it was read is read again, the user
+    // told how it stands now and the records shown afresh; true when it
+    // was read again.
+    bool ReadChangedFile();
     void BuildControls();
     void InitialState();
     bool IsStore() const;

@@ -8,6 +8,7 @@
 #include "DatabaseLink.h"
 #include "MessageBox.h"
 #include "SourceReaders.h"
+#include "ScopedEnv.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,30 @@ struct TextCase
     QStringList rows;
 };
 
+// Each case's file, with its section in a schema file beside it (after
+// another file's), listed as one table and loaded with those columns and
+// records.
+void ExpectTextCasesRead(const QList<TextCase>& cases)
+{
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("stock.csv"));
+        WriteBytes(file, c.data);
+        if (!c.schemaSection.isEmpty())
+            WriteBytes(dir.filePath(QStringLiteral("SCHEMA.INI")),
+                       "[other.txt]\r\nFormat=TabDelimited\r\n"
+                       "[STOCK.CSV]\r\n" +
+                           c.schemaSection);
+        QString error;
+        EXPECT_EQ(ListFileSourceTables(12, file, &error), QStringList{QStringLiteral("stock#csv")});
+        CMemoryDb db;
+        ASSERT_TRUE(LoadFileSource(12, file, QString(), db.Db(), &error)) << error.toStdString();
+        EXPECT_EQ(db.Columns(QStringLiteral("stock#csv")), c.columns);
+        EXPECT_EQ(db.Rows(QStringLiteral("stock#csv")), c.rows);
+    }
+}
+
 TEST(TextSource, ReadsDelimitedAndFixedFilesAsTheSchemaSays)
 {
     const QList<TextCase> cases = {
@@ -194,7 +219,7 @@ TEST(TextSource, ReadsDelimitedAndFixedFilesAsTheSchemaSays)
         {"numbers in a column: integers and reals make it REAL",
          "Price\n2.5\n7\n",
          {},
-         {"Price REAL"},
+         {"Price REAL(15,-1)"},
          {"r:2.5", "r:7"}},
         {"semicolons, Windows-1252",
          "Nom;Prix\r\nCr\xE8me br\xFBl\xE9\x65;3\r\n",
@@ -227,12 +252,14 @@ TEST(TextSource, ReadsDelimitedAndFixedFilesAsTheSchemaSays)
          "Name;Price\r\nTea;1,5\r\nCake;k.A.\r\nBun;2.5\r\n",
          "ColNameHeader=True\r\nFormat=Delimited(;)\r\nDecimalSymbol=,\r\n"
          "Col1=\"Name\" Text\r\nCol2=\"Price\" Double\r\n",
-         {"Name TEXT", "Price REAL"},
+         {"Name TEXT", "Price REAL(15,1)"},
          {"Tea|r:1.5", "Cake|-", "Bun|-"}},
         {"a decimal comma named by the schema: guessed numbers",
          "Price;Weight\r\n1,5;2\r\n12,25;0,5\r\n",
          "ColNameHeader=True\r\nFormat=Delimited(;)\r\nDecimalSymbol=,\r\n",
-         {"Price REAL", "Weight REAL"},
+         // Prices written with one digit and with two keep none; the
+         // weights keep one, a whole one written bare stays bare.
+         {"Price REAL", "Weight REAL(15,-1)"},
          {"r:1.5|r:2", "r:12.25|r:0.5"}},
         {"fixed-width columns, trimmed, the header line skipped",
          "CODE  NAME      \r\nA1    First one \r\nB22   Second\r\n",
@@ -256,23 +283,35 @@ TEST(TextSource, ReadsDelimitedAndFixedFilesAsTheSchemaSays)
          {"A INTEGER", "B TEXT"},
          {"i:1|open\n2,3\n"}},
     };
-    for (const TextCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("stock.csv"));
-        WriteBytes(file, c.data);
-        if (!c.schemaSection.isEmpty())
-            WriteBytes(dir.filePath(QStringLiteral("SCHEMA.INI")),
-                       "[other.txt]\r\nFormat=TabDelimited\r\n"
-                       "[STOCK.CSV]\r\n" +
-                           c.schemaSection);
-        QString error;
-        EXPECT_EQ(ListFileSourceTables(12, file, &error), QStringList{QStringLiteral("stock#csv")});
-        CMemoryDb db;
-        ASSERT_TRUE(LoadFileSource(12, file, QString(), db.Db(), &error)) << error.toStdString();
-        EXPECT_EQ(db.Columns(QStringLiteral("stock#csv")), c.columns);
-        EXPECT_EQ(db.Rows(QStringLiteral("stock#csv")), c.rows);
-    }
+    ExpectTextCasesRead(cases);
+}
+
+// A German user's file whose schema names no decimal separator: a number
+// is read with a comma or with a point (not both), and the digits its
+// column's numbers are written with are kept with the column.
+TEST(TextSource, WithoutADecimalSymbolCommasAndPointsAreBothNumbers)
+{
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const QList<TextCase> cases = {
+        {"guessed: either separator; both in one value is no number",
+         "Preis;Gewicht;Menge\r\n1,99;0,5;1.234,5\r\n12.50;1;7\r\n",
+         "ColNameHeader=True\r\nFormat=Delimited(;)\r\n",
+         {"Preis REAL(15,2)", "Gewicht REAL(15,-1)", "Menge TEXT"},
+         {"r:1.99|r:0.5|1.234,5", "r:12.5|r:1|7"}},
+        {"declared Double in a comma-separated file: points, a quoted comma, a word empty",
+         "Name,Price\r\nTea,1.99\r\nCake,\"2,50\"\r\nBun,k.A.\r\n",
+         "ColNameHeader=True\r\nFormat=CSVDelimited\r\nCol1=\"Name\" Text\r\n"
+         "Col2=\"Price\" Double\r\n",
+         {"Name TEXT", "Price REAL(15,2)"},
+         {"Tea|r:1.99", "Cake|r:2.5", "Bun|-"}},
+        {"a decimal comma named by the schema takes no point",
+         "Name;Price\r\nTea;1,50\r\nBun;2.5\r\n",
+         "ColNameHeader=True\r\nFormat=Delimited(;)\r\nDecimalSymbol=,\r\n"
+         "Col1=\"Name\" Text\r\nCol2=\"Price\" Double\r\n",
+         {"Name TEXT", "Price REAL(15,2)"},
+         {"Tea|r:1.5", "Bun|-"}},
+    };
+    ExpectTextCasesRead(cases);
 }
 
 // How quotes, line ends and empty fields split, case by case: text after a
@@ -554,7 +593,7 @@ TEST(TextSource, ALargeFileIsHeldInAboutItsOwnSize)
     QString error;
     ASSERT_TRUE(LoadFileSource(12, file, QString(), db.Db(), &error)) << error.toStdString();
     EXPECT_EQ(db.Columns(QStringLiteral("records#csv")),
-              (QStringList{"Id INTEGER", "Name TEXT", "Code TEXT", "Price REAL", "Note TEXT"}));
+              (QStringList{"Id INTEGER", "Name TEXT", "Code TEXT", "Price REAL(15,2)", "Note TEXT"}));
     QSqlQuery q(db.Db());
     ASSERT_TRUE(q.exec("SELECT COUNT(*), SUM(Id), COUNT(Note), SUM(Price) FROM \"records#csv\""));
     ASSERT_TRUE(q.next());

@@ -5,7 +5,9 @@
 // counted, and the saved filter is in the program's filter file at exit.
 #include "AppContext.h"
 #include "ConnectionWizard.h"
+#include "DataView.h"
 #include "DatabaseLink.h"
+#include "DesignerTest.h"
 #include "DialogAnswer.h"
 #include "ElementList.h"
 #include "FilterList.h"
@@ -19,6 +21,7 @@
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintStation.h"
+#include "RecordNavigator.h"
 #include "Printer.h"
 #include "ScopedEnv.h"
 #include "SignApp.h"
@@ -31,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -327,9 +331,266 @@ void WriteGermanPrices(const QString& path)
                "Ananas;7,00;1,5\r\nFeige;k.A.;0,05\r\n");
 }
 
+// Database > Connect through the wizard: a text file, its first line the
+// names (the delimiter the wizard found is checked), and on the last page
+// the columns named in doubles made Double. *proposed gets the types the
+// wizard proposed, *said what it said as the types were chosen.
+void ConnectTextFile(CMainFrame* frame, CMessageResponder& messages, const QString& file,
+                     int delimiterButton, const QStringList& doubles,
+                     QMap<QString, QString>* proposed, QStringList* said)
+{
+    bool driven = false;
+    std::function<void()> poll = [&] {
+        auto* wizard = qobject_cast<CConnectionWizard*>(QApplication::activeModalWidget());
+        if (!wizard) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        driven = true;
+        const auto next = [wizard](QWizard::WizardButton which = QWizard::NextButton) {
+            QTest::mouseClick(wizard->button(which), Qt::LeftButton);
+        };
+        const auto on = [wizard](const char* name) {
+            return wizard->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
+        };
+        static_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeText);
+        next();
+        auto* path = static_cast<QLineEdit*>(on("id1086"));
+        path->clear();
+        QTest::keyClicks(path, file);
+        next();
+        if (wizard->currentId() == CConnectionWizard::kTextPage) {
+            EXPECT_TRUE(static_cast<QRadioButton*>(
+                            wizard->currentPage()->findChild<QWidget*>(
+                                QStringLiteral("id%1").arg(delimiterButton)))
+                            ->isChecked());
+            // The names over numbers: the header row is proposed.
+            EXPECT_TRUE(static_cast<QCheckBox*>(on("id1098"))->isChecked());
+            next();
+        }
+        if (wizard->currentId() == CConnectionWizard::kSortPage) {
+            auto* fields = static_cast<QTreeWidget*>(on("id1099"));
+            for (int i = 0; i < fields->topLevelItemCount(); ++i)
+                (*proposed)[fields->topLevelItem(i)->text(0)] = fields->topLevelItem(i)->text(1);
+            auto* type = static_cast<QComboBox*>(on("id1130"));
+            messages.Clear();
+            for (const QString& name : doubles) {
+                fields->setCurrentItem(fields->findItems(name, Qt::MatchExactly).value(0));
+                type->setCurrentIndex(type->findText("Double"));
+                emit type->activated(type->currentIndex());
+            }
+            for (const CMessageResponder::Message& m : messages.Messages())
+                *said << m.text;
+            fields->setCurrentItem(fields->topLevelItem(0));
+            next(QWizard::FinishButton);
+        }
+        if (wizard->isVisible())
+            wizard->reject();
+    };
+    QTimer::singleShot(0, poll);
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_DATABASE_CONNECT));
+    ASSERT_TRUE(driven);
+    ASSERT_EQ(TheDatabaseLink().GetLinkKind(), 0) << messages.LastText().toStdString();
+}
+
+// A German shop's prices printed from two files linked one after the other
+// through the wizard: the till's semicolon file with decimal commas, and a
+// comma-separated one whose prices are written with a point. Each price
+// column is proposed as Double, and a text element fed by it prints the
+// digits the file wrote ("12,50", "7,00"; "16" as "16"), with the user's
+// separator.
+using FilterPrintDesignerTest = CDesignerFixture;
+
+TEST_F(FilterPrintDesignerTest, PricesPrintWithTheDigitsTheFileWrote)
+{
+    ASSERT_TRUE(WriteLabelStockLibrary(home));
+    QTemporaryDir data;
+    const QString till = data.filePath("kasse.csv");
+    const QString dotted = data.filePath("export.csv");
+    {
+        QFile file(till);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Artikel;Preis\r\nApfel;1,99\r\nBirne;12,50\r\nAnanas;7,00\r\n");
+        QFile other(dotted);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("Artikel,Preis\r\nKiwi,0.49\r\nMango,24.50\r\nMelone,16\r\n");
+    }
+    ASSERT_TRUE(StartDesigner(QSize(1200, 860)));
+    ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+
+    struct Road
+    {
+        QString file;
+        int delimiterButton;
+        QStringList printed;
+    };
+    const Road roads[] = {
+        {till, 1093, {"1,99", "12,50", "7,00"}},
+        // A whole price written bare stays bare.
+        {dotted, 1094, {"0,49", "16", "24,50"}},
+    };
+    CText* price = nullptr;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.file.toStdString());
+        QMap<QString, QString> proposed;
+        QStringList said;
+        ASSERT_NO_FATAL_FAILURE(ConnectTextFile(frame, messages, road.file, road.delimiterButton,
+                                                {}, &proposed, &said));
+        EXPECT_EQ(proposed.value("Preis"), "Double");
+        // A new link leaves the elements without their fields: the price
+        // element is fed by the new file's.
+        if (!price) {
+            price = static_cast<CText*>(TheElementList().CreateElement("CText"));
+            price->BeginCreate(nullptr, 20, 20);
+        }
+        price->SetDataSource(SOURCE_DATABASE, "Preis");
+        const QString pdf = home.FilePath(QFileInfo(road.file).baseName() + ".pdf");
+        FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+        CPrintCommands* commands = nullptr;
+        CPrintBatchDlg* batch = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+        PrintAllAnsweringYes(frame, messages);
+        ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+        FrameHooks().chooseFile = nullptr;
+        QStringList printed;
+        const QRegularExpression prices(QStringLiteral("\\d+(,\\d+)?"));
+        for (auto it = prices.globalMatch(PdfText(pdf)); it.hasNext();)
+            printed << it.next().captured();
+        printed.sort();
+        EXPECT_EQ(printed, road.printed);
+    }
+}
+
+// The till's file rewritten while the print station is open, twice over.
+// Print after the first rewrite tells the user that the file was read again
+// and how many records it holds, and prints the record shown, found again
+// by its key; after the second, which leaves that record out, it says so
+// and prints nothing. The Filter... sheet and the window coming back to the
+// user read a rewritten file first, so the navigator's count is the file's.
+TEST_F(FilterPrintDesignerTest, ARewrittenFileIsToldAndFoundAgainByItsKey)
+{
+    ASSERT_TRUE(WriteLabelStockLibrary(home));
+    QTemporaryDir data;
+    const QString till = data.filePath("kasse.csv");
+    // The articles A01 to A28, A04 at the price given; extra articles that
+    // sort before them; without: an article left out.
+    const auto write = [&till](const char* price4, int extra, int without = 0) {
+        QByteArray bytes = "Artikel;Preis\r\n";
+        for (int i = 1; i <= extra; ++i)
+            bytes += "0N" + QByteArray::number(i) + ";1,00\r\n";
+        for (int i = 1; i <= 28; ++i) {
+            if (i == without)
+                continue;
+            bytes += QStringLiteral("A%1;").arg(i, 2, 10, QChar(u'0')).toLatin1() +
+                     (i == 4 ? QByteArray(price4) : QByteArray("2,50")) + "\r\n";
+        }
+        QFile file(till);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    ASSERT_NO_FATAL_FAILURE(write("6,99", 0));
+    ASSERT_TRUE(StartDesigner(QSize(1200, 860)));
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    QMap<QString, QString> proposed;
+    QStringList said;
+    ASSERT_NO_FATAL_FAILURE(ConnectTextFile(frame, messages, till, 1093, {}, &proposed, &said));
+    CDatabaseLink& link = TheDatabaseLink();
+    ASSERT_EQ(link.GetKeyField(), "Artikel");
+    for (const char* field : {"Artikel", "Preis"}) {
+        auto* text = static_cast<CText*>(TheElementList().CreateElement("CText"));
+        text->BeginCreate(nullptr, 20, field[0] == 'A' ? 20 : 120);
+        text->SetDataSource(SOURCE_DATABASE, field);
+    }
+
+    const QString pdf = home.FilePath("kasse.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+    auto* bar = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
+    ASSERT_NE(bar, nullptr);
+    auto* count = Child<QLabel>(bar, CRecordNavigator::IDC_COUNT);
+    const auto press = [&] {
+        messages.Clear();
+        QTest::mouseClick(BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT),
+                          Qt::LeftButton);
+    };
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(Child<QPushButton>(bar, CRecordNavigator::IDC_NEXT), Qt::LeftButton);
+    ASSERT_EQ(link.GetPosition(), 4);
+    press();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+    // Nine articles more, before it, and its price changed: it prints as
+    // the file has it now.
+    ASSERT_NO_FATAL_FAILURE(write("7,99", 9));
+    press();
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(), "kasse.csv has changed since it was read, and has been read "
+                                   "again: it now holds 37 records.\n\nThe record shown "
+                                   "(Artikel A04) is record 13 now.");
+    EXPECT_EQ(link.GetPosition(), 13);
+    EXPECT_EQ(count->text(), "37");
+
+    // Left out: nothing prints, and the user is told why.
+    ASSERT_NO_FATAL_FAILURE(write("7,99", 9, 4));
+    press();
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(),
+              "kasse.csv has changed since it was read, and has been read again: it now holds 36 "
+              "records.\n\nThe record shown (Artikel A04) is no longer in it: record 13 is shown "
+              "instead.\n\nNo sign was printed: check the record, then print again.");
+    EXPECT_EQ(count->text(), "36");
+
+    // Filter... shows the file as it is now.
+    ASSERT_NO_FATAL_FAILURE(write("7,99", 2));
+    int rows = -1;
+    CAnswer<CFilterSheet> answer([&rows](CFilterSheet* sheet) {
+        sheet->Tabs()->setCurrentIndex(0);
+        rows = Child<QTableView>(sheet, CFilterSheet::IDC_GRID)->model()->rowCount();
+        QTest::mouseClick(sheet->findChild<QPushButton*>("idClose"), Qt::LeftButton);
+    });
+    messages.Clear();
+    QTest::mouseClick(Child<QPushButton>(bar, CRecordNavigator::IDC_FILTER_BUTTON), Qt::LeftButton);
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(rows, 30);
+    EXPECT_TRUE(messages.LastText().contains("it now holds 30 records"))
+        << messages.LastText().toStdString();
+    EXPECT_EQ(count->text(), "30");
+
+    // Another program's window, then this one again: the count is the
+    // file's as it is now.
+    ASSERT_NO_FATAL_FAILURE(write("7,99", 5));
+    {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        messages.Clear();
+    }
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    EXPECT_TRUE(QTest::qWaitFor([count] { return count->text() == "33"; })) << count->text().toStdString();
+    EXPECT_TRUE(messages.LastText().contains("it now holds 33 records"))
+        << messages.LastText().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    FrameHooks().chooseFile = nullptr;
+    QStringList printed;
+    const QRegularExpression signs(QStringLiteral("A04\\s+\\d+,\\d+"));
+    for (auto it = signs.globalMatch(PdfText(pdf)); it.hasNext();)
+        printed << it.next().captured().simplified();
+    EXPECT_EQ(printed, (QStringList{"A04 6,99", "A04 7,99"}));
+}
+
 // Connected through the wizard in a German locale, Preis declared Double:
 // the numbers are read with the decimal comma, the one that is not a
-// number is empty, and the filter sheet sorts and filters them as numbers.
+// number is empty (the wizard says so as Double is chosen), and the filter
+// sheet sorts and filters them as numbers, shown with the digits the file
+// wrote.
 TEST(FilterPrintTest, DecimalCommasAreNumbersOfTheirColumn)
 {
     EnsureWidgetApp();
@@ -353,57 +614,19 @@ TEST(FilterPrintTest, DecimalCommasAreNumbersOfTheirColumn)
     // is set after.
     const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
 
-    // Database > Connect: text, the file, its first line the names; on the
-    // last page the types found are proposed, and Preis is made Double.
     QMap<QString, QString> proposed;
-    bool driven = false;
-    std::function<void()> poll = [&] {
-        auto* wizard = qobject_cast<CConnectionWizard*>(QApplication::activeModalWidget());
-        if (!wizard) {
-            QTimer::singleShot(10, poll);
-            return;
-        }
-        driven = true;
-        const auto next = [wizard](QWizard::WizardButton which = QWizard::NextButton) {
-            QTest::mouseClick(wizard->button(which), Qt::LeftButton);
-        };
-        const auto on = [wizard](const char* name) {
-            return wizard->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
-        };
-        static_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeText);
-        next();
-        QTest::keyClicks(on("id1086"), csv);
-        next();
-        if (wizard->currentId() == CConnectionWizard::kTextPage) {
-            EXPECT_TRUE(static_cast<QRadioButton*>(on("id1093"))->isChecked());
-            static_cast<QCheckBox*>(on("id1098"))->setChecked(true);
-            next();
-        }
-        if (wizard->currentId() == CConnectionWizard::kSortPage) {
-            auto* fields = static_cast<QTreeWidget*>(on("id1099"));
-            for (int i = 0; i < fields->topLevelItemCount(); ++i)
-                proposed[fields->topLevelItem(i)->text(0)] = fields->topLevelItem(i)->text(1);
-            auto* type = static_cast<QComboBox*>(on("id1130"));
-            fields->setCurrentItem(fields->findItems("Preis", Qt::MatchExactly).value(0));
-            type->setCurrentIndex(type->findText("Double"));
-            emit type->activated(type->currentIndex());
-            fields->setCurrentItem(fields->findItems("Artikel", Qt::MatchExactly).value(0));
-            next(QWizard::FinishButton);
-        }
-        if (wizard->isVisible())
-            wizard->reject();
-    };
-    QTimer::singleShot(0, poll);
-    frame->UpdateActionsNow();
-    ASSERT_TRUE(frame->ExecuteCommand(ID_DATABASE_CONNECT));
-    ASSERT_TRUE(driven);
+    QStringList said;
+    ASSERT_NO_FATAL_FAILURE(
+        ConnectTextFile(frame, messages, csv, 1093, {"Preis"}, &proposed, &said));
     CDatabaseLink& link = TheDatabaseLink();
-    ASSERT_EQ(link.GetLinkKind(), 0) << messages.LastText().toStdString();
     // What the wizard found: the weights are numbers; the prices, one of
     // them not a number, text until the user said otherwise.
     EXPECT_EQ(proposed.value("Gewicht"), "Double");
     EXPECT_EQ(proposed.value("Preis"), "Text");
     EXPECT_EQ(proposed.value("Artikel"), "Text");
+    EXPECT_EQ(said, QStringList{"1 of the 10 values of \"Preis\" cannot be read as Double and "
+                                "will be empty (\"k.A.\")."});
+    messages.Clear();
     auto* name = static_cast<CText*>(TheElementList().CreateElement("CText"));
     name->BeginCreate(nullptr, 20, 20);
     name->SetDataSource(SOURCE_DATABASE, "Artikel");
@@ -455,8 +678,8 @@ TEST(FilterPrintTest, DecimalCommasAreNumbersOfTheirColumn)
     });
     filter->trigger();
     ASSERT_TRUE(answer.Answered());
-    EXPECT_EQ(sorted, (QStringList{"", "0,49", "0,89", "0,99", "1,99", "1,99", "2,19", "5,49", "7",
-                                   "12,5"}));
+    EXPECT_EQ(sorted, (QStringList{"", "0,49", "0,89", "0,99", "1,99", "1,99", "2,19", "5,49",
+                                   "7,00", "12,50"}));
     ASSERT_EQ(found.size(), 3u);
     EXPECT_TRUE(found[0].first.contains("WHERE [Preis] < 1")) << found[0].first.toStdString();
     EXPECT_EQ(found[0].second, 3);

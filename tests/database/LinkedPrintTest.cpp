@@ -734,12 +734,19 @@ TEST_F(DataPathFrameTest, PricesRewrittenWhileTheStationIsOpen)
                       Qt::LeftButton);
     EXPECT_EQ(RowText(frame, 1), "2.49");
 
-    // A record more, and new prices: Print prints the second record's new
-    // price, and the navigator shows the records as they are now.
+    // A record more, and new prices: Print says the file was read again
+    // and that, without a key, the record shown is the one at its place;
+    // it prints the second record's new price, and the navigator shows the
+    // records as they are now.
     ASSERT_NO_FATAL_FAILURE(WritePrices(csv, {"1.89", "2.59", "3.19", "4.09"}));
     messages.Clear();
     BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
-    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(), "prices.csv has changed since it was read, and has been read "
+                                   "again: it now holds 4 records.\n\nThe link has no key field to "
+                                   "find the record shown again by: record 2 is shown, which may "
+                                   "be another.")
+        << messages.LastText().toStdString();
     EXPECT_EQ(RowText(frame, 1), "2.59");
     EXPECT_EQ(number->text(), "2");
     EXPECT_EQ(count->text(), "4");

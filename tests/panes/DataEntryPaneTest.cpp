@@ -159,6 +159,24 @@ protected:
     QString pdf = home.FilePath("labels.pdf");
 };
 
+// A row whose prompt is empty is labelled with the name of what it feeds,
+// an option list's as an element's; a prompt of blanks counts as empty.
+TEST_F(DataEntryPaneTest, ARowWithoutAPromptIsLabelledWithItsName)
+{
+    ASSERT_TRUE(Start());
+    auto* size = Variable<COptionList>("Size", 2);
+    size->m_options = QStringList{"Small", "Large"};
+    CText* caption = Text("Caption", SOURCE_KEYBOARD, QString(), 20, 1);
+    caption->m_prompt = "  ";
+    Text("SizeText", SOURCE_OPTION_LIST, "Size", 100);
+    CDataView* view = OpenStation();
+    ASSERT_NE(view, nullptr);
+    CDataCtrl* panel = view->Panel();
+    ASSERT_EQ(panel->RowCount(), 2);
+    EXPECT_EQ(Control<QLabel>(panel, 1000)->text(), "Caption");
+    EXPECT_EQ(Control<QLabel>(panel, 1001)->text(), "Size");
+}
+
 // Every kind of row in data-entry order, and a value typed or chosen in
 // each reaching the element or variable it feeds and what that feeds.
 TEST_F(DataEntryPaneTest, EveryKindOfPromptTakesItsValue)

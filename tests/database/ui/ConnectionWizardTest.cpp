@@ -6,6 +6,7 @@
 #include "DatabaseLink.h"
 #include "FileSources.h"
 #include "MessageBox.h"
+#include "ScopedEnv.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -258,6 +259,46 @@ TEST_F(ConnectionWizardTest, WrongChoicesKeepTheirPageWithAMessage)
     EXPECT_EQ(messages.LastText(), "Invalid selection");
     EXPECT_FALSE(link.IsConnected());
     EXPECT_EQ(link.m_linkKind, -1);
+}
+
+// A text file the schema file says nothing of: the text page proposes
+// "First Row Contains Field Names" from its bytes, as it does the
+// delimiter: ticked when the first row holds words over numbers, not when
+// it holds a number itself; a file of words only keeps the link's default.
+TEST_F(ConnectionWizardTest, TextFormatPageProposesTheHeaderRowFromTheBytes)
+{
+    // A German user: decimal commas are numbers.
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        bool ticked;
+    } cases[] = {
+        {"names over prices", "Artikel;Preis\r\nApfel;1,99\r\nBirne;12,50\r\n", true},
+        {"names over a quoted price", "Name,Price\r\nTea,\"2.50\"\r\n", true},
+        {"a record first", "Apfel;1,99\r\nBirne;12,50\r\n", false},
+        {"words only", "Name;City\r\nAnna;Berlin\r\n", CDatabaseLink().m_textHeader != FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString file = folder.filePath("till.csv");
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        CDatabaseLink link;
+        CConnectionWizard wizard(link);
+        wizard.show();
+        CDriver drive{wizard};
+        drive.ChooseType(kDatabaseTypeText);
+        drive.TypePath(file);
+        ASSERT_EQ(wizard.currentId(), CConnectionWizard::kTextPage);
+        EXPECT_EQ(drive.Find<QCheckBox>("id1098")->isChecked(), c.ticked);
+        wizard.reject();
+    }
 }
 
 TEST_F(ConnectionWizardTest, TextFormatPageRefusesABadDelimiterAndWritesTheSchema)
@@ -516,6 +557,7 @@ TEST_F(ConnectionWizardTest, ConnectionStringPageShowsTheFormsAndTestsTheConnect
     CDriver drive{wizard};
     drive.ChooseType(kDatabaseTypeConnectionString);
     ASSERT_EQ(wizard.currentId(), CConnectionWizard::kFilePage);
+    EXPECT_EQ(wizard.currentPage()->title(), "Specify Connection String");
     auto* forms = drive.Find<QLabel>("idConnectionForms");
     ASSERT_NE(forms, nullptr);
     EXPECT_TRUE(forms->isVisible());
@@ -526,6 +568,16 @@ TEST_F(ConnectionWizardTest, ConnectionStringPageShowsTheFormsAndTestsTheConnect
     ASSERT_NE(test, nullptr);
     ASSERT_TRUE(test->isVisible());
     QLineEdit* edit = drive.Find<QLineEdit>("id1086");
+    // A database of one table, to be counted as one.
+    const QString single = dir.filePath("single.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "wizard-single");
+        db.setDatabaseName(single);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("CREATE TABLE Only (Id INTEGER PRIMARY KEY)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("wizard-single");
 
     const struct
     {
@@ -536,6 +588,8 @@ TEST_F(ConnectionWizardTest, ConnectionStringPageShowsTheFormsAndTestsTheConnect
         {"Provider=QSQLITE;Data Source=" + dir.filePath("missing.db"), "does not exist"},
         {"Provider=QSQLITE;Data Source=" + sqlite,
          "The connection works: 2 tables and views found (Items, Shelves)."},
+        {"Provider=QSQLITE;Data Source=" + single, "The connection works: 1 table or view found "
+                                                   "(Only)."},
         // The second time, after another text.
         {"Provider=QSQLITE;Data Source=" + dir.filePath("missing.db"), "does not exist"},
         {"Provider=QSQLITE;Data Source=" + sqlite,
@@ -555,6 +609,12 @@ TEST_F(ConnectionWizardTest, ConnectionStringPageShowsTheFormsAndTestsTheConnect
     drive.Click(QWizard::NextButton);
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     EXPECT_EQ(wizard.currentId(), CConnectionWizard::kViewPage);
+    // Back to a file's type: the page is a file's again.
+    drive.Click(QWizard::BackButton);
+    drive.Click(QWizard::BackButton);
+    drive.ChooseType(kDatabaseTypeAccess);
+    ASSERT_EQ(wizard.currentId(), CConnectionWizard::kFilePage);
+    EXPECT_EQ(wizard.currentPage()->title(), "Select Database File");
 }
 
 TEST_F(ConnectionWizardTest, CancelledHalfwayLeavesTheLinkAsItWas)

@@ -26,7 +26,9 @@
 #include "PictureButton.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
+#include "PrintStation.h"
 #include "Printer.h"
+#include "ServerLink.h"
 #include "SignApp.h"
 #include "SignData.h"
 #include "TestSupport.h"
@@ -46,6 +48,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QDesktopServices>
 #include <QSqlDatabase>
 #include <QUrl>
@@ -119,6 +122,26 @@ protected:
     }
 
     bool Start() { return StartDesigner(QSize(1100, 800)); }
+
+    // The station's Print over a server row changed, the server stopped
+    // and started, through one link; the signs printed into file.
+    void PrintEachRunAsTheServerHasIt(CThrowawayServer& server, const QString& connection,
+                                      const QString& file);
+
+    // The links to the test's server a sign may hold: through Qt's
+    // PostgreSQL driver, and through the PostgreSQL ODBC driver where it is
+    // installed.
+    static QStringList ServerLinks(const CThrowawayServer& server)
+    {
+        QStringList links = {server.ConnectionText()};
+        if (QSqlDatabase::isDriverAvailable("QODBC") &&
+            RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
+            links << QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
+                                    "Database=postgres;Uid=tabrel")
+                         .arg(server.Socket())
+                         .arg(server.Port());
+        return links;
+    }
 
     CText* Text(const QString& name, int kind, const QString& source, int y)
     {
@@ -400,7 +423,8 @@ TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
 // File > Print on a sign linked to a server that stopped and started again
 // since the last print: the station reads the records as before, without a
 // word, the second time too; with the server left down one message says so,
-// and the station opens without records.
+// and the station opens without records. The same through Qt's PostgreSQL
+// driver and through the PostgreSQL ODBC driver.
 TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
 {
     if (!QSqlDatabase::isDriverAvailable("QPSQL"))
@@ -415,51 +439,166 @@ TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
               QString());
     ASSERT_TRUE(Start());
     Text("Name", SOURCE_DATABASE, "name", 100);
+    for (const QString& text : ServerLinks(server)) {
+        SCOPED_TRACE(text.toStdString());
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeConnectionString);
+        {
+            CServerAgreement::CUserTyped typed;
+            ASSERT_TRUE(link.Connect(text, TRUE));
+        }
+        ASSERT_TRUE(link.OpenTable("products"));
+        link.m_linkKind = 0;
+
+        CMessageResponder responder;
+        // File > Print: the records the station shows, then Return.
+        const auto print = [&] {
+            frame->UpdateActionsNow();
+            EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+            CPrintCommands* commands = CPrintCommands::Of(frame);
+            if (!commands || !commands->IsStationOpen())
+                return QStringLiteral("no station");
+            auto* bar = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
+            const QString count =
+                bar ? Control<QLabel>(bar, CRecordNavigator::IDC_COUNT)->text() : QString();
+            auto* back = Control<QPushButton>(commands->BatchDialog(), CPrintBatchDlg::IDC_RETURN);
+            back->click();
+            if (commands->IsStationOpen())
+                back->click();
+            EXPECT_FALSE(commands->IsStationOpen());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return count;
+        };
+        EXPECT_EQ(print(), "3");
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(server.Stop());
+            ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+            EXPECT_EQ(print(), "3");
+            EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        }
+        ASSERT_TRUE(server.Stop());
+        EXPECT_NE(print(), "3");
+        ASSERT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+        EXPECT_TRUE(responder.LastText().startsWith("The database server cannot be reached"))
+            << responder.LastText().toStdString();
+        // Back again: the next print reads the records.
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        EXPECT_EQ(print(), "3");
+        EXPECT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+        link.Disconnect();
+    }
+}
+
+// Print on the station of a sign linked to a server: each run reads the
+// server's records again, so a row changed since the last sign prints as
+// it is now, and the navigator stays on its record. With the server down,
+// Print says once that it cannot be reached and, each time, that there is
+// no record to print, and prints nothing; back again, Print prints. The
+// whole road twice, the server stopped and started under the sign.
+TEST_F(RecordNavigatorTest, EachServerRunPrintsTheRowsAsTheyAreNow)
+{
+    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
+    CThrowawayServer server;
+    if (!server.Installed())
+        GTEST_SKIP() << "the PostgreSQL server is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute(
+                  {"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                   "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut'), ('A3', 'Washer')"}),
+              QString());
+    ASSERT_TRUE(Start());
+    Text("Name", SOURCE_DATABASE, "name", 100);
+    const QStringList links = ServerLinks(server);
+    for (int kind = 0; kind < links.size(); ++kind) {
+        SCOPED_TRACE(links[kind].toStdString());
+        ASSERT_NO_FATAL_FAILURE(PrintEachRunAsTheServerHasIt(server, links[kind],
+                                                             QStringLiteral("server%1.pdf").arg(kind)));
+    }
+}
+
+void RecordNavigatorTest::PrintEachRunAsTheServerHasIt(CThrowawayServer& server,
+                                                       const QString& connection,
+                                                       const QString& file)
+{
+    ASSERT_EQ(server.Execute({"UPDATE products SET name = 'Nut' WHERE code = 'A2'"}), QString());
     CDatabaseLink& link = TheDatabaseLink();
     link.SetDatabaseType(kDatabaseTypeConnectionString);
     {
         CServerAgreement::CUserTyped typed;
-        ASSERT_TRUE(link.Connect(server.ConnectionText(), TRUE));
+        ASSERT_TRUE(link.Connect(connection, TRUE));
     }
     ASSERT_TRUE(link.OpenTable("products"));
     link.m_linkKind = 0;
+    link.m_keyField = "code";
 
+    const QString pdf = home.FilePath(file);
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+    CPrintCommands* commands = CPrintCommands::Of(frame);
+    ASSERT_TRUE(commands && commands->IsStationOpen());
+    CPrintBatchDlg* batch = commands->BatchDialog();
+    ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+    auto* bar = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
+    ASSERT_NE(bar, nullptr);
+    const auto count = [bar] { return Control<QLabel>(bar, CRecordNavigator::IDC_COUNT)->text(); };
+    auto* printButton = Control<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT);
     CMessageResponder responder;
-    // File > Print: the records the station shows, then Return.
-    const auto print = [&] {
-        frame->UpdateActionsNow();
-        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
-        CPrintCommands* commands = CPrintCommands::Of(frame);
-        if (!commands || !commands->IsStationOpen())
-            return QStringLiteral("no station");
-        auto* bar = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
-        const QString count =
-            bar ? Control<QLabel>(bar, CRecordNavigator::IDC_COUNT)->text() : QString();
-        auto* back = Control<QPushButton>(commands->BatchDialog(), CPrintBatchDlg::IDC_RETURN);
-        back->click();
-        if (commands->IsStationOpen())
-            back->click();
-        EXPECT_FALSE(commands->IsStationOpen());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return count;
+    const auto press = [&] {
+        responder.Clear();
+        QTest::mouseClick(printButton, Qt::LeftButton);
     };
-    EXPECT_EQ(print(), "3");
+    // The second record, then its name changed on the server.
+    QTest::mouseClick(Control<QAbstractButton>(bar, CRecordNavigator::IDC_NEXT), Qt::LeftButton);
+    ASSERT_EQ(link.GetPosition(), 2);
+    press();
+    EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(server.Stop());
-        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        EXPECT_EQ(print(), "3");
+        const QByteArray renamed = "UPDATE products SET name = 'Nut M" +
+                                   QByteArray::number(round * 4) + "' WHERE code = 'A2'";
+        ASSERT_EQ(server.Execute({renamed.constData()}), QString());
+        press();
         EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(link.GetPosition(), 2);
+        EXPECT_EQ(count(), "3");
+
+        // Down: one word that the server cannot be reached, and at each
+        // Print that there is nothing to print.
+        ASSERT_TRUE(server.Stop());
+        press();
+        ASSERT_EQ(responder.Count(), 2);
+        EXPECT_TRUE(responder.Messages()[0].text.startsWith("The database server cannot be reached"))
+            << responder.Messages()[0].text.toStdString();
+        EXPECT_EQ(responder.Messages()[1].text,
+                  "There is no record of \"products\" to print, so no sign was printed.");
+        EXPECT_EQ(count(), "0");
+        press();
+        ASSERT_EQ(responder.Count(), 1);
+        EXPECT_EQ(responder.LastText(),
+                  "There is no record of \"products\" to print, so no sign was printed.");
+
+        // Back: Print prints the records as they are.
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        press();
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(count(), "3");
     }
-    ASSERT_TRUE(server.Stop());
-    EXPECT_NE(print(), "3");
-    ASSERT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
-    EXPECT_TRUE(responder.LastText().startsWith("The database server cannot be reached"))
-        << responder.LastText().toStdString();
-    // Back again: the next print reads the records.
-    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-    EXPECT_EQ(print(), "3");
-    EXPECT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+    auto* back = Control<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+    back->click();
+    if (commands->IsStationOpen())
+        back->click();
+    EXPECT_FALSE(commands->IsStationOpen());
+    FrameHooks().chooseFile = nullptr;
+    // One sign a press that printed: the first before the change, then the
+    // name as the server had it at each press.
+    QStringList printed;
+    const QRegularExpression names(QStringLiteral("Nut( M\\d+)?"));
+    for (auto it = names.globalMatch(PdfText(pdf)); it.hasNext();)
+        printed << it.next().captured();
+    EXPECT_EQ(printed, (QStringList{"Nut", "Nut M4", "Nut M4", "Nut M8", "Nut M8"}));
     link.Disconnect();
 }
 
@@ -568,13 +707,17 @@ TEST_F(DataStoreTest, DialogSavesTheSignFirstAndProposesAStoreBesideIt)
         auto* enable = Control<QCheckBox>(&dialog, CDataStoreDlg::IDC_ENABLE);
         auto* saveNow = Control<QPushButton>(&dialog, CDataStoreDlg::IDC_SAVE_NOW);
         auto* key = Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY);
-        // A sign that was never saved has no place for a store yet.
+        // A sign that was never saved has no place for a store yet; once
+        // saved, the words no longer ask for it.
+        auto* words = dialog.findChild<QLabel*>("mustSave");
         EXPECT_FALSE(enable->isEnabled());
         EXPECT_TRUE(saveNow->isEnabled());
+        EXPECT_EQ(words->text(), "You must save the design before you can use this feature.");
         saveNow->click();
         EXPECT_TRUE(QFile::exists(sign));
         EXPECT_TRUE(enable->isEnabled());
         EXPECT_FALSE(saveNow->isEnabled());
+        EXPECT_EQ(words->text(), "The design is saved as Shelf.sgn.");
         Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
         EXPECT_EQ(Control<QLineEdit>(&dialog, CDataStoreDlg::IDC_FILE)->text(), "Shelf.mdb");
         EXPECT_TRUE(Control<QCheckBox>(&dialog, CDataStoreDlg::IDC_UNIQUE)->isChecked());
@@ -596,6 +739,7 @@ TEST_F(DataStoreTest, DialogSavesTheSignFirstAndProposesAStoreBesideIt)
     // Properties of a sign with a store: the same dialog; unchecking Enable
     // unlinks the store and leaves its file.
     ASSERT_TRUE(RunCommand(ID_DATABASE_PROPERTIES, [](CDataStoreDlg& dialog) {
+        EXPECT_EQ(dialog.findChild<QLabel*>("mustSave")->text(), "The design is saved as Shelf.sgn.");
         EXPECT_TRUE(Control<QCheckBox>(&dialog, CDataStoreDlg::IDC_ENABLE)->isChecked());
         EXPECT_EQ(Control<QLineEdit>(&dialog, CDataStoreDlg::IDC_FILE)->text(), "Shelf.mdb");
         EXPECT_EQ(Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY)->currentText(), "Product");
@@ -997,7 +1141,10 @@ TEST_F(RecordNavigatorTest, DatabaseErrorsReachTheErrorReport)
     CMdacErrorDlg report(responder.LastText());
     EXPECT_EQ(Control<QLabel>(&report, CMdacErrorDlg::IDC_DESCRIPTION)->text(),
               responder.LastText());
-    EXPECT_EQ(report.windowTitle(), "Microsoft Data Access Components");
+    // Named for what happened, not for a component.
+    EXPECT_EQ(report.windowTitle(), "Database Error");
+    for (const QLabel* words : report.findChildren<QLabel*>())
+        EXPECT_FALSE(words->text().contains("Microsoft")) << words->text().toStdString();
     // Wide enough for its title.
     report.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&report));
