@@ -647,6 +647,57 @@ TEST_F(SpoolerPrintTest, APersonCancelsARunOfOneJobPerSheet)
     }
 }
 
+// With "End Print Job Each Page" a run to a file writes every sheet to a
+// file of its own (labels.pdf, labels-2.pdf, ...): the run's one Printing
+// window names the file of the sheet being written, whole, as the sheets go.
+TEST_F(SpoolerPrintTest, ThePrintingWindowOfARunOfOneJobPerSheetNamesEachSheetsFile)
+{
+    CRun run;
+    run.frame = StartOnLinkedLabels(2400);
+    ASSERT_NE(run.frame, nullptr) << messages.LastText().toStdString();
+    App().general.endJobWithPage = 1;
+    const QString pdf = home.FilePath("labels.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    // What the window says each time the window queue runs while a sheet's
+    // job is open, beside the file that job writes.
+    QStringList shown;
+    QStringList written;
+    bool whole = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const CPrinter& printer = ThePrinter();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->inherits("CPrintAbortDlg") || !window->isVisible() || !printer.m_jobOpen)
+                continue;
+            const QString file = "to " + printer.GetJobOutputFile();
+            auto* line = window->findChild<QLabel*>(QStringLiteral("id1160"));
+            if (!line || (!written.isEmpty() && written.back() == file))
+                continue;
+            written << file;
+            shown << line->text();
+            whole = whole && line->width() >= line->sizeHint().width();
+        }
+    });
+    watch.start(0);
+    {
+        // Three sheets' files are enough to watch.
+        const CPersonCancels person(
+            CancelBy::Button, [] {}, [&] { return written.size() >= 3; }, {}, 1);
+        ASSERT_NO_FATAL_FAILURE(PrintAllOn(QStringLiteral("Tabrel PDF"), run));
+        ASSERT_TRUE(person.Cancelled());
+    }
+    watch.stop();
+    ASSERT_GE(written.size(), 3);
+    EXPECT_EQ(shown.join('\n').toStdString(), written.join('\n').toStdString());
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(shown.back().endsWith(".pdf") && !shown.back().endsWith("/labels.pdf"))
+        << shown.back().toStdString();
+    auto* back = BatchControl<QPushButton>(run.batch, CPrintBatchDlg::IDC_RETURN);
+    back->click();
+    EXPECT_FALSE(run.commands->IsStationOpen());
+    App().general.endJobWithPage = 0;
+}
+
 // Records whose EAN-13 cannot be made from their data: before anything
 // reaches the spooler the user is told how many, the first five with the
 // data and the encoder's reason, and either stops (nothing prints) or
