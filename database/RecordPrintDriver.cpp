@@ -190,7 +190,7 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
             MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     m_stoppedAt = 0;
-    if (!ConfirmBarcodesCanBeMade(count))
+    if (!ConfirmBarcodesCanBeMade(link, &CRecordPrintDriver::LoadRecord))
         return FALSE;
     if (!link.MoveFirst())
         return FALSE;
@@ -249,15 +249,17 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     return m_stoppedAt == 0;
 }
 
-bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(int count)
+bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
+                                                  const std::function<void()>& load)
 {
-    CDatabaseLink& link = TheDatabaseLink();
+    const int count = link.GetRecordCount();
     CElementList& elements = TheElementList();
     std::vector<CBarcode*> barcodes;
     for (int i = 0; i < elements.GetCount(); ++i) {
         if (auto* barcode = dynamic_cast<CBarcode*>(elements.GetAt(i)))
             barcodes.push_back(barcode);
     }
+    const int shown = link.GetPosition();
     if (barcodes.empty() || !link.MoveFirst())
         return true;
     // The first few are named; every one is counted.
@@ -267,7 +269,7 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(int count)
     {
         const CWaitCursor wait;
         do {
-            LoadRecord();
+            load();
             for (const CBarcode* barcode : barcodes) {
                 if (!barcode->IsShowingInvalid())
                     continue;
@@ -285,7 +287,7 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(int count)
     }
     // The sign shows the first record again, as the run starts there.
     link.MoveFirst();
-    LoadRecord();
+    load();
     if (spoiled == 0)
         return true;
     QString text = spoiled == 1 ? QStringLiteral("1 of the %1 records has a barcode that cannot "
@@ -301,7 +303,12 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(int count)
     if (spoiled > kNamed)
         text += QStringLiteral("\nand %1 more.").arg(spoiled - kNamed);
     text += QStringLiteral("\n\nPrint anyway?");
-    return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    if (AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        return true;
+    // Stopped: the sign shows the record it showed before Print All.
+    if (link.MoveTo(shown))
+        load();
+    return false;
 }
 
 BOOL CRecordPrintDriver::PrintEnteredData(int batch, int copies, int destination,

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class CDatabaseLink;
+
 class CRecordPrintDriver : public CPrintRunSeam
 {
 public:
@@ -56,11 +58,13 @@ public:
     bool IsQueueAvailable() const override { return m_signs.IsQueueAvailable(); }
     bool IsSignSaved() const override { return m_signs.IsSignSaved(); }
 
-    // Reads every record of the open recordset through the sign and names
-    // those whose barcodes cannot be made (how many, the first few and the
-    // encoder's reason); asks whether to print anyway. true to go on (also
-    // when every barcode can be made).
-    static bool ConfirmBarcodesCanBeMade(int count);
+    // Reads every record of the link's open recordset through the sign (load
+    // gives the current record to the elements) and names those whose
+    // barcodes cannot be made (how many, the first few and the encoder's
+    // reason); asks whether to print anyway. Leaves the link at its first
+    // record, loaded. true to go on (also when every barcode can be made).
+    // Print All over a database link and over a data store both ask it.
+    static bool ConfirmBarcodesCanBeMade(CDatabaseLink& link, const std::function<void()>& load);
 
 private:
     // Moves to the first record of the open recordset and loads it.

@@ -194,13 +194,16 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
     m_devMode.SetCopies(
         static_cast<short>(DriverMakesCopies(!jobFile.isEmpty()) ? driverCopies : 1));
 
+    const QString thirdLine = jobFile.isEmpty()
+                                  ? FormatStringId(IDS_PRINTING_ON_PORT, {m_port})
+                                  : FormatStringId(IDS_PRINTING_TO_FILE, {jobFile});
     // One Printing window for the whole run: a run's later job (one per
     // sheet) keeps the window of the first, where the user may be about
-    // to click Cancel. A cancel stands until the run ends.
-    if (m_runJobs == 0 || !m_printWindow) {
-        const QString thirdLine = jobFile.isEmpty()
-                                      ? FormatStringId(IDS_PRINTING_ON_PORT, {m_port})
-                                      : FormatStringId(IDS_PRINTING_TO_FILE, {jobFile});
+    // to click Cancel, and has it name the sheet's own file. A cancel
+    // stands until the run ends.
+    if (m_runJobs > 0 && m_printWindow) {
+        m_printWindow->SetPortOrFile(thirdLine);
+    } else {
         m_printWindow = s_openPrintWindow
                             ? s_openPrintWindow(JobName(document), m_device, thirdLine)
                             : nullptr;

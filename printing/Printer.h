@@ -35,6 +35,9 @@ public:
     virtual ~CPrintWindowSeam() = default;
     virtual void Show() = 0;
     virtual void Hide() = 0;
+    // The port or file line: a run of one job per sheet names the file of
+    // the sheet being written.
+    virtual void SetPortOrFile(const QString& /*line*/) {}
 
     // What the window's Cancel does: asks the printer that opened the window
     // (the sign's printer when none did) to stop.

@@ -830,6 +830,13 @@ void CRecordNavigator::PrintStoredDataSets()
             LoadStringId(IDS_PRINT_N_SIGNS).replace(QLatin1String("%d"), QString::number(count)),
             MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // Data sets whose barcodes cannot be made are named before anything
+    // prints; stopped there, the rows show the data set they showed.
+    if (!CRecordPrintDriver::ConfirmBarcodesCanBeMade(m_link,
+                                                      [this] { DeliverCurrentRecord(m_link); })) {
+        RecordChanged();
+        return;
+    }
     if (!m_link.MoveFirst())
         return;
     CPrinter& printer = ThePrinter();

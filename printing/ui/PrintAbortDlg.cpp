@@ -72,6 +72,12 @@ void CPrintAbortDlg::Hide()
     hide();
 }
 
+void CPrintAbortDlg::SetPortOrFile(const QString& line)
+{
+    if (auto* label = findChild<QLabel*>(IdName(IDC_PORT_OR_FILE)))
+        label->setText(line);
+}
+
 void CPrintAbortDlg::reject()
 {
     Cancel();

@@ -34,6 +34,7 @@ public:
 
     void Show() override;
     void Hide() override;
+    void SetPortOrFile(const QString& line) override;
 
     // Cancel, Escape and closing the window only ask the job to stop: the
     // window stays until the job ends.

@@ -23,6 +23,7 @@
 #include "NullView.h"
 #include "Paper.h"
 #include "PdfSupport.h"
+#include "PersonCancels.h"
 #include "PictureButton.h"
 #include "Preferences.h"
 #include "PrintBatchDlg.h"
@@ -36,6 +37,7 @@
 #include "ProgramIcon.h"
 #include "Printer.h"
 #include "ProfileSession.h"
+#include "ScopedEnv.h"
 #include "RecordNavigator.h"
 #include "SheetReuseWarningDlg.h"
 #include "SignApp.h"
@@ -70,6 +72,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -291,6 +294,19 @@ protected:
         dialog->findChild<QComboBox*>(QStringLiteral("id%1").arg(CPrintSignDlg::IDC_DESTINATION))
             ->setCurrentIndex(CPrintSignDlg::DEST_FILE);
         dialog->accept();
+    }
+
+    // File > Print Setup: the printer chosen, then OK.
+    static void ChooseInPrintSetup(CPrintFrame* frame, const QString& printer)
+    {
+        CAnswer<CPrintSetupDlg> setup([&printer](CPrintSetupDlg* dialog) {
+            auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+            printers->setCurrentIndex(printers->findText(printer));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDOK)),
+                              Qt::LeftButton);
+        });
+        frame->Action(ID_FILE_PRINT_SETUP)->trigger();
+        ASSERT_TRUE(setup.Answered());
     }
 
     static QString Field(CPrintFrame* frame, int id)
@@ -753,14 +769,7 @@ TEST_F(PrintFrontEndTest, ThePrinterChosenInPrintSetupPrintsSignsSavedOnAnother)
     ASSERT_EQ(ThePrinter().GetDeviceName(), "Tabrel PDF");
     ASSERT_NO_FATAL_FAILURE(SaveTypedSign(frame, QStringLiteral("labels.sgn")));
 
-    CAnswer<CPrintSetupDlg> setup([](CPrintSetupDlg* dialog) {
-        auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
-        printers->setCurrentIndex(printers->findText(QStringLiteral("Office")));
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDOK)),
-                          Qt::LeftButton);
-    });
-    frame->Action(ID_FILE_PRINT_SETUP)->trigger();
-    ASSERT_TRUE(setup.Answered());
+    ASSERT_NO_FATAL_FAILURE(ChooseInPrintSetup(frame, QStringLiteral("Office")));
 
     CBrowseView* view = frame->View();
     ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("labels.sgn"))));
@@ -779,6 +788,73 @@ TEST_F(PrintFrontEndTest, ThePrinterChosenInPrintSetupPrintsSignsSavedOnAnother)
     back->click();
     EXPECT_EQ(cups.Jobs(QStringLiteral("Office")).size(), 1);
     back->click();
+    Quit();
+}
+
+// With "End Print Job Each Page" every sheet of the station's run is a job
+// of its own. A person clicks the shown Cancel button of the Printing
+// window as sheets go, on Print All of the records and on the print bar's
+// Print of many copies: one window stays up for the whole run, the rest of
+// the run never reaches the spooler, its sheet files go at once, and the
+// print bar says what was printed and that nothing waits.
+TEST_F(PrintFrontEndTest, APersonCancelsARunOfOneJobPerSheetAtTheStation)
+{
+    CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
+    const QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const CScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveLinkedSign(frame));
+    App().general.endJobWithPage = 1;
+    ASSERT_NO_FATAL_FAILURE(ChooseInPrintSetup(frame, QStringLiteral("Office")));
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("shelf.sgn"))));
+    ASSERT_EQ(ThePrinter().GetDeviceName(), "Office");
+    // The count question and the label reaching into the printer's margin.
+    messages.SetDefaultAnswer(IDYES);
+
+    // 5 records of 240 copies and 1,100 copies of one: 50 and 46 sheets.
+    for (const bool printAll : {true, false}) {
+        SCOPED_TRACE(printAll ? "Print All" : "Print");
+        ASSERT_NO_FATAL_FAILURE(OpenStation(view));
+        CPrintBatchDlg* batch = view->BatchDialog();
+        ASSERT_NE(batch, nullptr);
+        BatchControl<QSpinBox>(batch, CPrintBatchDlg::IDC_COPIES)->setValue(printAll ? 240 : 1100);
+        const qsizetype before = cups.Jobs("Office").size();
+        int sheetsAtCancel = -1;
+        qsizetype sheetsSeen = -1;
+        {
+            // The person takes two more sheets to reach Cancel.
+            const CPersonCancels person(
+                CancelBy::Button, [&] { sheetsSeen = cups.Jobs("Office").size(); },
+                [&] { return cups.Jobs("Office").size() >= sheetsSeen + 2; },
+                [&] { sheetsAtCancel = int(cups.Jobs("Office").size() - before); }, 1);
+            if (printAll) {
+                auto* data = qobject_cast<CDataView*>(frame->DataView());
+                ASSERT_NE(data, nullptr);
+                auto* navigator = qobject_cast<CRecordNavigator*>(data->NavigatorBar());
+                ASSERT_NE(navigator, nullptr);
+                QTest::mouseClick(navigator->findChild<QAbstractButton*>(
+                                      QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
+                                  Qt::LeftButton);
+            } else {
+                QTest::mouseClick(BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT),
+                                  Qt::LeftButton);
+            }
+            ASSERT_TRUE(person.Cancelled());
+            EXPECT_TRUE(person.SameWindow()) << "the Printing window was built again";
+            EXPECT_TRUE(person.ButtonShown());
+        }
+        const qsizetype sent = cups.Jobs("Office").size() - before;
+        ASSERT_NO_FATAL_FAILURE(ExpectCancelledRun(batch, sheetsAtCancel, sent, temporary.path()));
+        // Return leaves at once: nothing is ejected.
+        BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN)->click();
+        EXPECT_TRUE(Settle([&] { return !view->IsStationOpen(); }));
+        EXPECT_EQ(cups.Jobs("Office").size() - before, sent);
+    }
+    App().general.endJobWithPage = 0;
     Quit();
 }
 

@@ -98,6 +98,11 @@ public:
         ++m_log.hides;
         m_log.visible = false;
     }
+    void SetPortOrFile(const QString& line) override
+    {
+        if (m_log.lines.size() > 2)
+            m_log.lines[2] = line;
+    }
 
 private:
     WindowLog& m_log;
@@ -553,7 +558,9 @@ TEST_F(PrintLoopTest, EndJobWithPageMakesEverySheetAFileOfItsOwn)
     ASSERT_TRUE(printer.PrintSign(m_document, 8, pdf, 0));
     EXPECT_TRUE(printer.IsSheetStarted());
     EXPECT_EQ(m_window.opened, 1);
-    EXPECT_EQ(m_window.lines.value(2).toStdString(), "to " + pdf.toStdString());
+    // It names the file of the sheet being written.
+    EXPECT_EQ(m_window.lines.value(2).toStdString(),
+              "to " + Output(QStringLiteral("sheets-3.pdf")).toStdString());
     ASSERT_TRUE(printer.EndJob());
     EXPECT_EQ(m_window.destroyed, 1);
 

@@ -5,6 +5,7 @@
 // Database menu's Data Store and Properties dialogs with their refusals.
 #include "RecordNavigator.h"
 #include "AppContext.h"
+#include "Barcode.h"
 #include "ConnectionPropertiesDlg.h"
 #include "DataCtrl.h"
 #include "DataSourceMap.h"
@@ -214,6 +215,16 @@ protected:
     {
         QSqlQuery q(TheDatabaseLink().Database());
         return q.exec("SELECT COUNT(*) FROM Products") && q.next() ? q.value(0).toInt() : -1;
+    }
+
+    // The print bar's Return ejects a waiting sheet, then leaves the station.
+    static void LeaveStation(CPrintCommands* commands)
+    {
+        auto* back = Control<QPushButton>(commands->BatchDialog(), CPrintBatchDlg::IDC_RETURN);
+        back->click();
+        if (commands->IsStationOpen())
+            back->click();
+        EXPECT_FALSE(commands->IsStationOpen());
     }
 
     CRecordNavigator* navigator = nullptr;
@@ -694,9 +705,56 @@ protected:
         return rows;
     }
 
+    // Opens the print station on the sign and its data store, printing to
+    // store.pdf.
+    void OpenStation()
+    {
+        frame->UpdateActionsNow();
+        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        commands = CPrintCommands::Of(frame);
+        ASSERT_TRUE(commands && commands->IsStationOpen());
+        CDataView* pane = commands->DataView();
+        ASSERT_NE(pane, nullptr);
+        navigator = qobject_cast<CRecordNavigator*>(pane->NavigatorBar());
+        ASSERT_NE(navigator, nullptr);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        panel = pane->Panel();
+        pdf = home.FilePath("store.pdf");
+        FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return pdf; };
+        Control<QComboBox>(commands->BatchDialog(), CPrintBatchDlg::IDC_DESTINATION)
+            ->setCurrentIndex(1);
+    }
+    // Types into the element's row of the station's data-entry pane.
+    void TypeRow(CElement* element, const QString& text)
+    {
+        const int row = panel->FindRow(element);
+        ASSERT_GE(row, 0);
+        QLineEdit* edit = panel->Row(row).edit;
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+    // Leaves the station and gives the text of what was printed.
+    QString LeaveStationAndReadPdf()
+    {
+        navigator = nullptr;
+        LeaveStation(commands);
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        EXPECT_TRUE(text.waitForFinished(30000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
     CText* product = nullptr;
     CText* desc = nullptr;
     QString sign;
+    CPrintCommands* commands = nullptr;
+    CDataCtrl* panel = nullptr;
+    QString pdf;
 };
 
 TEST_F(DataStoreTest, DialogSavesTheSignFirstAndProposesAStoreBesideIt)
@@ -1215,11 +1273,7 @@ TEST_F(RecordNavigatorTest, DataEntryPaneWalksSearchesAndPrintsAll)
     // with the pane.
     QPointer<CRecordNavigator> shown = navigator;
     navigator = nullptr;
-    auto* back = Control<QPushButton>(commands->BatchDialog(), CPrintBatchDlg::IDC_RETURN);
-    back->click();
-    if (commands->IsStationOpen())
-        back->click();
-    EXPECT_FALSE(commands->IsStationOpen());
+    LeaveStation(commands);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(shown.isNull());
     EXPECT_FALSE(TheDatabaseLink().IsRecordsetOpen());
@@ -1302,33 +1356,12 @@ TEST_F(DataStoreTest, PrintAllPrintsTheStoredDataSetsUpToARefusedOne)
     MakeSign();
     desc->m_mustEnterData = TRUE;
     MakeStore();
-    frame->UpdateActionsNow();
-    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
-    CPrintCommands* commands = CPrintCommands::Of(frame);
-    ASSERT_TRUE(commands && commands->IsStationOpen());
-    CDataView* pane = commands->DataView();
-    ASSERT_NE(pane, nullptr);
-    navigator = qobject_cast<CRecordNavigator*>(pane->NavigatorBar());
-    ASSERT_NE(navigator, nullptr);
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    CDataCtrl* panel = pane->Panel();
-    const auto typeRow = [panel](CText* element, const QString& text) {
-        const int row = panel->FindRow(element);
-        ASSERT_GE(row, 0);
-        QLineEdit* edit = panel->Row(row).edit;
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
-    };
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
     // Three data sets typed and saved; the second has no description.
     const char* sets[][2] = {{"P3", "Third"}, {"P1", "First"}, {"P2", ""}};
     for (const auto& set : sets) {
-        typeRow(product, set[0]);
-        typeRow(desc, set[1]);
+        TypeRow(product, set[0]);
+        TypeRow(desc, set[1]);
         Click(CRecordNavigator::IDC_SAVE);
     }
     ASSERT_EQ(StoreRows(), QStringList({"P3|Third", "P1|First", "P2|"}));
@@ -1340,10 +1373,6 @@ TEST_F(DataStoreTest, PrintAllPrintsTheStoredDataSetsUpToARefusedOne)
     EXPECT_EQ(desc->GetEnteredData(), "First");
     EXPECT_EQ(panel->Row(panel->FindRow(desc)).edit->text(), "First");
 
-    const QString pdf = home.FilePath("store.pdf");
-    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
-    Control<QComboBox>(commands->BatchDialog(), CPrintBatchDlg::IDC_DESTINATION)
-        ->setCurrentIndex(1);
     CMessageResponder responder;
     Click(CRecordNavigator::IDC_PRINT_ALL);
     QStringList texts;
@@ -1357,20 +1386,79 @@ TEST_F(DataStoreTest, PrintAllPrintsTheStoredDataSetsUpToARefusedOne)
     EXPECT_EQ(Number(), "2");
     EXPECT_EQ(ThePrinter().m_labelPosition, 1);
 
-    navigator = nullptr;
-    auto* back = Control<QPushButton>(commands->BatchDialog(), CPrintBatchDlg::IDC_RETURN);
-    back->click();
-    if (commands->IsStationOpen())
-        back->click();
-    ASSERT_FALSE(commands->IsStationOpen());
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = LeaveStationAndReadPdf();
     EXPECT_TRUE(printed.contains("P1")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("First"));
     for (const char* other : {"P2", "P3", "Third"})
         EXPECT_FALSE(printed.contains(other)) << other;
+}
+
+// Print All over a data store names the data sets whose barcodes cannot be
+// made before anything prints, with the data and the encoder's reason: No
+// prints nothing and leaves the rows on the data set they showed, Yes
+// prints every data set.
+TEST_F(DataStoreTest, PrintAllNamesTheDataSetsWhoseBarcodesCannotBeMadeFirst)
+{
+    ASSERT_TRUE(Start());
+    MakeSign();
+    auto* ean = dynamic_cast<CBarcode*>(TheElementList().CreateElement("CEan13"));
+    ASSERT_NE(ean, nullptr);
+    ean->m_name = QStringLiteral("Ean");
+    ean->m_prompt = QStringLiteral("Ean:");
+    ean->SetDataSource(SOURCE_KEYBOARD, QString());
+    ean->m_origin = CPoint(20, 500);
+    ean->SetDataText(QStringLiteral("4006381333931"), SOURCE_KEYBOARD, QString(), TRUE);
+    ean->RecalcPosition(nullptr);
+    MakeStore();
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
+    // The second data set's EAN-13 holds a letter.
+    const char* sets[][3] = {{"P1", "First", "4006381333931"},
+                             {"P2", "Second", "40000123A6482"},
+                             {"P3", "Third", "4006381333931"}};
+    for (const auto& set : sets) {
+        TypeRow(product, set[0]);
+        TypeRow(desc, set[1]);
+        TypeRow(ean, set[2]);
+        Click(CRecordNavigator::IDC_SAVE);
+    }
+    ASSERT_EQ(StoreRows(), QStringList({"P1|First", "P2|Second", "P3|Third"}));
+    ASSERT_EQ(Number(), "3");
+
+    for (const bool printAnyway : {false, true}) {
+        SCOPED_TRACE(printAnyway ? "printed anyway" : "stopped");
+        CMessageResponder responder;
+        responder.QueueAnswer(IDYES);
+        responder.QueueAnswer(printAnyway ? IDYES : IDNO);
+        Click(CRecordNavigator::IDC_PRINT_ALL);
+        ASSERT_EQ(responder.Count(), 2) << responder.LastText().toStdString();
+        EXPECT_EQ(responder.Messages()[0].text, "Print 3 signs ?");
+        const QString named = responder.LastText();
+        EXPECT_TRUE(named.startsWith("1 of the 3 records has a barcode that cannot be made"))
+            << named.toStdString();
+        EXPECT_TRUE(named.contains(
+            QStringLiteral("Record 2, \"40000123A6482\": EAN-13 takes digits only.")))
+            << named.toStdString();
+        EXPECT_FALSE(named.contains("Record 1")) << named.toStdString();
+        EXPECT_FALSE(named.contains("Record 3")) << named.toStdString();
+        EXPECT_TRUE(named.endsWith("Print anyway?"));
+        if (!printAnyway) {
+            // Nothing printed; the sign and the rows still show the third
+            // data set, as before Print All.
+            EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+            EXPECT_FALSE(ThePrinter().m_jobOpen);
+            EXPECT_FALSE(QFile::exists(pdf));
+            EXPECT_EQ(Number(), "3");
+            EXPECT_EQ(desc->GetEnteredData(), "Third");
+            EXPECT_EQ(panel->Row(panel->FindRow(desc)).edit->text(), "Third");
+            EXPECT_FALSE(ean->IsShowingInvalid());
+        } else {
+            EXPECT_EQ(ThePrinter().m_labelPosition, 3);
+        }
+    }
+
+    const QString printed = LeaveStationAndReadPdf();
+    for (const char* each : {"First", "Second", "Third"})
+        EXPECT_EQ(printed.count(QLatin1String(each)), 1) << each << ": " << printed.toStdString();
 }
 
 // A store whose entries are not unique asks on every Save after the first:

@@ -18,6 +18,7 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Paper.h"
+#include "PersonCancels.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintSetupDlg.h"
@@ -133,82 +134,6 @@ private:
     QTimer m_timer;
     bool m_cancelled = false;
 };
-
-// How a person stops a run in the Printing window.
-enum class CancelBy
-{
-    Button,   // a click on its Cancel button
-    CloseBox, // the window's close box
-    Escape,   // the Escape key
-};
-
-// A person watching a run: takes in the Printing window as it comes up
-// (seen is called then), and once the condition holds stops the run in
-// that window, the way
-// given, the Cancel button clicked as often as asked. The window looked at
-// must still be the one shown when the person acts on it.
-class CPersonCancels
-{
-public:
-    CPersonCancels(CancelBy way, std::function<void()> seen, std::function<bool()> condition,
-                   std::function<void()> done, int clicks)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [=, this] {
-            if (m_cancelled)
-                return;
-            QWidget* shown = nullptr;
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (window->inherits("CPrintAbortDlg") && window->isVisible())
-                    shown = window;
-            }
-            if (!m_looked && shown) {
-                m_seen = shown;
-                m_looked = true;
-                seen();
-            }
-            if (!condition() || !shown)
-                return;
-            m_cancelled = true;
-            m_sameWindow = m_seen && m_seen == shown;
-            if (done)
-                done();
-            switch (way) {
-            case CancelBy::Button: {
-                auto* cancel = shown->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDCANCEL));
-                m_buttonShown = cancel && cancel->isVisible() && cancel->isEnabled();
-                for (int i = 0; cancel && i < clicks; ++i)
-                    QTest::mouseClick(cancel, Qt::LeftButton);
-                break;
-            }
-            case CancelBy::CloseBox:
-                shown->close();
-                break;
-            case CancelBy::Escape:
-                QTest::keyClick(shown, Qt::Key_Escape);
-                break;
-            }
-        });
-        m_timer.start(0);
-    }
-    bool Cancelled() const { return m_cancelled; }
-    // Whether the window acted on was the one that came up first.
-    bool SameWindow() const { return m_sameWindow; }
-    bool ButtonShown() const { return m_buttonShown; }
-
-private:
-    QTimer m_timer;
-    QPointer<QWidget> m_seen;
-    bool m_looked = false;
-    bool m_cancelled = false;
-    bool m_sameWindow = false;
-    bool m_buttonShown = true;
-};
-
-// The sheet files of print jobs still in a temporary folder.
-QStringList SheetFiles(const QString& folder)
-{
-    return QDir(folder).entryList({QStringLiteral("tabrel-sheet-*.pdf")}, QDir::Files);
-}
 
 class SpoolerPrintTest : public CDesignerFlow, public ::testing::Test
 {
@@ -694,21 +619,9 @@ TEST_F(SpoolerPrintTest, APersonCancelsARunOfOneJobPerSheet)
             EXPECT_TRUE(person.SameWindow()) << "the Printing window was built again";
             EXPECT_TRUE(person.ButtonShown());
         }
-        ASSERT_GE(sheetsAtCancel, 2);
-        // The sheet being drawn when Cancel came is the most that follows.
         const qsizetype sent = cups.Jobs("Office").size() - before;
-        EXPECT_LE(sent, sheetsAtCancel + 1);
-        EXPECT_FALSE(ThePrinter().m_jobOpen);
-        EXPECT_TRUE(SheetFiles(temporary.path()).isEmpty())
-            << SheetFiles(temporary.path()).join(' ').toStdString();
-        auto* waiting = run.batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
-        ASSERT_NE(waiting, nullptr);
-        EXPECT_TRUE(waiting->isVisible());
-        EXPECT_EQ(waiting->text(),
-                  QStringLiteral("Printing was cancelled. Sheets printed: %1. Nothing waits to "
-                                 "be printed.")
-                      .arg(sent));
-        EXPECT_FALSE(run.batch->IsBlinking());
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectCancelledRun(run.batch, sheetsAtCancel, sent, temporary.path()));
         if (!c.printAll) {
             // The next Print is a run of its own: one whose sign is refused
             // says why, and not that printing was cancelled.
@@ -720,6 +633,7 @@ TEST_F(SpoolerPrintTest, APersonCancelsARunOfOneJobPerSheet)
             QTest::mouseClick(BatchControl<QPushButton>(run.batch, CPrintBatchDlg::IDC_PRINT),
                               Qt::LeftButton);
             EXPECT_EQ(messages.Count(), 1);
+            auto* waiting = run.batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
             EXPECT_FALSE(waiting->isVisible()) << waiting->text().toStdString();
             code->m_lengthConstraint = 0;
         }
@@ -731,6 +645,57 @@ TEST_F(SpoolerPrintTest, APersonCancelsARunOfOneJobPerSheet)
         EXPECT_EQ(cups.Jobs("Office").size() - before, sent);
         App().general.endJobWithPage = 0;
     }
+}
+
+// With "End Print Job Each Page" a run to a file writes every sheet to a
+// file of its own (labels.pdf, labels-2.pdf, ...): the run's one Printing
+// window names the file of the sheet being written, whole, as the sheets go.
+TEST_F(SpoolerPrintTest, ThePrintingWindowOfARunOfOneJobPerSheetNamesEachSheetsFile)
+{
+    CRun run;
+    run.frame = StartOnLinkedLabels(2400);
+    ASSERT_NE(run.frame, nullptr) << messages.LastText().toStdString();
+    App().general.endJobWithPage = 1;
+    const QString pdf = home.FilePath("labels.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    // What the window says each time the window queue runs while a sheet's
+    // job is open, beside the file that job writes.
+    QStringList shown;
+    QStringList written;
+    bool whole = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const CPrinter& printer = ThePrinter();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->inherits("CPrintAbortDlg") || !window->isVisible() || !printer.m_jobOpen)
+                continue;
+            const QString file = "to " + printer.GetJobOutputFile();
+            auto* line = window->findChild<QLabel*>(QStringLiteral("id1160"));
+            if (!line || (!written.isEmpty() && written.back() == file))
+                continue;
+            written << file;
+            shown << line->text();
+            whole = whole && line->width() >= line->sizeHint().width();
+        }
+    });
+    watch.start(0);
+    {
+        // Three sheets' files are enough to watch.
+        const CPersonCancels person(
+            CancelBy::Button, [] {}, [&] { return written.size() >= 3; }, {}, 1);
+        ASSERT_NO_FATAL_FAILURE(PrintAllOn(QStringLiteral("Tabrel PDF"), run));
+        ASSERT_TRUE(person.Cancelled());
+    }
+    watch.stop();
+    ASSERT_GE(written.size(), 3);
+    EXPECT_EQ(shown.join('\n').toStdString(), written.join('\n').toStdString());
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(shown.back().endsWith(".pdf") && !shown.back().endsWith("/labels.pdf"))
+        << shown.back().toStdString();
+    auto* back = BatchControl<QPushButton>(run.batch, CPrintBatchDlg::IDC_RETURN);
+    back->click();
+    EXPECT_FALSE(run.commands->IsStationOpen());
+    App().general.endJobWithPage = 0;
 }
 
 // Records whose EAN-13 cannot be made from their data: before anything
