@@ -21,6 +21,20 @@ CFolderTreeFocus::CFolderTreeFocus(QTreeView* tree, QFileSystemModel* model)
 bool CFolderTreeFocus::Show(const QString& folder)
 {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // The tree leaves hidden folders out; one the user went to, or one on
+    // the way to it, brings them in, else the folder has no row to show.
+    if (!(m_model->filter() & QDir::Hidden)) {
+        for (QFileInfo up(path); !up.isRoot(); up.setFile(up.absolutePath())) {
+            if (up.isHidden()) {
+                // The model filters its folders read so far again only in
+                // its next sort, which it puts off; the folder's row is
+                // wanted now. The trees keep the model's own order.
+                m_model->setFilter(m_model->filter() | QDir::Hidden);
+                m_model->sort(0, Qt::AscendingOrder);
+                break;
+            }
+        }
+    }
     if (!m_model->index(path).isValid())
         return false;
     m_folder = path;

@@ -20,7 +20,8 @@ public:
     CFolderTreeFocus(QTreeView* tree, QFileSystemModel* model);
 
     // Makes the folder the tree's current item and shows it; false when the
-    // model has no such folder.
+    // model has no such folder. A hidden folder makes the tree show hidden
+    // folders from then on.
     bool Show(const QString& folder);
 
 private:

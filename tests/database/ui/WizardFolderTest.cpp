@@ -170,7 +170,8 @@ TEST_F(WizardFolderTest, ListShowsTheFilesOfTheTypeAndOpensABareName)
 
 // The folder tree follows the folder the list shows, also among many
 // folders and while the tree is still reading them: where the page opens,
-// where a typed pattern leads, into a folder and up again.
+// where a typed pattern leads (also into a hidden folder), into a folder and
+// up again.
 TEST_F(WizardFolderTest, TreeFollowsTheListedFolder)
 {
     QDir root(dir.path());
@@ -181,6 +182,9 @@ TEST_F(WizardFolderTest, TreeFollowsTheListedFolder)
     ASSERT_TRUE(QFile::copy(dir.filePath("prices.csv"),
                             dir.filePath("zone/shelf/Winter stock of the bakery counter.csv")));
     const QString shelf = dir.filePath("zone/shelf");
+    const QString till = dir.filePath(".till/export");
+    ASSERT_TRUE(root.mkpath(till));
+    ASSERT_TRUE(QFile::copy(dir.filePath("prices.csv"), till + "/till.csv"));
 
     link.m_typeId = kDatabaseTypeText;
     link.m_dataSource = dir.filePath("zone/shelf/stock.csv");
@@ -203,6 +207,17 @@ TEST_F(WizardFolderTest, TreeFollowsTheListedFolder)
     ASSERT_NE(inner, nullptr);
     emit list->itemDoubleClicked(inner, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return TreeShows(shelf); }, 5000));
+
+    // The till's export folder is hidden: the tree shows it all the same,
+    // also once the tree has read the folder that holds it (its 80 aisles,
+    // "zone" and "sub").
+    auto* tree = Find<QTreeView>("id1085");
+    const auto* folders = static_cast<const QFileSystemModel*>(tree->model());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return folders->rowCount(folders->index(dir.path())) == 82; }, 5000));
+    Type(till + "/*.csv");
+    EXPECT_EQ(Listed(), QStringList({"till.csv"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TreeShows(till); }, 5000));
     EXPECT_EQ(messages.Count(), 0);
 
     // Details shows each column whole: names, sizes, types and times.
