@@ -819,7 +819,6 @@ TEST_F(DataEntryPaneTest, ThePaneOpensWithoutAFlashOfAScrollBar)
 
 } // namespace
 
-
 namespace {
 
 // A German shop's prices in a format that draws no separator, the cents
@@ -877,8 +876,8 @@ TEST_F(DataEntryPaneTest, PricesShowAndTakeTheUsersDecimalSeparator)
     Type(Control<QLineEdit>(panel, 2002), "3,5");
     // The standard format was made as the program started, in its own
     // separator.
-    const QString standard = ThePriceFormatList().GetStandardFormat()->GetPartText(
-        CPriceFormat::PART_DECIMAL_SEPARATOR);
+    const QString standard =
+        ThePriceFormatList().GetStandardFormat()->GetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR);
     EXPECT_EQ(plain->GetText(), "3" + standard + "50");
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 
