@@ -53,6 +53,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -822,26 +824,45 @@ TEST_F(DataEntryPaneTest, ThePaneOpensWithoutAFlashOfAScrollBar)
 namespace {
 
 // A German shop's prices in a format that draws no separator, the cents
-// raised after the euros: the row of a price from the till's file shows it
-// with the user's decimal comma, as every other number shown, and a price
-// typed with a comma is taken as euros and cents, in that format and in
-// the standard one alike.
-TEST_F(DataEntryPaneTest, PricesShowAndTakeTheUsersDecimalSeparator)
+// raised after the euros: the row of a price from the till's file (decimal
+// commas) or from a database's real number shows it with the user's decimal
+// comma, as every other number shown, and a price typed with a comma is
+// taken as euros and cents, in that format and in the standard one alike.
+class PriceSeparatorTest : public DataEntryPaneTest, public ::testing::WithParamInterface<bool>
 {
-    const QString data = home.FilePath("kasse.csv");
-    QFile file(data);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Artikel;Preis\r\nApfel;11,05\r\n");
-    file.close();
+};
+
+TEST_P(PriceSeparatorTest, PricesShowAndTakeTheUsersDecimalSeparator)
+{
+    const bool database = GetParam();
+    const QString data = home.FilePath(database ? "kasse.db" : "kasse.csv");
+    if (database) {
+        const QString name = QStringLiteral("price-separator-fixture");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(data);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("CREATE TABLE Kasse (Artikel TEXT, Preis REAL)"));
+            ASSERT_TRUE(q.exec("INSERT INTO Kasse VALUES ('Apfel', 11.05)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    } else {
+        QFile file(data);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Artikel;Preis\r\nApfel;11,05\r\n");
+    }
     ASSERT_TRUE(Start());
     const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     CDatabaseLink& link = TheDatabaseLink();
-    link.SetDatabaseType(kDatabaseTypeText);
+    link.SetDatabaseType(database ? kDatabaseTypeAccess : kDatabaseTypeText);
     link.m_textDelimiter = ';';
     link.m_textHeader = TRUE;
     ASSERT_TRUE(link.Connect(data, TRUE)) << messages.LastText().toStdString();
     link.m_linkKind = 0;
-    ASSERT_TRUE(link.OpenTable("kasse#csv")) << messages.LastText().toStdString();
+    ASSERT_TRUE(link.OpenTable(database ? "Kasse" : "kasse#csv"))
+        << messages.LastText().toStdString();
 
     CPriceFormat cents = *ThePriceFormatList().GetStandardFormat();
     cents.m_name = "Cent";
@@ -893,5 +914,9 @@ TEST_F(DataEntryPaneTest, PricesShowAndTakeTheUsersDecimalSeparator)
     const QString euro = QString::fromUtf8("\u20AC");
     EXPECT_EQ(lines.mid(0, 2), (QStringList{"1105" + euro, "999" + euro}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, PriceSeparatorTest, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("Database") : std::string("TextFile");
+});
 
 } // namespace
