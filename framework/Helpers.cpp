@@ -56,24 +56,31 @@ QString CurrencyPlacement(const QLocale& locale)
     return QString::number(0);
 }
 
-// A monetary item of the C library's locale: the user's, taken from the
-// environment the first time. The numeric items of the locale can differ
-// from the monetary ones (a decimal comma with a monetary point, or the
-// reverse), so prices never read them.
-QString MonetaryItem(int item)
+// A monetary item of the user's locale. The C library's monetary items are
+// taken when its locale is the user's: the numeric items of a locale can
+// differ from the monetary ones (a decimal comma with a monetary point, or
+// the reverse), so prices never read them. Where the C library has no such
+// locale (none installed but C and POSIX, or another one chosen for the
+// program) the separators of the user's locale stand in, so that a price
+// shows and reads the separator every other number shown has.
+QString MonetaryItem(int item, const QLocale& locale)
 {
     static const bool monetarySet = std::setlocale(LC_MONETARY, "") != nullptr;
     Q_UNUSED(monetarySet);
+    const char* name = std::setlocale(LC_MONETARY, nullptr);
     const std::lconv* conv = std::localeconv();
-    const char* text = nullptr;
-    if (conv)
-        text = item == LOCALE_SMONDECIMALSEP ? conv->mon_decimal_point : conv->mon_thousands_sep;
-    QString value = text ? QString::fromLocal8Bit(text) : QString();
-    // The C and POSIX locales give no monetary decimal point at all; a price
-    // still needs one to tell the units from the hundredths.
-    if (item == LOCALE_SMONDECIMALSEP && value.isEmpty())
-        value = QStringLiteral(".");
-    return value;
+    const bool decimal = item == LOCALE_SMONDECIMALSEP;
+    if (name && conv && QLocale(QString::fromLatin1(name)).name() == locale.name()) {
+        const char* text = decimal ? conv->mon_decimal_point : conv->mon_thousands_sep;
+        QString value = text ? QString::fromLocal8Bit(text) : QString();
+        if (!value.isEmpty() || !decimal)
+            return value;
+    }
+    // The C locale has no monetary decimal point at all; a price still needs
+    // one to tell the units from the hundredths.
+    if (locale.language() == QLocale::C)
+        return decimal ? QStringLiteral(".") : QString();
+    return decimal ? locale.decimalPoint() : locale.groupSeparator();
 }
 
 } // namespace
@@ -140,7 +147,9 @@ QString NormalizeLineBreaks(const QString& text)
 
 QString GetLocaleString(int item)
 {
-    const QLocale locale = QLocale::system();
+    // The user's locale: the system's, which the programs make the default
+    // at start-up.
+    const QLocale locale;
     switch (item) {
     case LOCALE_SDECIMAL:
         return locale.decimalPoint();
@@ -148,7 +157,7 @@ QString GetLocaleString(int item)
         return locale.groupSeparator();
     case LOCALE_SMONDECIMALSEP:
     case LOCALE_SMONTHOUSANDSEP:
-        return MonetaryItem(item);
+        return MonetaryItem(item, locale);
     case LOCALE_SCURRENCY:
         return locale.currencySymbol();
     case LOCALE_ICURRENCY:

@@ -261,6 +261,11 @@ QString CElement::GetEnteredData() const
     return text.mid(m_prefix.size(), text.size() - strip);
 }
 
+QString CElement::GetStoredData() const
+{
+    return GetEnteredData();
+}
+
 // --- rectangles and handles --------------------------------------------------
 
 void CElement::UpdateRects(CView* view)

@@ -153,6 +153,9 @@ public:
     virtual QString GetText() const;
     virtual QString GetSampleData() const;
     virtual QString GetEnteredData() const;
+    // The entered data as a file keeps it: the same text, but a number in
+    // the form that reads back in every locale.
+    virtual QString GetStoredData() const;
     virtual void SetSampleData(CView* view, const QString& text);
     virtual BOOL IsEmpty() const;
     virtual BOOL IsSpellCheckForced() const;

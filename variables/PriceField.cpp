@@ -234,6 +234,16 @@ void CPriceField::SplitPrice(const QString& text, const QString& separator, QStr
         if (!system.isEmpty())
             split = text.indexOf(system);
     }
+    if (split < 0) {
+        // A price as files keep it: a point before the last one or two
+        // digits, not a thousands point.
+        const qsizetype point = text.lastIndexOf(u'.');
+        const qsizetype after = text.size() - point - 1;
+        const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        if (point >= 0 && (after == 1 || after == 2) && digit(text[point + 1]) &&
+            digit(text.back()))
+            split = point;
+    }
     if (split < 0)
         split = text.size();
     for (qsizetype i = 0; i < split && units.size() < kMaxUnitsDigits; ++i) {
@@ -726,11 +736,16 @@ int CPriceField::GetProgressWeight() const
 
 QString CPriceField::GetText() const
 {
+    return PriceText(DecimalSeparator());
+}
+
+QString CPriceField::PriceText(const QString& separator) const
+{
     QString units = DigitsOf(m_parts[P::PART_PRIMARY_AMOUNT].GetText());
     if (units.isEmpty())
         units = QStringLiteral("0");
     const QString hundredths = m_parts[P::PART_SECONDARY_AMOUNT].GetText();
-    QString text = units + DecimalSeparator();
+    QString text = units + separator;
     if (hundredths.isEmpty())
         text += QStringLiteral("00");
     else if (hundredths.size() == 1)
@@ -757,6 +772,12 @@ QString CPriceField::GetSampleData() const
 QString CPriceField::GetEnteredData() const
 {
     return GetText();
+}
+
+QString CPriceField::GetStoredData() const
+{
+    // With a point, which SplitPrice takes whatever the user's separator.
+    return PriceText(QStringLiteral("."));
 }
 
 BOOL CPriceField::IsEmpty() const

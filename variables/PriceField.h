@@ -71,6 +71,7 @@ public:
     // The price as shown: a price never carries the data rules' prefix and
     // suffix, so nothing is cut off it.
     QString GetEnteredData() const override;
+    QString GetStoredData() const override;
     void SetSampleData(CView* view, const QString& text) override;
     BOOL IsEmpty() const override;
     void WriteXml(CTextExportFile& file) override;
@@ -84,7 +85,8 @@ public:
 
     // --- price operations --------------------------------------------------------
     // Splits a price text at the first decimal separator: the separator
-    // given, or where it is empty or absent the system's monetary one, or
+    // given, or where it is empty or absent the system's monetary one, or a
+    // point before the last one or two digits (as files keep a price), or
     // the end of the text. The digits before it make the units (other
     // characters are dropped); after it, digits fill the hundredths up to
     // two, and a single digit gets a "0" after it (12.5 gives 12 and 50).
@@ -171,6 +173,8 @@ private:
     void PlaceStrokes();
     // The separator the price is split and written with.
     QString DecimalSeparator() const;
+    // The units, the separator given and the hundredths, as GetText shows.
+    QString PriceText(const QString& separator) const;
     void DrawBackground(CDC* dc) const;
 };
 

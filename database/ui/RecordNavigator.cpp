@@ -112,7 +112,7 @@ std::vector<CStoreValue> TypedDataSet()
     std::vector<CStoreValue> values;
     for (CElement* element : TheElementList())
         if (element->m_dataSource == SOURCE_KEYBOARD)
-            values.push_back({element, element->m_name, element->GetEnteredData()});
+            values.push_back({element, element->m_name, element->GetStoredData()});
     for (CVariable* variable : TheVariableList()) {
         if (!IsStoreVariable(variable))
             continue;

@@ -1,4 +1,5 @@
 #include "Helpers.h"
+#include "ScopedEnv.h"
 #include "Seams.h"
 
 #include <QLocale>
@@ -208,9 +209,9 @@ TEST(ViewCoordinatesTest, NullViewLeavesValues)
     EXPECT_EQ(WindowLPtoDPRect(nullptr, {10, 20}, {15, 30}), CRect(10, 20, 15, 30));
 }
 
-TEST(LocaleStringTest, ItemsOfTheSystemLocale)
+TEST(LocaleStringTest, ItemsOfTheUsersLocale)
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     EXPECT_EQ(GetLocaleString(LOCALE_SDECIMAL), locale.decimalPoint());
     EXPECT_FALSE(GetLocaleString(LOCALE_SMONDECIMALSEP).isEmpty());
     EXPECT_EQ(GetLocaleString(LOCALE_SCURRENCY), locale.currencySymbol());
@@ -230,24 +231,37 @@ TEST(LocaleStringTest, MonetarySeparatorsComeFromTheMonetaryLocale)
     const std::string saved = std::setlocale(LC_MONETARY, nullptr);
     struct Case
     {
-        const char* locale;
+        const char* monetary; // the C library's
+        QLocale user;
         const char* decimal;
         const char* thousands;
     };
     // The C and POSIX locales have no monetary decimal point; "." stands in.
-    const Case cases[] = {{"C", ".", ""}, {"POSIX", ".", ""}};
+    // A user's locale that the C library does not have gives its own
+    // separators.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const Case cases[] = {{"C", QLocale::c(), ".", ""},
+                          {"POSIX", QLocale::c(), ".", ""},
+                          {"C", german, ",", "."},
+                          {"POSIX", german, ",", "."}};
     for (const Case& c : cases) {
-        ASSERT_NE(std::setlocale(LC_MONETARY, c.locale), nullptr) << c.locale;
-        EXPECT_EQ(GetLocaleString(LOCALE_SMONDECIMALSEP), c.decimal) << c.locale;
-        EXPECT_EQ(GetLocaleString(LOCALE_SMONTHOUSANDSEP), c.thousands) << c.locale;
+        SCOPED_TRACE(std::string(c.monetary) + " " + c.user.name().toStdString());
+        const CScopedLocale user(c.user);
+        ASSERT_NE(std::setlocale(LC_MONETARY, c.monetary), nullptr);
+        EXPECT_EQ(GetLocaleString(LOCALE_SMONDECIMALSEP), c.decimal);
+        EXPECT_EQ(GetLocaleString(LOCALE_SMONTHOUSANDSEP), c.thousands);
+        EXPECT_EQ(GetLocaleString(LOCALE_SCURRENCY), c.user.currencySymbol());
     }
     std::setlocale(LC_MONETARY, saved.c_str());
-    // Whatever the user's locale is, the items are its monetary ones.
-    const std::lconv* conv = std::localeconv();
-    const QString decimal = QString::fromLocal8Bit(conv->mon_decimal_point);
-    EXPECT_EQ(GetLocaleString(LOCALE_SMONDECIMALSEP), decimal.isEmpty() ? "." : decimal);
-    EXPECT_EQ(GetLocaleString(LOCALE_SMONTHOUSANDSEP),
-              QString::fromLocal8Bit(conv->mon_thousands_sep));
+    // Where the C library has the user's locale, the items are its monetary
+    // ones.
+    if (QLocale(QString::fromLatin1(saved.c_str())).name() == QLocale().name()) {
+        const std::lconv* conv = std::localeconv();
+        const QString decimal = QString::fromLocal8Bit(conv->mon_decimal_point);
+        EXPECT_EQ(GetLocaleString(LOCALE_SMONDECIMALSEP), decimal.isEmpty() ? "." : decimal);
+        EXPECT_EQ(GetLocaleString(LOCALE_SMONTHOUSANDSEP),
+                  QString::fromLocal8Bit(conv->mon_thousands_sep));
+    }
 }
 
 } // namespace

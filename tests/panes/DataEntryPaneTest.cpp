@@ -24,9 +24,12 @@
 #include "Paper.h"
 #include "PdfSupport.h"
 #include "PriceCalculation.h"
+#include "PriceField.h"
+#include "PriceFormatList.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "Printer.h"
+#include "ScopedEnv.h"
 #include "SignApp.h"
 #include "SignData.h"
 #include "Symbol.h"
@@ -50,6 +53,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -813,5 +818,105 @@ TEST_F(DataEntryPaneTest, ThePaneOpensWithoutAFlashOfAScrollBar)
     EXPECT_EQ(watch.painted, 0);
     Leave();
 }
+
+} // namespace
+
+namespace {
+
+// A German shop's prices in a format that draws no separator, the cents
+// raised after the euros: the row of a price from the till's file (decimal
+// commas) or from a database's real number shows it with the user's decimal
+// comma, as every other number shown, and a price typed with a comma is
+// taken as euros and cents, in that format and in the standard one alike.
+class PriceSeparatorTest : public DataEntryPaneTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(PriceSeparatorTest, PricesShowAndTakeTheUsersDecimalSeparator)
+{
+    const bool database = GetParam();
+    const QString data = home.FilePath(database ? "kasse.db" : "kasse.csv");
+    if (database) {
+        const QString name = QStringLiteral("price-separator-fixture");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(data);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("CREATE TABLE Kasse (Artikel TEXT, Preis REAL)"));
+            ASSERT_TRUE(q.exec("INSERT INTO Kasse VALUES ('Apfel', 11.05)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    } else {
+        QFile file(data);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Artikel;Preis\r\nApfel;11,05\r\n");
+    }
+    ASSERT_TRUE(Start());
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(database ? kDatabaseTypeAccess : kDatabaseTypeText);
+    link.m_textDelimiter = ';';
+    link.m_textHeader = TRUE;
+    ASSERT_TRUE(link.Connect(data, TRUE)) << messages.LastText().toStdString();
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable(database ? "Kasse" : "kasse#csv"))
+        << messages.LastText().toStdString();
+
+    CPriceFormat cents = *ThePriceFormatList().GetStandardFormat();
+    cents.m_name = "Cent";
+    cents.SetPartText(CPriceFormat::PART_PRIMARY_SYMBOL, QString::fromUtf8("\u20AC"));
+    cents.SetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR, QString());
+    cents.m_symbolAfterAmount = TRUE;
+    CPriceFormat* format = ThePriceFormatList().AddFormat(cents);
+    ASSERT_NE(format, nullptr);
+    const auto place = [format](const QString& name, int index, int kind, bool inCents) {
+        auto* price = static_cast<CPriceField*>(TheElementList().CreateElement("CPriceField"));
+        price->BeginCreate(nullptr, 20, 20 + 150 * index);
+        price->m_name = name;
+        price->m_prompt = name;
+        price->m_dataEntryIndex = index;
+        if (inCents)
+            price->SetFormat(nullptr, format);
+        price->SetDataSource(kind, kind == SOURCE_DATABASE ? QStringLiteral("Preis") : QString());
+        return price;
+    };
+    CPriceField* till = place("Kasse", 0, SOURCE_DATABASE, true);
+    CPriceField* offer = place("Angebot", 1, SOURCE_KEYBOARD, true);
+    CPriceField* plain = place("Normal", 2, SOURCE_KEYBOARD, false);
+
+    CDataView* view = OpenStation();
+    ASSERT_NE(view, nullptr);
+    CDataCtrl* panel = view->Panel();
+    ASSERT_EQ(panel->RowCount(), 3);
+    EXPECT_EQ(Control<QLineEdit>(panel, 2000)->text(), "11,05");
+    EXPECT_EQ(till->GetText(), "11,05");
+    Type(Control<QLineEdit>(panel, 2001), "9,99");
+    EXPECT_EQ(offer->GetText(), "9,99");
+    Type(Control<QLineEdit>(panel, 2002), "3,5");
+    // The standard format was made as the program started, in its own
+    // separator.
+    const QString standard =
+        ThePriceFormatList().GetStandardFormat()->GetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR);
+    EXPECT_EQ(plain->GetText(), "3" + standard + "50");
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+    // Printed: euros and cents raised after them, never a thousand and more.
+    PrintToFile();
+    PressPrint();
+    Leave();
+    QStringList lines;
+    for (const QString& line : PdfText(pdf).split(u'\n', Qt::SkipEmptyParts)) {
+        if (const QString text = line.simplified().remove(u' '); !text.isEmpty())
+            lines << text;
+    }
+    const QString euro = QString::fromUtf8("\u20AC");
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{"1105" + euro, "999" + euro}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PriceSeparatorTest, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("Database") : std::string("TextFile");
+});
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "PriceFormatList.h"
 #include "PriceSample.h"
 #include "Printer.h"
+#include "ScopedEnv.h"
 #include "SignData.h"
 #include "TestSupport.h"
 #include "TextExport.h"
@@ -85,6 +86,7 @@ protected:
 TEST_F(PriceFieldTest, SplitPriceTakesUnitsAndTwoHundredthsDigits)
 {
     // The system's monetary point: "." in the C locale.
+    const CScopedLocale user(QLocale::c());
     const std::string savedLocale = std::setlocale(LC_MONETARY, nullptr);
     std::setlocale(LC_MONETARY, "C");
     struct Case
@@ -122,6 +124,36 @@ TEST_F(PriceFieldTest, SplitPriceTakesUnitsAndTwoHundredthsDigits)
     CPriceField::SplitPrice(QString(100000, u'9') + ".5", ".", units, hundredths);
     EXPECT_EQ(units.size(), CPriceField::kMaxUnitsDigits);
     EXPECT_EQ(hundredths, "50");
+    std::setlocale(LC_MONETARY, savedLocale.c_str());
+}
+
+// A German user's comma splits a price where the format has no separator of
+// its own or another; a point before the last one or two digits, as files
+// keep a price, does too, and a thousands point does not.
+TEST_F(PriceFieldTest, SplitPriceTakesTheUsersSeparatorAndTheStoredPoint)
+{
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const std::string savedLocale = std::setlocale(LC_MONETARY, nullptr);
+    std::setlocale(LC_MONETARY, "C");
+    struct Case
+    {
+        const char* text;
+        const char* separator;
+        const char* units;
+        const char* hundredths;
+    };
+    const Case cases[] = {
+        {"11,05", "", "11", "05"},      {"11,05", ".", "11", "05"},    {"11.05", "", "11", "05"},
+        {"11.05", ",", "11", "05"},     {"3.5", "", "3", "50"},        {"1.234", "", "1234", ""},
+        {"1.234,50", "", "1234", "50"}, {"12.34 EUR", "", "1234", ""}, {"7", "", "7", ""},
+    };
+    for (const Case& c : cases) {
+        QString units;
+        QString hundredths;
+        CPriceField::SplitPrice(c.text, c.separator, units, hundredths);
+        EXPECT_EQ(units, c.units) << c.text << " / " << c.separator;
+        EXPECT_EQ(hundredths, c.hundredths) << c.text << " / " << c.separator;
+    }
     std::setlocale(LC_MONETARY, savedLocale.c_str());
 }
 

@@ -25,10 +25,13 @@
 #include "Paper.h"
 #include "PdfSupport.h"
 #include "PictureButton.h"
+#include "PriceField.h"
+#include "PriceFormatList.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintStation.h"
 #include "Printer.h"
+#include "ScopedEnv.h"
 #include "ServerLink.h"
 #include "SignApp.h"
 #include "SignData.h"
@@ -1459,6 +1462,85 @@ TEST_F(DataStoreTest, PrintAllNamesTheDataSetsWhoseBarcodesCannotBeMadeFirst)
     const QString printed = LeaveStationAndReadPdf();
     for (const char* each : {"First", "Second", "Third"})
         EXPECT_EQ(printed.count(QLatin1String(each)), 1) << each << ": " << printed.toStdString();
+}
+
+// A price typed with a German decimal comma, in a format that draws no
+// separator, goes into the store with a point: the store reads back as the
+// same price under the user's locale and under any other.
+TEST_F(DataStoreTest, APriceIsStoredInTheFormEveryLocaleReads)
+{
+    ASSERT_TRUE(Start());
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    MakeSign();
+    CPriceFormat cents = *ThePriceFormatList().GetStandardFormat();
+    cents.m_name = "Cent";
+    cents.SetPartText(CPriceFormat::PART_PRIMARY_SYMBOL, QString::fromUtf8("\u20AC"));
+    cents.SetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR, QString());
+    cents.m_symbolAfterAmount = TRUE;
+    CPriceFormat* format = ThePriceFormatList().AddFormat(cents);
+    ASSERT_NE(format, nullptr);
+    auto* price = static_cast<CPriceField*>(TheElementList().CreateElement("CPriceField"));
+    price->BeginCreate(nullptr, 20, 500);
+    price->m_name = "Preis";
+    price->m_prompt = "Preis:";
+    price->SetFormat(nullptr, format);
+    price->SetDataSource(SOURCE_KEYBOARD, QString());
+    MakeStore();
+
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+    CPrintCommands* commands = CPrintCommands::Of(frame);
+    ASSERT_TRUE(commands && commands->IsStationOpen());
+    CDataView* pane = commands->DataView();
+    navigator = qobject_cast<CRecordNavigator*>(pane->NavigatorBar());
+    ASSERT_NE(navigator, nullptr);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    CDataCtrl* panel = pane->Panel();
+    const auto row = [panel](CElement* element) {
+        const int at = panel->FindRow(element);
+        return at >= 0 ? panel->Row(at).edit : nullptr;
+    };
+    const auto typeRow = [&row](CElement* element, const QString& text) {
+        QLineEdit* edit = row(element);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    CMessageResponder responder;
+    const char* sets[][2] = {{"P1", "11,05"}, {"P2", "0,99"}};
+    for (const auto& set : sets) {
+        typeRow(product, set[0]);
+        typeRow(price, set[1]);
+        Click(CRecordNavigator::IDC_SAVE);
+    }
+    EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+    QSqlQuery q(TheDatabaseLink().Database());
+    QStringList stored;
+    ASSERT_TRUE(q.exec("SELECT Preis FROM Shelf ORDER BY RecordId"));
+    while (q.next())
+        stored << q.value(0).toString();
+    EXPECT_EQ(stored, QStringList({"11.05", "0.99"}));
+
+    // Back from the store: in the user's form in the pane, and the same
+    // price where the locale writes a point.
+    Click(CRecordNavigator::IDC_FIRST);
+    EXPECT_EQ(price->GetText(), "11,05");
+    EXPECT_EQ(row(price)->text(), "11,05");
+    {
+        const CScopedLocale c(QLocale::c());
+        Click(CRecordNavigator::IDC_NEXT);
+        EXPECT_EQ(price->GetText(), "0.99");
+        Click(CRecordNavigator::IDC_FIRST);
+        EXPECT_EQ(price->GetText(), "11.05");
+    }
+    navigator = nullptr;
+    auto* back = Control<QPushButton>(commands->BatchDialog(), CPrintBatchDlg::IDC_RETURN);
+    back->click();
+    if (commands->IsStationOpen())
+        back->click();
+    EXPECT_FALSE(commands->IsStationOpen());
 }
 
 // A store whose entries are not unique asks on every Save after the first:
