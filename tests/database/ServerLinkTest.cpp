@@ -164,11 +164,9 @@ TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
 
 TEST(ServerLinkTest, PostgreSql)
 {
-    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
-        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
     CThrowawayServer server;
-    if (!server.Installed())
-        GTEST_SKIP() << "the PostgreSQL server is not installed";
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
     EnsureGuiApp();
     CTestHome home;
@@ -220,11 +218,9 @@ TEST(ServerLinkTest, PostgreSql)
 // it is back the records come again.
 TEST(ServerLinkTest, PostgreSqlRestartedUnderTheLink)
 {
-    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
-        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
     CThrowawayServer server;
-    if (!server.Installed())
-        GTEST_SKIP() << "the PostgreSQL server is not installed";
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
     EnsureGuiApp();
     CTestHome home;

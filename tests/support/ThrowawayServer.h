@@ -63,6 +63,16 @@ public:
     }
 
     bool Installed() const { return !m_bin.isEmpty(); }
+    // Why a test of this server cannot run here: Qt's PostgreSQL driver or
+    // the server itself is not installed; empty where it can.
+    QString Missing() const
+    {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            return QStringLiteral("Qt's PostgreSQL driver is not installed");
+        if (!Installed())
+            return QStringLiteral("the PostgreSQL server is not installed");
+        return {};
+    }
     bool Started() const { return m_started; }
     QString Error() const { return m_error; }
     QString Socket() const { return m_dir.path(); }

@@ -132,6 +132,19 @@ protected:
     void PrintEachRunAsTheServerHasIt(CThrowawayServer& server, const QString& connection,
                                       const QString& file);
 
+    // The designer started over a sign whose text shows "name", and the
+    // test's server with a table "products" of three rows.
+    void StartOverProducts(CThrowawayServer& server)
+    {
+        ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+        ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                                  "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut'), "
+                                  "('A3', 'Washer')"}),
+                  QString());
+        ASSERT_TRUE(Start());
+        Text("Name", SOURCE_DATABASE, "name", 100);
+    }
+
     // The links to the test's server a sign may hold: through Qt's
     // PostgreSQL driver, and through the PostgreSQL ODBC driver where it is
     // installed.
@@ -388,11 +401,9 @@ TEST_F(RecordNavigatorTest, ChoosingAFieldSortsByIt)
 // statement, while a filter the user writes is still checked whole.
 TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
 {
-    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
-        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
     CThrowawayServer server;
-    if (!server.Installed())
-        GTEST_SKIP() << "the PostgreSQL server is not installed";
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
     const QString connection = server.ConnectionText();
     ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text)",
@@ -441,18 +452,10 @@ TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
 // driver and through the PostgreSQL ODBC driver.
 TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
 {
-    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
-        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
     CThrowawayServer server;
-    if (!server.Installed())
-        GTEST_SKIP() << "the PostgreSQL server is not installed";
-    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
-    ASSERT_EQ(server.Execute(
-                  {"CREATE TABLE products (code text PRIMARY KEY, name text)",
-                   "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut'), ('A3', 'Washer')"}),
-              QString());
-    ASSERT_TRUE(Start());
-    Text("Name", SOURCE_DATABASE, "name", 100);
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartOverProducts(server));
     for (const QString& text : ServerLinks(server)) {
         SCOPED_TRACE(text.toStdString());
         CDatabaseLink& link = TheDatabaseLink();
@@ -512,18 +515,10 @@ TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
 // whole road twice, the server stopped and started under the sign.
 TEST_F(RecordNavigatorTest, EachServerRunPrintsTheRowsAsTheyAreNow)
 {
-    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
-        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed";
     CThrowawayServer server;
-    if (!server.Installed())
-        GTEST_SKIP() << "the PostgreSQL server is not installed";
-    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
-    ASSERT_EQ(server.Execute(
-                  {"CREATE TABLE products (code text PRIMARY KEY, name text)",
-                   "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut'), ('A3', 'Washer')"}),
-              QString());
-    ASSERT_TRUE(Start());
-    Text("Name", SOURCE_DATABASE, "name", 100);
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartOverProducts(server));
     const QStringList links = ServerLinks(server);
     for (int kind = 0; kind < links.size(); ++kind) {
         SCOPED_TRACE(links[kind].toStdString());
