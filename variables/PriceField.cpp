@@ -10,6 +10,7 @@
 #include "PricePreferences.h"
 #include "Rounding.h"
 #include "TextExport.h"
+#include "TypedAmount.h"
 #include "UndoHistory.h"
 #include "WaitCursor.h"
 
@@ -226,6 +227,26 @@ void CPriceField::SplitPrice(const QString& text, const QString& separator, QStr
 {
     units.clear();
     hundredths.clear();
+    // A price typed as a person writes one, in a point or a comma format:
+    // split where its own decimal separator stands, whichever character it
+    // is ("9,99" where the format writes "9.99").
+    const QString decimal =
+        separator.isEmpty() ? GetLocaleString(LOCALE_SMONDECIMALSEP) : separator;
+    if (decimal == QLatin1String(".") || decimal == QLatin1String(",")) {
+        const CAmountReading reading{decimal, decimal == QLatin1String(".") ? QStringLiteral(",")
+                                                                            : QStringLiteral(".")};
+        const CTypedAmount amount = ReadTypedAmount(text, reading);
+        const QString& kept = amount.kept;
+        if (amount.found && amount.whole && !kept.startsWith(u'-') && !kept.contains(u'e')) {
+            const qsizetype point = kept.indexOf(u'.');
+            units = kept.left(point < 0 ? kept.size() : point).left(kMaxUnitsDigits);
+            if (point >= 0)
+                hundredths = kept.mid(point + 1, 2);
+            if (hundredths.size() == 1)
+                hundredths += u'0';
+            return;
+        }
+    }
     qsizetype split = -1;
     if (!separator.isEmpty())
         split = text.indexOf(separator);
