@@ -801,6 +801,28 @@ QString CPriceField::GetStoredData() const
     return PriceText(QStringLiteral("."));
 }
 
+QString CPriceField::StoredToShown(const QString& stored) const
+{
+    QString units;
+    QString hundredths;
+    SplitPrice(stored, units, hundredths);
+    if (units.isEmpty() && hundredths.isEmpty())
+        return stored;
+    // As GetText writes the price once it holds the stored one.
+    return (units.isEmpty() ? QStringLiteral("0") : units) + DecimalSeparator() +
+           hundredths.leftJustified(2, u'0');
+}
+
+QString CPriceField::TypedToStored(const QString& typed) const
+{
+    const QString separator = DecimalSeparator();
+    QString stored = typed;
+    const qsizetype at = separator.isEmpty() ? -1 : stored.indexOf(separator);
+    if (at >= 0)
+        stored.replace(at, separator.size(), QStringLiteral("."));
+    return stored;
+}
+
 BOOL CPriceField::IsEmpty() const
 {
     return ReadsAsZero(DigitsOf(m_parts[P::PART_PRIMARY_AMOUNT].GetText())) &&

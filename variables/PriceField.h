@@ -72,6 +72,10 @@ public:
     // suffix, so nothing is cut off it.
     QString GetEnteredData() const override;
     QString GetStoredData() const override;
+    // A stored price in the separator the price shows; the user's separator
+    // typed becomes the stored point.
+    QString StoredToShown(const QString& stored) const override;
+    QString TypedToStored(const QString& typed) const override;
     void SetSampleData(CView* view, const QString& text) override;
     BOOL IsEmpty() const override;
     void WriteXml(CTextExportFile& file) override;
