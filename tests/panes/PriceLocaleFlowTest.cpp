@@ -4,12 +4,15 @@
 // separator of whoever opens them.
 #include "AppContext.h"
 #include "ControlById.h"
+#include "DataCtrl.h"
+#include "DataView.h"
 #include "DesignView.h"
 #include "DesignerTest.h"
 #include "DialogAnswer.h"
 #include "ElementList.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
+#include "OptionListPage.h"
 #include "PaneParts.h"
 #include "PdfSupport.h"
 #include "PriceCalcPage.h"
@@ -108,14 +111,17 @@ protected:
     }
 
     // File > Print: one sign from the print station to a PDF file; the
-    // text printed, without spaces.
-    QString Printed(CMainFrame* frame, const QString& name)
+    // text printed, without spaces. The rows are filled in first when told.
+    QString Printed(CMainFrame* frame, const QString& name,
+                    const std::function<void(CDataCtrl*)>& fill = {})
     {
         const QString pdf = home.FilePath(name);
         FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
         CPrintCommands* commands = nullptr;
         CPrintBatchDlg* batch = nullptr;
         OpenStationToFile(frame, commands, batch);
+        if (batch && fill)
+            fill(commands->DataView()->Panel());
         if (batch) {
             BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
             EjectAndLeaveStation(commands, batch);
@@ -243,6 +249,60 @@ TEST_P(PriceLocaleRoadTest, ATypedPriceGivesTheSameAmountUnderEveryLocale)
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(TheElementList().GetCount(), 1);
     EXPECT_EQ(Printed(frame, "back.pdf"), "13.75");
+    Quit();
+}
+
+// A price list typed as the options of an option list in a German shop, the
+// price shown in a format of points: the sign opened in an English shop
+// prints the prices the German shop typed.
+TEST_F(PriceLocaleFlowTest, AnOptionListOfPricesPrintsTheSameAmountUnderEveryLocale)
+{
+    CMainFrame* frame = StartUnder(kGerman);
+    ASSERT_NE(frame, nullptr);
+    CElement* price = PlacePrice(frame);
+    ASSERT_NE(price, nullptr);
+    CAnswer<CVariableSheet> wizard([](CVariableSheet* sheet) {
+        auto* how = qobject_cast<COptionListPage1*>(sheet->CurrentPage());
+        ASSERT_NE(how, nullptr);
+        ASSERT_TRUE(how->TypedButton()->isChecked());
+        sheet->NextButton()->click();
+        auto* typed = qobject_cast<COptionListPage2*>(sheet->CurrentPage());
+        ASSERT_NE(typed, nullptr);
+        for (const char* option : {"9,99", "1.234,50"}) {
+            Retype(typed->OptionEdit(), QString::fromLatin1(option));
+            typed->AddButton()->click();
+        }
+        ASSERT_EQ(typed->Options(), (QStringList{"9,99", "1.234,50"}));
+        sheet->NextButton()->click();
+        sheet->FinishButton()->click();
+    });
+    auto* source = Control<QComboBox>(frame->PropertyPane(), 1000);
+    ASSERT_NE(source, nullptr);
+    const int index = source->findText(QStringLiteral("Option List"));
+    ASSERT_GE(index, 0);
+    source->setCurrentIndex(index);
+    emit source->activated(index);
+    ASSERT_TRUE(wizard.Answered());
+    ASSERT_EQ(price->m_dataSource, SOURCE_OPTION_LIST);
+    frame->UpdateActionsNow();
+    frame->Action(ID_FILE_SAVE_AS)->trigger();
+    ASSERT_TRUE(QFile::exists(sign)) << messages.LastText().toStdString();
+    Quit();
+
+    frame = StartUnder(kEnglish);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(TheElementList().GetCount(), 1) << messages.LastText().toStdString();
+    // The first option, as the print station offers it; then the second,
+    // chosen in its row.
+    EXPECT_EQ(Printed(frame, "first.pdf"), "9.99");
+    EXPECT_EQ(Printed(frame, "second.pdf",
+                      [](CDataCtrl* rows) {
+                          // The option list's row, the first.
+                          auto* options = Control<QComboBox>(rows, 5000);
+                          ASSERT_NE(options, nullptr);
+                          options->setCurrentIndex(1);
+                      }),
+              "1234.50");
     Quit();
 }
 
