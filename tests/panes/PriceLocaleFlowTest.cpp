@@ -90,6 +90,17 @@ protected:
         return placed;
     }
 
+    // A source kind chosen in the pane's Source list as the user does.
+    static void ChooseSource(CMainFrame* frame, const QString& kind)
+    {
+        auto* source = Control<QComboBox>(frame->PropertyPane(), 1000);
+        ASSERT_NE(source, nullptr);
+        const int index = source->findText(kind);
+        ASSERT_GE(index, 0) << kind.toStdString();
+        source->setCurrentIndex(index);
+        emit source->activated(index);
+    }
+
     // The price chosen on the canvas, and the pane's Edit... of its price
     // calculation driven by the action.
     static void EditCalculation(CMainFrame* frame, CElement* price,
@@ -198,12 +209,7 @@ TEST_P(PriceLocaleRoadTest, ATypedPriceGivesTheSameAmountUnderEveryLocale)
         ASSERT_NE(qobject_cast<CPriceCalcPage3*>(sheet->CurrentPage()), nullptr);
         sheet->FinishButton()->click();
     });
-    auto* source = Control<QComboBox>(frame->PropertyPane(), 1000);
-    ASSERT_NE(source, nullptr);
-    const int index = source->findText(QStringLiteral("Price Calculation"));
-    ASSERT_GE(index, 0);
-    source->setCurrentIndex(index);
-    emit source->activated(index);
+    ASSERT_NO_FATAL_FAILURE(ChooseSource(frame, QStringLiteral("Price Calculation")));
     ASSERT_TRUE(wizard.Answered());
     ASSERT_EQ(price->m_dataSource, SOURCE_PRICE_CALC);
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
@@ -276,12 +282,7 @@ TEST_F(PriceLocaleFlowTest, AnOptionListOfPricesPrintsTheSameAmountUnderEveryLoc
         sheet->NextButton()->click();
         sheet->FinishButton()->click();
     });
-    auto* source = Control<QComboBox>(frame->PropertyPane(), 1000);
-    ASSERT_NE(source, nullptr);
-    const int index = source->findText(QStringLiteral("Option List"));
-    ASSERT_GE(index, 0);
-    source->setCurrentIndex(index);
-    emit source->activated(index);
+    ASSERT_NO_FATAL_FAILURE(ChooseSource(frame, QStringLiteral("Option List")));
     ASSERT_TRUE(wizard.Answered());
     ASSERT_EQ(price->m_dataSource, SOURCE_OPTION_LIST);
     frame->UpdateActionsNow();

@@ -693,6 +693,27 @@ protected:
     {
         element->SetDataText(text, SOURCE_KEYBOARD, QString(), TRUE);
     }
+    // A German shop's price "Preis", typed at print time, in a format of
+    // its own that draws no separator (prices show and take the user's):
+    // the euros, the cents raised after them, the euro sign last.
+    static CPriceField* PlaceCentPrice()
+    {
+        CPriceFormat cents = *ThePriceFormatList().GetStandardFormat();
+        cents.m_name = "Cent";
+        cents.SetPartText(CPriceFormat::PART_PRIMARY_SYMBOL, QString::fromUtf8("\u20AC"));
+        cents.SetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR, QString());
+        cents.m_symbolAfterAmount = TRUE;
+        CPriceFormat* format = ThePriceFormatList().AddFormat(cents);
+        if (!format)
+            return nullptr;
+        auto* price = static_cast<CPriceField*>(TheElementList().CreateElement("CPriceField"));
+        price->BeginCreate(nullptr, 20, 500);
+        price->m_name = "Preis";
+        price->m_prompt = "Preis:";
+        price->SetFormat(nullptr, format);
+        price->SetDataSource(SOURCE_KEYBOARD, QString());
+        return price;
+    }
     QStringList StoreRows()
     {
         QSqlQuery q(TheDatabaseLink().Database());
@@ -1467,19 +1488,8 @@ TEST_F(DataStoreTest, APriceIsStoredInTheFormEveryLocaleReads)
     ASSERT_TRUE(Start());
     const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     MakeSign();
-    CPriceFormat cents = *ThePriceFormatList().GetStandardFormat();
-    cents.m_name = "Cent";
-    cents.SetPartText(CPriceFormat::PART_PRIMARY_SYMBOL, QString::fromUtf8("\u20AC"));
-    cents.SetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR, QString());
-    cents.m_symbolAfterAmount = TRUE;
-    CPriceFormat* format = ThePriceFormatList().AddFormat(cents);
-    ASSERT_NE(format, nullptr);
-    auto* price = static_cast<CPriceField*>(TheElementList().CreateElement("CPriceField"));
-    price->BeginCreate(nullptr, 20, 500);
-    price->m_name = "Preis";
-    price->m_prompt = "Preis:";
-    price->SetFormat(nullptr, format);
-    price->SetDataSource(SOURCE_KEYBOARD, QString());
+    CPriceField* price = PlaceCentPrice();
+    ASSERT_NE(price, nullptr);
     MakeStore();
 
     frame->UpdateActionsNow();
@@ -1547,19 +1557,8 @@ TEST_F(DataStoreTest, APriceKeyIsShownAndFoundInTheUsersSeparator)
     ASSERT_TRUE(Start());
     const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     MakeSign();
-    // A format of the shop's own that draws no separator: prices show and
-    // take the user's.
-    CPriceFormat cents = *ThePriceFormatList().GetStandardFormat();
-    cents.m_name = "Cent";
-    cents.SetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR, QString());
-    CPriceFormat* format = ThePriceFormatList().AddFormat(cents);
-    ASSERT_NE(format, nullptr);
-    auto* price = static_cast<CPriceField*>(TheElementList().CreateElement("CPriceField"));
-    price->BeginCreate(nullptr, 20, 500);
-    price->m_name = "Preis";
-    price->m_prompt = "Preis:";
-    price->SetFormat(nullptr, format);
-    price->SetDataSource(SOURCE_KEYBOARD, QString());
+    CPriceField* price = PlaceCentPrice();
+    ASSERT_NE(price, nullptr);
     ASSERT_TRUE(frame->SaveSignAs());
     ASSERT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [](CDataStoreDlg& dialog) {
         Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
