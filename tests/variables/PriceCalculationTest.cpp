@@ -198,6 +198,26 @@ TEST_F(PriceCalculationTest, AnInputFromAPriceElementReadsItsFormatsSeparators)
     calc->SetSourceValue("9,00", SOURCE_ELEMENT, "WAS", TRUE);
     EXPECT_EQ(calc->m_inputs[0].data, "1.234,50");
 
+    // A price whose format draws no separator of its own shows the user's,
+    // and is read in it.
+    {
+        const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+        CPriceFormat bare = continental;
+        bare.m_name = "Bare";
+        bare.SetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR, QString());
+        const CPriceFormat* noSeparator = ThePriceFormatList().AddFormat(bare);
+        ASSERT_NE(noSeparator, nullptr);
+        auto* now = new CPriceField;
+        now->m_name = "Now";
+        now->SetFormat(nullptr, noSeparator);
+        TheElementList().AddTail(now);
+        now->SetDataText("11,05", SOURCE_KEYBOARD, QString(), TRUE);
+        ASSERT_EQ(now->GetEnteredData(), "11,05");
+        calc->m_inputs[1] = {SOURCE_ELEMENT, "Now", "", ""};
+        calc->SetSourceValue(now->GetEnteredData(), SOURCE_ELEMENT, "Now", TRUE);
+        EXPECT_DOUBLE_EQ(calc->GetInput(1), 11.05);
+    }
+
     // A typed input of the same name takes only typed values.
     calc->m_inputs[1] = {SOURCE_KEYBOARD, "source1", "Now", ""};
     calc->SetSourceValue("34.50", SOURCE_KEYBOARD, "source1", TRUE);
