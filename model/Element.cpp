@@ -266,6 +266,16 @@ QString CElement::GetStoredData() const
     return GetEnteredData();
 }
 
+QString CElement::StoredToShown(const QString& stored) const
+{
+    return stored;
+}
+
+QString CElement::TypedToStored(const QString& typed) const
+{
+    return typed;
+}
+
 // --- rectangles and handles --------------------------------------------------
 
 void CElement::UpdateRects(CView* view)

@@ -156,6 +156,11 @@ public:
     // The entered data as a file keeps it: the same text, but a number in
     // the form that reads back in every locale.
     virtual QString GetStoredData() const;
+    // A value as a store keeps it (GetStoredData), as the user sees it; and
+    // the start of such a value as the user types it (to look it up), as
+    // the store keeps it. The same text, but for a number.
+    virtual QString StoredToShown(const QString& stored) const;
+    virtual QString TypedToStored(const QString& typed) const;
     virtual void SetSampleData(CView* view, const QString& text);
     virtual BOOL IsEmpty() const;
     virtual BOOL IsSpellCheckForced() const;

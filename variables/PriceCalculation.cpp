@@ -8,10 +8,8 @@
 #include "PriceFormat.h"
 #include "Seams.h"
 #include "TextExport.h"
+#include "TypedAmount.h"
 
-#include <QByteArray>
-
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -30,23 +28,28 @@ bool IsStoredInputKind(int kind)
            kind == SOURCE_ELEMENT;
 }
 
-} // namespace
-
-double LeadingNumber(const QString& text)
+// A result as a sign keeps it: "%.2f" with the separator of the locale it
+// was computed under, or a whole number. Under another locale it is written
+// with this one's separator.
+QString ResultInUsersSeparator(const QString& result)
 {
-    const QByteArray bytes = text.toLatin1();
-    const char* begin = bytes.constData();
-    const char* end = begin + bytes.size();
-    while (begin < end && (*begin == ' ' || *begin == '\t'))
-        ++begin;
-    if (begin < end && *begin == '+')
-        ++begin;
-    double value = 0.0;
-    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value))
-        return 0.0;
-    return value;
+    const qsizetype size = result.size();
+    const qsizetype at = size - 3;
+    const auto digit = [&result](qsizetype i) { return result[i] >= u'0' && result[i] <= u'9'; };
+    if (at < 1 || (result[at] != u'.' && result[at] != u',') || !digit(at + 1) || !digit(at + 2))
+        return result;
+    for (qsizetype i = result[0] == u'-' ? 1 : 0; i < at; ++i) {
+        if (!digit(i))
+            return result;
+    }
+    const QString decimal = GetLocaleString(LOCALE_SMONDECIMALSEP);
+    QString shown = result;
+    if (!decimal.isEmpty())
+        shown.replace(at, 1, decimal);
+    return shown;
 }
+
+} // namespace
 
 CPriceCalculation::CPriceCalculation() = default;
 CPriceCalculation::~CPriceCalculation() = default;
@@ -69,6 +72,14 @@ void CPriceCalculation::Serialize(CArchive& ar)
         input.sourceKind = IsStoredInputKind(kind) ? kind : SOURCE_FIXED;
         ar >> input.sourceName >> input.prompt >> input.data;
     }
+    // An amount as an older sign keeps it, typed in its maker's separators,
+    // is kept from here on in the form every locale reads. (A price from
+    // another element is read in that price's format once it is delivered.)
+    for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+        Input& input = m_inputs[i];
+        if (input.sourceKind != SOURCE_ELEMENT)
+            input.data = KeptAmountText(input.data, KeptReading(int(i)));
+    }
     double step = 0.01;
     ar >> step;
     // A step the pages never give (below a thousandth, not a number) is
@@ -79,6 +90,7 @@ void CPriceCalculation::Serialize(CArchive& ar)
     if (App().fileVersion >= 265)
         m_roundUp = roundUp != 0 ? TRUE : FALSE;
     ar >> m_result;
+    m_result = ResultInUsersSeparator(m_result);
 }
 
 int CPriceCalculation::GetTypeCode() const
@@ -123,9 +135,10 @@ int CPriceCalculation::GetDataSources(std::vector<int>& kinds, QStringList& name
 void CPriceCalculation::SetSourceValue(const QString& value, int sourceKind,
                                        const QString& sourceName, BOOL)
 {
-    for (Input& input : m_inputs) {
+    for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+        Input& input = m_inputs[i];
         if (input.sourceKind == sourceKind && input.sourceName == sourceName)
-            input.data = value;
+            TakeValue(int(i), value);
     }
     Calculate();
 }
@@ -138,11 +151,38 @@ QString CPriceCalculation::GetValue()
 void CPriceCalculation::ResetValue()
 {
     CDataLinkSeam* link = App().dataLink;
-    for (Input& input : m_inputs) {
-        if (input.sourceKind == SOURCE_DATABASE && link)
-            input.data = link->GetFieldValue(input.sourceName);
+    for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+        if (m_inputs[i].sourceKind == SOURCE_DATABASE && link)
+            TakeValue(int(i), link->GetFieldValue(m_inputs[i].sourceName));
     }
     Calculate();
+}
+
+bool CPriceCalculation::IsRateInput(int index) const
+{
+    return index == 1 && m_type >= CALC_DISCOUNTED_PRICE && m_type <= CALC_PURCHASE_TAX;
+}
+
+CAmountReading CPriceCalculation::UserReading(int index) const
+{
+    return IsRateInput(index) ? CAmountReading::UserNumbers() : CAmountReading::UserPrices();
+}
+
+CAmountReading CPriceCalculation::KeptReading(int index) const
+{
+    // A rate or a percentage was read with a point in every locale.
+    CAmountReading reading = UserReading(index);
+    reading.pointAlwaysDecimal = IsRateInput(index);
+    return reading;
+}
+
+void CPriceCalculation::TakeValue(int index, const QString& value)
+{
+    Input& input = m_inputs[std::size_t(index)];
+    // Typed or read just now, in the user's separators; a price from
+    // another element is read in its format's.
+    input.data =
+        input.sourceKind == SOURCE_ELEMENT ? value : KeptAmountText(value, UserReading(index));
 }
 
 double CPriceCalculation::GetInput(int index) const
@@ -150,35 +190,18 @@ double CPriceCalculation::GetInput(int index) const
     if (index < 0 || index > 1)
         return 0.0;
     const Input& input = m_inputs[std::size_t(index)];
-    // A percentage or a rate is a plain number.
-    if (index == 1 && m_type >= CALC_DISCOUNTED_PRICE && m_type <= CALC_PURCHASE_TAX)
-        return LeadingNumber(input.data);
-    QString decimal;
-    QString thousands;
-    bool fromPrice = false;
-    if (input.sourceKind == SOURCE_ELEMENT) {
+    CAmountReading reading = KeptReading(index);
+    if (input.sourceKind == SOURCE_ELEMENT && !IsRateInput(index)) {
+        // A price element's text, in the separators its format writes.
         const auto* price =
             dynamic_cast<const CPriceField*>(TheElementList().FindByName(input.sourceName));
         if (price) {
-            const CPriceFormat& format = price->GetFormat();
-            decimal = format.m_partText[CPriceFormat::PART_DECIMAL_SEPARATOR];
-            thousands = format.m_thousandsSeparator;
-            fromPrice = true;
+            reading.decimal = price->DecimalSeparator();
+            reading.grouping = price->GetFormat().m_thousandsSeparator;
+            reading.pointAlwaysDecimal = false;
         }
     }
-    if (!fromPrice) {
-        decimal = GetLocaleString(LOCALE_SMONDECIMALSEP);
-        thousands = GetLocaleString(LOCALE_SMONTHOUSANDSEP);
-    }
-    QString text = input.data;
-    if (!thousands.isEmpty() && thousands != decimal)
-        text.remove(thousands);
-    if (!decimal.isEmpty()) {
-        const qsizetype at = text.indexOf(decimal);
-        if (at >= 0)
-            text.replace(at, decimal.size(), QStringLiteral("."));
-    }
-    return LeadingNumber(text);
+    return ReadTypedAmount(input.data, reading).value;
 }
 
 double CPriceCalculation::Compute(double a, double b) const

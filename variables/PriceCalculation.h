@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 
+struct CAmountReading;
+
 class CPriceCalculation : public CVariable
 {
     DECLARE_PERSISTENT(CPriceCalculation)
@@ -55,8 +57,17 @@ public:
     void ResetValue() override;
     void WriteXml(CTextExportFile& file) override;
 
-    // An input's value as a number.
+    // An input's value as a number: an amount as it was typed, whichever
+    // locale reads it; a price from a price element in its format's
+    // separators.
     double GetInput(int index) const;
+    // The second input of a discounted price, a currency conversion and a
+    // purchase tax: a percentage or a rate, not a price.
+    bool IsRateInput(int index) const;
+    // How an amount of the input is read as the user types it now, and as
+    // a sign keeps it.
+    CAmountReading UserReading(int index) const;
+    CAmountReading KeptReading(int index) const;
     // The result of the type's formula, before rounding.
     double Compute(double a, double b) const;
     // Computes, rounds and formats the result.
@@ -72,13 +83,15 @@ public:
     static std::function<bool(QWidget* parent, CPriceCalculation& working, bool isNew)> s_dialog;
 
     int m_type = CALC_DIFFERENCE;
+    // An input's data holds a fixed, typed or read amount in the form every
+    // locale reads (see TypedAmount.h); a price from another element as
+    // that element writes it.
     std::array<Input, 2> m_inputs;
     double m_roundTo = 0.01;
     BOOL m_roundUp = 0;
     QString m_result;
-};
 
-// The leading number of the text as the C library's atof reads it in the C
-// locale: blanks, a sign, digits with one decimal point and an exponent; 0
-// when there is none.
-double LeadingNumber(const QString& text);
+private:
+    // The input takes a value delivered by its source.
+    void TakeValue(int index, const QString& value);
+};

@@ -10,6 +10,7 @@
 #include "PricePreferences.h"
 #include "Rounding.h"
 #include "TextExport.h"
+#include "TypedAmount.h"
 #include "UndoHistory.h"
 #include "WaitCursor.h"
 
@@ -226,6 +227,26 @@ void CPriceField::SplitPrice(const QString& text, const QString& separator, QStr
 {
     units.clear();
     hundredths.clear();
+    // A price typed as a person writes one, in a point or a comma format:
+    // split where its own decimal separator stands, whichever character it
+    // is ("9,99" where the format writes "9.99").
+    const QString decimal =
+        separator.isEmpty() ? GetLocaleString(LOCALE_SMONDECIMALSEP) : separator;
+    if (decimal == QLatin1String(".") || decimal == QLatin1String(",")) {
+        const CAmountReading reading{decimal, decimal == QLatin1String(".") ? QStringLiteral(",")
+                                                                            : QStringLiteral(".")};
+        const CTypedAmount amount = ReadTypedAmount(text, reading);
+        const QString& kept = amount.kept;
+        if (amount.found && amount.whole && !kept.startsWith(u'-') && !kept.contains(u'e')) {
+            const qsizetype point = kept.indexOf(u'.');
+            units = kept.left(point < 0 ? kept.size() : point).left(kMaxUnitsDigits);
+            if (point >= 0)
+                hundredths = kept.mid(point + 1, 2);
+            if (hundredths.size() == 1)
+                hundredths += u'0';
+            return;
+        }
+    }
     qsizetype split = -1;
     if (!separator.isEmpty())
         split = text.indexOf(separator);
@@ -778,6 +799,28 @@ QString CPriceField::GetStoredData() const
 {
     // With a point, which SplitPrice takes whatever the user's separator.
     return PriceText(QStringLiteral("."));
+}
+
+QString CPriceField::StoredToShown(const QString& stored) const
+{
+    QString units;
+    QString hundredths;
+    SplitPrice(stored, units, hundredths);
+    if (units.isEmpty() && hundredths.isEmpty())
+        return stored;
+    // As GetText writes the price once it holds the stored one.
+    return (units.isEmpty() ? QStringLiteral("0") : units) + DecimalSeparator() +
+           hundredths.leftJustified(2, u'0');
+}
+
+QString CPriceField::TypedToStored(const QString& typed) const
+{
+    const QString separator = DecimalSeparator();
+    QString stored = typed;
+    const qsizetype at = separator.isEmpty() ? -1 : stored.indexOf(separator);
+    if (at >= 0)
+        stored.replace(at, separator.size(), QStringLiteral("."));
+    return stored;
 }
 
 BOOL CPriceField::IsEmpty() const

@@ -72,6 +72,10 @@ public:
     // suffix, so nothing is cut off it.
     QString GetEnteredData() const override;
     QString GetStoredData() const override;
+    // A stored price in the separator the price shows; the user's separator
+    // typed becomes the stored point.
+    QString StoredToShown(const QString& stored) const override;
+    QString TypedToStored(const QString& typed) const override;
     void SetSampleData(CView* view, const QString& text) override;
     BOOL IsEmpty() const override;
     void WriteXml(CTextExportFile& file) override;
@@ -84,7 +88,10 @@ public:
     void Refresh() override;
 
     // --- price operations --------------------------------------------------------
-    // Splits a price text at the first decimal separator: the separator
+    // Splits a price text at the first decimal separator: in a format whose
+    // separator is a point or a comma, a text that is nothing but a number
+    // where its own decimal separator stands, whichever of the two it is
+    // ("9,99" in a format of points; see TypedAmount.h); else the separator
     // given, or where it is empty or absent the system's monetary one, or a
     // point before the last one or two digits (as files keep a price), or
     // the end of the text. The digits before it make the units (other
@@ -121,6 +128,10 @@ public:
     // Both strokes' colour, thickness and end style.
     void SetCrossOutColour(CView* view, COLORREF colour);
     void SetCrossOutLine(CView* view, int thickness, int endStyle);
+
+    // The separator the price is split and written with: its format's, or
+    // where that has none the user's.
+    QString DecimalSeparator() const;
 
     CTextBase& Part(int index) { return m_parts[size_t(index)]; }
     const CTextBase& Part(int index) const { return m_parts[size_t(index)]; }
@@ -171,8 +182,6 @@ private:
     void JustifyLayout();
     void PlaceParts();
     void PlaceStrokes();
-    // The separator the price is split and written with.
-    QString DecimalSeparator() const;
     // The units, the separator given and the hundredths, as GetText shows.
     QString PriceText(const QString& separator) const;
     void DrawBackground(CDC* dc) const;

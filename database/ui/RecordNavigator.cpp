@@ -369,11 +369,29 @@ void CRecordNavigator::UpdateCount()
     m_count->setText(QString::number(m_link.GetRecordCount()));
 }
 
+CElement* CRecordNavigator::StoreElement() const
+{
+    // A data store keeps each keyboard element's value under its name.
+    if (!IsStore() || m_field.isEmpty())
+        return nullptr;
+    for (CElement* element : TheElementList())
+        if (element->m_dataSource == SOURCE_KEYBOARD &&
+            element->m_name.compare(m_field, Qt::CaseInsensitive) == 0)
+            return element;
+    return nullptr;
+}
+
+QString CRecordNavigator::Shown(const QString& value) const
+{
+    const CElement* element = StoreElement();
+    return element ? element->StoredToShown(value) : value;
+}
+
 void CRecordNavigator::UpdateValue()
 {
     m_filling = true;
     const QString value = m_link.GetRecordCount() > 0 && !m_field.isEmpty()
-                              ? m_link.GetFieldValue(m_field)
+                              ? Shown(m_link.GetFieldValue(m_field))
                               : QString();
     m_data->setEditText(value);
     m_filling = false;
@@ -580,7 +598,10 @@ void CRecordNavigator::RunSearch()
     const int bookmark = m_link.GetBookmark();
     const QString previous = m_link.GetFilter();
     const bool previousOwn = m_link.FilterIsOwn();
-    const int found = m_link.SetOwnFilter(m_link.StartsWithCondition(m_field, typed));
+    // Typed as the values are shown: looked up as the store keeps them.
+    const CElement* element = StoreElement();
+    const QString sought = element ? element->TypedToStored(typed) : typed;
+    const int found = m_link.SetOwnFilter(m_link.StartsWithCondition(m_field, sought));
     if (found > 0) {
         m_filters->setCurrentIndex(-1);
         UpdateCount();
@@ -612,7 +633,7 @@ void CRecordNavigator::OnDataDropDown()
     // The values of up to 51 records around the current one: 25 on each
     // side, or the last 51 near the end.
     for (const auto& [number, value] : m_link.ValueWindow(m_field, kValueWindow))
-        m_data->addItem(value, number);
+        m_data->addItem(Shown(value), number);
     m_data->setCurrentIndex(-1);
     m_data->setEditText(typed);
     m_filling = false;

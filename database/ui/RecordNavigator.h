@@ -23,6 +23,7 @@
 
 #include <functional>
 
+class CElement;
 class CObject;
 class QLabel;
 class QLineEdit;
@@ -159,6 +160,12 @@ private:
     void InitialState();
     bool IsStore() const;
     QString KeyField();
+    // The keyboard element whose values a data store keeps in the current
+    // field; null for any other field or link.
+    CElement* StoreElement() const;
+    // A value of the current field as the user sees it: a data store's
+    // price in the user's separator, as the data-entry rows show it.
+    QString Shown(const QString& value) const;
     void RecordChanged();
     void UpdateNumber();
     void UpdateCount();

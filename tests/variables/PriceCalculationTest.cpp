@@ -89,11 +89,86 @@ TEST_F(PriceCalculationTest, FormulasAndRounding)
         {4, " 12abc", "x", 0.01, 0, "12.00"},
         {3, "1e2", "2", 0.01, 0, "200.00"},
         {3, "inf", "2", 0.01, 0, "0.00"},
-        {3, "1,234.50", "1", 0.01, 0, "1.00"}, // "," is no separator of the C locale
+        {3, "1,234.50", "1", 0.01, 0, "1234.50"}, // grouped as typed, in any locale
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Result(c.type, c.a, c.b, c.step, c.up), QString::fromLatin1(c.expected))
             << "type " << c.type << " a " << c.a << " b " << c.b << " step " << c.step;
+    }
+}
+
+// A sign of an older program keeps a fixed amount as the person typed it,
+// in the separators of that person's locale. Opened under English and under
+// German, it gives the amount the person meant wherever the text tells it,
+// and where only the locale can tell ("1.234"), what it gave on that locale
+// before; saved again, the record reads the same under the other locale.
+TEST_F(PriceCalculationTest, AnOlderSignsAmountsReadAsTheyWereTyped)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    struct Case
+    {
+        bool rate; // the exchange rate, else the price
+        const char* typed;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {false, "1.234", "1.23", "1234,00"},
+        {false, "1,234", "1234.00", "1,23"},
+        {false, "1.234,5", "1234.50", "1234,50"},
+        {false, "1,234.5", "1234.50", "1234,50"},
+        {false, "12", "12.00", "12,00"},
+        {false, "9,99", "9.99", "9,99"},
+        {false, "9.99", "9.99", "9,99"},
+        {false, "0.125", "0.12", "0,12"},
+        {false, "1.234.567", "1234567.00", "1234567,00"},
+        {false, "12.5 EUR", "12.50", "12,50"},
+        // A rate was read with a point in every locale.
+        {true, "1.125", "112.50", "112,50"},
+        {true, "1,125", "112500.00", "112,50"},
+        {true, "19,5", "1950.00", "1950,00"},
+    };
+    const auto older = [](const Case& c) {
+        return CRecordBytes()
+            .Str("Rate")
+            .Str("")
+            .Int(0)
+            .Int(CPriceCalculation::CALC_CURRENCY)
+            .Int(SOURCE_FIXED)
+            .Str("")
+            .Str("")
+            .Str(c.rate ? "100" : c.typed)
+            .Int(SOURCE_FIXED)
+            .Str("")
+            .Str("")
+            .Str(c.rate ? c.typed : "1")
+            .Double(0.01)
+            .Int(0)
+            .Str("")
+            .Bytes();
+    };
+    for (const Case& c : cases) {
+        for (const bool inGerman : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (inGerman ? " in German" : " in English"));
+            QByteArray saved;
+            {
+                const CScopedLocale opened(inGerman ? german : english);
+                CPriceCalculation calc;
+                Load(calc, older(c));
+                calc.ResetValue();
+                EXPECT_EQ(calc.GetValue(), QString::fromLatin1(inGerman ? c.german : c.english));
+                saved = Stored(calc);
+            }
+            const CScopedLocale other(inGerman ? english : german);
+            CPriceCalculation again;
+            Load(again, saved);
+            again.ResetValue();
+            // The same amount, written with the other locale's separator.
+            QString same = QString::fromLatin1(inGerman ? c.german : c.english);
+            same.replace(inGerman ? u',' : u'.', inGerman ? u'.' : u',');
+            EXPECT_EQ(again.GetValue(), same) << "saved again and opened under the other locale";
+        }
     }
 }
 
@@ -122,6 +197,26 @@ TEST_F(PriceCalculationTest, AnInputFromAPriceElementReadsItsFormatsSeparators)
     // A name in other letter case is not the source.
     calc->SetSourceValue("9,00", SOURCE_ELEMENT, "WAS", TRUE);
     EXPECT_EQ(calc->m_inputs[0].data, "1.234,50");
+
+    // A price whose format draws no separator of its own shows the user's,
+    // and is read in it.
+    {
+        const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+        CPriceFormat bare = continental;
+        bare.m_name = "Bare";
+        bare.SetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR, QString());
+        const CPriceFormat* noSeparator = ThePriceFormatList().AddFormat(bare);
+        ASSERT_NE(noSeparator, nullptr);
+        auto* now = new CPriceField;
+        now->m_name = "Now";
+        now->SetFormat(nullptr, noSeparator);
+        TheElementList().AddTail(now);
+        now->SetDataText("11,05", SOURCE_KEYBOARD, QString(), TRUE);
+        ASSERT_EQ(now->GetEnteredData(), "11,05");
+        calc->m_inputs[1] = {SOURCE_ELEMENT, "Now", "", ""};
+        calc->SetSourceValue(now->GetEnteredData(), SOURCE_ELEMENT, "Now", TRUE);
+        EXPECT_DOUBLE_EQ(calc->GetInput(1), 11.05);
+    }
 
     // A typed input of the same name takes only typed values.
     calc->m_inputs[1] = {SOURCE_KEYBOARD, "source1", "Now", ""};

@@ -110,6 +110,12 @@ TEST_F(PriceFieldTest, SplitPriceTakesUnitsAndTwoHundredthsDigits)
         {".5", ".", "", "50"},
         {"3.a7b8c9", ".", "3", "78"},
         {"10 EUR 20", "EUR", "10", "20"}, // a separator of several characters
+        // A price as a comma's locale writes it, in a format of points
+        // (an option typed there): split where its own separator stands.
+        {"9,99", ".", "9", "99"},
+        {"12,5", ".", "12", "50"},
+        {"1.234,50", ".", "1234", "50"},
+        {"1,234", ".", "1234", ""}, // grouping, as in the format's own locale
     };
     for (const Case& c : cases) {
         QString units = "junk";
@@ -143,9 +149,10 @@ TEST_F(PriceFieldTest, SplitPriceTakesTheUsersSeparatorAndTheStoredPoint)
         const char* hundredths;
     };
     const Case cases[] = {
-        {"11,05", "", "11", "05"},      {"11,05", ".", "11", "05"},    {"11.05", "", "11", "05"},
-        {"11.05", ",", "11", "05"},     {"3.5", "", "3", "50"},        {"1.234", "", "1234", ""},
-        {"1.234,50", "", "1234", "50"}, {"12.34 EUR", "", "1234", ""}, {"7", "", "7", ""},
+        {"11,05", "", "11", "05"},       {"11,05", ".", "11", "05"},    {"11.05", "", "11", "05"},
+        {"11.05", ",", "11", "05"},      {"3.5", "", "3", "50"},        {"1.234", "", "1234", ""},
+        {"1.234,50", "", "1234", "50"},  {"12.34 EUR", "", "1234", ""}, {"7", "", "7", ""},
+        {"1,234.50", ",", "1234", "50"}, {"1.234", ",", "1234", ""},    {"0.125", "", "0", "12"},
     };
     for (const Case& c : cases) {
         QString units;

@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "PriceCalculation.h"
 #include "SourceChoice.h"
+#include "TypedAmount.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -67,7 +68,12 @@ CPriceCalcPage2::CPriceCalcPage2(CPriceCalculation& variable, int input, QWidget
     layout->addWidget(m_source);
     layout->addStretch(1);
     const CPriceCalculation::Input& in = m_variable.m_inputs[std::size_t(m_input)];
-    m_source->Load(in.sourceKind, in.sourceName, in.prompt, in.data);
+    // An amount is shown in the user's separator.
+    QString data = in.data;
+    const CTypedAmount amount = ReadTypedAmount(data, m_variable.KeptReading(m_input));
+    if (amount.found && amount.whole)
+        data = ShownAmountText(amount.kept, m_variable.UserReading(m_input).decimal);
+    m_source->Load(in.sourceKind, in.sourceName, in.prompt, data);
     m_description->setText(CPriceCalculation::InputDescription(m_variable.m_type, m_input));
 }
 
@@ -81,15 +87,26 @@ bool CPriceCalcPage2::Leave()
     CPriceCalculation::Input& in = m_variable.m_inputs[std::size_t(m_input)];
     const int kind = m_source->Kind();
     switch (kind) {
-    case SOURCE_FIXED:
-        if (m_source->ValueEdit()->text().isEmpty()) {
+    case SOURCE_FIXED: {
+        const QString typed = m_source->ValueEdit()->text();
+        if (typed.isEmpty()) {
             AppMessageBox(tr("No fixed value specified."), MB_OK | MB_ICONEXCLAMATION);
             m_source->ValueEdit()->setFocus();
             return false;
         }
-        in.data = m_source->ValueEdit()->text();
+        // Taken in the user's separators, kept in the form every locale
+        // reads.
+        const CTypedAmount amount = ReadTypedAmount(typed, m_variable.UserReading(m_input));
+        if (!amount.found || !amount.whole) {
+            AppMessageBox(tr("Please enter a number."), MB_OK | MB_ICONEXCLAMATION);
+            m_source->ValueEdit()->setFocus();
+            m_source->ValueEdit()->selectAll();
+            return false;
+        }
+        in.data = amount.kept;
         in.sourceName.clear();
         break;
+    }
     case SOURCE_KEYBOARD:
         in.sourceName = QStringLiteral("source%1").arg(m_input);
         in.prompt = m_source->PromptEdit()->text();
@@ -137,21 +154,24 @@ void CPriceCalcPage3::Enter()
     m_shownType = m_variable.m_type;
     const bool percent = m_variable.m_type == CPriceCalculation::CALC_DISCOUNT;
     m_unit->setText(percent ? QStringLiteral("%") : GetLocaleString(LOCALE_SCURRENCY));
-    m_round->setText(QString::asprintf(percent ? "%.0f" : "%.2f", m_variable.m_roundTo));
+    // In the user's separator, as a price is shown.
+    m_round->setText(
+        ShownAmountText(QString::asprintf(percent ? "%.0f" : "%.2f", m_variable.m_roundTo),
+                        GetLocaleString(LOCALE_SMONDECIMALSEP)));
 }
 
 bool CPriceCalcPage3::Leave()
 {
-    bool ok = false;
-    double value = QLocale::c().toDouble(m_round->text().trimmed(), &ok);
-    if (!ok)
-        value = QLocale::system().toDouble(m_round->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) {
+    const bool percent = m_variable.m_type == CPriceCalculation::CALC_DISCOUNT;
+    const CTypedAmount amount = ReadTypedAmount(
+        m_round->text(), percent ? CAmountReading::UserNumbers() : CAmountReading::UserPrices());
+    double value = amount.value;
+    if (!amount.found || !amount.whole || !std::isfinite(value)) {
         AppMessageBox(tr("Please enter a number."), MB_OK | MB_ICONEXCLAMATION);
         m_round->setFocus();
         return false;
     }
-    if (m_variable.m_type == CPriceCalculation::CALC_DISCOUNT)
+    if (percent)
         value = std::floor(std::clamp(value, 1.0, 100.0) + 0.5);
     else
         value = std::clamp(value, 0.01, 1.0e6);

@@ -693,6 +693,27 @@ protected:
     {
         element->SetDataText(text, SOURCE_KEYBOARD, QString(), TRUE);
     }
+    // A German shop's price "Preis", typed at print time, in a format of
+    // its own that draws no separator (prices show and take the user's):
+    // the euros, the cents raised after them, the euro sign last.
+    static CPriceField* PlaceCentPrice()
+    {
+        CPriceFormat cents = *ThePriceFormatList().GetStandardFormat();
+        cents.m_name = "Cent";
+        cents.SetPartText(CPriceFormat::PART_PRIMARY_SYMBOL, QString::fromUtf8("\u20AC"));
+        cents.SetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR, QString());
+        cents.m_symbolAfterAmount = TRUE;
+        CPriceFormat* format = ThePriceFormatList().AddFormat(cents);
+        if (!format)
+            return nullptr;
+        auto* price = static_cast<CPriceField*>(TheElementList().CreateElement("CPriceField"));
+        price->BeginCreate(nullptr, 20, 500);
+        price->m_name = "Preis";
+        price->m_prompt = "Preis:";
+        price->SetFormat(nullptr, format);
+        price->SetDataSource(SOURCE_KEYBOARD, QString());
+        return price;
+    }
     QStringList StoreRows()
     {
         QSqlQuery q(TheDatabaseLink().Database());
@@ -1467,19 +1488,8 @@ TEST_F(DataStoreTest, APriceIsStoredInTheFormEveryLocaleReads)
     ASSERT_TRUE(Start());
     const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     MakeSign();
-    CPriceFormat cents = *ThePriceFormatList().GetStandardFormat();
-    cents.m_name = "Cent";
-    cents.SetPartText(CPriceFormat::PART_PRIMARY_SYMBOL, QString::fromUtf8("\u20AC"));
-    cents.SetPartText(CPriceFormat::PART_DECIMAL_SEPARATOR, QString());
-    cents.m_symbolAfterAmount = TRUE;
-    CPriceFormat* format = ThePriceFormatList().AddFormat(cents);
-    ASSERT_NE(format, nullptr);
-    auto* price = static_cast<CPriceField*>(TheElementList().CreateElement("CPriceField"));
-    price->BeginCreate(nullptr, 20, 500);
-    price->m_name = "Preis";
-    price->m_prompt = "Preis:";
-    price->SetFormat(nullptr, format);
-    price->SetDataSource(SOURCE_KEYBOARD, QString());
+    CPriceField* price = PlaceCentPrice();
+    ASSERT_NE(price, nullptr);
     MakeStore();
 
     frame->UpdateActionsNow();
@@ -1536,6 +1546,76 @@ TEST_F(DataStoreTest, APriceIsStoredInTheFormEveryLocaleReads)
     if (commands->IsStationOpen())
         back->click();
     EXPECT_FALSE(commands->IsStationOpen());
+}
+
+// A German shop's store keyed on a price, made through Database > Data
+// Store: the navigator shows the prices with the user's decimal comma, as
+// the data-entry rows do, and finds a price typed with it; a price saved
+// again is the same entry, not a new one.
+TEST_F(DataStoreTest, APriceKeyIsShownAndFoundInTheUsersSeparator)
+{
+    ASSERT_TRUE(Start());
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    MakeSign();
+    CPriceField* price = PlaceCentPrice();
+    ASSERT_NE(price, nullptr);
+    ASSERT_TRUE(frame->SaveSignAs());
+    ASSERT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [](CDataStoreDlg& dialog) {
+        Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
+        auto* key = Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY);
+        key->setCurrentIndex(key->findText("Preis"));
+        Ok(&dialog);
+    }));
+    ASSERT_EQ(TheDatabaseLink().m_keyField, "Preis");
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
+    CMessageResponder responder;
+    const char* sets[][2] = {{"P1", "11,05"}, {"P2", "0,99"}, {"P3", "110,50"}};
+    for (const auto& set : sets) {
+        TypeRow(product, set[0]);
+        TypeRow(price, set[1]);
+        Click(CRecordNavigator::IDC_SAVE);
+    }
+    ASSERT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+    ASSERT_EQ(Count(), "3");
+    EXPECT_EQ(navigator->CurrentField(), "Preis");
+    EXPECT_EQ(Value(), "110,50");
+
+    // Found as typed, each search from the whole store; the rows show the
+    // first price found.
+    const struct
+    {
+        const char* typed;
+        const char* found;
+        const char* product;
+        int count;
+    } searches[] = {{"11,05", "11,05", "P1", 1}, {"0,", "0,99", "P2", 1}, {"11", "11,05", "P1", 2}};
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.typed);
+        Search(QString::fromUtf8(search.typed));
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(Count(), QString::number(search.count));
+        EXPECT_EQ(product->GetEnteredData(), search.product);
+        EXPECT_EQ(panel->Row(panel->FindRow(price)).edit->text(), search.found);
+    }
+    // The values around the current one, as the list drops down.
+    Data()->showPopup();
+    QStringList listed;
+    for (int i = 0; i < Data()->count(); ++i)
+        listed << Data()->itemText(i);
+    Data()->hidePopup();
+    EXPECT_EQ(listed, QStringList({"11,05", "110,50"}));
+
+    // Saved again under its price: the same entry, after the question.
+    navigator->Refresh();
+    TypeRow(product, "P1b");
+    TypeRow(price, "11,05");
+    EXPECT_TRUE(WhileModal<CAddToDataStoreDlg>(
+        [&] { Click(CRecordNavigator::IDC_SAVE); },
+        [](CAddToDataStoreDlg& dialog) { Control<QPushButton>(&dialog, IDYES)->click(); }));
+    EXPECT_EQ(Count(), "3");
+    EXPECT_EQ(Value(), "11,05");
+    navigator = nullptr;
+    LeaveStation(commands);
 }
 
 // A store whose entries are not unique asks on every Save after the first:

@@ -257,6 +257,12 @@ TEST_F(VariablePagesTest, PriceCalculationTypeInputsAndRounding)
         Click(sheet->NextButton());
         EXPECT_EQ(messages.LastText(), "No fixed value specified.");
         EXPECT_EQ(sheet->CurrentPage(), b);
+        // A value that is no number (a letter O for a nought) is refused,
+        // not read as the 1 it begins with.
+        Retype(b->Source()->ValueEdit(), "1O.50");
+        Click(sheet->NextButton());
+        EXPECT_EQ(messages.LastText(), "Please enter a number.");
+        EXPECT_EQ(sheet->CurrentPage(), b);
         Click(b->Source()->Button(SOURCE_KEYBOARD));
         EXPECT_EQ(b->window()->focusWidget(), b->Source()->PromptEdit());
         EXPECT_FALSE(b->Source()->ValueEdit()->isEnabled());
