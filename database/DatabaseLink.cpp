@@ -659,12 +659,18 @@ bool CDatabaseLink::ConnectServer(const CConnectionParts& parts, QString* error)
     if (CServerAgreement::UserTyped())
         CServerAgreement::Agree(parts);
     // PostgreSQL knows neither bracketed names nor #dates#: the link's
-    // untouched defaults become the standard quotes there.
+    // untouched defaults become the standard quotes there. Through ODBC the
+    // driver says how it quotes names; delimiters the user chose stay.
+    const bool untouchedNames = m_nameDelimiters[0] == '[' && m_nameDelimiters[1] == ']';
     if (parts.driver == QLatin1String("QPSQL")) {
-        if (m_nameDelimiters[0] == '[' && m_nameDelimiters[1] == ']')
+        if (untouchedNames)
             m_nameDelimiters[0] = m_nameDelimiters[1] = '"';
         if (m_dateDelimiters[0] == '#' && m_dateDelimiters[1] == '#')
             m_dateDelimiters[0] = m_dateDelimiters[1] = '\'';
+    } else if (const QChar quote = m_server->IdentifierQuote(); untouchedNames && !quote.isNull()) {
+        const char c = char(quote.unicode());
+        m_nameDelimiters[0] = c;
+        m_nameDelimiters[1] = c == '[' ? ']' : c;
     }
     return true;
 }
@@ -718,8 +724,10 @@ QStringList CDatabaseLink::ServerTables(QString* error)
 {
     auto tables = std::make_shared<QStringList>();
     if (!RunOnServer(
-            [tables](QSqlDatabase& db, CServerCall&) {
+            [tables](QSqlDatabase& db, CServerCall& call) {
                 *tables = db.tables(QSql::Tables) + db.tables(QSql::Views);
+                if (tables->isEmpty())
+                    call.CheckConnection(db);
             },
             error))
         return {};
@@ -1283,9 +1291,13 @@ bool CDatabaseLink::TableHasColumn(const QString& name)
     if (m_server) {
         auto read = std::make_shared<QSqlRecord>();
         QString error;
-        if (!RunOnServer([read, table = m_tableName](QSqlDatabase& db,
-                                                     CServerCall&) { *read = db.record(table); },
-                         &error)) {
+        if (!RunOnServer(
+                [read, table = m_tableName](QSqlDatabase& db, CServerCall& call) {
+                    *read = db.record(table);
+                    if (read->isEmpty())
+                        call.CheckConnection(db);
+                },
+                &error)) {
             ShowError(error);
             return false;
         }
@@ -1310,10 +1322,12 @@ QString CDatabaseLink::GetKeyField()
         auto key = std::make_shared<QString>();
         QString error;
         if (!RunOnServer(
-                [key, table = m_tableName](QSqlDatabase& db, CServerCall&) {
+                [key, table = m_tableName](QSqlDatabase& db, CServerCall& call) {
                     const QSqlIndex index = db.primaryIndex(table);
                     if (index.count() > 0)
                         *key = index.fieldName(0);
+                    else
+                        call.CheckConnection(db);
                 },
                 &error))
             ShowError(error);

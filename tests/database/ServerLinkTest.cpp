@@ -2,6 +2,7 @@
 // PostgreSQL on a throwaway server that the test starts itself.
 #include "AppContext.h"
 #include "DatabaseLink.h"
+#include "ServerLink.h"
 #include "Messages.h"
 #include "TestSupport.h"
 #include "ThrowawayServer.h"
@@ -213,9 +214,11 @@ TEST(ServerLinkTest, PostgreSql)
 }
 
 // A server that stops and starts again under a linked sign: the next read
-// opens the connection again without a word; while the server stays down
-// one message says so and what to do, and the reads after it are quiet; once
-// it is back the records come again.
+// opens the connection again without a word, whether it reads records or
+// only the table's columns; while the server stays down one message says
+// so and what to do, and the reads after it are quiet; once it is back the
+// records come again. The same through Qt's PostgreSQL driver and through
+// the PostgreSQL ODBC driver.
 TEST(ServerLinkTest, PostgreSqlRestartedUnderTheLink)
 {
     CThrowawayServer server;
@@ -225,50 +228,63 @@ TEST(ServerLinkTest, PostgreSqlRestartedUnderTheLink)
     EnsureGuiApp();
     CTestHome home;
     CAppContext context;
-    const QString connection = server.ConnectionText();
     ASSERT_EQ(server.Execute({"CREATE TABLE items (id integer PRIMARY KEY, name text)",
                               "INSERT INTO items VALUES (1, 'Bolt'), (2, 'Nut')"}),
               QString());
+    QStringList connections = {server.ConnectionText()};
+    if (QSqlDatabase::isDriverAvailable("QODBC") &&
+        RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
+        connections << QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
+                                      "Database=postgres;Uid=tabrel")
+                           .arg(server.Socket())
+                           .arg(server.Port());
 
-    CDatabaseLink& link = TheDatabaseLink();
-    link.SetDatabaseType(kDatabaseTypeConnectionString);
-    CMessageResponder answers;
-    {
-        CServerAgreement::CUserTyped typed;
-        ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
-    }
-    link.m_linkKind = 0;
-    ASSERT_TRUE(link.OpenTable("items"));
-    ASSERT_EQ(link.OpenRecordset(), 2);
-    link.CloseRecordset();
+    for (const QString& connection : connections) {
+        SCOPED_TRACE(connection.toStdString());
+        CDatabaseLink link;
+        link.SetDatabaseType(kDatabaseTypeConnectionString);
+        CMessageResponder answers;
+        {
+            CServerAgreement::CUserTyped typed;
+            ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
+        }
+        link.m_linkKind = 0;
+        ASSERT_TRUE(link.OpenTable("items"));
+        ASSERT_EQ(link.OpenRecordset(), 2);
+        link.CloseRecordset();
 
-    // Stopped and started again: the next reads find the records, quietly;
-    // the second time too.
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
+        // Stopped and started again, as a crash leaves it and as an
+        // administrator restarts it: the next reads find the columns and
+        // the records, quietly; the second time too.
+        for (const auto how : {CThrowawayServer::Shutdown::Immediate,
+                               CThrowawayServer::Shutdown::Fast,
+                               CThrowawayServer::Shutdown::Fast}) {
+            SCOPED_TRACE(how == CThrowawayServer::Shutdown::Fast ? "fast" : "immediate");
+            ASSERT_TRUE(server.Stop(how));
+            ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+            EXPECT_TRUE(link.TableHasColumn("name"));
+            EXPECT_EQ(link.OpenRecordset(), 2);
+            EXPECT_EQ(link.GetFieldValue("name"), "Bolt");
+            EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
+            link.CloseRecordset();
+        }
+
+        // Stopped and left down: one message, whatever is read after it.
         ASSERT_TRUE(server.Stop());
+        EXPECT_EQ(link.OpenRecordset(), 0);
+        EXPECT_EQ(link.OpenRecordset(), 0);
+        EXPECT_TRUE(link.GetFieldNames().isEmpty() || link.IsConnected());
+        ASSERT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
+        EXPECT_TRUE(answers.LastText().startsWith("The database server cannot be reached"))
+            << answers.LastText().toStdString();
+        EXPECT_TRUE(answers.LastText().contains("Check that the server is running"));
+
+        // Back again: the records come without another word.
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
         EXPECT_EQ(link.OpenRecordset(), 2);
-        EXPECT_EQ(link.GetFieldValue("name"), "Bolt");
-        EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
-        link.CloseRecordset();
+        EXPECT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
+        link.Disconnect();
     }
-
-    // Stopped and left down: one message, whatever is read after it.
-    ASSERT_TRUE(server.Stop());
-    EXPECT_EQ(link.OpenRecordset(), 0);
-    EXPECT_EQ(link.OpenRecordset(), 0);
-    EXPECT_TRUE(link.GetFieldNames().isEmpty() || link.IsConnected());
-    ASSERT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
-    EXPECT_TRUE(answers.LastText().startsWith("The database server cannot be reached"))
-        << answers.LastText().toStdString();
-    EXPECT_TRUE(answers.LastText().contains("Check that the server is running"));
-
-    // Back again: the records come without another word.
-    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-    EXPECT_EQ(link.OpenRecordset(), 2);
-    EXPECT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
-    link.Disconnect();
 }
 
 } // namespace
