@@ -1019,6 +1019,8 @@ bool CDatabaseLink::RereadServerRecords()
 {
     if (!m_server)
         return false;
+    // A run that finds the server still away says so again.
+    m_unreachableSaid = false;
     if (m_recordset) {
         ReloadRecordset();
     } else if (m_heldRecordset) {
