@@ -2080,6 +2080,29 @@ void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out)
     sqlite3_finalize(statement);
 }
 
+// The digits after the separator a server's decimal field is declared
+// with (PostgreSQL numeric(8,2), an ODBC column of SQL_NUMERIC or
+// SQL_DECIMAL with 2 decimal digits, as the driver reports it): its values
+// show with that many, as the server keeps them; 0 for any other field and
+// for a decimal of no declared scale. The values come as real numbers, so
+// no more digits show than those hold (15).
+int DeclaredDecimalScale(const QString& driver, const QSqlField& field)
+{
+    // PostgreSQL's numeric type; ODBC's SQL_NUMERIC and SQL_DECIMAL.
+    constexpr int kPostgresNumeric = 1700;
+    constexpr int kOdbcNumeric = 2;
+    constexpr int kOdbcDecimal = 3;
+    constexpr int kMostDigits = 15;
+    const bool decimal =
+        driver == QLatin1String("QPSQL")   ? field.typeID() == kPostgresNumeric
+        : driver == QLatin1String("QODBC") ? field.typeID() == kOdbcNumeric ||
+                                                 field.typeID() == kOdbcDecimal
+                                           : false;
+    if (!decimal || field.metaType().id() != QMetaType::Double || field.precision() <= 0)
+        return 0;
+    return std::min(field.precision(), kMostDigits);
+}
+
 // Runs a statement from the sign or the user, read-only, and reads what it
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
@@ -2114,8 +2137,13 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged, bo
             out.types << TypeCodeOf(field.metaType());
         }
     }
-    if (sqlite3* handle = call ? nullptr : ReadOnlySql::SqliteHandle(db))
+    if (sqlite3* handle = call ? nullptr : ReadOnlySql::SqliteHandle(db)) {
         ReadDeclaredScales(handle, sql, out);
+    } else if (call) {
+        out.scales.fill(0, out.types.size());
+        for (int i = 0; i < record.count(); ++i)
+            out.scales[i] = DeclaredDecimalScale(db.driverName(), record.field(i));
+    }
     if (!call && !columnsOnly) {
         if (sqlite3* handle = ReadOnlySql::SqliteHandle(db)) {
             query.finish();

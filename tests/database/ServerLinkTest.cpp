@@ -35,8 +35,9 @@ QStringList Column(CDatabaseLink& link, const QString& field)
 }
 
 // What both servers must do alike: the table listed, its records sorted by
-// the key, typed text in conditions kept as text.
-void CheckProducts(CDatabaseLink& link)
+// the key, typed text in conditions kept as text. The prices as the column
+// gives them: a real number as the value has it, a decimal with its scale.
+void CheckProducts(CDatabaseLink& link, const QStringList& prices)
 {
     EXPECT_TRUE(link.TableNames().contains("products", Qt::CaseInsensitive));
     ASSERT_TRUE(link.OpenTable("products"));
@@ -44,7 +45,7 @@ void CheckProducts(CDatabaseLink& link)
     EXPECT_EQ(link.OpenRecordset(), 3);
     EXPECT_EQ(Column(link, "name"), (QStringList{"Somewhere Else", "50%_off", "O'Brien"}));
     EXPECT_EQ(Column(link, "big"), (QStringList{"5", "-4", "9007199254740993"}));
-    EXPECT_EQ(Column(link, "price"), (QStringList{"7", "20.25", "12.5"}));
+    EXPECT_EQ(Column(link, "price"), prices);
 
     struct Filter
     {
@@ -146,14 +147,14 @@ TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
     ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
     EXPECT_EQ(link.DriverName(), "QODBC");
     link.m_linkKind = 0;
-    CheckProducts(link);
+    CheckProducts(link, {"7", "20.25", "12.5"});
     const QByteArray bytes = [&] {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     CheckViewsOnlyRead(link, {"DELETE FROM products", "SELECT 1; DELETE FROM products",
                               "CREATE TABLE extra (a)", "ATTACH '" + path + "2' AS x"});
-    CheckProducts(link);
+    CheckProducts(link, {"7", "20.25", "12.5"});
     link.Disconnect();
     {
         QFile file(path);
@@ -190,7 +191,7 @@ TEST(ServerLinkTest, PostgreSql)
     link.m_linkKind = 0;
     // PostgreSQL takes standard quotes in place of the bracket defaults.
     EXPECT_EQ(link.QuoteName("name"), "\"name\"");
-    CheckProducts(link);
+    CheckProducts(link, {"7.00", "20.25", "12.50"});
     CheckViewsOnlyRead(link, {"DELETE FROM products", "SELECT 1; DELETE FROM products",
                               "WITH d AS (DELETE FROM products RETURNING *) SELECT * FROM d",
                               "CREATE TABLE extra (a integer)", "COMMIT",
@@ -199,7 +200,7 @@ TEST(ServerLinkTest, PostgreSql)
                               "SELECT \"pg_catalog\".pg_read_file ('PG_VERSION')",
                               "SELECT lo_export(1, '/tmp/x')",
                               "SELECT set_config('default_transaction_read_only', 'off', false)"});
-    CheckProducts(link);
+    CheckProducts(link, {"7.00", "20.25", "12.50"});
 
     ASSERT_TRUE(link.OpenTable("products"));
     link.OpenRecordset();
