@@ -539,6 +539,8 @@ QString CDatabaseLink::DriverName() const
 
 bool CDatabaseLink::ConnectDatabase(QString* error)
 {
+    m_fileTables.clear();
+    m_fileTablesListed = false;
     const QString name = QStringLiteral("tabrel-link-%1").arg(g_connectionCounter.fetch_add(1) + 1);
     QString driver = QStringLiteral("QSQLITE");
     CConnectionParts parts;
@@ -992,6 +994,8 @@ bool CDatabaseLink::RereadChangedFile()
         load.size = read.size;
         load.modified = read.modified;
     }
+    // The file may list other tables now.
+    m_fileTablesListed = false;
     QString error;
     bool loaded = false;
     {
@@ -1225,37 +1229,8 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
         }
         if (!loaded && m_painting)
             return FALSE;
-        if (!loaded) {
-            QString error;
-            m_loadCancelled = false;
-            const CProgramStatements loading(db);
-            ++m_filesRead;
-            // What the file is read with, for ReopenIfChanged and
-            // RereadChangedFile: its state before it is read, so that a
-            // change while it is read shows the next time.
-            const CFileRead read = FileStateOf(m_dataSource);
-            CTextLoad load;
-            if (m_typeId == kDatabaseTypeText) {
-                QString schemaError;
-                const QFileInfo file(m_dataSource);
-                load.valid = ReadTextSchema(m_dataSource, &load.schema, &schemaError);
-                load.size = file.size();
-                load.modified = file.lastModified().toMSecsSinceEpoch();
-            }
-            const CReadingWindow window(m_dataSource);
-            if (!LoadFileSource(m_typeId, m_dataSource, table, db, &error,
-                                m_excelHeader != FALSE)) {
-                // A load the user cancelled needs no message.
-                if (m_loadCancelled)
-                    return FALSE;
-                ShowError(error.isEmpty()
-                              ? QStringLiteral("The table \"%1\" cannot be read.").arg(table)
-                              : error);
-                return FALSE;
-            }
-            m_textLoad = load;
-            m_fileRead = read;
-        }
+        if (!loaded && !ReadFileTable(table))
+            return FALSE;
     }
     QStringList known = db.tables(QSql::Tables);
     known += db.tables(QSql::Views);
@@ -1267,6 +1242,74 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
     }
     ShowError(QStringLiteral("The table \"%1\" does not exist.").arg(name));
     return FALSE;
+}
+
+bool CDatabaseLink::ReadFileTable(const QString& table)
+{
+    QSqlDatabase db = Database();
+    QString error;
+    m_loadCancelled = false;
+    const CProgramStatements loading(db);
+    ++m_filesRead;
+    // What the file is read with, for ReopenIfChanged and
+    // RereadChangedFile: its state before it is read, so that a change
+    // while it is read shows the next time.
+    const CFileRead read = FileStateOf(m_dataSource);
+    CTextLoad load;
+    if (m_typeId == kDatabaseTypeText) {
+        QString schemaError;
+        const QFileInfo file(m_dataSource);
+        load.valid = ReadTextSchema(m_dataSource, &load.schema, &schemaError);
+        load.size = file.size();
+        load.modified = file.lastModified().toMSecsSinceEpoch();
+    }
+    const CReadingWindow window(m_dataSource);
+    if (!LoadFileSource(m_typeId, m_dataSource, table, db, &error, m_excelHeader != FALSE)) {
+        // A load the user cancelled needs no message.
+        if (!m_loadCancelled)
+            ShowError(error.isEmpty()
+                          ? QStringLiteral("The table \"%1\" cannot be read.").arg(table)
+                          : error);
+        return false;
+    }
+    m_textLoad = load;
+    m_fileRead = read;
+    return true;
+}
+
+void CDatabaseLink::ReadTablesNamedIn(const QString& sql)
+{
+    if (m_server || m_connectionName.isEmpty() || m_painting)
+        return;
+    QSqlDatabase db = Database();
+    if (db.databaseName() != QLatin1String(":memory:"))
+        return;
+    if (!m_fileTablesListed) {
+        QString error;
+        m_fileTables = ListFileSourceTables(m_typeId, m_dataSource, &error);
+        m_fileTablesListed = true;
+    }
+    // Named: the name stands in the text, not as a part of a longer word.
+    const auto names = [&sql](const QString& table) {
+        const auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+        for (qsizetype at = sql.indexOf(table, 0, Qt::CaseInsensitive); at >= 0 && !table.isEmpty();
+             at = sql.indexOf(table, at + 1, Qt::CaseInsensitive)) {
+            const qsizetype end = at + table.size();
+            if ((at == 0 || !word(sql[at - 1]) || !word(table.front())) &&
+                (end == sql.size() || !word(sql[end]) || !word(table.back())))
+                return true;
+        }
+        return false;
+    };
+    const QStringList held = db.tables();
+    for (const QString& table : std::as_const(m_fileTables)) {
+        if (held.contains(table, Qt::CaseInsensitive) || !names(table))
+            continue;
+        // One that cannot be read was said; the statement then reports the
+        // table missing, and the next statement tries it again.
+        if (!ReadFileTable(table) && m_loadCancelled)
+            return;
+    }
 }
 
 BOOL CDatabaseLink::GetDefaultTableName(QString& name) const
@@ -2233,6 +2276,11 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
         }
         ~Budget() { link.m_queryDeadline = 0; }
     } budget(*this, !own);
+    // A file read into memory table by table: what the SQL names is read
+    // first (a custom view reads sheets of a workbook no table was opened
+    // of).
+    if (!own)
+        ReadTablesNamedIn(sql);
     CRecordsRead read;
     if (m_server) {
         auto shared = std::make_shared<CRecordsRead>();

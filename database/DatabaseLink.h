@@ -473,6 +473,15 @@ private:
         qint64 modified = 0;
     } m_fileRead;
     static CFileRead FileStateOf(const QString& path);
+    // Reads a table of the data file into memory (the link's connection);
+    // a failure is said, unless the user cancelled it.
+    bool ReadFileTable(const QString& table);
+    // Reads every table of the data file that the SQL names and that is
+    // not in memory yet.
+    void ReadTablesNamedIn(const QString& sql);
+    // The tables the data file lists, read once a connection.
+    QStringList m_fileTables;
+    bool m_fileTablesListed = false;
     // Reads the open recordset again from the tables as they are now.
     void ReloadRecordset();
     // Reads the open recordset again and puts it on the record of that
