@@ -15,6 +15,7 @@
 #include "DataSourceMap.h"
 #include "DataView.h"
 #include "DatabaseLink.h"
+#include "DesignerTest.h"
 #include "DialogAnswer.h"
 #include "ElementList.h"
 #include "LabelStock.h"
@@ -84,35 +85,24 @@ struct CStation
     std::function<CRecordNavigator*()> navigator;
 };
 
-class LinkedSignRoadTest : public ::testing::Test
+class LinkedSignRoadTest : public CDesignerFlow, public ::testing::Test
 {
 protected:
     LinkedSignRoadTest()
     {
-        EnsureWidgetApp();
-        RegisterPanes();
-        WriteLabelStockLibrary(home);
         QDir(home.Path()).mkpath(QStringLiteral("signs"));
         folder = home.FilePath(QStringLiteral("signs"));
         sign = QDir(folder).filePath(QStringLiteral("products.sgn"));
     }
-    ~LinkedSignRoadTest() override
-    {
-        FrameHooks().chooseFile = nullptr;
-        Quit();
-    }
+    ~LinkedSignRoadTest() override { FrameHooks().chooseFile = nullptr; }
 
-    // The designer started afresh, in a context of its own.
+    // The designer started afresh, in a context of its own, with the
+    // test's user's locale.
     CMainFrame* StartDesigner()
     {
-        Quit();
-        m_app.reset();
-        m_context.emplace();
-        CSignApp& app = m_app.emplace();
-        app.frameTemplate = CSignApp::DesignerFrameTemplate();
-        m_started = app.InitInstance({"tabrel"});
+        frontEnd = nullptr;
+        designer = Start();
         UseLocale();
-        designer = m_started ? qobject_cast<CMainFrame*>(app.GetMainWindow()) : nullptr;
         if (designer) {
             designer->resize(1200, 860);
             designer->show();
@@ -120,17 +110,13 @@ protected:
         return designer;
     }
 
-    // The print front end started afresh, in a context of its own.
+    // The print front end started so.
     CPrintFrame* StartFrontEnd()
     {
-        Quit();
-        m_app.reset();
-        m_context.emplace();
-        CSignApp& app = m_app.emplace(CSignApp::Program::PrintFrontEnd);
-        app.frameTemplate = CPrintFrame::Template();
-        m_started = app.InitInstance({"tabrel-print"});
+        designer = nullptr;
+        frontEnd = qobject_cast<CPrintFrame*>(StartProgram(
+            CSignApp::Program::PrintFrontEnd, CPrintFrame::Template(), {"tabrel-print"}));
         UseLocale();
-        frontEnd = m_started ? qobject_cast<CPrintFrame*>(app.GetMainWindow()) : nullptr;
         if (frontEnd) {
             frontEnd->resize(1200, 860);
             frontEnd->show();
@@ -145,17 +131,6 @@ protected:
     {
         if (m_locale)
             QLocale::setDefault(*m_locale);
-    }
-
-    void Quit()
-    {
-        if (designer)
-            designer->Document().SetModifiedFlag(false);
-        if (m_app && m_started)
-            m_app->ExitInstance();
-        m_started = false;
-        designer = nullptr;
-        frontEnd = nullptr;
     }
 
     // A one-line text fed by a field of the record.
@@ -412,17 +387,12 @@ protected:
         FrameHooks().chooseFile = nullptr;
     }
 
-    CTestHome home;
-    CMessageResponder messages;
     QString folder;
     QString sign;
     CMainFrame* designer = nullptr;
     CPrintFrame* frontEnd = nullptr;
 
 private:
-    std::optional<CAppContext> m_context;
-    std::optional<CSignApp> m_app;
-    bool m_started = false;
     std::optional<QLocale> m_locale;
 };
 
@@ -456,10 +426,7 @@ TEST_P(ServerSignRoadTest, SignLinkedToAServerPrintsThroughItsRestarts)
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
             !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode")))
             GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
-        connection = QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
-                                    "Database=postgres;Uid=tabrel")
-                         .arg(server.Socket())
-                         .arg(server.Port());
+        connection = server.OdbcConnectionText();
     }
     ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text, "
                               "price numeric(8,2))",

@@ -235,10 +235,7 @@ TEST(ServerLinkTest, PostgreSqlRestartedUnderTheLink)
     QStringList connections = {server.ConnectionText()};
     if (QSqlDatabase::isDriverAvailable("QODBC") &&
         RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
-        connections << QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
-                                      "Database=postgres;Uid=tabrel")
-                           .arg(server.Socket())
-                           .arg(server.Port());
+        connections << server.OdbcConnectionText();
 
     for (const QString& connection : connections) {
         SCOPED_TRACE(connection.toStdString());

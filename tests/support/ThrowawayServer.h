@@ -97,6 +97,16 @@ public:
             .arg(Port());
     }
 
+    // The same through the PostgreSQL ODBC driver, as its package registers
+    // it ("PostgreSQL Unicode").
+    QString OdbcConnectionText() const
+    {
+        return QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=postgres;"
+                              "Uid=tabrel")
+            .arg(Socket())
+            .arg(Port());
+    }
+
     // Runs the statements in order on a connection of the test's own;
     // returns the first error, or an empty text when all ran.
     QString Execute(std::initializer_list<const char*> statements) const

@@ -153,10 +153,7 @@ protected:
         QStringList links = {server.ConnectionText()};
         if (QSqlDatabase::isDriverAvailable("QODBC") &&
             RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
-            links << QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
-                                    "Database=postgres;Uid=tabrel")
-                         .arg(server.Socket())
-                         .arg(server.Port());
+            links << server.OdbcConnectionText();
         return links;
     }
 
