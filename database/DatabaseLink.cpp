@@ -1277,13 +1277,13 @@ bool CDatabaseLink::ReadFileTable(const QString& table)
     return true;
 }
 
-void CDatabaseLink::ReadTablesNamedIn(const QString& sql)
+bool CDatabaseLink::ReadTablesNamedIn(const QString& sql)
 {
     if (m_server || m_connectionName.isEmpty() || m_painting)
-        return;
+        return true;
     QSqlDatabase db = Database();
     if (db.databaseName() != QLatin1String(":memory:"))
-        return;
+        return true;
     if (!m_fileTablesListed) {
         QString error;
         m_fileTables = ListFileSourceTables(m_typeId, m_dataSource, &error);
@@ -1308,8 +1308,9 @@ void CDatabaseLink::ReadTablesNamedIn(const QString& sql)
         // One that cannot be read was said; the statement then reports the
         // table missing, and the next statement tries it again.
         if (!ReadFileTable(table) && m_loadCancelled)
-            return;
+            return false;
     }
+    return true;
 }
 
 BOOL CDatabaseLink::GetDefaultTableName(QString& name) const
@@ -2264,6 +2265,14 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
     // over the table reads what the table holds.
     const bool own = statement == QStringLiteral("SELECT * FROM ") + QuoteName(m_tableName) &&
                      (set.filter.isEmpty() || set.filterIsOwn);
+    // A file read into memory table by table: what the SQL names is read
+    // first (a custom view reads sheets of a workbook no table was opened
+    // of), as the program's own work, outside the statement's budget.
+    if (!own && !ReadTablesNamedIn(sql)) {
+        // The user cancelled the reading: no message.
+        error->clear();
+        return false;
+    }
     struct Budget
     {
         CDatabaseLink& link;
@@ -2276,11 +2285,6 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
         }
         ~Budget() { link.m_queryDeadline = 0; }
     } budget(*this, !own);
-    // A file read into memory table by table: what the SQL names is read
-    // first (a custom view reads sheets of a workbook no table was opened
-    // of).
-    if (!own)
-        ReadTablesNamedIn(sql);
     CRecordsRead read;
     if (m_server) {
         auto shared = std::make_shared<CRecordsRead>();

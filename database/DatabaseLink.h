@@ -477,8 +477,8 @@ private:
     // a failure is said, unless the user cancelled it.
     bool ReadFileTable(const QString& table);
     // Reads every table of the data file that the SQL names and that is
-    // not in memory yet.
-    void ReadTablesNamedIn(const QString& sql);
+    // not in memory yet; false when the user cancelled the reading.
+    bool ReadTablesNamedIn(const QString& sql);
     // The tables the data file lists, read once a connection.
     QStringList m_fileTables;
     bool m_fileTablesListed = false;
