@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -717,10 +718,14 @@ bool ConnectionGone(PGconn* connection)
 // cannot tell.
 bool OdbcConnectionDead(SQLHDBC connection)
 {
+    // Room for a driver that writes a wider integer than the attribute's.
+    SQLULEN room[2] = {};
+    if (!SQL_SUCCEEDED(
+            SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, room, sizeof room, nullptr)))
+        return false;
     SQLUINTEGER dead = SQL_CD_FALSE;
-    return SQL_SUCCEEDED(SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0,
-                                           nullptr)) &&
-           dead == SQL_CD_TRUE;
+    std::memcpy(&dead, room, sizeof dead);
+    return dead == SQL_CD_TRUE;
 }
 
 void Finish(CServerJob& job)
