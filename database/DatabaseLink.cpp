@@ -539,6 +539,8 @@ QString CDatabaseLink::DriverName() const
 
 bool CDatabaseLink::ConnectDatabase(QString* error)
 {
+    m_fileTables.clear();
+    m_fileTablesListed = false;
     const QString name = QStringLiteral("tabrel-link-%1").arg(g_connectionCounter.fetch_add(1) + 1);
     QString driver = QStringLiteral("QSQLITE");
     CConnectionParts parts;
@@ -659,12 +661,18 @@ bool CDatabaseLink::ConnectServer(const CConnectionParts& parts, QString* error)
     if (CServerAgreement::UserTyped())
         CServerAgreement::Agree(parts);
     // PostgreSQL knows neither bracketed names nor #dates#: the link's
-    // untouched defaults become the standard quotes there.
+    // untouched defaults become the standard quotes there. Through ODBC the
+    // driver says how it quotes names; delimiters the user chose stay.
+    const bool untouchedNames = m_nameDelimiters[0] == '[' && m_nameDelimiters[1] == ']';
     if (parts.driver == QLatin1String("QPSQL")) {
-        if (m_nameDelimiters[0] == '[' && m_nameDelimiters[1] == ']')
+        if (untouchedNames)
             m_nameDelimiters[0] = m_nameDelimiters[1] = '"';
         if (m_dateDelimiters[0] == '#' && m_dateDelimiters[1] == '#')
             m_dateDelimiters[0] = m_dateDelimiters[1] = '\'';
+    } else if (const QChar quote = m_server->IdentifierQuote(); untouchedNames && !quote.isNull()) {
+        const char c = char(quote.unicode());
+        m_nameDelimiters[0] = c;
+        m_nameDelimiters[1] = c == '[' ? ']' : c;
     }
     return true;
 }
@@ -718,8 +726,10 @@ QStringList CDatabaseLink::ServerTables(QString* error)
 {
     auto tables = std::make_shared<QStringList>();
     if (!RunOnServer(
-            [tables](QSqlDatabase& db, CServerCall&) {
+            [tables](QSqlDatabase& db, CServerCall& call) {
                 *tables = db.tables(QSql::Tables) + db.tables(QSql::Views);
+                if (tables->isEmpty())
+                    call.CheckConnection(db);
             },
             error))
         return {};
@@ -984,6 +994,8 @@ bool CDatabaseLink::RereadChangedFile()
         load.size = read.size;
         load.modified = read.modified;
     }
+    // The file may list other tables now.
+    m_fileTablesListed = false;
     QString error;
     bool loaded = false;
     {
@@ -1011,6 +1023,8 @@ bool CDatabaseLink::RereadServerRecords()
 {
     if (!m_server)
         return false;
+    // A run that finds the server still away says so again.
+    m_unreachableSaid = false;
     if (m_recordset) {
         ReloadRecordset();
     } else if (m_heldRecordset) {
@@ -1215,37 +1229,8 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
         }
         if (!loaded && m_painting)
             return FALSE;
-        if (!loaded) {
-            QString error;
-            m_loadCancelled = false;
-            const CProgramStatements loading(db);
-            ++m_filesRead;
-            // What the file is read with, for ReopenIfChanged and
-            // RereadChangedFile: its state before it is read, so that a
-            // change while it is read shows the next time.
-            const CFileRead read = FileStateOf(m_dataSource);
-            CTextLoad load;
-            if (m_typeId == kDatabaseTypeText) {
-                QString schemaError;
-                const QFileInfo file(m_dataSource);
-                load.valid = ReadTextSchema(m_dataSource, &load.schema, &schemaError);
-                load.size = file.size();
-                load.modified = file.lastModified().toMSecsSinceEpoch();
-            }
-            const CReadingWindow window(m_dataSource);
-            if (!LoadFileSource(m_typeId, m_dataSource, table, db, &error,
-                                m_excelHeader != FALSE)) {
-                // A load the user cancelled needs no message.
-                if (m_loadCancelled)
-                    return FALSE;
-                ShowError(error.isEmpty()
-                              ? QStringLiteral("The table \"%1\" cannot be read.").arg(table)
-                              : error);
-                return FALSE;
-            }
-            m_textLoad = load;
-            m_fileRead = read;
-        }
+        if (!loaded && !ReadFileTable(table))
+            return FALSE;
     }
     QStringList known = db.tables(QSql::Tables);
     known += db.tables(QSql::Views);
@@ -1257,6 +1242,75 @@ BOOL CDatabaseLink::OpenTable(const QString& name)
     }
     ShowError(QStringLiteral("The table \"%1\" does not exist.").arg(name));
     return FALSE;
+}
+
+bool CDatabaseLink::ReadFileTable(const QString& table)
+{
+    QSqlDatabase db = Database();
+    QString error;
+    m_loadCancelled = false;
+    const CProgramStatements loading(db);
+    ++m_filesRead;
+    // What the file is read with, for ReopenIfChanged and
+    // RereadChangedFile: its state before it is read, so that a change
+    // while it is read shows the next time.
+    const CFileRead read = FileStateOf(m_dataSource);
+    CTextLoad load;
+    if (m_typeId == kDatabaseTypeText) {
+        QString schemaError;
+        const QFileInfo file(m_dataSource);
+        load.valid = ReadTextSchema(m_dataSource, &load.schema, &schemaError);
+        load.size = file.size();
+        load.modified = file.lastModified().toMSecsSinceEpoch();
+    }
+    const CReadingWindow window(m_dataSource);
+    if (!LoadFileSource(m_typeId, m_dataSource, table, db, &error, m_excelHeader != FALSE)) {
+        // A load the user cancelled needs no message.
+        if (!m_loadCancelled)
+            ShowError(error.isEmpty()
+                          ? QStringLiteral("The table \"%1\" cannot be read.").arg(table)
+                          : error);
+        return false;
+    }
+    m_textLoad = load;
+    m_fileRead = read;
+    return true;
+}
+
+bool CDatabaseLink::ReadTablesNamedIn(const QString& sql)
+{
+    if (m_server || m_connectionName.isEmpty() || m_painting)
+        return true;
+    QSqlDatabase db = Database();
+    if (db.databaseName() != QLatin1String(":memory:"))
+        return true;
+    if (!m_fileTablesListed) {
+        QString error;
+        m_fileTables = ListFileSourceTables(m_typeId, m_dataSource, &error);
+        m_fileTablesListed = true;
+    }
+    // Named: the name stands in the text, not as a part of a longer word.
+    const auto names = [&sql](const QString& table) {
+        const auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+        for (qsizetype at = sql.indexOf(table, 0, Qt::CaseInsensitive); at >= 0 && !table.isEmpty();
+             at = sql.indexOf(table, at + 1, Qt::CaseInsensitive)) {
+            const qsizetype end = at + table.size();
+            if ((at == 0 || !word(sql[at - 1]) || !word(table.front())) &&
+                (end == sql.size() || !word(sql[end]) || !word(table.back())))
+                return true;
+        }
+        return false;
+    };
+    const QStringList held = db.tables();
+    for (const QString& table : std::as_const(m_fileTables)) {
+        if (held.contains(table, Qt::CaseInsensitive) || !names(table))
+            continue;
+        // One that cannot be read was said; the statement then reports the
+        // table missing, and the next statement tries it again.
+        if (!ReadFileTable(table) && m_loadCancelled)
+            return false;
+    }
+    return true;
 }
 
 BOOL CDatabaseLink::GetDefaultTableName(QString& name) const
@@ -1283,9 +1337,13 @@ bool CDatabaseLink::TableHasColumn(const QString& name)
     if (m_server) {
         auto read = std::make_shared<QSqlRecord>();
         QString error;
-        if (!RunOnServer([read, table = m_tableName](QSqlDatabase& db,
-                                                     CServerCall&) { *read = db.record(table); },
-                         &error)) {
+        if (!RunOnServer(
+                [read, table = m_tableName](QSqlDatabase& db, CServerCall& call) {
+                    *read = db.record(table);
+                    if (read->isEmpty())
+                        call.CheckConnection(db);
+                },
+                &error)) {
             ShowError(error);
             return false;
         }
@@ -1310,10 +1368,12 @@ QString CDatabaseLink::GetKeyField()
         auto key = std::make_shared<QString>();
         QString error;
         if (!RunOnServer(
-                [key, table = m_tableName](QSqlDatabase& db, CServerCall&) {
+                [key, table = m_tableName](QSqlDatabase& db, CServerCall& call) {
                     const QSqlIndex index = db.primaryIndex(table);
                     if (index.count() > 0)
                         *key = index.fieldName(0);
+                    else
+                        call.CheckConnection(db);
                 },
                 &error))
             ShowError(error);
@@ -2064,6 +2124,29 @@ void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out)
     sqlite3_finalize(statement);
 }
 
+// The digits after the separator a server's decimal field is declared
+// with (PostgreSQL numeric(8,2), an ODBC column of SQL_NUMERIC or
+// SQL_DECIMAL with 2 decimal digits, as the driver reports it): its values
+// show with that many, as the server keeps them; 0 for any other field and
+// for a decimal of no declared scale. The values come as real numbers, so
+// no more digits show than those hold (15).
+int DeclaredDecimalScale(const QString& driver, const QSqlField& field)
+{
+    // PostgreSQL's numeric type; ODBC's SQL_NUMERIC and SQL_DECIMAL.
+    constexpr int kPostgresNumeric = 1700;
+    constexpr int kOdbcNumeric = 2;
+    constexpr int kOdbcDecimal = 3;
+    constexpr int kMostDigits = 15;
+    const bool decimal =
+        driver == QLatin1String("QPSQL")   ? field.typeID() == kPostgresNumeric
+        : driver == QLatin1String("QODBC") ? field.typeID() == kOdbcNumeric ||
+                                                 field.typeID() == kOdbcDecimal
+                                           : false;
+    if (!decimal || field.metaType().id() != QMetaType::Double || field.precision() <= 0)
+        return 0;
+    return std::min(field.precision(), kMostDigits);
+}
+
 // Runs a statement from the sign or the user, read-only, and reads what it
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
@@ -2098,8 +2181,13 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged, bo
             out.types << TypeCodeOf(field.metaType());
         }
     }
-    if (sqlite3* handle = call ? nullptr : ReadOnlySql::SqliteHandle(db))
+    if (sqlite3* handle = call ? nullptr : ReadOnlySql::SqliteHandle(db)) {
         ReadDeclaredScales(handle, sql, out);
+    } else if (call) {
+        out.scales.fill(0, out.types.size());
+        for (int i = 0; i < record.count(); ++i)
+            out.scales[i] = DeclaredDecimalScale(db.driverName(), record.field(i));
+    }
     if (!call && !columnsOnly) {
         if (sqlite3* handle = ReadOnlySql::SqliteHandle(db)) {
             query.finish();
@@ -2177,6 +2265,14 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
     // over the table reads what the table holds.
     const bool own = statement == QStringLiteral("SELECT * FROM ") + QuoteName(m_tableName) &&
                      (set.filter.isEmpty() || set.filterIsOwn);
+    // A file read into memory table by table: what the SQL names is read
+    // first (a custom view reads sheets of a workbook no table was opened
+    // of), as the program's own work, outside the statement's budget.
+    if (!own && !ReadTablesNamedIn(sql)) {
+        // The user cancelled the reading: no message.
+        error->clear();
+        return false;
+    }
     struct Budget
     {
         CDatabaseLink& link;

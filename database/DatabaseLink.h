@@ -224,11 +224,15 @@ public:
     bool RereadKeptRecord() const { return m_reloadPlace.found; }
     // Whether the link is to a database server (reached or not just now).
     bool HasServer() const { return m_server != nullptr; }
+    // Whether the link's server went away and could not be reached again
+    // since (the user was told so).
+    bool ServerAway() const { return m_server != nullptr && m_serverLost; }
     // A server's records read again as they stand now: the open recordset
     // as it was (its statement, filter and sort), on the record of the same
     // key, else the same position; with none open (the server was down),
-    // the table or view. A server that cannot be reached is told once and
-    // leaves no records. True when records were read.
+    // the table or view. A server that cannot be reached is told (at each
+    // reading again, as each run reads again) and leaves no records. True
+    // when records were read.
     bool RereadServerRecords();
     void SetDatabaseType(int id);
     // A text source: writes the link's text settings, its character set
@@ -391,7 +395,8 @@ public:
     QString m_connectionName;
     std::shared_ptr<CServerConnection> m_server;
     // The server dropped the connection and it could not be made again yet;
-    // the user was told so once.
+    // the user was told so once since the records were last read again for
+    // a run (RereadServerRecords).
     bool m_serverLost = false;
     bool m_unreachableSaid = false;
     // The last connection was not made because the user declined the
@@ -468,6 +473,15 @@ private:
         qint64 modified = 0;
     } m_fileRead;
     static CFileRead FileStateOf(const QString& path);
+    // Reads a table of the data file into memory (the link's connection);
+    // a failure is said, unless the user cancelled it.
+    bool ReadFileTable(const QString& table);
+    // Reads every table of the data file that the SQL names and that is
+    // not in memory yet; false when the user cancelled the reading.
+    bool ReadTablesNamedIn(const QString& sql);
+    // The tables the data file lists, read once a connection.
+    QStringList m_fileTables;
+    bool m_fileTablesListed = false;
     // Reads the open recordset again from the tables as they are now.
     void ReloadRecordset();
     // Reads the open recordset again and puts it on the record of that

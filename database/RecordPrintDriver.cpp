@@ -35,10 +35,15 @@ void CRecordPrintDriver::Begin()
     if (!IsLinked())
         return;
     CDatabaseLink& link = TheDatabaseLink();
-    // The records as they are now, in the table's or view's own order.
+    // The records as they are now, in the table's or view's own order; a
+    // server that cannot be reached is told.
     link.CloseRecordset();
-    link.RereadChangedFile();
-    link.OpenRecordset();
+    if (link.HasServer()) {
+        link.RereadServerRecords();
+    } else {
+        link.RereadChangedFile();
+        link.OpenRecordset();
+    }
     StartAtFirstRecord();
 }
 
@@ -85,6 +90,10 @@ bool CRecordPrintDriver::HasRecordToPrint()
         link.OpenRecordset();
     if (link.GetRecordCount() > 0)
         return true;
+    // The link told that the server cannot be reached as it read the
+    // records for the run: there is nothing more to say.
+    if (link.ServerAway())
+        return false;
     const QString table = link.CurrentTable();
     AppMessageBox(table.isEmpty()
                       ? QStringLiteral("There is no record to print, so no sign was printed.")

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -598,6 +599,9 @@ struct CServerConnection::CState
     bool quit = false;
     QString name;
     QString driver;
+    // ODBC: the character the driver quotes names with; null when it
+    // quotes none. Set before the opening finishes, read-only after.
+    QChar identifierQuote;
     std::atomic<bool> broken{false};
     // The server dropped the connection (it stopped or restarted): broken
     // too, but a new connection may well be made.
@@ -636,13 +640,19 @@ public:
     {
         if (m_state.driver != QLatin1String("QODBC"))
             return query.exec(sql);
-        if (!query.prepare(sql))
-            return false;
+        const bool prepared = query.prepare(sql);
         void* statement = nullptr;
         if (const QSqlResult* result = query.result()) {
             const QVariant handle = result->handle();
             if (handle.isValid() && handle.constData())
                 statement = *static_cast<void* const*>(handle.constData());
+        }
+        // A driver that knows the connection is gone already says so when
+        // the statement is prepared (psqlODBC: 08S01).
+        if (!prepared) {
+            if (statement && LostBy(statement))
+                m_connectionLost = true;
+            return false;
         }
         if (statement && m_rowLimit > 0)
             SQLSetStmtAttr(statement, SQL_ATTR_MAX_ROWS,
@@ -652,29 +662,43 @@ public:
             m_state.statement = statement;
         }
         const bool ok = query.exec();
-        // A statement that failed for the connection leaves it lost:
-        // SQLSTATE class 08 (the link to the server failed), or the server
-        // ending its sessions as it stops or restarts (57P01 to 57P03).
-        if (!ok && statement) {
-            SQLCHAR state[6] = {};
-            SQLINTEGER native = 0;
-            SQLSMALLINT length = 0;
-            SQLCHAR message[8] = {};
-            if (SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &native,
-                                            message, SQLSMALLINT(sizeof message), &length))) {
-                const QByteArray code(reinterpret_cast<const char*>(state), 5);
-                m_connectionLost = code.startsWith("08") || code == "57P01" ||
-                                   code == "57P02" || code == "57P03";
-            }
-        }
+        if (!ok && statement && LostBy(statement))
+            m_connectionLost = true;
         const std::lock_guard lock(m_state.mutex);
         m_state.statement = nullptr;
         return ok;
+    }
+    void CheckConnection(QSqlDatabase& db) override
+    {
+        // A list read from an ODBC driver's catalog comes back empty when
+        // the connection failed under it, and the driver need not know it
+        // died: a statement that reads nothing asks.
+        if (m_state.driver != QLatin1String("QODBC") || m_connectionLost)
+            return;
+        QSqlQuery probe(db);
+        probe.setForwardOnly(true);
+        Exec(probe, QStringLiteral("SELECT 1"));
     }
     // Whether a statement of the call failed for the connection itself.
     bool ConnectionLost() const { return m_connectionLost; }
 
 private:
+    // Whether the statement failed for the connection: SQLSTATE class 08
+    // (the link to the server failed), or the server ending its sessions as
+    // it stops or restarts (57P01 to 57P03).
+    static bool LostBy(void* statement)
+    {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLCHAR message[8] = {};
+        if (!SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &native, message,
+                                         SQLSMALLINT(sizeof message), &length)))
+            return false;
+        const QByteArray code(reinterpret_cast<const char*>(state), 5);
+        return code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03";
+    }
+
     bool m_connectionLost = false;
     CServerConnection::CState& m_state;
     CServerJob& m_job;
@@ -690,6 +714,20 @@ bool ConnectionGone(PGconn* connection)
     return PQstatus(connection) == CONNECTION_BAD;
 }
 
+// Whether the ODBC driver knows its connection is gone; false when it
+// cannot tell.
+bool OdbcConnectionDead(SQLHDBC connection)
+{
+    // Room for a driver that writes a wider integer than the attribute's.
+    SQLULEN room[2] = {};
+    if (!SQL_SUCCEEDED(
+            SQLGetConnectAttr(connection, SQL_ATTR_CONNECTION_DEAD, room, sizeof room, nullptr)))
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    std::memcpy(&dead, room, sizeof dead);
+    return dead == SQL_CD_TRUE;
+}
+
 void Finish(CServerJob& job)
 {
     const std::lock_guard lock(job.mutex);
@@ -702,6 +740,10 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
 {
     bool open = false;
     PGconn* postgres = nullptr;
+    // The ODBC connection handle, for asking the driver whether the
+    // connection died under a call that does not report it (a list of
+    // tables or columns read as empty).
+    SQLHDBC odbc = SQL_NULL_HDBC;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, state->name);
         db.setDatabaseName(settings.database);
@@ -727,6 +769,20 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
                 const std::lock_guard lock(state->mutex);
                 state->socket = PQsocket(connection);
             }
+        } else if (settings.driver == QLatin1String("QODBC")) {
+            const QVariant handle = db.driver()->handle();
+            if (handle.isValid() && handle.constData() && handle.metaType().sizeOf() == sizeof(void*))
+                odbc = *static_cast<void* const*>(handle.constData());
+            // The character the driver quotes names with (its identifier
+            // quote character), as Qt's driver asked it: one visible
+            // character on both sides of the name; a blank says the driver
+            // quotes none.
+            const QString quoted =
+                db.driver()->escapeIdentifier(QStringLiteral("n"), QSqlDriver::TableName);
+            if (quoted.size() == 3 && quoted[1] == u'n' && quoted[0] == quoted[2] &&
+                quoted[0].unicode() > 0x20 && quoted[0].unicode() < 0x7f &&
+                !quoted[0].isLetterOrNumber())
+                state->identifierQuote = quoted[0];
         }
         if (open && opening->abandoned) {
             open = false;
@@ -757,7 +813,8 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
                 job->work(db, call);
                 // A server that went away leaves the connection bad: the
                 // call failed for that, not for what it asked.
-                if ((postgres && PQstatus(postgres) == CONNECTION_BAD) || call.ConnectionLost()) {
+                if ((postgres && PQstatus(postgres) == CONNECTION_BAD) || call.ConnectionLost() ||
+                    (odbc && OdbcConnectionDead(odbc))) {
                     state->lost = true;
                     state->broken = true;
                 }
@@ -894,6 +951,11 @@ CServerConnection::~CServerConnection()
 QString CServerConnection::DriverName() const
 {
     return m_state->driver;
+}
+
+QChar CServerConnection::IdentifierQuote() const
+{
+    return m_state->identifierQuote;
 }
 
 bool CServerConnection::Broken() const

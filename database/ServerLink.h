@@ -163,6 +163,10 @@ public:
     // that reads the whole result before handing over the first record
     // would otherwise grow without end on a view that never ends).
     virtual bool Exec(class QSqlQuery& query, const QString& sql) = 0;
+    // After a read of the database's own lists (tables, columns, keys)
+    // that found nothing: finds out whether that was for a connection lost
+    // under it, which then makes the call run again on a new one.
+    virtual void CheckConnection(QSqlDatabase& db) = 0;
     void SetRowLimit(qint64 rows) { m_rowLimit = rows; }
 
 protected:
@@ -193,6 +197,10 @@ public:
     ~CServerConnection();
 
     QString DriverName() const;
+    // An ODBC link: the character its driver quotes names with (a visible
+    // character, the same on both sides); null when the driver quotes none
+    // or the link is not an ODBC link.
+    QChar IdentifierQuote() const;
     // Whether a call was given up: the connection is of no further use.
     bool Broken() const;
     // Whether the server dropped the connection (it stopped or restarted);

@@ -352,6 +352,18 @@ void CRecordNavigator::ShowRecordsReread()
     // A filter that finds nothing in the records read is no longer in force.
     if (m_link.GetFilter().isEmpty())
         m_filters->setCurrentIndex(-1);
+    // Records read where none could be before (a server back again): the
+    // fields are listed, the one chosen kept where it still is.
+    if (m_link.IsRecordsetOpen()) {
+        QStringList listed;
+        for (int i = 0; i < m_fields->count(); ++i)
+            listed << m_fields->itemText(i);
+        if (listed.isEmpty()) {
+            const QString chosen = m_field;
+            FillFieldCombo();
+            SelectField(chosen.isEmpty() ? KeyField() : chosen);
+        }
+    }
     UpdateAll();
 }
 

@@ -2,6 +2,7 @@
 // PostgreSQL on a throwaway server that the test starts itself.
 #include "AppContext.h"
 #include "DatabaseLink.h"
+#include "ServerLink.h"
 #include "Messages.h"
 #include "TestSupport.h"
 #include "ThrowawayServer.h"
@@ -34,8 +35,9 @@ QStringList Column(CDatabaseLink& link, const QString& field)
 }
 
 // What both servers must do alike: the table listed, its records sorted by
-// the key, typed text in conditions kept as text.
-void CheckProducts(CDatabaseLink& link)
+// the key, typed text in conditions kept as text. The prices as the column
+// gives them: a real number as the value has it, a decimal with its scale.
+void CheckProducts(CDatabaseLink& link, const QStringList& prices)
 {
     EXPECT_TRUE(link.TableNames().contains("products", Qt::CaseInsensitive));
     ASSERT_TRUE(link.OpenTable("products"));
@@ -43,7 +45,7 @@ void CheckProducts(CDatabaseLink& link)
     EXPECT_EQ(link.OpenRecordset(), 3);
     EXPECT_EQ(Column(link, "name"), (QStringList{"Somewhere Else", "50%_off", "O'Brien"}));
     EXPECT_EQ(Column(link, "big"), (QStringList{"5", "-4", "9007199254740993"}));
-    EXPECT_EQ(Column(link, "price"), (QStringList{"7", "20.25", "12.5"}));
+    EXPECT_EQ(Column(link, "price"), prices);
 
     struct Filter
     {
@@ -145,14 +147,14 @@ TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
     ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
     EXPECT_EQ(link.DriverName(), "QODBC");
     link.m_linkKind = 0;
-    CheckProducts(link);
+    CheckProducts(link, {"7", "20.25", "12.5"});
     const QByteArray bytes = [&] {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     CheckViewsOnlyRead(link, {"DELETE FROM products", "SELECT 1; DELETE FROM products",
                               "CREATE TABLE extra (a)", "ATTACH '" + path + "2' AS x"});
-    CheckProducts(link);
+    CheckProducts(link, {"7", "20.25", "12.5"});
     link.Disconnect();
     {
         QFile file(path);
@@ -189,7 +191,7 @@ TEST(ServerLinkTest, PostgreSql)
     link.m_linkKind = 0;
     // PostgreSQL takes standard quotes in place of the bracket defaults.
     EXPECT_EQ(link.QuoteName("name"), "\"name\"");
-    CheckProducts(link);
+    CheckProducts(link, {"7.00", "20.25", "12.50"});
     CheckViewsOnlyRead(link, {"DELETE FROM products", "SELECT 1; DELETE FROM products",
                               "WITH d AS (DELETE FROM products RETURNING *) SELECT * FROM d",
                               "CREATE TABLE extra (a integer)", "COMMIT",
@@ -198,7 +200,7 @@ TEST(ServerLinkTest, PostgreSql)
                               "SELECT \"pg_catalog\".pg_read_file ('PG_VERSION')",
                               "SELECT lo_export(1, '/tmp/x')",
                               "SELECT set_config('default_transaction_read_only', 'off', false)"});
-    CheckProducts(link);
+    CheckProducts(link, {"7.00", "20.25", "12.50"});
 
     ASSERT_TRUE(link.OpenTable("products"));
     link.OpenRecordset();
@@ -213,9 +215,11 @@ TEST(ServerLinkTest, PostgreSql)
 }
 
 // A server that stops and starts again under a linked sign: the next read
-// opens the connection again without a word; while the server stays down
-// one message says so and what to do, and the reads after it are quiet; once
-// it is back the records come again.
+// opens the connection again without a word, whether it reads records or
+// only the table's columns; while the server stays down one message says
+// so and what to do, and the reads after it are quiet; once it is back the
+// records come again. The same through Qt's PostgreSQL driver and through
+// the PostgreSQL ODBC driver.
 TEST(ServerLinkTest, PostgreSqlRestartedUnderTheLink)
 {
     CThrowawayServer server;
@@ -225,50 +229,60 @@ TEST(ServerLinkTest, PostgreSqlRestartedUnderTheLink)
     EnsureGuiApp();
     CTestHome home;
     CAppContext context;
-    const QString connection = server.ConnectionText();
     ASSERT_EQ(server.Execute({"CREATE TABLE items (id integer PRIMARY KEY, name text)",
                               "INSERT INTO items VALUES (1, 'Bolt'), (2, 'Nut')"}),
               QString());
+    QStringList connections = {server.ConnectionText()};
+    if (QSqlDatabase::isDriverAvailable("QODBC") &&
+        RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
+        connections << server.OdbcConnectionText();
 
-    CDatabaseLink& link = TheDatabaseLink();
-    link.SetDatabaseType(kDatabaseTypeConnectionString);
-    CMessageResponder answers;
-    {
-        CServerAgreement::CUserTyped typed;
-        ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
-    }
-    link.m_linkKind = 0;
-    ASSERT_TRUE(link.OpenTable("items"));
-    ASSERT_EQ(link.OpenRecordset(), 2);
-    link.CloseRecordset();
+    for (const QString& connection : connections) {
+        SCOPED_TRACE(connection.toStdString());
+        CDatabaseLink link;
+        link.SetDatabaseType(kDatabaseTypeConnectionString);
+        CMessageResponder answers;
+        {
+            CServerAgreement::CUserTyped typed;
+            ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
+        }
+        link.m_linkKind = 0;
+        ASSERT_TRUE(link.OpenTable("items"));
+        ASSERT_EQ(link.OpenRecordset(), 2);
+        link.CloseRecordset();
 
-    // Stopped and started again: the next reads find the records, quietly;
-    // the second time too.
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
+        // Stopped and started again, as a crash leaves it and as an
+        // administrator restarts it: the next reads find the columns and
+        // the records, quietly; the second time too.
+        for (const auto how : {CThrowawayServer::Shutdown::Immediate,
+                               CThrowawayServer::Shutdown::Fast,
+                               CThrowawayServer::Shutdown::Fast}) {
+            SCOPED_TRACE(how == CThrowawayServer::Shutdown::Fast ? "fast" : "immediate");
+            ASSERT_TRUE(server.Stop(how));
+            ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+            EXPECT_TRUE(link.TableHasColumn("name"));
+            EXPECT_EQ(link.OpenRecordset(), 2);
+            EXPECT_EQ(link.GetFieldValue("name"), "Bolt");
+            EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
+            link.CloseRecordset();
+        }
+
+        // Stopped and left down: one message, whatever is read after it.
         ASSERT_TRUE(server.Stop());
+        EXPECT_EQ(link.OpenRecordset(), 0);
+        EXPECT_EQ(link.OpenRecordset(), 0);
+        EXPECT_TRUE(link.GetFieldNames().isEmpty() || link.IsConnected());
+        ASSERT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
+        EXPECT_TRUE(answers.LastText().startsWith("The database server cannot be reached"))
+            << answers.LastText().toStdString();
+        EXPECT_TRUE(answers.LastText().contains("Check that the server is running"));
+
+        // Back again: the records come without another word.
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
         EXPECT_EQ(link.OpenRecordset(), 2);
-        EXPECT_EQ(link.GetFieldValue("name"), "Bolt");
-        EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
-        link.CloseRecordset();
+        EXPECT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
+        link.Disconnect();
     }
-
-    // Stopped and left down: one message, whatever is read after it.
-    ASSERT_TRUE(server.Stop());
-    EXPECT_EQ(link.OpenRecordset(), 0);
-    EXPECT_EQ(link.OpenRecordset(), 0);
-    EXPECT_TRUE(link.GetFieldNames().isEmpty() || link.IsConnected());
-    ASSERT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
-    EXPECT_TRUE(answers.LastText().startsWith("The database server cannot be reached"))
-        << answers.LastText().toStdString();
-    EXPECT_TRUE(answers.LastText().contains("Check that the server is running"));
-
-    // Back again: the records come without another word.
-    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-    EXPECT_EQ(link.OpenRecordset(), 2);
-    EXPECT_EQ(answers.Count(), 1) << answers.LastText().toStdString();
-    link.Disconnect();
 }
 
 } // namespace

@@ -306,15 +306,23 @@ protected:
     // program did not start.
     CMainFrame* Start()
     {
+        m_frame = qobject_cast<CMainFrame*>(StartProgram(
+            CSignApp::Program::Designer, CSignApp::DesignerFrameTemplate(), {"tabrel"}));
+        return m_frame;
+    }
+
+    // Starts either program so, with its frame and command line; its main
+    // window, or null when it did not start.
+    QWidget* StartProgram(CSignApp::Program program, const CSignApp::FrameTemplate& frame,
+                          const QStringList& arguments)
+    {
         Quit();
         m_app.reset();
         m_context.emplace();
-        CSignApp& app = m_app.emplace();
-        app.frameTemplate = CSignApp::DesignerFrameTemplate();
-        m_started = app.InitInstance({"tabrel"});
-        if (m_started)
-            m_frame = qobject_cast<CMainFrame*>(app.GetMainWindow());
-        return m_frame;
+        CSignApp& app = m_app.emplace(program);
+        app.frameTemplate = frame;
+        m_started = app.InitInstance(arguments);
+        return m_started ? app.GetMainWindow() : nullptr;
     }
 
     // Ends the run as the user leaves the program, the sign left unmodified

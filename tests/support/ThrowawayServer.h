@@ -46,13 +46,23 @@ public:
             Run("pg_ctl", {"-D", Data(), "-m", "immediate", "-w", "stop"});
     }
 
-    // Stops the server at once, as a crash or a restart would, and starts it
-    // again on the same data folder and port.
-    bool Stop()
+    // How the server is stopped: Fast as an administrator stops or restarts
+    // it (each session is told it ends, then closed), Immediate as a crash
+    // leaves it (the sessions' sockets simply close).
+    enum class Shutdown
+    {
+        Fast,
+        Immediate
+    };
+
+    // Stops the server, and starts it again on the same data folder and
+    // port.
+    bool Stop(Shutdown how = Shutdown::Fast)
     {
         if (!m_started)
             return false;
-        m_started = !Run("pg_ctl", {"-D", Data(), "-m", "immediate", "-w", "stop"});
+        m_started = !Run("pg_ctl", {"-D", Data(), "-m",
+                                    how == Shutdown::Fast ? "fast" : "immediate", "-w", "stop"});
         return !m_started;
     }
     bool Start()
@@ -83,6 +93,16 @@ public:
     QString ConnectionText() const
     {
         return QStringLiteral("Provider=QPSQL;Host=%1;Port=%2;Database=postgres;User=tabrel")
+            .arg(Socket())
+            .arg(Port());
+    }
+
+    // The same through the PostgreSQL ODBC driver, as its package registers
+    // it ("PostgreSQL Unicode").
+    QString OdbcConnectionText() const
+    {
+        return QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=postgres;"
+                              "Uid=tabrel")
             .arg(Socket())
             .arg(Port());
     }

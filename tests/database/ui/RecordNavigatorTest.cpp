@@ -153,10 +153,7 @@ protected:
         QStringList links = {server.ConnectionText()};
         if (QSqlDatabase::isDriverAvailable("QODBC") &&
             RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
-            links << QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;"
-                                    "Database=postgres;Uid=tabrel")
-                         .arg(server.Socket())
-                         .arg(server.Port());
+            links << server.OdbcConnectionText();
         return links;
     }
 
@@ -510,9 +507,9 @@ TEST_F(RecordNavigatorTest, PrintAfterTheServerRestartedReadsTheRecordsAgain)
 // Print on the station of a sign linked to a server: each run reads the
 // server's records again, so a row changed since the last sign prints as
 // it is now, and the navigator stays on its record. With the server down,
-// Print says once that it cannot be reached and, each time, that there is
-// no record to print, and prints nothing; back again, Print prints. The
-// whole road twice, the server stopped and started under the sign.
+// each Print says that it cannot be reached, and prints nothing; back
+// again, Print prints. The whole road twice, the server stopped and started
+// under the sign.
 TEST_F(RecordNavigatorTest, EachServerRunPrintsTheRowsAsTheyAreNow)
 {
     CThrowawayServer server;
@@ -574,20 +571,16 @@ void RecordNavigatorTest::PrintEachRunAsTheServerHasIt(CThrowawayServer& server,
         EXPECT_EQ(link.GetPosition(), 2);
         EXPECT_EQ(count(), "3");
 
-        // Down: one word that the server cannot be reached, and at each
-        // Print that there is nothing to print.
+        // Down: each Print says that the server cannot be reached, and
+        // nothing else.
         ASSERT_TRUE(server.Stop());
-        press();
-        ASSERT_EQ(responder.Count(), 2);
-        EXPECT_TRUE(responder.Messages()[0].text.startsWith("The database server cannot be reached"))
-            << responder.Messages()[0].text.toStdString();
-        EXPECT_EQ(responder.Messages()[1].text,
-                  "There is no record of \"products\" to print, so no sign was printed.");
-        EXPECT_EQ(count(), "0");
-        press();
-        ASSERT_EQ(responder.Count(), 1);
-        EXPECT_EQ(responder.LastText(),
-                  "There is no record of \"products\" to print, so no sign was printed.");
+        for (int again = 0; again < 2; ++again) {
+            press();
+            ASSERT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+            EXPECT_TRUE(responder.LastText().startsWith("The database server cannot be reached"))
+                << responder.LastText().toStdString();
+            EXPECT_EQ(count(), "0");
+        }
 
         // Back: Print prints the records as they are.
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();

@@ -1,0 +1,540 @@
+// Signs linked as a shop links them: Database > Connect in the designer,
+// the sign saved, opened again with File > Open and printed from the print
+// station of the designer and of the print front end. A PostgreSQL server of
+// the test's own is reached once through Qt's PostgreSQL driver and once
+// through the PostgreSQL ODBC driver, each in a designer started afresh, and
+// stopped and started under the open sign; a custom view is written over a
+// worksheet. The boxes shown on the way are counted, and the printed PDF is
+// read back.
+#include "AppContext.h"
+#include "BrowseInfoPane.h"
+#include "BrowseView.h"
+#include "Commands.h"
+#include "ConnectionWizard.h"
+#include "CustomViewsDlg.h"
+#include "DataSourceMap.h"
+#include "DataView.h"
+#include "DatabaseLink.h"
+#include "DesignerTest.h"
+#include "DialogAnswer.h"
+#include "ElementList.h"
+#include "LabelStock.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "PaneParts.h"
+#include "Paper.h"
+#include "PdfSupport.h"
+#include "PrintBatchDlg.h"
+#include "PrintCommands.h"
+#include "PrintFrame.h"
+#include "PrintStation.h"
+#include "Printer.h"
+#include "RecordNavigator.h"
+#include "ScopedEnv.h"
+#include "ServerLink.h"
+#include "SignApp.h"
+#include "SignData.h"
+#include "TestSupport.h"
+#include "Text.h"
+#include "ThrowawayServer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QString Fixture(const char* name)
+{
+    return QDir::cleanPath(QStringLiteral(TABREL_DATABASE_FIXTURES "/") + QLatin1String(name));
+}
+
+constexpr char kUnreachable[] = "The database server cannot be reached";
+
+// The navigator's Field box listing the fields of "products" with the key
+// chosen, and its Data box the key of the first record.
+const QString kFirstRecordShown = QStringLiteral("code,name,price|code|A1");
+
+// A print station as the person at it sees it, in either program.
+struct CStation
+{
+    std::function<void()> open;
+    std::function<void()> leave;
+    std::function<CPrintBatchDlg*()> batch;
+    std::function<CRecordNavigator*()> navigator;
+};
+
+class LinkedSignRoadTest : public CDesignerFlow, public ::testing::Test
+{
+protected:
+    LinkedSignRoadTest()
+    {
+        QDir(home.Path()).mkpath(QStringLiteral("signs"));
+        folder = home.FilePath(QStringLiteral("signs"));
+        sign = QDir(folder).filePath(QStringLiteral("products.sgn"));
+    }
+    ~LinkedSignRoadTest() override { FrameHooks().chooseFile = nullptr; }
+
+    // The designer started afresh, in a context of its own, with the
+    // test's user's locale.
+    CMainFrame* StartDesigner()
+    {
+        frontEnd = nullptr;
+        designer = Start();
+        UseLocale();
+        if (designer) {
+            designer->resize(1200, 860);
+            designer->show();
+        }
+        return designer;
+    }
+
+    // The print front end started so.
+    CPrintFrame* StartFrontEnd()
+    {
+        designer = nullptr;
+        frontEnd = qobject_cast<CPrintFrame*>(StartProgram(
+            CSignApp::Program::PrintFrontEnd, CPrintFrame::Template(), {"tabrel-print"}));
+        UseLocale();
+        if (frontEnd) {
+            frontEnd->resize(1200, 860);
+            frontEnd->show();
+        }
+        return frontEnd;
+    }
+
+    // The user's locale, for the programs started after: each takes the
+    // system's as it starts, and the test's user has this one.
+    void SetLocale(const QLocale& locale) { m_locale = locale; }
+    void UseLocale()
+    {
+        if (m_locale)
+            QLocale::setDefault(*m_locale);
+    }
+
+    // A one-line text fed by a field of the record.
+    static void FieldText(const QString& name, const QString& field, int y)
+    {
+        auto* text = static_cast<CText*>(TheElementList().CreateElement(QStringLiteral("CText")));
+        text->BeginCreate(nullptr, 20, y);
+        text->m_name = name;
+        text->m_prompt = name;
+        text->m_maxLines = 1;
+        text->m_useSampleData = 0;
+        text->SetDataSource(SOURCE_DATABASE, field);
+    }
+
+    // Database > Connect as the user goes: the kind of database, the file
+    // or connection text typed, then onViewPage on the page of tables and
+    // views (none for a source of one table), the key field chosen, Finish.
+    // True when the wizard finished.
+    bool LinkInWizard(int type, const QString& source,
+                      const std::function<void(CConnectionWizard&)>& onViewPage,
+                      const QString& key)
+    {
+        bool finished = false;
+        const bool met = WhileModal<CConnectionWizard>(
+            [this] {
+                designer->UpdateActionsNow();
+                designer->ExecuteCommand(ID_DATABASE_CONNECT);
+            },
+            [&](CConnectionWizard& wizard) {
+                const auto on = [&wizard](const char* name) {
+                    return wizard.currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
+                };
+                const auto click = [&wizard](QWizard::WizardButton which) {
+                    QTest::mouseClick(wizard.button(which), Qt::LeftButton);
+                };
+                qobject_cast<QListWidget*>(on("id1089"))->setCurrentRow(type);
+                click(QWizard::NextButton);
+                auto* edit = qobject_cast<QLineEdit*>(on("id1086"));
+                if (!edit)
+                    return;
+                edit->clear();
+                QTest::keyClicks(edit, source);
+                click(QWizard::NextButton);
+                if (wizard.currentId() == CConnectionWizard::kViewPage)
+                    onViewPage(wizard);
+                if (wizard.currentId() != CConnectionWizard::kSortPage)
+                    return;
+                auto* fields = qobject_cast<QTreeWidget*>(on("id1099"));
+                const QList<QTreeWidgetItem*> rows = fields->findItems(key, Qt::MatchFixedString);
+                if (rows.size() != 1)
+                    return;
+                fields->setCurrentItem(rows.front());
+                click(QWizard::FinishButton);
+                finished = !wizard.isVisible();
+            });
+        return met && finished;
+    }
+
+    // The table of that name chosen on the wizard's page of tables, and Next.
+    static std::function<void(CConnectionWizard&)> ChooseTable(const QString& table)
+    {
+        return [table](CConnectionWizard& wizard) {
+            auto* list = wizard.currentPage()->findChild<QListWidget*>(QStringLiteral("id1090"));
+            const QList<QListWidgetItem*> items = list->findItems(table, Qt::MatchExactly);
+            if (items.size() != 1)
+                return;
+            list->setCurrentItem(items.front());
+            QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+        };
+    }
+
+    // The designer's sign saved, a new one made, and the saved one opened
+    // with File > Open.
+    void SaveAndOpenAgain()
+    {
+        FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return sign; };
+        designer->UpdateActionsNow();
+        ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_SAVE_AS));
+        ASSERT_TRUE(QFile::exists(sign));
+        designer->Document().SetModifiedFlag(false);
+        ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_NEW));
+        ASSERT_FALSE(TheDatabaseLink().IsConnected());
+        ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_OPEN));
+        FrameHooks().chooseFile = nullptr;
+    }
+
+    // The designer's station: File > Print, and Return to leave it.
+    CStation DesignerStation()
+    {
+        CStation station;
+        station.open = [this] {
+            designer->UpdateActionsNow();
+            designer->ExecuteCommand(ID_FILE_PRINT);
+        };
+        station.batch = [this]() -> CPrintBatchDlg* {
+            CPrintCommands* commands = CPrintCommands::Of(designer);
+            return commands && commands->IsStationOpen() ? commands->BatchDialog() : nullptr;
+        };
+        station.navigator = [this]() -> CRecordNavigator* {
+            CPrintCommands* commands = CPrintCommands::Of(designer);
+            return commands && commands->IsStationOpen()
+                       ? qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar())
+                       : nullptr;
+        };
+        station.leave = [this, batch = station.batch] {
+            if (CPrintBatchDlg* shown = batch())
+                EjectAndLeaveStation(CPrintCommands::Of(designer), shown);
+        };
+        return station;
+    }
+
+    // The front end's station: the sign clicked in the list of its folder,
+    // the info pane's Data Entry; Return to leave it.
+    CStation FrontEndStation()
+    {
+        CStation station;
+        station.open = [this] {
+            CBrowseView* view = frontEnd->View();
+            if (view->CurrentFolder() != folder)
+                view->SelectPath(folder);
+            QListView* list = view->IconList();
+            const QAbstractItemModel* model = list->model();
+            const auto row = [model, name = QFileInfo(sign).fileName()] {
+                for (int i = 0; i < model->rowCount(); ++i)
+                    if (model->index(i, 0).data().toString() == name)
+                        return model->index(i, 0);
+                return QModelIndex();
+            };
+            ASSERT_TRUE(QTest::qWaitFor([&row] { return row().isValid(); }, 10000));
+            list->scrollTo(row());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualRect(row()).center());
+            QTest::mouseClick(view->InfoPane()->PrintButton(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([view] { return view->IsStationOpen(); }, 10000));
+            QApplication::processEvents();
+        };
+        station.batch = [this]() -> CPrintBatchDlg* {
+            CBrowseView* view = frontEnd->View();
+            return view->IsStationOpen() ? view->BatchDialog() : nullptr;
+        };
+        station.navigator = [this]() -> CRecordNavigator* {
+            auto* data = qobject_cast<CDataView*>(frontEnd->DataView());
+            return frontEnd->View()->IsStationOpen() && data
+                       ? qobject_cast<CRecordNavigator*>(data->NavigatorBar())
+                       : nullptr;
+        };
+        station.leave = [this, batch = station.batch] {
+            if (CPrintBatchDlg* shown = batch()) {
+                auto* back = BatchControl<QPushButton>(shown, CPrintBatchDlg::IDC_RETURN);
+                if (ThePrinter().m_jobOpen)
+                    back->click();
+                back->click();
+            }
+            EXPECT_FALSE(frontEnd->View()->IsStationOpen());
+        };
+        return station;
+    }
+
+    // The texts of the boxes the action showed.
+    QStringList BoxesOf(const std::function<void()>& action)
+    {
+        messages.Clear();
+        action();
+        QStringList texts;
+        for (const CMessageResponder::Message& message : messages.Messages())
+            texts << message.text;
+        return texts;
+    }
+
+    // The print bar's Print, pressed as the user does; the boxes it showed.
+    QStringList Print(const CStation& station)
+    {
+        return BoxesOf([&station] {
+            CPrintBatchDlg* batch = station.batch();
+            ASSERT_NE(batch, nullptr);
+            QTest::mouseClick(BatchControl<QAbstractButton>(batch, CPrintBatchDlg::IDC_PRINT),
+                              Qt::LeftButton);
+        });
+    }
+
+    // What the navigator's Field and Data boxes show: the fields listed, the
+    // one chosen and its value.
+    static QString FieldAndData(const CStation& station)
+    {
+        CRecordNavigator* navigator = station.navigator();
+        if (!navigator)
+            return QStringLiteral("no station");
+        auto* fields = navigator->findChild<QComboBox*>(
+            QStringLiteral("id%1").arg(CRecordNavigator::IDC_FIELD));
+        auto* data = navigator->findChild<QComboBox*>(
+            QStringLiteral("id%1").arg(CRecordNavigator::IDC_DATA));
+        QStringList listed;
+        for (int i = 0; i < fields->count(); ++i)
+            listed << fields->itemText(i);
+        return listed.join(u',') + u'|' + fields->currentText() + u'|' + data->currentText();
+    }
+
+    // The station of the open sign over the products of the server: opened
+    // to print into the file, printed, the server stopped and started under
+    // it twice, then stopped for a while twice (the station left and opened
+    // again meanwhile) and started again; then every record printed.
+    void PrintThroughRestarts(CThrowawayServer& server, const CStation& station,
+                              const QString& pdf)
+    {
+        FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+        EXPECT_EQ(BoxesOf(station.open), QStringList());
+        CPrintBatchDlg* batch = station.batch();
+        ASSERT_NE(batch, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+        EXPECT_EQ(FieldAndData(station), kFirstRecordShown);
+        EXPECT_EQ(Print(station), QStringList());
+
+        // Stopped and started again between two prints: nothing to tell.
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(server.Stop());
+            ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+            EXPECT_EQ(Print(station), QStringList());
+            EXPECT_EQ(FieldAndData(station), kFirstRecordShown);
+        }
+
+        // Down: each Print says so, and so does the station opened meanwhile.
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(server.Stop());
+            for (int press = 0; press < 2; ++press) {
+                const QStringList boxes = Print(station);
+                ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+                EXPECT_TRUE(boxes.front().startsWith(kUnreachable)) << boxes.front().toStdString();
+            }
+            station.leave();
+            const QStringList opening = BoxesOf(station.open);
+            ASSERT_EQ(opening.size(), 1) << opening.join(u'\n').toStdString();
+            EXPECT_TRUE(opening.front().startsWith(kUnreachable)) << opening.front().toStdString();
+            batch = station.batch();
+            ASSERT_NE(batch, nullptr);
+            ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+
+            // Back: Print prints, and the navigator shows the records again.
+            ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+            EXPECT_EQ(Print(station), QStringList());
+            EXPECT_EQ(FieldAndData(station), kFirstRecordShown);
+        }
+
+        messages.Clear();
+        messages.SetDefaultAnswer(IDYES);
+        QTest::mouseClick(station.navigator()->findChild<QAbstractButton*>(
+                              QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
+                          Qt::LeftButton);
+        messages.SetDefaultAnswer(0);
+        EXPECT_EQ(messages.LastText(), "Print 3 signs ?");
+        EXPECT_EQ(messages.Count(), 1);
+        station.leave();
+        FrameHooks().chooseFile = nullptr;
+    }
+
+    QString folder;
+    QString sign;
+    CMainFrame* designer = nullptr;
+    CPrintFrame* frontEnd = nullptr;
+
+private:
+    std::optional<QLocale> m_locale;
+};
+
+class ServerSignRoadTest : public LinkedSignRoadTest,
+                           public ::testing::WithParamInterface<const char*>
+{
+};
+
+// The last job of the station: the first record printed by the Print after
+// the server came back, then the three at Print All, each price with its
+// two decimals and the user's decimal comma.
+void ExpectPrinted(const QString& pdf, int firstOnly = 1)
+{
+    const QString text = PdfText(pdf);
+    EXPECT_EQ(text.count(QStringLiteral("Bolt")), firstOnly + 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("7,00")), firstOnly + 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Nut")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("12,50")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Washer")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("2,10")), 1) << text.toStdString();
+}
+
+TEST_P(ServerSignRoadTest, SignLinkedToAServerPrintsThroughItsRestarts)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    QString connection = server.ConnectionText();
+    if (QLatin1String(GetParam()) == QLatin1String("Odbc")) {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
+            !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode")))
+            GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
+        connection = server.OdbcConnectionText();
+    }
+    ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text, "
+                              "price numeric(8,2))",
+                              "INSERT INTO products VALUES ('A1', 'Bolt', 7), "
+                              "('A2', 'Nut', 12.5), ('A3', 'Washer', 2.1)"}),
+              QString());
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const CScopedLocale before{QLocale()};
+    SetLocale(german);
+
+    // A designer started afresh: the link it makes is its first.
+    ASSERT_NE(StartDesigner(), nullptr);
+    ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+    FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
+    FieldText(QStringLiteral("Price"), QStringLiteral("price"), 60);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, connection,
+                             ChooseTable(QStringLiteral("products")), QStringLiteral("code")))
+        << messages.LastText().toStdString();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_EQ(TheDatabaseLink().GetLinkKind(), 0);
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+    const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
+    ASSERT_NO_FATAL_FAILURE(PrintThroughRestarts(server, DesignerStation(), designed));
+    ExpectPrinted(designed);
+
+    // The same sign in the print front end.
+    ASSERT_NE(StartFrontEnd(), nullptr);
+    const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
+    ASSERT_NO_FATAL_FAILURE(PrintThroughRestarts(server, FrontEndStation(), printed));
+    ExpectPrinted(printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ServerSignRoadTest, ::testing::Values("Postgres", "Odbc"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// A custom view over a worksheet, written in the wizard's Custom Views box
+// with the sheet's name as the wizard lists it: the sign links through it,
+// opens again and prints the records the view selects.
+TEST_F(LinkedSignRoadTest, CustomViewOverAWorksheetPrintsItsRecords)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* sheet;
+    } workbooks[] = {{"prices.xlsx", "Price List$"}, {"prices.xls", "Prices$"}};
+    for (const auto& workbook : workbooks) {
+        SCOPED_TRACE(workbook.fixture);
+        const QString book = QDir(folder).filePath(QString::fromLatin1(workbook.fixture));
+        QFile::remove(book);
+        ASSERT_TRUE(QFile::copy(Fixture(workbook.fixture), book));
+        const QString view = QStringLiteral("Under 100 %1").arg(workbook.fixture);
+        const QString query =
+            QStringLiteral("SELECT Name, Price FROM [%1] WHERE Price < 100 ORDER BY Price")
+                .arg(QLatin1String(workbook.sheet));
+        ASSERT_NE(StartDesigner(), nullptr);
+        messages.Clear();
+        FieldText(QStringLiteral("Name"), QStringLiteral("Name"), 20);
+        ASSERT_TRUE(TheDataSourceMap().Rebuild());
+        const auto useView = [&](CConnectionWizard& wizard) {
+            // The sheet as the page lists it.
+            auto* list = wizard.currentPage()->findChild<QListWidget*>(QStringLiteral("id1090"));
+            EXPECT_EQ(list->findItems(QString::fromLatin1(workbook.sheet), Qt::MatchExactly).size(),
+                      1);
+            CAnswer<CCustomViewsDlg> answer([&](CCustomViewsDlg* dialog) {
+                const auto child = [dialog](int id) {
+                    return dialog->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+                };
+                qobject_cast<QLineEdit*>(child(CCustomViewsDlg::IDC_NAME))->setText(view);
+                qobject_cast<QPlainTextEdit*>(child(CCustomViewsDlg::IDC_QUERY))
+                    ->setPlainText(query);
+                QTest::mouseClick(qobject_cast<QAbstractButton*>(child(CCustomViewsDlg::IDC_ADD)),
+                                  Qt::LeftButton);
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("idOK")),
+                                  Qt::LeftButton);
+            });
+            QTest::mouseClick(
+                wizard.currentPage()->findChild<QPushButton*>(QStringLiteral("id1260")),
+                Qt::LeftButton);
+            EXPECT_TRUE(answer.Answered());
+        };
+        ASSERT_TRUE(LinkInWizard(kDatabaseTypeExcel, book, useView, QStringLiteral("Name")))
+            << messages.LastText().toStdString();
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        EXPECT_EQ(TheDatabaseLink().m_customViewQuery, query);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        ASSERT_TRUE(TheDatabaseLink().IsConnected());
+
+        const QString pdf = home.FilePath(QStringLiteral("view-%1.pdf").arg(workbook.fixture));
+        FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+        CPrintCommands* commands = nullptr;
+        CPrintBatchDlg* batch = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenStationToFile(designer, commands, batch));
+        PrintAllAnsweringYes(designer, messages);
+        EXPECT_EQ(messages.LastText(), "Print 2 signs ?");
+        EXPECT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+        FrameHooks().chooseFile = nullptr;
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(QString::fromUtf8("Crème brûlée"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Widget, large"))) << text.toStdString();
+        EXPECT_EQ(text.count(u'\u263A'), 0) << text.toStdString();
+        messages.SetDefaultAnswer(0);
+    }
+}
+
+} // namespace
