@@ -180,4 +180,59 @@ TEST_F(OversizedFileTest, PrintFrontEndTellsTheSizeOfASignTooLargeToShow)
     EXPECT_EQ(Listing(signs.path()), before);
 }
 
+// Every side file the designer reads at start-up, and the branding file,
+// a byte over what such a file may be: each is named once with its size,
+// the designer starts without it, and at exit none is written over. The
+// second start finds them as they were and says so again.
+TEST_F(OversizedFileTest, SideFilesTooLargeAreNamedWithTheirSizeAndKept)
+{
+    const QString kSideWhy = QStringLiteral("it is 17 MB, more than the 16 MB such a file may be");
+    const struct
+    {
+        QString path;
+        qint64 size;
+        QString why;
+    } cases[] = {
+        {CSignApp::GetProgramFileName(".sns"), 16 * kMiB + 1, kSideWhy},
+        {CSignApp::GetProgramFileName(".mss"), 16 * kMiB + 1, kSideWhy},
+        {CSignApp::GetProgramFileName(".flf"), 16 * kMiB + 1, kSideWhy},
+        {CSignApp::GetProgramFileName(".vlf"), 16 * kMiB + 1, kSideWhy},
+        {CSignApp::GetProgramFileName(".cbs"), 16 * kMiB + 1, kSideWhy},
+        {CSignApp::GetProgramFileName(".pff"), 16 * kMiB + 1, kSideWhy},
+        {CSignApp::GetProgramFileName(".plf"), 16 * kMiB + 1, kSideWhy},
+        {CPaper::UserLibraryPath(), 16 * kMiB + 1, kSideWhy},
+        {home.FilePath("OEM.zel"), kMiB + 1, "it is 2 MB, more than the 1 MB a branding file may be"},
+    };
+    for (const auto& c : cases) {
+        QFile(c.path).open(QIODevice::WriteOnly);
+        Lengthen(c.path, c.size);
+    }
+    const auto before = Listing(home.Path());
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        messages.Clear();
+        CAppContext context;
+        CSignApp app;
+        app.frameTemplate = CSignApp::DesignerFrameTemplate();
+        ASSERT_TRUE(app.InitInstance({"tabrel"}));
+        ASSERT_NE(qobject_cast<CMainFrame*>(app.GetMainWindow()), nullptr);
+        QStringList texts;
+        for (const auto& m : messages.Messages())
+            texts << m.text;
+        const QString all = texts.join(u'\n');
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path.toStdString());
+            const QString name = QFileInfo(c.path).fileName();
+            EXPECT_EQ(all.count(name), 1) << all.toStdString();
+            const qsizetype at = all.indexOf(name);
+            const qsizetype end = all.indexOf(u'\n', at);
+            EXPECT_TRUE(all.mid(at, end < 0 ? -1 : end - at).contains(c.why))
+                << all.toStdString();
+        }
+        app.ExitInstance();
+        EXPECT_EQ(Listing(home.Path()), before);
+    }
+}
+
 } // namespace
