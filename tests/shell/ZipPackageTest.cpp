@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
+
+#include <functional>
+#include <random>
 
 static void PrintTo(const QString& text, std::ostream* out)
 {
@@ -535,6 +539,106 @@ TEST_F(ZipPackageTest, WhatAPackageUnpacksIsBoundedByItsSize)
     EXPECT_EQ(QFileInfo(target + "/f001.bin").size(), 4 << 20);
 }
 
+// Each file of a package is held to the most a file of its kind may be,
+// and the whole package to the most a package may unpack to, by what its
+// directory claims: such a package is refused whole, with the size, before
+// a byte is written. What a file truly unpacks to is held to its claim.
+TEST_F(ZipPackageTest, EachFileIsHeldToTheBoundOfItsKind)
+{
+    constexpr quint32 kMiB = 1 << 20;
+    const QString package = Path(QStringLiteral("claims.zip"));
+    const QString shown = QDir::toNativeSeparators(package);
+    // A package of one small file whose directory says it is claim bytes.
+    const auto claiming = [&](const std::string& name, quint32 claim) {
+        CHostilePackage one;
+        one.Add(name, std::string(64 * 1024, 'x'));
+        EXPECT_TRUE(one.Write(package));
+        QFile file(package);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return WithClaimedSize(file.readAll(), QByteArray::fromStdString(name), claim);
+    };
+    const auto notUnpacked = [&](const QString& name, const QString& size) {
+        return QStringLiteral("The package \"%1\" is not unpacked: its file \"%2\" would take %3.")
+            .arg(shown, name, size);
+    };
+    // Three data files each within its bound, beside 2 MB that do not pack:
+    // a package large enough to hold what they claim, were a package to
+    // unpack to so much.
+    const auto tooMuchInAll = [&] {
+        CHostilePackage many;
+        std::string noise(2 * kMiB, '\0');
+        std::mt19937 rng(70);
+        for (char& c : noise)
+            c = char(rng());
+        many.Add("noise.bin", noise);
+        for (const char* name : {"a.csv", "b.csv", "c.csv"})
+            many.Add(name, "Name\r\n");
+        EXPECT_TRUE(many.Write(package));
+        QFile file(package);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        for (const char* name : {"a.csv", "b.csv", "c.csv"})
+            bytes = WithClaimedSize(bytes, name, 700 * kMiB);
+        return bytes;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<QByteArray()> make;
+        QString error;
+        QString refused;
+    } cases[] = {
+        {"a sign", [&] { return claiming("shelf.sgn", 256 * kMiB + 1); },
+         notUnpacked("shelf.sgn", "257 MB, more than the 256 MB a sign may be")},
+        {"number sequences", [&] { return claiming("Tabrel.sns", 16 * kMiB + 1); },
+         notUnpacked("Tabrel.sns", "17 MB, more than the 16 MB such a file may be")},
+        {"a paper stock library", [&] { return claiming("Stock2.zel", 16 * kMiB + 1); },
+         notUnpacked("Stock2.zel", "17 MB, more than the 16 MB such a file may be")},
+        {"a user dictionary", [&] { return claiming("Tabrel.dic", 64 * kMiB + 1); },
+         notUnpacked("Tabrel.dic", "65 MB, more than the 64 MB a user dictionary may be")},
+        {"a picture", [&] { return claiming("Pics/logo.png", 1024 * kMiB + 1); },
+         notUnpacked("Pics/logo.png",
+                     "1025 MB, more than the 1024 MB a picture or data file may be")},
+        {"more than a package may unpack to", tooMuchInAll,
+         QStringLiteral("The package \"%1\" is not unpacked: its files would take 2102 MB, more "
+                        "than the 2048 MB a zip package may unpack to.")
+             .arg(shown)},
+        {"a file that unpacks to more than it claims",
+         [&] { return claiming("note.txt", 1000); }, QString(),
+         "note.txt: the entry is longer than the package says"},
+    };
+    const QString target = Path(QStringLiteral("target"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = c.make();
+        QFile out(package);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+        out.close();
+        const CZipImportResult result = ImportZipPackage(package, target, {});
+        EXPECT_TRUE(result.Failed());
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.refused, c.refused.isEmpty() ? QStringList() : QStringList{c.refused});
+        EXPECT_TRUE(result.unpacked.isEmpty());
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+
+    // A package larger than any is not even opened (sparse: it takes no
+    // room on the disk).
+    {
+        QFile out(package);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(out.resize((qint64(2) << 30) + 1));
+    }
+    const CZipImportResult huge = ImportZipPackage(package, target, {});
+    EXPECT_FALSE(huge.read);
+    EXPECT_EQ(huge.error, QStringLiteral("The package \"%1\" cannot be read: it is 2049 MB, more "
+                                         "than the 2048 MB a zip package may be.")
+                              .arg(shown));
+    EXPECT_EQ(QFileInfo(package).size(), (qint64(2) << 30) + 1);
+}
+
 // Side files go in the package's root when chosen and there; one that is
 // not there is no omission.
 TEST_F(ZipPackageTest, ChosenSideFilesGoWhenTheyAreThere)
@@ -845,6 +949,46 @@ TEST_F(ZipDialogTest, ImportFromZipUnpacksAndOpensTheSign)
         << messages.LastText().toStdString();
     EXPECT_EQ(frame->Document().GetPathName(), target + "/shelf.sgn") << "nothing else opened";
     EXPECT_FALSE(QFile::exists(Path("evil.txt")));
+}
+
+// Import From Zip of a bomb: a package of a quarter of a megabyte whose sign
+// unpacks to more than any sign may be. It is refused with the sign's size
+// before anything is written, and the sign being edited stays open.
+TEST_F(ZipDialogTest, ImportOfABombIsRefusedWithTheSizeOfItsSign)
+{
+    const CZipFixture fixture(Path(QStringLiteral("original")));
+    const QString sign = fixture.WriteSign(QStringLiteral("shelf.sgn"));
+    ASSERT_TRUE(frame->OpenSign(sign));
+    const int elements = TheElementList().GetCount();
+    const QString bomb = Path(QStringLiteral("bomb.zip"));
+    ASSERT_TRUE(WriteZerosPackage(bomb, "big.sgn", (qint64(256) << 20) + 1));
+    ASSERT_LT(QFileInfo(bomb).size(), 1 << 20);
+    const QDateTime packed = QFileInfo(bomb).lastModified();
+    const QString target = Path(QStringLiteral("unpacked"));
+
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        answers = {bomb};
+        CAnswerDialog<CZipImportDlg> answer([&](CZipImportDlg* dialog) {
+            Type(Control<QLineEdit>(dialog, CZipImportDlg::IDC_FOLDER), target);
+            messages.Clear();
+            Click(dialog, IDOK);
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(ID_IMPORT_ZIP));
+        ASSERT_TRUE(answer.Answered());
+        ASSERT_EQ(messages.Count(), 1);
+        const QString shown = QDir::toNativeSeparators(bomb);
+        EXPECT_EQ(messages.LastText(),
+                  QStringLiteral("Error importing from '%1'\n\nThe package \"%1\" is not "
+                                 "unpacked: its file \"big.sgn\" would take 257 MB, more than "
+                                 "the 256 MB a sign may be.")
+                      .arg(shown));
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_EQ(frame->Document().GetPathName(), sign);
+        EXPECT_EQ(TheElementList().GetCount(), elements);
+    }
+    EXPECT_EQ(QFileInfo(bomb).lastModified(), packed);
 }
 
 // A package whose sign refers back to an OLE object that the reader leaves
