@@ -86,9 +86,10 @@ class CPackageList
 public:
     explicit CPackageList(CZipExportResult& result) : m_result(result) {}
 
-    // A file the templates use. One that is missing, or whose name another
-    // file already takes in the same folder of the package, is left out and
-    // listed; the same file twice is packed once.
+    // A file the templates use. One that is missing, larger than an import
+    // unpacks a file of its kind to, or whose name another file already
+    // takes in the same folder of the package, is left out and listed; the
+    // same file twice is packed once.
     void AddFile(const QString& source, const QString& subfolder)
     {
         if (source.isEmpty())
@@ -99,6 +100,11 @@ public:
             return;
         }
         const QString stored = Join(subfolder, info.fileName());
+        if (const CFileBound bound = EntryBound(stored); info.size() > bound.bytes) {
+            m_result.omitted << QStringLiteral("%1: %2").arg(Native(source),
+                                                             TooLargeReason(info.size(), bound));
+            return;
+        }
         const QString key = stored.toLower();
         const QString canonical = info.canonicalFilePath();
         if (const auto it = m_sources.constFind(key); it != m_sources.constEnd()) {
@@ -433,6 +439,16 @@ CZipExportResult ExportZipPackage(const QString& packagePath, const QStringList&
 
     if (list.Entries().empty()) {
         result.error = QStringLiteral("There is nothing to pack.");
+        return result;
+    }
+    // No more than an import unpacks.
+    qint64 total = 0;
+    for (const CPackageEntry& entry : list.Entries())
+        total += QFileInfo(entry.source).size();
+    if (total > kPackageBound.bytes) {
+        result.error = QStringLiteral("The files to pack take %1, more than the %2 a zip package "
+                                      "may unpack to.")
+                           .arg(FileSizeText(total), FileSizeText(kPackageBound.bytes));
         return result;
     }
 

@@ -663,6 +663,47 @@ TEST_F(ZipPackageTest, ChosenSideFilesGoWhenTheyAreThere)
     EXPECT_EQ(result.stored, QStringList({"shelf.sgn", "Tabrel.flf", "Tabrel.dic"}));
 }
 
+// A side file larger than an import would unpack is left out of the
+// package with its size, and the package is written without it: what an
+// export writes, an import takes. The side files stay as they were.
+TEST_F(ZipPackageTest, ExportLeavesOutWhatNoImportWouldUnpack)
+{
+    const CZipFixture fixture(Path(QStringLiteral("original")));
+    const QString sign = fixture.WriteSign(QStringLiteral("shelf.sgn"));
+    const struct
+    {
+        const char* extension;
+        qint64 size;
+        const char* why;
+    } sideFiles[] = {
+        {".sns", (16 << 20) + 1, "it is 17 MB, more than the 16 MB such a file may be"},
+        {".dic", (64 << 20) + 1, "it is 65 MB, more than the 64 MB a user dictionary may be"},
+    };
+    QStringList omitted;
+    for (const auto& side : sideFiles) {
+        const QString path = CSignApp::GetProgramFileName(QString::fromLatin1(side.extension));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(side.size));
+        omitted << QDir::toNativeSeparators(path) + QStringLiteral(": ") + side.why;
+    }
+    CZipExportOptions options;
+    options.pictures = options.databases = false;
+    options.serialNumbers = options.customDictionary = true;
+    const QString package = Path(QStringLiteral("side.zip"));
+    const CZipExportResult result = ExportZipPackage(package, {sign}, options);
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(result.omitted, omitted);
+    EXPECT_EQ(result.stored, QStringList({"shelf.sgn"}));
+    EXPECT_EQ(PackageNames(package), QStringList({"shelf.sgn"}));
+
+    const CZipImportResult unpacked = ImportZipPackage(package, Path(QStringLiteral("in")), {});
+    EXPECT_FALSE(unpacked.Failed()) << unpacked.error.toStdString();
+    for (const auto& side : sideFiles)
+        EXPECT_EQ(QFileInfo(CSignApp::GetProgramFileName(QString::fromLatin1(side.extension))).size(),
+                  side.size);
+}
+
 // The package's number sequences join the program's; the program's own
 // values stay.
 TEST_F(ZipPackageTest, ImportMergesNewNumberSequences)
