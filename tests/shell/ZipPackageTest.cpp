@@ -789,6 +789,19 @@ protected:
         FrameHooks() = CFrameHooks();
     }
 
+    // Import From Zip of the package into the folder, typed in the Import
+    // box; false when the box did not come.
+    bool ImportInto(const QString& package, const QString& folder)
+    {
+        answers = {package};
+        CAnswerDialog<CZipImportDlg> answer([&](CZipImportDlg* dialog) {
+            Type(Control<QLineEdit>(dialog, CZipImportDlg::IDC_FOLDER), folder);
+            messages.Clear();
+            Click(dialog, IDOK);
+        });
+        return frame->ExecuteCommand(ID_IMPORT_ZIP) && answer.Answered();
+    }
+
     QStringList answers; // what the file boxes answer, in turn
     std::vector<CFileChoice> choices;
     std::unique_ptr<CMainFrame> frame;
@@ -1009,14 +1022,7 @@ TEST_F(ZipDialogTest, ImportOfABombIsRefusedWithTheSizeOfItsSign)
 
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE(time);
-        answers = {bomb};
-        CAnswerDialog<CZipImportDlg> answer([&](CZipImportDlg* dialog) {
-            Type(Control<QLineEdit>(dialog, CZipImportDlg::IDC_FOLDER), target);
-            messages.Clear();
-            Click(dialog, IDOK);
-        });
-        ASSERT_TRUE(frame->ExecuteCommand(ID_IMPORT_ZIP));
-        ASSERT_TRUE(answer.Answered());
+        ASSERT_TRUE(ImportInto(bomb, target));
         ASSERT_EQ(messages.Count(), 1);
         const QString shown = QDir::toNativeSeparators(bomb);
         EXPECT_EQ(messages.LastText(),
@@ -1044,14 +1050,7 @@ TEST_F(ZipDialogTest, ImportedSignReferringBackToALeftOutObjectIsRefusedAsDamage
     ASSERT_TRUE(p.Write(package));
     const QString target = Path(QStringLiteral("unpacked"));
 
-    answers = {package};
-    CAnswerDialog<CZipImportDlg> answer([&](CZipImportDlg* dialog) {
-        Type(Control<QLineEdit>(dialog, CZipImportDlg::IDC_FOLDER), target);
-        messages.Clear();
-        Click(dialog, IDOK);
-    });
-    ASSERT_TRUE(frame->ExecuteCommand(ID_IMPORT_ZIP));
-    ASSERT_TRUE(answer.Answered());
+    ASSERT_TRUE(ImportInto(package, target));
     EXPECT_EQ(messages.LastText(),
               "The sign \"back.sgn\" is damaged or is not a sign, and cannot be opened.");
     EXPECT_TRUE(frame->Document().GetPathName().isEmpty());
