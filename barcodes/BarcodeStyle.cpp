@@ -238,7 +238,7 @@ void CBarcodeStyleList::LoadFrom(const QString& path)
                       MB_ICONEXCLAMATION);
     };
     CRegularFile file;
-    if (QString why; !OpenRegularFile(path, file, &why)) {
+    if (QString why; !OpenRegularFile(path, file, kSideFileBound, &why)) {
         keep(why);
         return;
     }

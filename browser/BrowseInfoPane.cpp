@@ -90,11 +90,12 @@ void CBrowseInfoPane::SetFolder(const QString& folder)
 
 BOOL CBrowseInfoPane::Load(const QString& path, bool mayAsk)
 {
-    // Only a regular file is read: a FIFO or a device (or a link to one)
-    // is refused before anything is read from it.
+    // Only a regular file is read: a FIFO or a device (or a link to one),
+    // and a file larger than any sign, are refused before anything is read
+    // from it.
     CRegularFile file;
     QString why;
-    if (!OpenRegularFile(path, file, &why)) {
+    if (!OpenRegularFile(path, file, kSignFileBound, &why)) {
         m_problem = tr("%1 cannot be opened: %2.").arg(QFileInfo(path).fileName(), why);
         return FALSE;
     }

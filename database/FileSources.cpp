@@ -23,9 +23,6 @@ enum SourceType
     TYPE_TEXT = 12,
 };
 
-// Files larger than this are refused rather than read into memory.
-constexpr qint64 kMaxFileSize = qint64(1) << 30;
-
 QString NotAvailable()
 {
     return QStringLiteral("This file format is not available.");
@@ -128,7 +125,7 @@ bool IsFileSourceType(int sourceType)
 bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error)
 {
     QString why;
-    if (!ReadRegularFile(path, kMaxFileSize, bytes, &why)) {
+    if (!ReadRegularFile(path, kDataFileBound, bytes, &why)) {
         if (error)
             *error = CannotReadFile(path, why);
         return false;

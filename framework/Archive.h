@@ -162,7 +162,10 @@ public:
     QByteArray ReadRawString();
 
     // Counts of list, array and map entries. Reading checks the count against
-    // the bytes left, taking each entry to need at least minEntryBytes.
+    // the bytes left, taking each entry to need at least minEntryBytes. A
+    // count read is a claim: a reader grows its list with the entries it
+    // reads and makes no room ahead for more (in memory an entry may take
+    // many times its bytes in the file).
     void WriteCount(DWORD count);
     DWORD ReadCount(qsizetype minEntryBytes = 1);
 

@@ -44,10 +44,10 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
         return false;
     };
     // A side file that came with a package is read only when it is a
-    // regular file.
+    // regular file no larger than any such file.
     CRegularFile file;
     QString why;
-    if (!OpenRegularFile(m_filePath, file, &why))
+    if (!OpenRegularFile(m_filePath, file, kSideFileBound, &why))
         return keep(why);
     try {
         CArchive ar(&file, CArchive::load);

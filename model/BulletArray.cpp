@@ -198,14 +198,16 @@ void CBulletArray::Serialize(CArchive& ar)
     const int offset = ar.ReadInt();
     const int size = ar.ReadInt();
     ar.ReadInt(); // the count: the arrays tell it
-    std::vector<CPoint> positions(ar.ReadCount(8));
-    for (CPoint& p : positions) {
+    // The arrays grow with what is read: a count only claims.
+    std::vector<CPoint> positions;
+    for (DWORD i = 0, n = ar.ReadCount(8); i < n; ++i) {
+        CPoint p;
         ar >> p;
-        p = CPoint(ClampCoordinate(p.x), ClampCoordinate(p.y));
+        positions.emplace_back(ClampCoordinate(p.x), ClampCoordinate(p.y));
     }
-    std::vector<QString> items(ar.ReadCount(1));
-    for (QString& item : items)
-        item = ar.ReadString();
+    std::vector<QString> items;
+    for (DWORD i = 0, n = ar.ReadCount(1); i < n; ++i)
+        items.push_back(ar.ReadString());
     const int indent = ar.ReadInt();
 
     m_style = (style >= BULLET_SYMBOL && style <= BULLET_UPPER_ROMAN) ? style : BULLET_SYMBOL;

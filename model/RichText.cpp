@@ -555,11 +555,11 @@ void CRichText::Serialize(CArchive& ar)
     ClearTags();
     ClearRuns();
     // Smallest records: a tag with an empty value, a run with an empty face.
+    // The lists grow with what is read: a count only claims.
     constexpr qsizetype kMinTagBytes = 4 + 1 + 1 + 4;
     constexpr qsizetype kMinRunBytes = 4 * 4 + 5 * 4 + 8 + 1;
     const DWORD tagCount = ar.ReadDWord();
     ar.EnsureRemaining(qsizetype(tagCount) * kMinTagBytes);
-    m_tags.reserve(tagCount);
     for (DWORD i = 0; i < tagCount; ++i) {
         CRichTag tag;
         tag.position = ar.ReadInt();
@@ -570,7 +570,6 @@ void CRichText::Serialize(CArchive& ar)
     }
     const DWORD runCount = ar.ReadDWord();
     ar.EnsureRemaining(qsizetype(runCount) * kMinRunBytes);
-    m_runs.reserve(runCount);
     for (DWORD i = 0; i < runCount; ++i) {
         CFontRun run;
         run.start = ar.ReadInt();

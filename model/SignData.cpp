@@ -286,10 +286,11 @@ BOOL CSignData::OnOpenDocument(const QString& path)
     DeleteContents();
     App().loadOutcome = 0;
     // A sign is read only from a regular file: a FIFO or a device (or a
-    // link to one) is refused before anything is read from it.
+    // link to one), and a file larger than any sign, are refused before
+    // anything is read from it.
     CRegularFile file;
     QString why;
-    if (!OpenRegularFile(path, file, &why)) {
+    if (!OpenRegularFile(path, file, kSignFileBound, &why)) {
         AppMessageBox(FormatPlaceholders(kCannotOpen, {QDir::toNativeSeparators(path), why}),
                       MB_ICONEXCLAMATION);
         return FALSE;

@@ -116,10 +116,10 @@ BOOL CSpellOCX::OpenUserDictionary()
     if (!m_created)
         return FALSE;
     const QString path = UserDictionaryPath();
-    if (!m_speller.OpenUserDictionary(path)) {
-        AppMessageBox(QStringLiteral("Unable to read the user dictionary %1; it is left as it is "
-                                     "and words cannot be added to it.")
-                          .arg(ElideMiddle(path)),
+    if (QString why; !m_speller.OpenUserDictionary(path, &why)) {
+        AppMessageBox(QStringLiteral("Unable to read the user dictionary %1 (%2); it is left as "
+                                     "it is and words cannot be added to it.")
+                          .arg(ElideMiddle(path), why),
                       MB_OK | MB_ICONEXCLAMATION);
     }
     return TRUE;

@@ -19,8 +19,6 @@ namespace {
 // long; such words get none.
 constexpr qsizetype kMaxWordLength = 100;
 constexpr qsizetype kMaxSuggestedLength = 40;
-// A user dictionary larger than this is no word list; it is left alone.
-constexpr qint64 kMaxUserDictionaryBytes = 64 * 1024 * 1024;
 // How far a tag or an entity of the mark-up may reach.
 constexpr qsizetype kMaxTagLength = 256;
 constexpr qsizetype kMaxEntityLength = 10;
@@ -92,7 +90,7 @@ void CSpeller::CloseMainDictionary()
     m_mainPath.clear();
 }
 
-BOOL CSpeller::OpenUserDictionary(const QString& path)
+BOOL CSpeller::OpenUserDictionary(const QString& path, QString* why)
 {
     m_userPath = path;
     m_userWords.clear();
@@ -101,13 +99,10 @@ BOOL CSpeller::OpenUserDictionary(const QString& path)
     QFileInfo info(path);
     if (!info.exists())
         return TRUE;
-    CRegularFile file;
-    if (!info.isFile() || info.size() > kMaxUserDictionaryBytes || !OpenRegularFile(path, file)) {
-        m_userReadable = false;
-        return FALSE;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // A file larger than any user dictionary is no word list; it is left
+    // alone.
+    QByteArray bytes;
+    if (!ReadRegularFile(path, kUserDictionaryBound, &bytes, why)) {
         m_userReadable = false;
         return FALSE;
     }
@@ -148,14 +143,9 @@ BOOL CSpeller::AddWord(const QString& rawWord)
 
     // The list as it stands on the disk, with the word after it.
     QByteArray bytes;
-    if (QFileInfo::exists(m_userPath)) {
-        CRegularFile old;
-        if (!OpenRegularFile(m_userPath, old))
-            return FALSE;
-        bytes = old.readAll();
-        if (old.error() != QFileDevice::NoError)
-            return FALSE;
-    }
+    if (QFileInfo::exists(m_userPath) &&
+        !ReadRegularFile(m_userPath, kUserDictionaryBound, &bytes))
+        return FALSE;
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += '\n';
     if (m_userUtf8) {

@@ -57,8 +57,9 @@ public:
 
     // The user's word list at the path; a missing file is an empty list
     // that the first added word creates. FALSE when the file exists but
-    // cannot be read: its words are not known and it is left as it is.
-    BOOL OpenUserDictionary(const QString& path);
+    // cannot be read (*why says why): its words are not known and it is
+    // left as it is.
+    BOOL OpenUserDictionary(const QString& path, QString* why = nullptr);
     bool HasUserDictionary() const { return !m_userPath.isEmpty(); }
     QString UserDictionaryPath() const { return m_userPath; }
     QStringList UserWords() const { return m_userWords; }

@@ -745,13 +745,12 @@ void CTable::Serialize(CArchive& ar)
     std::vector<STableRow> rows;
     try {
         // A row takes at least its cell count and three numbers; a cell at
-        // least five numbers and two rects.
+        // least five numbers and two rects. The lists grow with what is
+        // read: a count only claims.
         const DWORD rowCount = ReadCount(ar, 16);
-        rows.reserve(rowCount);
         for (DWORD i = 0; i < rowCount; ++i) {
             STableRow& row = rows.emplace_back();
             const DWORD cellCount = ReadCount(ar, 52);
-            row.cells.reserve(cellCount);
             for (DWORD j = 0; j < cellCount; ++j) {
                 STableCell& cell = row.cells.emplace_back();
                 cell.width = ReadInRange(ar, 0, CTableFormat::kFull, "archive: cell width");

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -179,16 +178,42 @@ bool OpenRegularFile(const QString& path, CRegularFile& file, QString* why)
     return true;
 }
 
-bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why)
+QString FileSizeText(qint64 bytes)
 {
-    CRegularFile file;
+    constexpr qint64 kMegabyte = 1 << 20;
+    if (bytes < kMegabyte)
+        return QCoreApplication::translate("RegularFile", "%1 bytes").arg(bytes);
+    return QCoreApplication::translate("RegularFile", "%1 MB")
+        .arg(bytes / kMegabyte + (bytes % kMegabyte != 0 ? 1 : 0));
+}
+
+QString TooLargeReason(qint64 size, const CFileBound& bound)
+{
+    return QCoreApplication::translate("RegularFile", "it is %1, more than the %2 %3 may be")
+        .arg(FileSizeText(size), FileSizeText(bound.bytes),
+             QCoreApplication::translate("RegularFile", bound.kind));
+}
+
+bool OpenRegularFile(const QString& path, CRegularFile& file, const CFileBound& bound,
+                     QString* why)
+{
     if (!OpenRegularFile(path, file, why))
         return false;
+    if (file.size() > bound.bytes) {
+        const qint64 size = file.size();
+        file.close();
+        return Refuse(why, TooLargeReason(size, bound));
+    }
+    return true;
+}
+
+bool ReadRegularFile(const QString& path, const CFileBound& bound, QByteArray* bytes,
+                     QString* why)
+{
+    CRegularFile file;
+    if (!OpenRegularFile(path, file, bound, why))
+        return false;
     const qint64 size = file.size();
-    if (size > maxBytes)
-        return Refuse(why, QCoreApplication::translate("RegularFile",
-                                                       "it is too large to read (more than %1)")
-                               .arg(QLocale().formattedDataSize(maxBytes)));
     // Exactly the file's size: resizing an empty array would reserve room
     // to grow as well.
     QByteArray read(qsizetype(size), Qt::Uninitialized);

@@ -10,16 +10,63 @@
 // A file opened here is read no further than the size it had when it was
 // opened, however it is read (readAll, an archive, a stream).
 //
+// Each kind of file has a bound that fits the largest such file a person
+// makes, with room to spare (CFileBound below). A file opened with its
+// kind's bound is refused when it is larger, before a byte of it is read,
+// and the reason gives its size and the bound.
+//
 // Where a file is refused, *why gets the reason in words for the user,
 // without the file's name, for the caller to put in its own sentence: "it is
 // not a regular file", that it belongs to the kernel's file system, the
 // system's text for a failed open ("Permission denied", "No such file or
-// directory"), or that it is too large.
+// directory"), or that it is too large ("it is 257 MB, more than the 256 MB
+// a sign may be").
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+
+// The most a file of one kind may hold, and what the user knows that kind by
+// ("a sign"), for the reason given when a file is larger.
+struct CFileBound
+{
+    constexpr CFileBound(qint64 maxBytes, const char* kindName = "such a file")
+        : bytes(maxBytes), kind(kindName)
+    {
+    }
+    qint64 bytes;
+    const char* kind;
+};
+
+// A sign names its pictures and holds none of them: 2,000 elements take about
+// 1.3 MB. Only a sign made on Windows may carry data of its own, in its OLE
+// objects (an embedded photograph is kept as its file, a camera's JPEG of up
+// to about 25 MB); ten such photographs fit with room.
+inline constexpr CFileBound kSignFileBound{256LL << 20, "a sign"};
+// The side files of the program's collections (number sequences, macro
+// scripts, filters, custom views, barcode styles, price formats) and the
+// paper stock libraries: records typed one by one, kilobytes each.
+inline constexpr CFileBound kSideFileBound{16LL << 20};
+// A user dictionary: a word a line, a million words in a few megabytes.
+inline constexpr CFileBound kUserDictionaryBound{64LL << 20, "a user dictionary"};
+// A branding file: a few settings and an About text.
+inline constexpr CFileBound kBrandingFileBound{1LL << 20, "a branding file"};
+// A data file read into memory whole (a text or spreadsheet file); also the
+// most a picture or data file in a zip package may unpack to.
+inline constexpr CFileBound kDataFileBound{1LL << 30, "a data file"};
+// A zip package, and all that it unpacks to: signs with their photographs
+// and a data file at its own bound.
+inline constexpr CFileBound kPackageBound{2LL << 30, "a zip package"};
+
+// A size as the user reads it: bytes below a megabyte, else whole megabytes
+// (of 1,048,576 bytes) rounded up, so that a file over a bound of whole
+// megabytes never reads as the bound itself.
+QString FileSizeText(qint64 bytes);
+
+// The reason given for a file of that size over the bound: "it is 257 MB,
+// more than the 256 MB a sign may be".
+QString TooLargeReason(qint64 size, const CFileBound& bound);
 
 // A file opened by OpenRegularFile: reading stops at the size the file had
 // when it was opened, also where the file grows meanwhile or never ends.
@@ -51,9 +98,13 @@ int OpenRegularFileDescriptor(const QString& path, QString* why = nullptr);
 // regular file. The file is opened on the descriptor: its fileName() is
 // empty.
 bool OpenRegularFile(const QString& path, CRegularFile& file, QString* why = nullptr);
+// The same for a file of a kind with a bound: one larger than the bound when
+// opened is refused (and closed again) before anything is read from it.
+bool OpenRegularFile(const QString& path, CRegularFile& file, const CFileBound& bound,
+                     QString* why = nullptr);
 
-// Reads a regular file whole. A file larger than maxBytes is refused
+// Reads a regular file whole. A file larger than the bound is refused
 // without being read; otherwise no more bytes are read than its size said
 // when it was opened.
-bool ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes,
+bool ReadRegularFile(const QString& path, const CFileBound& bound, QByteArray* bytes,
                      QString* why = nullptr);

@@ -536,7 +536,7 @@ BOOL CPaper::ReadLibraryFile(const QString& path, int builtIn, LoadReport& repor
         }
     };
     CRegularFile file;
-    if (QString why; !OpenRegularFile(path, file, &why)) {
+    if (QString why; !OpenRegularFile(path, file, kSideFileBound, &why)) {
         unread(why);
         return FALSE;
     }
@@ -612,7 +612,7 @@ BOOL CPaper::ImportLibraryFile(const QString& path)
 BOOL CPaper::ImportLibraryFile(const QString& path, LoadReport& report)
 {
     CRegularFile file;
-    if (QString why; !OpenRegularFile(path, file, &why)) {
+    if (QString why; !OpenRegularFile(path, file, kSideFileBound, &why)) {
         report.Note(kOldLibraryUnread, path, why);
         return FALSE;
     }

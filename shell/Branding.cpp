@@ -53,26 +53,14 @@ QList<QString> SplitLines(const QString& text)
 } // namespace
 
 const char* const CBranding::kCannotRead =
-    "The branding file %1 could not be read: %2\n\nThe program starts without it.";
+    "The branding file %1 could not be read: %2.\n\nThe program starts without it.";
 
 bool CBranding::Read(const QString& path, QString* why)
 {
-    CRegularFile file;
-    if (!OpenRegularFile(path, file, why))
-        return false;
     // A few settings and an About text: a file far beyond that is not one.
-    if (file.size() > kMaxFileSize) {
-        if (why)
-            *why = QStringLiteral("the file is too large.");
+    QByteArray bytes;
+    if (!ReadRegularFile(path, kBrandingFileBound, &bytes, why))
         return false;
-    }
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize || file.error() != QFileDevice::NoError) {
-        if (why)
-            *why = bytes.size() > kMaxFileSize ? QStringLiteral("the file is too large.")
-                                               : file.errorString();
-        return false;
-    }
     Parse(bytes);
     return true;
 }

@@ -25,8 +25,8 @@ struct CBranding
     static constexpr const char* kFileName = "OEM.zel";
 
     // Reads the file; when it cannot be read (or is larger than any
-    // branding file, kMaxFileSize) nothing changes and why says why. TRUE
-    // when it was read.
+    // branding file, kBrandingFileBound) nothing changes and why says why.
+    // TRUE when it was read.
     bool Read(const QString& path, QString* why = nullptr);
     // Start-up's reading: no file is no branding; a file that cannot be
     // read is reported (kCannotRead) and the program starts without it.
@@ -37,7 +37,6 @@ struct CBranding
     // switch 0 or 1.
     void Parse(const QByteArray& bytes);
 
-    static constexpr qint64 kMaxFileSize = 1 << 20;
     static constexpr int kMaxLineText = 255;
     static constexpr int kMaxAddress = 2048;
     static const char* const kCannotRead;

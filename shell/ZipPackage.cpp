@@ -42,14 +42,29 @@ const QString kSchemaFileName = QStringLiteral("SCHEMA.INI");
 constexpr qint64 kUnpackRatio = 1100;
 // Small packages may unpack to this much whatever their size.
 constexpr qint64 kUnpackAllowance = 16LL << 20;
-// No entry is unpacked beyond this size.
-constexpr qint64 kMaxEntryBytes = 2LL << 30;
 // Unpacking leaves at least this much of the disk free.
 constexpr qint64 kFreeSpaceReserve = 1LL << 20;
 
-QString Megabytes(qint64 bytes)
+// A file of a package is unpacked to no more than a file of its kind may be
+// when the programs read it: signs, side files and user dictionaries by
+// their own bounds, anything else (pictures, data files, schema files) by
+// the bound of a data file.
+constexpr CFileBound kPackedFileBound{kDataFileBound.bytes, "a picture or data file"};
+
+CFileBound EntryBound(const QString& name)
 {
-    return QString::number((bytes + (1 << 20) - 1) >> 20);
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("sgn"))
+        return kSignFileBound;
+    if (suffix == QLatin1String("dic"))
+        return kUserDictionaryBound;
+    static const QStringList sideFiles = {
+        QStringLiteral("sns"), QStringLiteral("mss"), QStringLiteral("flf"),
+        QStringLiteral("vlf"), QStringLiteral("cbs"), QStringLiteral("pff"),
+        QStringLiteral("zel"), QStringLiteral("plf")};
+    if (sideFiles.contains(suffix))
+        return kSideFileBound;
+    return kPackedFileBound;
 }
 
 QString Native(const QString& path)
@@ -71,9 +86,10 @@ class CPackageList
 public:
     explicit CPackageList(CZipExportResult& result) : m_result(result) {}
 
-    // A file the templates use. One that is missing, or whose name another
-    // file already takes in the same folder of the package, is left out and
-    // listed; the same file twice is packed once.
+    // A file the templates use. One that is missing, larger than an import
+    // unpacks a file of its kind to, or whose name another file already
+    // takes in the same folder of the package, is left out and listed; the
+    // same file twice is packed once.
     void AddFile(const QString& source, const QString& subfolder)
     {
         if (source.isEmpty())
@@ -84,6 +100,11 @@ public:
             return;
         }
         const QString stored = Join(subfolder, info.fileName());
+        if (const CFileBound bound = EntryBound(stored); info.size() > bound.bytes) {
+            m_result.omitted << QStringLiteral("%1: %2").arg(Native(source),
+                                                             TooLargeReason(info.size(), bound));
+            return;
+        }
         const QString key = stored.toLower();
         const QString canonical = info.canonicalFilePath();
         if (const auto it = m_sources.constFind(key); it != m_sources.constEnd()) {
@@ -420,6 +441,16 @@ CZipExportResult ExportZipPackage(const QString& packagePath, const QStringList&
         result.error = QStringLiteral("There is nothing to pack.");
         return result;
     }
+    // No more than an import unpacks.
+    qint64 total = 0;
+    for (const CPackageEntry& entry : list.Entries())
+        total += QFileInfo(entry.source).size();
+    if (total > kPackageBound.bytes) {
+        result.error = QStringLiteral("The files to pack take %1, more than the %2 a zip package "
+                                      "may unpack to.")
+                           .arg(FileSizeText(total), FileSizeText(kPackageBound.bytes));
+        return result;
+    }
 
     // libzip writes the package beside its place and puts it there when it
     // is closed; an old package is replaced only then.
@@ -505,6 +536,12 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
     }
     struct stat opened;
     const qint64 packageBytes = ::fstat(fd, &opened) == 0 ? qint64(opened.st_size) : 0;
+    if (packageBytes > kPackageBound.bytes) {
+        ::close(fd);
+        result.error = QStringLiteral("The package \"%1\" cannot be read: %2.")
+                           .arg(Native(packagePath), TooLargeReason(packageBytes, kPackageBound));
+        return result;
+    }
     int code = 0;
     zip_t* archive = zip_fdopen(fd, 0, &code);
     if (!archive) {
@@ -516,10 +553,12 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
     const zip_int64_t count = zip_get_num_entries(archive, 0);
 
     // What the package says it unpacks to is weighed before anything is
-    // written: against what a package of its size can hold, each entry
-    // against the largest file unpacked, and all of it against the room
-    // left in the folder. What is then unpacked is held to what was said.
-    const qint64 limit = kUnpackAllowance + std::max<qint64>(packageBytes, 0) * kUnpackRatio;
+    // written: each entry against the most a file of its kind may be, all
+    // of it against what a package of its size can hold and the most any
+    // package may unpack to, and against the room left in the folder. What
+    // is then unpacked is held to what was said.
+    const qint64 heldBySize = kUnpackAllowance + std::max<qint64>(packageBytes, 0) * kUnpackRatio;
+    const qint64 limit = std::min(heldBySize, kPackageBound.bytes);
     const QString shownPackage = Native(packagePath);
     qint64 declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -528,23 +567,29 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 ||
             !(stat.valid & ZIP_STAT_SIZE))
             continue;
-        if (stat.size > zip_uint64_t(kMaxEntryBytes)) {
+        const QString name = QString::fromUtf8(stat.name ? stat.name : "");
+        const CFileBound bound = EntryBound(name);
+        if (stat.size > zip_uint64_t(bound.bytes)) {
             result.error =
-                QStringLiteral("The package \"%1\" is not unpacked: its file \"%2\" "
-                               "would take %3 MB, more than the %4 MB a file may.")
-                    .arg(shownPackage, QString::fromUtf8(stat.name ? stat.name : ""),
-                         Megabytes(qint64(std::min<zip_uint64_t>(stat.size, 1ULL << 60))),
-                         Megabytes(kMaxEntryBytes));
+                QStringLiteral("The package \"%1\" is not unpacked: its file \"%2\" would take "
+                               "%3, more than the %4 %5 may be.")
+                    .arg(shownPackage, name,
+                         FileSizeText(qint64(std::min<zip_uint64_t>(stat.size, 1ULL << 60))),
+                         FileSizeText(bound.bytes), QString::fromLatin1(bound.kind));
             zip_close(archive);
             return result;
         }
         declared += qint64(stat.size);
     }
     if (declared > limit) {
-        result.error = QStringLiteral("The package \"%1\" is not unpacked: its files would take "
-                                      "%2 MB, more than a package of its size can hold (it is "
-                                      "damaged).")
-                           .arg(shownPackage, Megabytes(declared));
+        result.error =
+            limit < heldBySize
+                ? QStringLiteral("The package \"%1\" is not unpacked: its files would take %2, "
+                                 "more than the %3 a zip package may unpack to.")
+                      .arg(shownPackage, FileSizeText(declared), FileSizeText(limit))
+                : QStringLiteral("The package \"%1\" is not unpacked: its files would take %2, "
+                                 "more than a package of its size can hold (it is damaged).")
+                      .arg(shownPackage, FileSizeText(declared));
         zip_close(archive);
         return result;
     }
@@ -552,9 +597,9 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
     const qint64 available = disk.isValid() ? disk.bytesAvailable() : -1;
     if (available >= 0 && declared > available - kFreeSpaceReserve) {
         result.error = QStringLiteral("The package \"%1\" is not unpacked: its files would take "
-                                      "%2 MB, and only %3 MB are free in \"%4\".")
-                           .arg(shownPackage, Megabytes(declared),
-                                Megabytes(std::max<qint64>(available, 0)), Native(folder));
+                                      "%2, and only %3 are free in \"%4\".")
+                           .arg(shownPackage, FileSizeText(declared),
+                                FileSizeText(std::max<qint64>(available, 0)), Native(folder));
         zip_close(archive);
         return result;
     }
@@ -644,6 +689,7 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
         file.setAutoRemove(true);
         bool good = file.open();
         const bool sized = stat.valid & ZIP_STAT_SIZE;
+        const CFileBound bound = EntryBound(name);
         zip_uint64_t total = 0;
         QString failure = good ? QString() : file.errorString();
         while (good) {
@@ -661,9 +707,16 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
                 good = false;
                 break;
             }
-            // An entry that does not say its size is held to what is left.
+            // An entry that does not say its size is held to the bound of
+            // its kind and to what is left.
+            if (qint64(total) > bound.bytes) {
+                failure = QStringLiteral("it unpacks to more than the %1 %2 may be")
+                              .arg(FileSizeText(bound.bytes), QString::fromLatin1(bound.kind));
+                good = false;
+                break;
+            }
             unpackedBytes += got;
-            if (unpackedBytes > limit || qint64(total) > kMaxEntryBytes) {
+            if (unpackedBytes > limit) {
                 failure = QStringLiteral("the package unpacks to more than it can hold");
                 result.error = QStringLiteral("The package \"%1\" unpacks to more than a "
                                               "package of its size can hold (it is damaged): "

@@ -81,10 +81,10 @@ void CCombination::Serialize(CArchive& ar)
         return;
     }
     ar.ReadPlainArray(m_itemKinds);
-    // Every string takes at least its length byte.
+    // Every string takes at least its length byte; the list grows with what
+    // is read.
     const DWORD count = ar.ReadCount(1);
     m_itemTexts.clear();
-    m_itemTexts.reserve(qsizetype(count));
     for (DWORD i = 0; i < count; ++i)
         m_itemTexts.append(ar.ReadString());
     // The arrays run parallel: an item lacking its kind or its text is

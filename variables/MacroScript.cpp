@@ -26,10 +26,10 @@ void WriteStrings(CArchive& ar, const QStringList& strings)
 
 QStringList ReadStrings(CArchive& ar)
 {
-    // Every string takes at least its length byte.
+    // Every string takes at least its length byte; the list grows with what
+    // is read.
     const DWORD count = ar.ReadCount(1);
     QStringList strings;
-    strings.reserve(qsizetype(count));
     for (DWORD i = 0; i < count; ++i)
         strings.append(ar.ReadString());
     return strings;

@@ -44,9 +44,9 @@ DWORD ConvertedType(DWORD type, int version, QString& dataSource)
 
 void ReadStringArray(CArchive& ar, QStringList& list)
 {
+    // The list grows with what is read: a count only claims.
     const DWORD count = ar.ReadCount(1);
     list.clear();
-    list.reserve(qsizetype(count));
     for (DWORD i = 0; i < count; ++i)
         list.append(ar.ReadString());
 }

@@ -192,7 +192,7 @@ bool CPriceFormatList::LoadLibrary()
         return false;
     };
     CRegularFile file;
-    if (QString why; !OpenRegularFile(m_libraryPath, file, &why))
+    if (QString why; !OpenRegularFile(m_libraryPath, file, kSideFileBound, &why))
         return keep(why);
     CArchive ar(&file, CArchive::load);
     ar.SetFilePath(m_libraryPath);

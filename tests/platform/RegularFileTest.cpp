@@ -116,30 +116,55 @@ TEST_F(RegularFileTest, ReadingStopsAtTheSizeWhenOpened)
     EXPECT_EQ(file.readAll(), kText.mid(2));
 }
 
-// A whole file is read up to the bound the caller gives and refused beyond
-// it, without being read.
-TEST_F(RegularFileTest, WholeFileIsReadWithinTheBound)
+// A file is opened, or read whole, up to the bound of its kind and refused
+// beyond it without a byte read, with its size and the bound in the reason;
+// a file exactly at its bound is taken. The large files are sparse.
+TEST_F(RegularFileTest, FilesAreTakenUpToTheBoundOfTheirKind)
 {
     const QString path = dir.filePath("plain.txt");
     const qint64 size = kText.size();
+    const QString sparse = dir.filePath("sparse.sgn");
     const struct
     {
-        qint64 bound;
-        bool taken;
+        QString path;
+        qint64 size; // of a sparse file; 0: the text file
+        CFileBound bound;
+        QString why; // empty: taken
     } cases[] = {
-        {size + 1, true},
-        {size, true},
-        {size - 1, false},
-        {0, false},
+        {path, 0, size + 1, QString()},
+        {path, 0, size, QString()},
+        {path, 0, size - 1, "it is 14 bytes, more than the 13 bytes such a file may be"},
+        {path, 0, {0, "a branding file"}, "it is 14 bytes, more than the 0 bytes a branding file may be"},
+        {sparse, kSignFileBound.bytes, kSignFileBound, QString()},
+        {sparse, kSignFileBound.bytes + 1, kSignFileBound,
+         "it is 257 MB, more than the 256 MB a sign may be"},
+        {sparse, (1 << 20) + 1, kBrandingFileBound,
+         "it is 2 MB, more than the 1 MB a branding file may be"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.bound);
-        QByteArray bytes;
+        SCOPED_TRACE(c.why.toStdString());
+        if (c.size > 0) {
+            QFile file(c.path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_TRUE(file.resize(c.size));
+        }
+        const bool taken = c.why.isEmpty();
+        CRegularFile file;
         QString why;
-        EXPECT_EQ(ReadRegularFile(path, c.bound, &bytes, &why), c.taken);
-        EXPECT_EQ(bytes, c.taken ? kText : QByteArray());
-        EXPECT_EQ(why.startsWith(QStringLiteral("it is too large to read")), !c.taken)
-            << why.toStdString();
+        EXPECT_EQ(OpenRegularFile(c.path, file, c.bound, &why), taken);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(file.isOpen(), taken);
+        if (taken) {
+            EXPECT_EQ(file.size(), c.size > 0 ? c.size : size);
+        }
+
+        if (c.size > 0)
+            continue; // not read into memory
+        QByteArray bytes = "left alone";
+        why.clear();
+        EXPECT_EQ(ReadRegularFile(c.path, c.bound, &bytes, &why), taken);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(bytes, taken ? kText : QByteArray("left alone"));
     }
     // An empty file is read as nothing.
     QFile(dir.filePath("empty.txt")).open(QIODevice::WriteOnly);

@@ -15,6 +15,7 @@
 #include "LogFont.h"
 #include "MessageBox.h"
 #include "Preferences.h"
+#include "RegularFile.h"
 #include "ShellParts.h"
 #include "ShellTestSupport.h"
 #include "SignApp.h"
@@ -303,7 +304,7 @@ TEST_F(ProfileTest, BrandingFileThatCannotBeRead)
         {"larger than any branding file",
          [](const QString& path) {
              WriteBytes(path,
-                        "[WebMenuText]=Huge\r\n" + QByteArray(int(CBranding::kMaxFileSize), 'x'));
+                        "[WebMenuText]=Huge\r\n" + QByteArray(int(kBrandingFileBound.bytes), 'x'));
          },
          true},
     };

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -452,6 +453,35 @@ TEST_F(SpellingTest, UnreadableUserDictionaryIsToldAndLeftAlone)
     EXPECT_EQ(texts[2], kComplete);
     EXPECT_EQ(text->GetSampleData(), "The Zorblax");
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// A word list larger than any user dictionary (here a sparse file) is not
+// read: the message gives its size and the bound, and the file keeps its
+// size and time.
+TEST_F(SpellingTest, UserDictionaryTooLargeIsToldWithItsSizeAndLeftAlone)
+{
+    ASSERT_NE(frame, nullptr);
+    const QString path = CSignApp::GetProgramFileName(".dic");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize((64 << 20) + 1));
+    }
+    const QDateTime written = QFileInfo(path).lastModified();
+    AddText("Zorblax", 100);
+    {
+        CSpellDialogDriver driver({{"Zorblax", QString(), kAdd}});
+        RunSpelling();
+        EXPECT_TRUE(driver.Done());
+    }
+    const QStringList texts = MessageTexts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts[0].startsWith("Unable to read the user dictionary"))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("(it is 65 MB, more than the 64 MB a user dictionary may be)"))
+        << texts[0].toStdString();
+    EXPECT_EQ(QFileInfo(path).size(), (64 << 20) + 1);
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
 }
 
 // In the print station the tool bar's Spelling checks the typed texts, not

@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
+
+#include <functional>
+#include <random>
 
 static void PrintTo(const QString& text, std::ostream* out)
 {
@@ -535,6 +539,106 @@ TEST_F(ZipPackageTest, WhatAPackageUnpacksIsBoundedByItsSize)
     EXPECT_EQ(QFileInfo(target + "/f001.bin").size(), 4 << 20);
 }
 
+// Each file of a package is held to the most a file of its kind may be,
+// and the whole package to the most a package may unpack to, by what its
+// directory claims: such a package is refused whole, with the size, before
+// a byte is written. What a file truly unpacks to is held to its claim.
+TEST_F(ZipPackageTest, EachFileIsHeldToTheBoundOfItsKind)
+{
+    constexpr quint32 kMiB = 1 << 20;
+    const QString package = Path(QStringLiteral("claims.zip"));
+    const QString shown = QDir::toNativeSeparators(package);
+    // A package of one small file whose directory says it is claim bytes.
+    const auto claiming = [&](const std::string& name, quint32 claim) {
+        CHostilePackage one;
+        one.Add(name, std::string(64 * 1024, 'x'));
+        EXPECT_TRUE(one.Write(package));
+        QFile file(package);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return WithClaimedSize(file.readAll(), QByteArray::fromStdString(name), claim);
+    };
+    const auto notUnpacked = [&](const QString& name, const QString& size) {
+        return QStringLiteral("The package \"%1\" is not unpacked: its file \"%2\" would take %3.")
+            .arg(shown, name, size);
+    };
+    // Three data files each within its bound, beside 2 MB that do not pack:
+    // a package large enough to hold what they claim, were a package to
+    // unpack to so much.
+    const auto tooMuchInAll = [&] {
+        CHostilePackage many;
+        std::string noise(2 * kMiB, '\0');
+        std::mt19937 rng(70);
+        for (char& c : noise)
+            c = char(rng());
+        many.Add("noise.bin", noise);
+        for (const char* name : {"a.csv", "b.csv", "c.csv"})
+            many.Add(name, "Name\r\n");
+        EXPECT_TRUE(many.Write(package));
+        QFile file(package);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        for (const char* name : {"a.csv", "b.csv", "c.csv"})
+            bytes = WithClaimedSize(bytes, name, 700 * kMiB);
+        return bytes;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<QByteArray()> make;
+        QString error;
+        QString refused;
+    } cases[] = {
+        {"a sign", [&] { return claiming("shelf.sgn", 256 * kMiB + 1); },
+         notUnpacked("shelf.sgn", "257 MB, more than the 256 MB a sign may be")},
+        {"number sequences", [&] { return claiming("Tabrel.sns", 16 * kMiB + 1); },
+         notUnpacked("Tabrel.sns", "17 MB, more than the 16 MB such a file may be")},
+        {"a paper stock library", [&] { return claiming("Stock2.zel", 16 * kMiB + 1); },
+         notUnpacked("Stock2.zel", "17 MB, more than the 16 MB such a file may be")},
+        {"a user dictionary", [&] { return claiming("Tabrel.dic", 64 * kMiB + 1); },
+         notUnpacked("Tabrel.dic", "65 MB, more than the 64 MB a user dictionary may be")},
+        {"a picture", [&] { return claiming("Pics/logo.png", 1024 * kMiB + 1); },
+         notUnpacked("Pics/logo.png",
+                     "1025 MB, more than the 1024 MB a picture or data file may be")},
+        {"more than a package may unpack to", tooMuchInAll,
+         QStringLiteral("The package \"%1\" is not unpacked: its files would take 2102 MB, more "
+                        "than the 2048 MB a zip package may unpack to.")
+             .arg(shown)},
+        {"a file that unpacks to more than it claims",
+         [&] { return claiming("note.txt", 1000); }, QString(),
+         "note.txt: the entry is longer than the package says"},
+    };
+    const QString target = Path(QStringLiteral("target"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = c.make();
+        QFile out(package);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+        out.close();
+        const CZipImportResult result = ImportZipPackage(package, target, {});
+        EXPECT_TRUE(result.Failed());
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.refused, c.refused.isEmpty() ? QStringList() : QStringList{c.refused});
+        EXPECT_TRUE(result.unpacked.isEmpty());
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+
+    // A package larger than any is not even opened (sparse: it takes no
+    // room on the disk).
+    {
+        QFile out(package);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(out.resize((qint64(2) << 30) + 1));
+    }
+    const CZipImportResult huge = ImportZipPackage(package, target, {});
+    EXPECT_FALSE(huge.read);
+    EXPECT_EQ(huge.error, QStringLiteral("The package \"%1\" cannot be read: it is 2049 MB, more "
+                                         "than the 2048 MB a zip package may be.")
+                              .arg(shown));
+    EXPECT_EQ(QFileInfo(package).size(), (qint64(2) << 30) + 1);
+}
+
 // Side files go in the package's root when chosen and there; one that is
 // not there is no omission.
 TEST_F(ZipPackageTest, ChosenSideFilesGoWhenTheyAreThere)
@@ -557,6 +661,47 @@ TEST_F(ZipPackageTest, ChosenSideFilesGoWhenTheyAreThere)
     result = ExportZipPackage(package, {sign}, options);
     EXPECT_TRUE(result.Complete());
     EXPECT_EQ(result.stored, QStringList({"shelf.sgn", "Tabrel.flf", "Tabrel.dic"}));
+}
+
+// A side file larger than an import would unpack is left out of the
+// package with its size, and the package is written without it: what an
+// export writes, an import takes. The side files stay as they were.
+TEST_F(ZipPackageTest, ExportLeavesOutWhatNoImportWouldUnpack)
+{
+    const CZipFixture fixture(Path(QStringLiteral("original")));
+    const QString sign = fixture.WriteSign(QStringLiteral("shelf.sgn"));
+    const struct
+    {
+        const char* extension;
+        qint64 size;
+        const char* why;
+    } sideFiles[] = {
+        {".sns", (16 << 20) + 1, "it is 17 MB, more than the 16 MB such a file may be"},
+        {".dic", (64 << 20) + 1, "it is 65 MB, more than the 64 MB a user dictionary may be"},
+    };
+    QStringList omitted;
+    for (const auto& side : sideFiles) {
+        const QString path = CSignApp::GetProgramFileName(QString::fromLatin1(side.extension));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(side.size));
+        omitted << QDir::toNativeSeparators(path) + QStringLiteral(": ") + side.why;
+    }
+    CZipExportOptions options;
+    options.pictures = options.databases = false;
+    options.serialNumbers = options.customDictionary = true;
+    const QString package = Path(QStringLiteral("side.zip"));
+    const CZipExportResult result = ExportZipPackage(package, {sign}, options);
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(result.omitted, omitted);
+    EXPECT_EQ(result.stored, QStringList({"shelf.sgn"}));
+    EXPECT_EQ(PackageNames(package), QStringList({"shelf.sgn"}));
+
+    const CZipImportResult unpacked = ImportZipPackage(package, Path(QStringLiteral("in")), {});
+    EXPECT_FALSE(unpacked.Failed()) << unpacked.error.toStdString();
+    for (const auto& side : sideFiles)
+        EXPECT_EQ(QFileInfo(CSignApp::GetProgramFileName(QString::fromLatin1(side.extension))).size(),
+                  side.size);
 }
 
 // The package's number sequences join the program's; the program's own
@@ -642,6 +787,19 @@ protected:
             frame->Document().SetModifiedFlag(false);
         frame.reset();
         FrameHooks() = CFrameHooks();
+    }
+
+    // Import From Zip of the package into the folder, typed in the Import
+    // box; false when the box did not come.
+    bool ImportInto(const QString& package, const QString& folder)
+    {
+        answers = {package};
+        CAnswerDialog<CZipImportDlg> answer([&](CZipImportDlg* dialog) {
+            Type(Control<QLineEdit>(dialog, CZipImportDlg::IDC_FOLDER), folder);
+            messages.Clear();
+            Click(dialog, IDOK);
+        });
+        return frame->ExecuteCommand(ID_IMPORT_ZIP) && answer.Answered();
     }
 
     QStringList answers; // what the file boxes answer, in turn
@@ -847,6 +1005,39 @@ TEST_F(ZipDialogTest, ImportFromZipUnpacksAndOpensTheSign)
     EXPECT_FALSE(QFile::exists(Path("evil.txt")));
 }
 
+// Import From Zip of a bomb: a package of a quarter of a megabyte whose sign
+// unpacks to more than any sign may be. It is refused with the sign's size
+// before anything is written, and the sign being edited stays open.
+TEST_F(ZipDialogTest, ImportOfABombIsRefusedWithTheSizeOfItsSign)
+{
+    const CZipFixture fixture(Path(QStringLiteral("original")));
+    const QString sign = fixture.WriteSign(QStringLiteral("shelf.sgn"));
+    ASSERT_TRUE(frame->OpenSign(sign));
+    const int elements = TheElementList().GetCount();
+    const QString bomb = Path(QStringLiteral("bomb.zip"));
+    ASSERT_TRUE(WriteZerosPackage(bomb, "big.sgn", (qint64(256) << 20) + 1));
+    ASSERT_LT(QFileInfo(bomb).size(), 1 << 20);
+    const QDateTime packed = QFileInfo(bomb).lastModified();
+    const QString target = Path(QStringLiteral("unpacked"));
+
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        ASSERT_TRUE(ImportInto(bomb, target));
+        ASSERT_EQ(messages.Count(), 1);
+        const QString shown = QDir::toNativeSeparators(bomb);
+        EXPECT_EQ(messages.LastText(),
+                  QStringLiteral("Error importing from '%1'\n\nThe package \"%1\" is not "
+                                 "unpacked: its file \"big.sgn\" would take 257 MB, more than "
+                                 "the 256 MB a sign may be.")
+                      .arg(shown));
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_EQ(frame->Document().GetPathName(), sign);
+        EXPECT_EQ(TheElementList().GetCount(), elements);
+    }
+    EXPECT_EQ(QFileInfo(bomb).lastModified(), packed);
+}
+
 // A package whose sign refers back to an OLE object that the reader leaves
 // out: the sign is unpacked and then refused as damaged when it is opened,
 // instead of crashing the designer.
@@ -859,14 +1050,7 @@ TEST_F(ZipDialogTest, ImportedSignReferringBackToALeftOutObjectIsRefusedAsDamage
     ASSERT_TRUE(p.Write(package));
     const QString target = Path(QStringLiteral("unpacked"));
 
-    answers = {package};
-    CAnswerDialog<CZipImportDlg> answer([&](CZipImportDlg* dialog) {
-        Type(Control<QLineEdit>(dialog, CZipImportDlg::IDC_FOLDER), target);
-        messages.Clear();
-        Click(dialog, IDOK);
-    });
-    ASSERT_TRUE(frame->ExecuteCommand(ID_IMPORT_ZIP));
-    ASSERT_TRUE(answer.Answered());
+    ASSERT_TRUE(ImportInto(package, target));
     EXPECT_EQ(messages.LastText(),
               "The sign \"back.sgn\" is damaged or is not a sign, and cannot be opened.");
     EXPECT_TRUE(frame->Document().GetPathName().isEmpty());

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -144,6 +146,96 @@ private:
 
     std::vector<Entry> m_entries;
 };
+
+// Writes a package of one file, name, that is size zero bytes, deflated as
+// tightly as deflate goes: a few hundred kilobytes for hundreds of
+// megabytes. The zeros are made as they are packed, never held whole.
+inline bool WriteZerosPackage(const QString& path, const char* name, qint64 size)
+{
+    struct Zeros
+    {
+        qint64 size;
+        qint64 given = 0;
+    };
+    const zip_source_callback give = [](void* state, void* data, zip_uint64_t length,
+                                        zip_source_cmd_t command) -> zip_int64_t {
+        auto* zeros = static_cast<Zeros*>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            zeros->given = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const zip_int64_t n =
+                std::min<zip_int64_t>(zip_int64_t(length), zeros->size - zeros->given);
+            std::memset(data, 0, size_t(n));
+            zeros->given += n;
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->size = zip_uint64_t(zeros->size);
+            stat->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            std::memset(data, 0, 2 * sizeof(int));
+            return 2 * sizeof(int);
+        case ZIP_SOURCE_FREE:
+            delete zeros;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return -1;
+        }
+    };
+    QFile::remove(path);
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE, &error);
+    if (!archive)
+        return false;
+    zip_source_t* source = zip_source_function(archive, give, new Zeros{size});
+    const zip_int64_t index = source ? zip_file_add(archive, name, source, 0) : -1;
+    if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) != 0) {
+        if (source && index < 0)
+            zip_source_free(source);
+        zip_discard(archive);
+        return false;
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}
+
+// The package's bytes with the unpacked size of the file of that name, in its
+// local header and in the central directory, made to say size: what a
+// package may claim whatever it holds.
+inline QByteArray WithClaimedSize(QByteArray bytes, const QByteArray& name, quint32 size)
+{
+    const auto u16 = [&bytes](qsizetype at) {
+        return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8);
+    };
+    const auto u32 = [&](qsizetype at) { return quint32(u16(at) | quint32(u16(at + 2)) << 16); };
+    const auto put32 = [&bytes](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0;
+         at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        if (bytes.mid(at + 46, u16(at + 28)) != name)
+            continue;
+        put32(at + 24, size);
+        put32(qsizetype(u32(at + 42)) + 22, size);
+    }
+    return bytes;
+}
 
 // The names in a package, in order; empty when it cannot be read.
 inline QStringList PackageNames(const QString& path)
