@@ -162,6 +162,24 @@ BOOL CElementList::AddTailSafe(CElement* element)
     return Insert(m_elements.size(), element, false);
 }
 
+BOOL CElementList::InsertAt(int position, CElement* element)
+{
+    const std::size_t at = std::min(std::size_t(std::max(position, 0)), m_elements.size());
+    return Insert(at, element, true);
+}
+
+int CElementList::PlaceAmongOthers(const CElement* element) const
+{
+    int place = 0;
+    for (const CElement* listed : m_elements) {
+        if (listed == element)
+            return place;
+        if (listed->m_ownerTable != element || !listed->m_ownedByTable)
+            ++place;
+    }
+    return -1;
+}
+
 void CElementList::SetAt(int position, CElement* element)
 {
     if (position < 0 || position >= GetCount())

@@ -29,6 +29,12 @@ public:
     BOOL AddHead(CElement* element);
     BOOL AddTail(CElement* element);
     BOOL AddTailSafe(CElement* element);
+    // Inserts before the element at that list position (appends past the
+    // tail); a table brings its cells.
+    BOOL InsertAt(int position, CElement* element);
+    // The element's place among the others: its list position once it and
+    // the cells it owns are taken out; -1 when it is not in the list.
+    int PlaceAmongOthers(const CElement* element) const;
     void SetAt(int position, CElement* element);
     BOOL Remove(CElement* element);
     BOOL RemoveAndDelete(CElement* element);
