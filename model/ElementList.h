@@ -122,6 +122,8 @@ private:
     void Unregistered(CElement* element);
 
     std::vector<CElement*> m_elements;
+    // Where Find found an element last: it looks there first next time.
+    mutable std::size_t m_lastFound = 0;
     mutable qint64 m_namesLookedAt = 0;
     mutable qint64 m_elementsDrawn = 0;
 };
