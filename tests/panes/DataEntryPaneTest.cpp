@@ -415,6 +415,30 @@ TEST_F(DataEntryPaneTest, APictureFedByATypedNameWaitsForTheWholeName)
     Leave();
 }
 
+// A picture fed by a typed text whose sample names no file: opening the
+// station says so once, and so does opening it again.
+TEST_F(DataEntryPaneTest, OpeningTheStationTellsOnceOfAPictureFileNotFound)
+{
+    ASSERT_TRUE(Start());
+    CText* code = Text("Code", SOURCE_KEYBOARD, QString(), 20);
+    code->m_useSampleData = 1;
+    ASSERT_EQ(code->GetSampleData(), "Sample Text");
+    auto* photo = static_cast<CImage*>(TheElementList().CreateElement("CImage"));
+    photo->m_name = "Photo";
+    photo->SetDataSource(SOURCE_ELEMENT, "Code");
+    TheDataSourceMap().Rebuild();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        messages.Clear();
+        CDataView* view = OpenStation();
+        ASSERT_NE(view, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.LastText(), "Unable to find file Sample Text");
+        Leave();
+    }
+}
+
 // Text longer than its label is cut at the label's edge on paper, and what
 // the cut hides reaches neither the page's text nor the next label's.
 TEST_F(DataEntryPaneTest, TextCutAtTheLabelsEdgeStaysOutOfThePagesText)
