@@ -207,14 +207,21 @@ int CElementList::Find(const CElement* element) const
         m_lastFound = at;
         return static_cast<int>(at);
     };
+    ++m_positionsLookedAt;
     if (m_elements[count - 1] == element)
         return found(count - 1);
     const std::size_t from = std::min(m_lastFound, count - 1);
     for (std::size_t step = 0; step <= from || from + step < count; ++step) {
-        if (from + step < count && m_elements[from + step] == element)
-            return found(from + step);
-        if (step < from && m_elements[from - step - 1] == element)
-            return found(from - step - 1);
+        if (from + step < count) {
+            ++m_positionsLookedAt;
+            if (m_elements[from + step] == element)
+                return found(from + step);
+        }
+        if (step < from) {
+            ++m_positionsLookedAt;
+            if (m_elements[from - step - 1] == element)
+                return found(from - step - 1);
+        }
     }
     return -1;
 }

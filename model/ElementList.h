@@ -43,6 +43,9 @@ public:
 
     BOOL Contains(const CElement* element) const;
     int Find(const CElement* element) const; // list position, or -1
+    // List positions looked at by Find (and so by Contains and Remove)
+    // since the list was made.
+    qint64 PositionsLookedAt() const { return m_positionsLookedAt; }
     CElement* FindByName(const QString& name) const;
     // The numbers n for which some element but the one given is named
     // prefix + n (case ignored, n written without leading zeros); index n
@@ -124,6 +127,7 @@ private:
     std::vector<CElement*> m_elements;
     // Where Find found an element last: it looks there first next time.
     mutable std::size_t m_lastFound = 0;
+    mutable qint64 m_positionsLookedAt = 0;
     mutable qint64 m_namesLookedAt = 0;
     mutable qint64 m_elementsDrawn = 0;
 };

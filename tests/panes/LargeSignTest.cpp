@@ -375,8 +375,9 @@ TEST_F(LargeSignTest, CommandsOnManyElementsLookAtEachOnce)
 
 // Steps on many elements that take their data from typed input put each
 // element back into the data paths, or take it out, by looking at a few
-// nodes of the map, not at every node for every element: a move undone and
-// redone, a delete and its Undo, a duplicate and its Undo. Each element
+// nodes of the map, and find it in the sign's list by looking at a few
+// places, not at every node or element for every element: a move undone
+// and redone, a delete and its Undo, a duplicate and its Undo. Each element
 // keeps its node, and a text fed by another stays linked to it.
 TEST_F(LargeSignTest, StepsOnManyDataFedElementsLookAtAFewNodesEach)
 {
@@ -456,6 +457,7 @@ TEST_F(LargeSignTest, StepsOnManyDataFedElementsLookAtAFewNodesEach)
             ASSERT_EQ(view->Selection().GetCount(), kCount);
         }
         const qint64 looked = map.GetNodesSwept();
+        const qint64 positions = list.PositionsLookedAt();
         if (step.command) {
             Command(step.command);
         } else {
@@ -465,6 +467,7 @@ TEST_F(LargeSignTest, StepsOnManyDataFedElementsLookAtAFewNodesEach)
             Drag(grab.x, grab.y, grab.x + 30, grab.y + 30);
         }
         EXPECT_LE(map.GetNodesSwept() - looked, 4 * kCount);
+        EXPECT_LE(list.PositionsLookedAt() - positions, 10 * kCount);
         EXPECT_TRUE(everyNode());
         EXPECT_TRUE(feeds());
     }
