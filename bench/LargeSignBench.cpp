@@ -14,12 +14,17 @@
 // every picture the same small one; and the shop's one, as a shop builds
 // it: rich texts of two lines in two faces, large prices and pictures
 // lying over their neighbours, the pictures from ten different photographs
-// of 1200 x 800. The counters are milliseconds per step; once both sizes of
-// a sign have run, a table of both and their ratio is printed.
+// of 1200 x 800, and its texts, prices and barcodes fed by typed input and
+// by the fields of a linked text file of products (the barcodes' data typed
+// into their pane, so that the pane shows what the canvas draws). The
+// counters are milliseconds per step; once both sizes of a sign have run, a
+// table of both and their ratio is printed.
 #include "AppContext.h"
 #include "BenchSupport.h"
 #include "Box.h"
 #include "Commands.h"
+#include "DataSourceMap.h"
+#include "DatabaseLink.h"
 #include "DesignView.h"
 #include "ElementList.h"
 #include "Image.h"
@@ -40,6 +45,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -92,15 +98,85 @@ enum Kind { kRichText, kPrice, kEan13, kQrCode, kPicture, kText, kBox, kKinds };
 
 const char* const kFaces[] = {"Arial", "Times New Roman", "Courier New"};
 
+// The shop's products: a text file of names, prices and EAN-13 codes with
+// their names in the first line, as the sign links it.
+constexpr int kProducts = 300;
+QString ProductCode(int i)
+{
+    return bench::WithEanCheck(QStringLiteral("400%1").arg(i, 9, 10, QLatin1Char('0')));
+}
+bool WriteProducts(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes = "Name,Price,Code\r\n";
+    for (int i = 1; i <= kProducts; ++i)
+        bytes += QStringLiteral("Apples %1,%2.99,%3\r\n")
+                     .arg(i)
+                     .arg(i % 100)
+                     .arg(ProductCode(i))
+                     .toLatin1();
+    return file.write(bytes) == bytes.size();
+}
+
+// Links the sign to the products' file, as the connection wizard leaves it.
+bool LinkProducts(const QString& path)
+{
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeText);
+    link.m_textHeader = TRUE;
+    if (!link.Connect(path, TRUE) || !link.OpenTable(QString()))
+        return false;
+    link.m_linkKind = 0;
+    return true;
+}
+
+// Each barcode's data typed into its pane's Data field, as the user gives
+// it: the pane keeps it as the sample, which the canvas draws. The EAN-13s
+// first, then the QR Codes, so that the pane of each kind is the same.
+bool TypeBarcodeData(CMainFrame* frame, std::vector<std::pair<CBarcode*, QString>> codes)
+{
+    std::stable_sort(codes.begin(), codes.end(), [](const auto& a, const auto& b) {
+        return a.first->GetSymbologyId() < b.first->GetSymbologyId();
+    });
+    auto* view = qobject_cast<CDesignView*>(frame->Canvas());
+    if (!view)
+        return false;
+    CSelection& selection = view->Selection();
+    for (const auto& [code, data] : codes) {
+        selection.AddElement(code);
+        auto* field = frame->PropertyPane()->findChild<QLineEdit*>(QStringLiteral("id1049"));
+        if (!field || selection.Primary() != code)
+            return false;
+        field->setFocus();
+        field->selectAll();
+        field->insert(data);
+        if (code->GetSampleData() != data)
+            return false;
+    }
+    selection.DeselectAll();
+    return true;
+}
+
 // One sign of count elements (the table and its cells count as one each)
 // in a grid over an A4 sign, with room at the right and the bottom for
 // the barcodes that are wider than their cells, saved to path. The shop's
 // sign takes its pictures from pictures in turn and lays its prices and
 // pictures over two cells each way. False when it could not be.
 bool BuildSign(CMainFrame* frame, SignKind kind, int count, const QStringList& pictures,
-               const QString& path)
+               const QString& products, const QString& path)
 {
     const bool shop = kind == kShopSign;
+    if (shop && !LinkProducts(products))
+        return false;
+    // The shop's data: typed, or a field of the product's record.
+    const auto feed = [shop](CElement* element, int source, const char* field) {
+        if (shop)
+            element->SetDataSource(source, source == SOURCE_DATABASE ? QString::fromLatin1(field)
+                                                                     : QString());
+    };
+    std::vector<std::pair<CBarcode*, QString>> typedCodes;
     CElementList& list = TheElementList();
     const int columns = std::max(1, int(std::lround(std::sqrt(count * 1600.0 / 2500.0))));
     const int rows = (count + columns - 1) / columns;
@@ -128,6 +204,10 @@ bool BuildSign(CMainFrame* frame, SignKind kind, int count, const QStringList& p
         case kText: {
             auto* text = static_cast<CText*>(list.CreateElement(QStringLiteral("CText")));
             text->BeginCreate(nullptr, cell.left, cell.top);
+            if (i % kKinds == kText)
+                feed(text, SOURCE_DATABASE, "Name");
+            else
+                feed(text, SOURCE_KEYBOARD, nullptr);
             CLogFont font(text->m_font);
             font.SetFaceName(QString::fromLatin1(kFaces[(i / kKinds) % 3]));
             font.SetHeight(height);
@@ -150,6 +230,7 @@ bool BuildSign(CMainFrame* frame, SignKind kind, int count, const QStringList& p
         case kPrice: {
             auto* price =
                 static_cast<CPriceField*>(list.CreateElement(QStringLiteral("CPriceField")));
+            feed(price, SOURCE_DATABASE, "Price");
             price->SetSampleData(nullptr, QStringLiteral("%1.99").arg(i % 100));
             price->SetBounds(nullptr, shop ? large : cell);
             break;
@@ -159,11 +240,15 @@ bool BuildSign(CMainFrame* frame, SignKind kind, int count, const QStringList& p
             auto* code = static_cast<CBarcode*>(list.CreateElement(
                 i % kKinds == kEan13 ? QStringLiteral("CEan13") : QStringLiteral("CQRCode")));
             code->m_origin = cell.TopLeft();
-            code->SetDataText(i % kKinds == kEan13
-                                  ? bench::WithEanCheck(QStringLiteral("400%1").arg(i, 9, 10,
-                                                                                   QLatin1Char('0')))
-                                  : QStringLiteral("https://example.com/p/%1").arg(i),
-                              SOURCE_FIXED, QString(), TRUE);
+            const QString data = i % kKinds == kEan13
+                                     ? ProductCode(i)
+                                     : QStringLiteral("https://example.com/p/%1").arg(i);
+            if (shop) {
+                feed(code, i % kKinds == kEan13 ? SOURCE_DATABASE : SOURCE_KEYBOARD, "Code");
+                typedCodes.emplace_back(code, data);
+            } else {
+                code->SetDataText(data, SOURCE_FIXED, QString(), TRUE);
+            }
             code->RecalcPosition(nullptr);
             break;
         }
@@ -184,6 +269,11 @@ bool BuildSign(CMainFrame* frame, SignKind kind, int count, const QStringList& p
             break;
         }
         }
+    }
+    if (shop) {
+        TheDataSourceMap().Rebuild();
+        if (!TypeBarcodeData(frame, typedCodes))
+            return false;
     }
     frame->Document().m_title = QStringLiteral("Large sign");
     return frame->Document().OnSaveDocument(path);
@@ -467,6 +557,11 @@ void BM_LargeSign(benchmark::State& state)
         state.SkipWithError("the photographs could not be written");
         return;
     }
+    const QString products = home.FilePath(QStringLiteral("products.csv"));
+    if (kind == kShopSign && !WriteProducts(products)) {
+        state.SkipWithError("the products could not be written");
+        return;
+    }
     const QString path = home.FilePath(QStringLiteral("large%1-%2.sgn").arg(count).arg(int(kind)));
 
     CAppContext context;
@@ -490,7 +585,7 @@ void BM_LargeSign(benchmark::State& state)
     }
     std::map<std::string, double> times;
     std::string failure;
-    if (!BuildSign(frame, kind, count, pictures, path))
+    if (!BuildSign(frame, kind, count, pictures, products, path))
         failure = "the sign could not be built and saved";
     const int rounds = 3;
     for (auto _ : state) {

@@ -152,31 +152,70 @@ CDataSourceNode* CDataSourceMap::NodeForSource(int kind, const QString& name) co
 
 CDataSourceNode* CDataSourceMap::FindNode(const CObject* owner) const
 {
-    if (!owner)
-        return nullptr;
-    // The owner is an element or a variable; which one is asked of the
-    // object itself, never assumed.
-    if (const auto* element = dynamic_cast<const CElement*>(owner);
-        element && TheElementList().Contains(element)) {
-        CDataSourceNode* node = m_nodes.value(ElementKey(element->m_name), nullptr);
-        if (node && node->owner == owner)
-            return node;
-    } else if (const auto* held = dynamic_cast<const CVariable*>(owner);
-               held && TheVariableList().Contains(held)) {
-        auto* variable = const_cast<CVariable*>(held);
-        CDataSourceNode* node =
-            m_nodes.value(VariableKey(variable->GetTypeCode(), variable->GetName()), nullptr);
-        if (node && node->owner == owner)
-            return node;
+    // By identity: also an owner renamed behind the map's back, or one that
+    // has left its list.
+    return owner ? m_byOwner.value(owner, nullptr) : nullptr;
+}
+
+void CDataSourceMap::File(CDataSourceNode* node, const QString& key)
+{
+    node->key = key;
+    m_nodes.insert(key, node);
+}
+
+void CDataSourceMap::Own(CDataSourceNode* node, CObject* owner)
+{
+    if (node->owner && m_byOwner.value(node->owner, nullptr) == node)
+        m_byOwner.remove(node->owner);
+    node->owner = owner;
+    if (owner)
+        m_byOwner.insert(owner, node);
+}
+
+void CDataSourceMap::Unfile(CDataSourceNode* node)
+{
+    if (m_nodes.value(node->key, nullptr) == node) {
+        m_nodes.remove(node->key);
+    } else {
+        // Filed under another key (never expected): found by a sweep.
+        m_nodesSwept += m_nodes.size();
+        for (auto it = m_nodes.begin(); it != m_nodes.end();) {
+            if (it.value() == node)
+                it = m_nodes.erase(it);
+            else
+                ++it;
+        }
     }
-    // The owner was renamed behind the map's back (or left its list): find
-    // it by identity.
-    m_nodesSwept += m_nodes.size();
-    for (CDataSourceNode* node : m_nodes) {
-        if (node->owner == owner)
-            return node;
+    if (node->owner && m_byOwner.value(node->owner, nullptr) == node)
+        m_byOwner.remove(node->owner);
+}
+
+void CDataSourceMap::FileNamed(CDataSourceNode* node, const std::vector<QString>& keys)
+{
+    for (const QString& key : keys) {
+        if (std::find(node->named.begin(), node->named.end(), key) != node->named.end())
+            continue;
+        try {
+            m_namedBy[key].push_back(node);
+            node->named.push_back(key);
+        } catch (const std::bad_alloc&) {
+            AppMessageBoxId(IDS_INSUFFICIENT_MEMORY, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
     }
-    return nullptr;
+}
+
+void CDataSourceMap::UnfileNamed(CDataSourceNode* node)
+{
+    for (const QString& key : node->named) {
+        const auto it = m_namedBy.find(key);
+        if (it == m_namedBy.end())
+            continue;
+        Erase(it.value(), node, true);
+        if (it.value().empty())
+            m_namedBy.erase(it);
+    }
+    node->named.clear();
 }
 
 // --- building ----------------------------------------------------------------------
@@ -186,6 +225,8 @@ void CDataSourceMap::RemoveAll()
     for (CDataSourceNode* node : std::as_const(m_nodes))
         delete node;
     m_nodes.clear();
+    m_byOwner.clear();
+    m_namedBy.clear();
 }
 
 BOOL CDataSourceMap::Rebuild()
@@ -232,13 +273,13 @@ CDataSourceNode* CDataSourceMap::AddElement(CElement* element, BOOL link)
             AppMessageBoxId(IDS_INSUFFICIENT_MEMORY, MB_OK | MB_ICONEXCLAMATION);
             return nullptr;
         }
-        node->owner = element;
         node->isElement = true;
         node->kind = element->GetTypeCode();
-        m_nodes.insert(key, node);
+        File(node, key);
+        Own(node, element);
     } else if (node->owner != element) {
         // Two elements of one name: the newer one takes the key.
-        node->owner = element;
+        Own(node, element);
         node->isElement = true;
         node->kind = element->GetTypeCode();
     }
@@ -259,9 +300,9 @@ CDataSourceNode* CDataSourceMap::AddVariable(CVariable* variable, BOOL link)
             AppMessageBoxId(IDS_INSUFFICIENT_MEMORY, MB_OK | MB_ICONEXCLAMATION);
             return nullptr;
         }
-        m_nodes.insert(key, node);
+        File(node, key);
     }
-    node->owner = variable;
+    Own(node, variable);
     node->isElement = false;
     node->kind = variable->GetTypeCode();
     if (link)
@@ -273,13 +314,12 @@ CDataSourceNode* CDataSourceMap::AddVariable(CVariable* variable, BOOL link)
 
 void CDataSourceMap::Unlink(CDataSourceNode* node)
 {
+    // Links are kept both ways: a node is in the dependents of its sources
+    // only.
     for (CDataSourceNode* source : node->sources)
         Erase(source->dependents, node, true);
     node->sources.clear();
-    // A stale entry elsewhere (never expected) goes too.
-    m_nodesSwept += m_nodes.size();
-    for (CDataSourceNode* other : std::as_const(m_nodes))
-        Erase(other->dependents, node, true);
+    UnfileNamed(node);
 }
 
 bool CDataSourceMap::Feeds(const CDataSourceNode* from, const CDataSourceNode* to) const
@@ -308,21 +348,48 @@ bool CDataSourceMap::Link(CDataSourceNode* node)
     return LinkSources(node);
 }
 
-bool CDataSourceMap::LinkSources(CDataSourceNode* node)
+namespace {
+
+// The inputs a node's owner names: each one's kind and name.
+void NamedSources(const CDataSourceNode& node, std::vector<int>& kinds, QStringList& names)
+{
+    if (node.isElement) {
+        kinds.push_back(node.Element()->m_dataSource);
+        names.append(node.Element()->m_sourceName);
+    } else {
+        node.Variable()->GetDataSources(kinds, names);
+    }
+}
+
+// The keys of the nodes that would feed the node: its inputs that come from
+// an element or a variable.
+std::vector<QString> NamedKeys(const CDataSourceNode& node)
 {
     std::vector<int> kinds;
     QStringList names;
-    if (node->isElement) {
-        kinds.push_back(node->Element()->m_dataSource);
-        names.append(node->Element()->m_sourceName);
-    } else {
-        node->Variable()->GetDataSources(kinds, names);
-    }
-    bool clean = true;
+    NamedSources(node, kinds, names);
+    std::vector<QString> keys;
     for (std::size_t i = 0; i < kinds.size() && qsizetype(i) < names.size(); ++i) {
         if (kinds[i] < SOURCE_OPTION_LIST)
             continue;
-        CDataSourceNode* source = NodeForSource(kinds[i], names[qsizetype(i)]);
+        const QString key = CDataSourceMap::SourceKey(kinds[i], names[qsizetype(i)]);
+        if (!key.isEmpty())
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+} // namespace
+
+bool CDataSourceMap::LinkSources(CDataSourceNode* node)
+{
+    UnfileNamed(node);
+    const std::vector<QString> keys = NamedKeys(*node);
+    // Named, whether or not there is such a node yet.
+    FileNamed(node, keys);
+    bool clean = true;
+    for (const QString& key : keys) {
+        CDataSourceNode* source = m_nodes.value(key, nullptr);
         if (!source)
             continue;
         // A node fed by itself or by anything it feeds would run in a circle.
@@ -343,17 +410,22 @@ bool CDataSourceMap::LinkSources(CDataSourceNode* node)
 void CDataSourceMap::DeleteNode(CDataSourceNode* node)
 {
     Unlink(node);
-    // Nothing keeps the node as a source: its dependents lose that input.
+    // Nothing keeps the node as a source: its dependents lose that input
+    // (and still name it, for when it comes back).
     for (CDataSourceNode* dependent : node->dependents)
         Erase(dependent->sources, node, true);
     node->dependents.clear();
-    for (auto it = m_nodes.begin(); it != m_nodes.end();) {
-        if (it.value() == node)
-            it = m_nodes.erase(it);
-        else
-            ++it;
-    }
+    Unfile(node);
     delete node;
+}
+
+void CDataSourceMap::Refile(CDataSourceNode* node, const QString& key)
+{
+    const CObject* owner = node->owner;
+    Unfile(node);
+    File(node, key);
+    if (owner)
+        m_byOwner.insert(owner, node);
 }
 
 void CDataSourceMap::RemoveElementNode(CElement* element)
@@ -378,6 +450,9 @@ void CDataSourceMap::RenameInDependents(CDataSourceNode* node, int kindAsSource,
             dependent->Element()->m_sourceName = newName;
         else
             RenameVariableSource(*dependent->Variable(), kindAsSource, oldName, newName);
+        // It names the new key now.
+        UnfileNamed(dependent);
+        FileNamed(dependent, NamedKeys(*dependent));
     }
 }
 
@@ -399,8 +474,7 @@ BOOL CDataSourceMap::UpdateElement(CElement* element, const QString& oldName)
         DeleteNode(node);
         return TRUE;
     } else if (renamed) {
-        m_nodes.remove(ElementKey(oldName));
-        m_nodes.insert(ElementKey(element->m_name), node);
+        Refile(node, ElementKey(element->m_name));
     }
     node->kind = element->GetTypeCode();
     const bool clean = Link(node);
@@ -452,13 +526,7 @@ BOOL CDataSourceMap::UpdateVariable(CVariable* variable, const QString& oldName)
         if (!node)
             return FALSE;
     } else if (renamed) {
-        for (auto it = m_nodes.begin(); it != m_nodes.end();) {
-            if (it.value() == node)
-                it = m_nodes.erase(it);
-            else
-                ++it;
-        }
-        m_nodes.insert(VariableKey(variable->GetTypeCode(), newName), node);
+        Refile(node, VariableKey(variable->GetTypeCode(), newName));
     }
     const bool clean = Link(node);
     if (renamed)
@@ -725,9 +793,25 @@ BOOL CDataSourceMap::CanDeleteElement(CObject* element)
 
 void CDataSourceMap::ReplaceElement(CObject* listed, CObject* restored)
 {
+    auto* before = dynamic_cast<CElement*>(listed);
+    auto* after = dynamic_cast<CElement*>(restored);
+    // Most steps put back an element of the same name and inputs (a move, a
+    // resize, a colour): it takes the listed one's place in its node, links
+    // and store column and all; with no data path it has no node either.
+    if (before && after && before != after && after->GetTypeCode() == before->GetTypeCode() &&
+        after->GetTypeCode() != TYPE_TABLE && after->m_name == before->m_name &&
+        after->m_dataSource == before->m_dataSource &&
+        after->m_sourceName == before->m_sourceName && TheElementList().Contains(after)) {
+        CDataSourceNode* node = FindNode(before);
+        if (node && node->key == ElementKey(after->m_name) && !FindNode(after)) {
+            Own(node, after);
+            return;
+        }
+        if (!node && after->m_dataSource == SOURCE_FIXED && !FindNode(after))
+            return;
+    }
     // The restored state may carry another name (a rename taken back): the
     // column follows it from the listed element's name.
-    auto* before = dynamic_cast<CElement*>(listed);
     const bool keyboard = before && before->m_dataSource == SOURCE_KEYBOARD;
     const QString previousName = before ? before->m_name : QString();
     RemoveElement(listed);
@@ -776,26 +860,16 @@ void CDataSourceMap::ReleaseStoreColumn(CElement* element)
 
 void CDataSourceMap::RelinkNodesNaming(CDataSourceNode* node)
 {
-    const QString key = KeyOf(*node);
-    const QList<CDataSourceNode*> nodes = m_nodes.values();
-    for (CDataSourceNode* other : nodes) {
-        if (other == node ||
-            std::find(other->sources.begin(), other->sources.end(), node) != other->sources.end())
-            continue;
-        std::vector<int> kinds;
-        QStringList names;
-        if (other->isElement) {
-            kinds.push_back(other->Element()->m_dataSource);
-            names.append(other->Element()->m_sourceName);
-        } else {
-            other->Variable()->GetDataSources(kinds, names);
-        }
-        for (std::size_t i = 0; i < kinds.size() && qsizetype(i) < names.size(); ++i) {
-            if (SourceKey(kinds[i], names[qsizetype(i)]) == key) {
-                Link(other);
-                break;
-            }
-        }
+    const auto it = m_namedBy.constFind(KeyOf(*node));
+    if (it == m_namedBy.cend())
+        return;
+    // Linking files the nodes again: the ones to link are taken first.
+    const std::vector<CDataSourceNode*> naming = it.value();
+    m_nodesSwept += qint64(naming.size());
+    for (CDataSourceNode* other : naming) {
+        if (other != node &&
+            std::find(other->sources.begin(), other->sources.end(), node) == other->sources.end())
+            Link(other);
     }
 }
 
@@ -827,13 +901,9 @@ void CDataSourceMap::RemoveElement(CObject* element)
         }
     }
     ReleaseStoreColumn(dynamic_cast<CElement*>(element));
-    // The element may already have left its list (undo): find it by identity.
-    for (CDataSourceNode* node : std::as_const(m_nodes)) {
-        if (node->owner == element) {
-            DeleteNode(node);
-            return;
-        }
-    }
+    // The element may already have left its list (undo): by identity.
+    if (CDataSourceNode* node = FindNode(element))
+        DeleteNode(node);
 }
 
 int CDataSourceMap::GetDependentCount(const CObject* elementOrVariable) const
@@ -860,10 +930,6 @@ void CDataSourceMap::AddVariable(CObject* variable)
 
 void CDataSourceMap::RemoveVariable(CObject* variable)
 {
-    for (CDataSourceNode* node : std::as_const(m_nodes)) {
-        if (node->owner == variable) {
-            DeleteNode(node);
-            return;
-        }
-    }
+    if (CDataSourceNode* node = FindNode(variable))
+        DeleteNode(node);
 }

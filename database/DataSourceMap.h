@@ -26,6 +26,10 @@ struct CDataSourceNode
     bool isElement = true;
     std::vector<CDataSourceNode*> sources;
     std::vector<CDataSourceNode*> dependents;
+    // The key the map files the node under, and the keys of the sources
+    // it names (found or not) as it was last linked.
+    QString key;
+    std::vector<QString> named;
 
     CElement* Element() const;
     CVariable* Variable() const;
@@ -109,10 +113,11 @@ public:
 
     CDataSourceNode* FindNode(const CObject* owner) const;
     int GetNodeCount() const { return int(m_nodes.size()); }
-    // How many nodes the sweeps over the whole map (looking for an owner by
-    // identity, taking a node out of every dependents array) have looked at
-    // so far: the work that grows with the square of the sign when it is
-    // done once per element.
+    // How many nodes the map has looked at so far beyond the links of the
+    // node at hand: in sweeps over the whole map, and among the nodes that
+    // name a node that comes (back) into the sign. Work that grows with the
+    // square of the sign when it is done over the whole map once per
+    // element.
     qint64 GetNodesSwept() const { return m_nodesSwept; }
 
     // CDataPathSeam
@@ -153,6 +158,17 @@ private:
     // Links again every node that names this one as a source (it came back
     // after an undo or an edit).
     void RelinkNodesNaming(CDataSourceNode* node);
+    // The node is (no longer) among those that name each of its sources'
+    // keys.
+    void FileNamed(CDataSourceNode* node, const std::vector<QString>& keys);
+    void UnfileNamed(CDataSourceNode* node);
+    // The node is filed under its key and its owner.
+    void File(CDataSourceNode* node, const QString& key);
+    void Own(CDataSourceNode* node, CObject* owner);
+    // The node leaves the map's key and owner indexes.
+    void Unfile(CDataSourceNode* node);
+    // The node is filed under a new key (its owner was renamed).
+    void Refile(CDataSourceNode* node, const QString& key);
     bool Feeds(const CDataSourceNode* from, const CDataSourceNode* to) const;
     void PassDown(CDataSourceNode* node, const QString& value, int sourceKind,
                   const QString& sourceName, BOOL refresh, std::vector<CDataSourceNode*>& path);
@@ -163,6 +179,11 @@ private:
                             const QString& newName);
 
     QHash<QString, CDataSourceNode*> m_nodes;
+    // Each owner's node, and the nodes that name each key as a source, in
+    // the order they were linked: an element that comes back into the sign
+    // finds what it feeds without a look at every node.
+    QHash<const CObject*, CDataSourceNode*> m_byOwner;
+    QHash<QString, std::vector<CDataSourceNode*>> m_namedBy;
     mutable qint64 m_nodesSwept = 0;
     CElement* m_makingFor = nullptr;
 };

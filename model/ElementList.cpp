@@ -162,6 +162,24 @@ BOOL CElementList::AddTailSafe(CElement* element)
     return Insert(m_elements.size(), element, false);
 }
 
+BOOL CElementList::InsertAt(int position, CElement* element)
+{
+    const std::size_t at = std::min(std::size_t(std::max(position, 0)), m_elements.size());
+    return Insert(at, element, true);
+}
+
+int CElementList::PlaceAmongOthers(const CElement* element) const
+{
+    int place = 0;
+    for (const CElement* listed : m_elements) {
+        if (listed == element)
+            return place;
+        if (listed->m_ownerTable != element || !listed->m_ownedByTable)
+            ++place;
+    }
+    return -1;
+}
+
 void CElementList::SetAt(int position, CElement* element)
 {
     if (position < 0 || position >= GetCount())
@@ -177,17 +195,33 @@ void CElementList::SetAt(int position, CElement* element)
 
 int CElementList::Find(const CElement* element) const
 {
-    // From both ends at once: the elements looked for most are near one
-    // (the next of a sign being deleted in order, the one just added, the
-    // steps of an undo replayed from the last).
-    std::size_t front = 0;
-    std::size_t back = m_elements.size();
-    while (front < back) {
-        if (m_elements[front] == element)
-            return static_cast<int>(front);
-        if (m_elements[--back] == element)
-            return static_cast<int>(back);
-        ++front;
+    // The elements looked for most lie at the tail (the one just added) or
+    // next to the one found last (the next of a sign being deleted in
+    // order, the steps of an undo replayed one after another, the checks a
+    // step makes of the element it has just put in place): the tail first,
+    // then outward from there, both ways at once.
+    const std::size_t count = m_elements.size();
+    if (count == 0)
+        return -1;
+    const auto found = [this](std::size_t at) {
+        m_lastFound = at;
+        return static_cast<int>(at);
+    };
+    ++m_positionsLookedAt;
+    if (m_elements[count - 1] == element)
+        return found(count - 1);
+    const std::size_t from = std::min(m_lastFound, count - 1);
+    for (std::size_t step = 0; step <= from || from + step < count; ++step) {
+        if (from + step < count) {
+            ++m_positionsLookedAt;
+            if (m_elements[from + step] == element)
+                return found(from + step);
+        }
+        if (step < from) {
+            ++m_positionsLookedAt;
+            if (m_elements[from - step - 1] == element)
+                return found(from - step - 1);
+        }
     }
     return -1;
 }

@@ -29,6 +29,12 @@ public:
     BOOL AddHead(CElement* element);
     BOOL AddTail(CElement* element);
     BOOL AddTailSafe(CElement* element);
+    // Inserts before the element at that list position (appends past the
+    // tail); a table brings its cells.
+    BOOL InsertAt(int position, CElement* element);
+    // The element's place among the others: its list position once it and
+    // the cells it owns are taken out; -1 when it is not in the list.
+    int PlaceAmongOthers(const CElement* element) const;
     void SetAt(int position, CElement* element);
     BOOL Remove(CElement* element);
     BOOL RemoveAndDelete(CElement* element);
@@ -37,6 +43,9 @@ public:
 
     BOOL Contains(const CElement* element) const;
     int Find(const CElement* element) const; // list position, or -1
+    // List positions looked at by Find (and so by Contains and Remove)
+    // since the list was made.
+    qint64 PositionsLookedAt() const { return m_positionsLookedAt; }
     CElement* FindByName(const QString& name) const;
     // The numbers n for which some element but the one given is named
     // prefix + n (case ignored, n written without leading zeros); index n
@@ -116,6 +125,9 @@ private:
     void Unregistered(CElement* element);
 
     std::vector<CElement*> m_elements;
+    // Where Find found an element last: it looks there first next time.
+    mutable std::size_t m_lastFound = 0;
+    mutable qint64 m_positionsLookedAt = 0;
     mutable qint64 m_namesLookedAt = 0;
     mutable qint64 m_elementsDrawn = 0;
 };

@@ -801,6 +801,8 @@ void CImage::SetDataText(const QString& text, int kind, const QString& sourceNam
     // (yet) is nothing to draw rather than an error; the finished value
     // says so.
     if (text.isEmpty() || (!final && !QFileInfo(path).isFile())) {
+        // A value typed anew is told again once it is whole.
+        m_told.reset();
         if (!text.isEmpty())
             m_unanswered = TypedValue{text, kind, sourceName};
         m_filePath.clear();
@@ -810,8 +812,14 @@ void CImage::SetDataText(const QString& text, int kind, const QString& sourceNam
             m_ownerTable->OnCellDataChanged();
         return;
     }
-    if (!LoadFile(view, path))
+    const RefusedFile file = AsItStands(path);
+    if (m_told && *m_told == file)
         return;
+    if (!LoadFile(view, path)) {
+        m_told = file;
+        return;
+    }
+    m_told.reset();
     // The other processing belongs to the design picture only. This runs
     // for each sign printed: it shows no progress window.
     if (m_angle > 0 && !Check(m_bitmap.Rotate(m_angle)))
@@ -872,8 +880,16 @@ void CImage::BeginDataEntry()
     CElement::BeginDataEntry();
 }
 
+CImage::RefusedFile CImage::AsItStands(const QString& path)
+{
+    const QFileInfo info(path);
+    return {path, info.exists(), info.exists() ? info.size() : -1,
+            info.exists() ? info.lastModified() : QDateTime()};
+}
+
 void CImage::EndDataEntry()
 {
+    m_told.reset();
     if (m_dataSource != SOURCE_FIXED) {
         m_filePath = m_designFilePath;
         m_pictureRect = m_frameRect;

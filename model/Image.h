@@ -11,6 +11,8 @@
 #include "Element.h"
 #include "PictureBitmap.h"
 
+#include <QDateTime>
+
 #include <functional>
 #include <optional>
 
@@ -164,6 +166,20 @@ protected:
         QString sourceName;
     };
     std::optional<TypedValue> m_unanswered;
+    // The file whose refusal the user was last told during data entry, as
+    // it stood then: the same value delivered again (the sign's values
+    // passed on once more) is not told twice while the file stays so; a
+    // value typed in between is told again.
+    struct RefusedFile
+    {
+        QString path;
+        bool exists = false;
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const RefusedFile&) const = default;
+    };
+    static RefusedFile AsItStands(const QString& path);
+    std::optional<RefusedFile> m_told;
 
     // The picture's rectangle of the given size placed from the anchor by
     // the orientation.

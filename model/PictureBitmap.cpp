@@ -619,7 +619,7 @@ QString PictureErrorMessage(int code, const QString& path)
         const QSize size = StoredPictureSize(path);
         if (qint64(size.width()) * size.height() > kMaxPicturePixels)
             return QStringLiteral("The picture %1 has %2 x %3 pixels, more than the %4 megapixels "
-                                  "a picture may have")
+                                  "a picture may have.")
                 .arg(name)
                 .arg(size.width())
                 .arg(size.height())

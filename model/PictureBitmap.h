@@ -27,7 +27,7 @@ enum PictureResult : int
     // "Insufficient memory"
     PICTURE_NO_MEMORY = -1,
     // "The picture <path> has <w> x <h> pixels, more than the 120
-    // megapixels a picture may have" when the file itself is that large,
+    // megapixels a picture may have." when the file itself is that large,
     // else "Insufficient memory"
     PICTURE_TOO_LARGE = -3,
     // "Unsupported picture format"

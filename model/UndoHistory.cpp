@@ -157,7 +157,8 @@ CElement* CUndoHistory::LiveElement(quint64 identity) const
 
 void CUndoHistory::Record(int kind, CElement* element)
 {
-    const bool namesElement = kind == UNDO_ADDED || kind == UNDO_DELETED || kind == UNDO_CHANGED;
+    const bool namesElement = kind == UNDO_ADDED || kind == UNDO_DELETED ||
+                              kind == UNDO_CHANGED || kind == UNDO_ORDER;
     if (namesElement && !element)
         return;
     if (namesElement && element->m_undoIdentity == 0)
@@ -166,6 +167,11 @@ void CUndoHistory::Record(int kind, CElement* element)
     auto record = std::make_unique<CUndoRecord>();
     record->kind = kind;
     record->identity = namesElement ? element->m_undoIdentity : 0;
+    if (kind == UNDO_ORDER) {
+        record->place = TheElementList().PlaceAmongOthers(element);
+        if (record->place < 0)
+            return;
+    }
     if (kind == UNDO_DELETED || kind == UNDO_CHANGED) {
         record->copy.reset(Snapshot(element));
         if (!record->copy)
@@ -200,6 +206,10 @@ void CUndoHistory::Record(int kind, CElement* element)
 // replayed: Undo and Redo pass over it, so that each press shows a change.
 bool CUndoHistory::IsEmptyStep(const CUndoRecord& record) const
 {
+    if (record.kind == UNDO_ORDER) {
+        const CElement* listed = LiveElement(record.identity);
+        return !listed || TheElementList().PlaceAmongOthers(listed) == record.place;
+    }
     if (record.kind != UNDO_CHANGED)
         return false;
     const CElement* listed = LiveElement(record.identity);
@@ -305,6 +315,26 @@ void CUndoHistory::PutBack(CUndoRecord& record, CView* view)
     AddToDataPaths(restored);
 }
 
+// The element and the place the record keeps change places: it goes back
+// to where it stood among the others, and the record keeps where it was.
+void CUndoHistory::Reorder(CUndoRecord& record)
+{
+    CElement* element = LiveElement(record.identity);
+    CElementList& list = TheElementList();
+    const int place = element ? list.PlaceAmongOthers(element) : -1;
+    if (place < 0 || place == record.place)
+        return;
+    list.Remove(element);
+    if (!list.InsertAt(record.place, element)) {
+        // Where it cannot go back, it stays on top rather than leave the sign.
+        if (!list.AddTail(element))
+            return;
+    }
+    if (element->GetTypeCode() == TYPE_TABLE)
+        m_liveStale = true;
+    record.place = place;
+}
+
 void CUndoHistory::UndoRecord(CUndoRecord& record, CView* view)
 {
     switch (record.kind) {
@@ -316,6 +346,9 @@ void CUndoHistory::UndoRecord(CUndoRecord& record, CView* view)
         break;
     case UNDO_CHANGED:
         Exchange(record, view);
+        break;
+    case UNDO_ORDER:
+        Reorder(record);
         break;
     default:
         break;
@@ -334,6 +367,9 @@ void CUndoHistory::RedoRecord(CUndoRecord& record, CView* view)
     case UNDO_CHANGED:
         Exchange(record, view);
         break;
+    case UNDO_ORDER:
+        Reorder(record);
+        break;
     default:
         break;
     }
@@ -341,7 +377,8 @@ void CUndoHistory::RedoRecord(CUndoRecord& record, CView* view)
 
 bool CUndoHistory::IsStepOfGoneElement(const CUndoRecord& record) const
 {
-    return record.kind == UNDO_CHANGED && !LiveElement(record.identity);
+    return (record.kind == UNDO_CHANGED || record.kind == UNDO_ORDER) &&
+           !LiveElement(record.identity);
 }
 
 BOOL CUndoHistory::CanUndo() const

@@ -15,6 +15,8 @@ enum UndoKind : int
     UNDO_CHANGED = 2,
     UNDO_GROUP_BEGIN = 3,
     UNDO_GROUP_END = 4,
+    // An element moved in the paint order (Bring to Front, Send to Back).
+    UNDO_ORDER = 5,
 };
 
 // A new element of the same class with the same content, or null when the
@@ -34,6 +36,9 @@ struct CUndoRecord
     // group markers): the object in the list changes as steps are replayed.
     quint64 identity = 0;
     std::unique_ptr<CElement> copy; // the saved snapshot, if any
+    // An order step: the element's place among the other elements (the
+    // list without it and its cells) to go back to.
+    int place = -1;
 };
 
 class CUndoHistory
@@ -45,8 +50,9 @@ public:
     CUndoHistory& operator=(const CUndoHistory&) = delete;
 
     // Records a step: kind 0 after adding an element to the list, 1 before
-    // removing one, 2 before changing one, 3 and 4 (with no element) around
-    // an operation on several elements.
+    // removing one, 2 before changing one, 5 before moving one in the paint
+    // order, 3 and 4 (with no element) around an operation on several
+    // elements.
     void Record(int kind, CElement* element);
     BOOL Undo(CView* view);
     BOOL Redo(CView* view);
@@ -75,6 +81,7 @@ private:
     void Exchange(CUndoRecord& record, CView* view);
     void TakeOut(CUndoRecord& record);
     void PutBack(CUndoRecord& record, CView* view);
+    void Reorder(CUndoRecord& record);
     void TrimToDepth();
     int StepCount();
     // The listed elements by identity while a step of many records is

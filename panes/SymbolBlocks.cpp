@@ -147,19 +147,20 @@ CBarcodeStyleBlock::CBarcodeStyleBlock(const QString& title, bool checkEditable,
             EditAs<CBarcode>(m_height, [tenths](CBarcode* b) { b->m_height = tenths; });
     });
     // A height under a tenth of a millimetre is refused once the field is
-    // left (on the way to "0.5" the field reads "0"), with the range message,
-    // and the field shows the height the symbol keeps.
+    // left (on the way to "0.5" the field reads "0"), with the range message;
+    // the field shows the height the symbol keeps before the message says
+    // why, never a height it does not have.
     connect(m_height, &QLineEdit::editingFinished, this, [this] {
         auto* b = BoundAs<CBarcode>();
         double value = 0;
         if (!b || IsBinding() || !PaneUnits::Parse(m_height->text().trimmed(), value) ||
             PaneUnits::FromDisplay(value) >= 1)
             return;
+        m_height->setText(PaneUnits::Format(b->m_height));
         const double limit = PaneUnits::Inches() ? 60.0 : 1500.0;
         AppMessageBox(tr("Please enter a number between %1 and %2.")
                           .arg(QLocale().toString(PaneUnits::ToDisplay(1)), QLocale().toString(limit)),
                       MB_OK | MB_ICONEXCLAMATION);
-        m_height->setText(PaneUnits::Format(b->m_height));
     });
     connect(m_style, &QComboBox::activated, this, &CBarcodeStyleBlock::OnStyleChosen);
     connect(m_new, &QPushButton::clicked, this, &CBarcodeStyleBlock::OnNewStyle);

@@ -371,9 +371,16 @@ void EndStationDataEntry(CDataView* data, bool again)
         data->EndDataEntry();
     else
         TheVariableList().EndPrintRun();
-    TheVariableList().ResetValues();
-    if (data && again)
+    // Only a run that starts again takes the variables' start values (data
+    // entry takes them as it begins): a reset once the run is over would
+    // pass a script's value on to the elements that show their samples
+    // again, and the sign saved next would keep it.
+    if (!again)
+        return;
+    if (data)
         data->BeginDataEntry();
+    else
+        TheVariableList().ResetValues();
 }
 
 void BeginStationDataEntry(CDataView* data, CPrintStationWnd* station, CPrintBatchDlg* batch,

@@ -384,6 +384,34 @@ TEST_F(DataSourceMapTest, RenamedElementStillFeedsAScript)
     }
 }
 
+// An element that leaves the sign and comes back (Undo and Redo of its
+// adding) is linked again to what names it, also under the name it took
+// after those were linked, and passes its values on again.
+TEST_F(DataSourceMapTest, AnElementThatComesBackFeedsWhatNamesIt)
+{
+    CLogElement* qty = Element("Qty");
+    Element("Shown", SOURCE_ELEMENT, "Qty");
+    CLogElement* copy = Element("Copy", SOURCE_ELEMENT, "Qty");
+    ASSERT_TRUE(map.Rebuild());
+    qty->m_name = "Count";
+    ASSERT_TRUE(map.UpdateElement(qty, "Qty"));
+    CUndoHistory& history = TheUndoHistory();
+    history.Record(UNDO_ADDED, qty);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(history.Undo(nullptr));
+        EXPECT_EQ(map.FindNode(qty), nullptr);
+        EXPECT_TRUE(map.FindNode(copy)->sources.empty());
+        ASSERT_TRUE(history.Redo(nullptr));
+        EXPECT_EQ(map.GetDependentCount(qty), 2);
+        log.clear();
+        map.SetSourceValue(qty, "7", SOURCE_KEYBOARD, "", TRUE);
+        EXPECT_TRUE(log.contains("Shown<-10:Count=7")) << log.join(' ').toStdString();
+        EXPECT_TRUE(log.contains("Copy<-10:Count=7")) << log.join(' ').toStdString();
+    }
+    history.Clear();
+}
+
 // The save's clean-up does not trust a map that an edit forgot to tell: a
 // variable that an element takes is kept although the map never heard of
 // the link.

@@ -603,6 +603,46 @@ TEST_F(TableTest, UndoBringsBackTheCellsOfTheFormerFormat)
     EXPECT_EQ(FreeTable(list)->m_rows[0].cells[0].element->GetTypeCode(), TYPE_SYMBOL);
 }
 
+// A table sent to the back takes its cells with it; Undo puts it back
+// between the elements it stood between, also once a later step has put
+// another object of it in the list, and Redo sends it back again.
+TEST_F(TableTest, UndoPutsATableBackInThePaintOrderWithItsCells)
+{
+    auto* below = static_cast<CBox*>(list.CreateElement(QStringLiteral("CBox")));
+    CTable* table = NewTable(CRect(0, 0, 600, 300),
+                             "<table><tr><td type=\"1\"></td><td type=\"2\"></td></tr></table>");
+    auto* above = static_cast<CBox*>(list.CreateElement(QStringLiteral("CBox")));
+    ASSERT_NE(table, nullptr);
+    const auto freeOnes = [this, below, above] {
+        std::vector<int> kinds;
+        for (const CElement* element : list) {
+            if (!element->m_ownedByTable)
+                kinds.push_back(element == below ? 0 : element == above ? 2 : 1);
+        }
+        return kinds;
+    };
+    ASSERT_EQ(freeOnes(), (std::vector<int>{0, 1, 2}));
+    CUndoHistory& history = TheUndoHistory();
+    history.Record(UNDO_ORDER, table);
+    ASSERT_TRUE(list.Remove(table));
+    ASSERT_TRUE(list.AddHead(table));
+    history.Record(UNDO_CHANGED, table);
+    ASSERT_TRUE(table->SetFormat(QStringLiteral("<table><tr><td type=\"8\"></td></tr></table>")));
+    ASSERT_EQ(freeOnes(), (std::vector<int>{1, 0, 2}));
+
+    ASSERT_TRUE(history.Undo(nullptr));
+    ASSERT_TRUE(history.Undo(nullptr));
+    EXPECT_EQ(freeOnes(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(list.GetCount(), 5);
+    ExpectCellsAccountedFor(list);
+    ASSERT_TRUE(history.Redo(nullptr));
+    EXPECT_EQ(freeOnes(), (std::vector<int>{1, 0, 2}));
+    ExpectCellsAccountedFor(list);
+    ASSERT_TRUE(history.Undo(nullptr));
+    EXPECT_EQ(freeOnes(), (std::vector<int>{0, 1, 2}));
+    ExpectCellsAccountedFor(list);
+}
+
 } // namespace
 
 namespace {

@@ -127,7 +127,8 @@ protected:
 
 // A symbol height under a tenth of a millimetre is refused with the range
 // message the pane gives for other heights once the field is left, and the
-// field shows the height the symbol keeps, whatever was typed.
+// field shows the height the symbol keeps, whatever was typed, already
+// while the message is up.
 TEST_F(BarcodePaneTest, AHeightUnderATenthIsRefusedWithTheRangeMessage)
 {
     ASSERT_NE(frame, nullptr);
@@ -139,13 +140,27 @@ TEST_F(BarcodePaneTest, AHeightUnderATenthIsRefusedWithTheRangeMessage)
     auto* field = Control<QLineEdit>(Pane(), 1007);
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(field->isEnabled());
-    for (const char* typed : {"0.04", "0"}) {
+    // What the field reads while a message is up; the messages are still
+    // answered and recorded as before.
+    QStringList readWhileUp;
+    struct CWatch
+    {
+        MessageBoxPresenter answer;
+        ~CWatch() { SetMessageBoxPresenter(answer); }
+    } watch{SetMessageBoxPresenter(nullptr)};
+    SetMessageBoxPresenter([&](const QString& text, unsigned style, int help) {
+        readWhileUp << field->text();
+        return watch.answer(text, style, help);
+    });
+    for (const char* typed : {"0.04", "0", "0.0"}) {
         SCOPED_TRACE(typed);
         messages.Clear();
+        readWhileUp.clear();
         Type(Pane(), 1007, QString::fromLatin1(typed));
         EXPECT_EQ(messages.Count(), 0) << "not while typing";
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(readWhileUp, QStringList{PaneUnits::Format(height)});
         EXPECT_EQ(messages.LastText(), QStringLiteral("Please enter a number between %1 and %2.")
                                            .arg(QLocale().toString(0.1), QLocale().toString(1500.0)));
         EXPECT_EQ(messages.Messages().back().style & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));

@@ -460,6 +460,85 @@ TEST_F(CanvasCommandsTest, UndoAfterAPasteTakesAwayThePastedCopiesOnly)
     QGuiApplication::clipboard()->clear();
 }
 
+// Bring to Front and Send to Back are each one step of the history: Undo,
+// by Ctrl+Z or from the menu, puts the element back where it stood in the
+// paint order, Redo moves it again, and the canvas shows each order.
+TEST_F(CanvasCommandsTest, UndoPutsAnElementBackInThePaintOrder)
+{
+    ASSERT_TRUE(Start());
+    // A, B and C overlap; each covers the one drawn before it.
+    const std::vector<CBox*> boxes = {DrawBox(CRect(100, 100, 400, 300)),
+                                      DrawBox(CRect(200, 150, 500, 350)),
+                                      DrawBox(CRect(300, 200, 600, 400))};
+    const QColor fills[] = {QColor(255, 0, 0), QColor(0, 160, 0), QColor(0, 0, 255)};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        ASSERT_NE(boxes[i], nullptr);
+        boxes[i]->m_fillInterior = TRUE;
+        boxes[i]->m_fillColour = MakeRGB(fills[i].red(), fills[i].green(), fills[i].blue());
+    }
+    view->Selection().DeselectAll();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const std::vector<CElement*> drawn(boxes.begin(), boxes.end());
+    // What the canvas shows, painted afresh, where all three overlap and
+    // where only A and B do.
+    const auto shown = [&] {
+        Surface()->repaint();
+        const QImage shot = Surface()->grab().toImage();
+        return std::pair(shot.pixelColor(Dp(350, 250)), shot.pixelColor(Dp(250, 180)));
+    };
+    const auto press = [&](bool keys, int id) {
+        if (!keys)
+            return Command(id);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
+        QTest::keyClick(focus, id == ID_EDIT_UNDO ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+        QApplication::processEvents();
+        return true;
+    };
+    struct Case
+    {
+        int command;
+        bool keys;
+        std::vector<int> order;
+        std::pair<QColor, QColor> seen;
+    };
+    const Case cases[] = {
+        {ID_BRING_TO_FRONT, true, {0, 2, 1}, {fills[1], fills[1]}},
+        {ID_BRING_TO_FRONT, false, {0, 2, 1}, {fills[1], fills[1]}},
+        {ID_SEND_TO_BACK, true, {1, 0, 2}, {fills[2], fills[0]}},
+        {ID_SEND_TO_BACK, false, {1, 0, 2}, {fills[2], fills[0]}},
+    };
+    const std::pair asDrawn(fills[2], fills[1]);
+    ASSERT_EQ(shown(), asDrawn);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << FindCommand(c.command)->text
+                                        << (c.keys ? " by keys" : " from the menu"));
+        std::vector<CElement*> moved;
+        for (int i : c.order)
+            moved.push_back(boxes[std::size_t(i)]);
+        // B picked where it alone lies.
+        Click(450, 175);
+        ASSERT_EQ(view->Selection().Primary(), boxes[1]);
+        ASSERT_TRUE(Command(c.command));
+        ASSERT_EQ(TheElementList().Elements(), moved);
+        EXPECT_EQ(shown(), c.seen);
+
+        ASSERT_TRUE(press(c.keys, ID_EDIT_UNDO));
+        EXPECT_EQ(TheElementList().Elements(), drawn);
+        EXPECT_EQ(shown(), asDrawn);
+        ASSERT_TRUE(press(c.keys, ID_EDIT_REDO));
+        EXPECT_EQ(TheElementList().Elements(), moved);
+        EXPECT_EQ(shown(), c.seen);
+        ASSERT_TRUE(press(c.keys, ID_EDIT_UNDO));
+        EXPECT_EQ(TheElementList().Elements(), drawn);
+        EXPECT_EQ(shown(), asDrawn);
+    }
+    // The boxes drawn are still there to undo.
+    for (int i = 0; i < 10 && Enabled(ID_EDIT_UNDO); ++i)
+        ASSERT_TRUE(Command(ID_EDIT_UNDO));
+    EXPECT_TRUE(TheElementList().IsEmpty());
+}
+
 // What the clipboard holds, with each look at it counted.
 class CCountedMime : public QMimeData
 {

@@ -4,6 +4,7 @@
 // rules with their messages, and Print All over a price list of fifty
 // records printed to a PDF that is read back label by label.
 #include "AppContext.h"
+#include "Barcode.h"
 #include "DataCtrl.h"
 #include "DataSourceMap.h"
 #include "DataView.h"
@@ -17,6 +18,7 @@
 #include "ImageSelect.h"
 #include "IncNumber.h"
 #include "LabelStock.h"
+#include "MacroScript.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "OptionList.h"
@@ -29,6 +31,7 @@
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "Printer.h"
+#include "ScriptStore.h"
 #include "ScopedEnv.h"
 #include "SignApp.h"
 #include "SignData.h"
@@ -413,6 +416,116 @@ TEST_F(DataEntryPaneTest, APictureFedByATypedNameWaitsForTheWholeName)
     ASSERT_TRUE(QTest::qWaitFor([view] { return !view->Panel()->Row(0).pending; }, 10000));
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     Leave();
+}
+
+// A picture fed by a typed text whose sample names no file: opening the
+// station says so once, and so does opening it again.
+TEST_F(DataEntryPaneTest, OpeningTheStationTellsOnceOfAPictureFileNotFound)
+{
+    ASSERT_TRUE(Start());
+    CText* code = Text("Code", SOURCE_KEYBOARD, QString(), 20);
+    code->m_useSampleData = 1;
+    ASSERT_EQ(code->GetSampleData(), "Sample Text");
+    auto* photo = static_cast<CImage*>(TheElementList().CreateElement("CImage"));
+    photo->m_name = "Photo";
+    photo->SetDataSource(SOURCE_ELEMENT, "Code");
+    TheDataSourceMap().Rebuild();
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        messages.Clear();
+        CDataView* view = OpenStation();
+        ASSERT_NE(view, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.LastText(), "Unable to find file Sample Text");
+        Leave();
+    }
+}
+
+// A print changes nothing of the sign saved after it: a QR Code fed by a
+// macro script prints the script's result, and once the station is left it
+// shows its sample again; the sign saved then is the sign saved before,
+// byte for byte, and opened again the QR Code holds its sample as its data.
+// A script over a typed text, one without inputs beside a typed text, and
+// one without inputs on a sign where nothing is typed; each printed twice.
+TEST_F(DataEntryPaneTest, APrintLeavesTheSavedSignAsItWas)
+{
+    ASSERT_TRUE(Start());
+    struct Case
+    {
+        const char* what;
+        const char* script;
+        bool typed;
+    };
+    const Case cases[] = {
+        {"over a typed text", "RETURN \"https://example.com/p/\" + CODE$", true},
+        {"without inputs", "RETURN \"https://example.com/today\"", true},
+        {"without inputs, nothing typed", "RETURN \"https://example.com/today\"", false},
+    };
+    const QString path = home.FilePath("shelf.sgn");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+        ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+        if (c.typed)
+            Text("Code", SOURCE_KEYBOARD, QString(), 20);
+        TheScriptStore().SetScriptText("LINK", c.script);
+        auto* script = new CMacroScript;
+        script->m_name = "LINK";
+        script->m_scriptName = "LINK";
+        script->CompileFromStore();
+        TheVariableList().AddVariable(script);
+        auto* qr = static_cast<CBarcode*>(TheElementList().CreateElement("CQRCode"));
+        ASSERT_NE(qr, nullptr);
+        qr->m_origin = CPoint(300, 100);
+        qr->SetDataSource(SOURCE_MACRO, "LINK");
+        qr->SetSampleData(nullptr, "Sample Text");
+        qr->EndDataEntry();
+        ASSERT_EQ(qr->GetText(), "Sample Text");
+        const QString name = qr->m_name;
+        const auto opened = [&name] {
+            return dynamic_cast<CBarcode*>(TheElementList().FindByName(name));
+        };
+        // The station shows the whole sheet of this stock, and keeps that.
+        TheSignSettings().sheetPreview = 1;
+        ASSERT_TRUE(frame->Document().OnSaveDocument(path));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+
+        FrameHooks().chooseFile = [&path](QWidget*, const CFileChoice&) { return path; };
+        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+        for (const QString typed : {"4711", "4712"}) {
+            SCOPED_TRACE(typed.toStdString());
+            CDataView* view = OpenStation();
+            ASSERT_TRUE(CPrintCommands::Of(frame)->IsStationOpen());
+            if (c.typed) {
+                ASSERT_NE(view, nullptr);
+                Type(Control<QLineEdit>(view->Panel(), 2000), typed);
+            }
+            FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return pdf; };
+            PrintToFile();
+            PressPrint();
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+            Leave();
+            qr = opened();
+            ASSERT_NE(qr, nullptr);
+            EXPECT_EQ(qr->GetText(), "Sample Text");
+            FrameHooks().chooseFile = [&path](QWidget*, const CFileChoice&) { return path; };
+            frame->Document().SetModifiedFlag(true);
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE));
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(saved.readAll() == before);
+            saved.close();
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+            qr = opened();
+            ASSERT_NE(qr, nullptr);
+            EXPECT_EQ(qr->GetText(), "Sample Text");
+            EXPECT_EQ(qr->GetSampleData(), "Sample Text");
+        }
+        frame->Document().SetModifiedFlag(false);
+    }
 }
 
 // Text longer than its label is cut at the label's edge on paper, and what

@@ -8,6 +8,7 @@
 #include "Box.h"
 #include "Commands.h"
 #include "DC.h"
+#include "DataSourceMap.h"
 #include "DesignView.h"
 #include "DesignerTest.h"
 #include "ElementList.h"
@@ -370,6 +371,108 @@ TEST_F(LargeSignTest, CommandsOnManyElementsLookAtEachOnce)
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(TopLevelCount(), kCount);
     EXPECT_LE(history.ElementsLookedAt() - looked, 4 * kCount);
+}
+
+// Steps on many elements that take their data from typed input put each
+// element back into the data paths, or take it out, by looking at a few
+// nodes of the map, and find it in the sign's list by looking at a few
+// places, not at every node or element for every element: a move undone
+// and redone, a delete and its Undo, a duplicate and its Undo. Each element
+// keeps its node, and a text fed by another stays linked to it.
+TEST_F(LargeSignTest, StepsOnManyDataFedElementsLookAtAFewNodesEach)
+{
+    constexpr int kCount = 300;
+    CElementList& list = TheElementList();
+    for (int i = 0; i < kCount; ++i) {
+        const int x = 100 + 80 * (i % 20);
+        const int y = 100 + 80 * (i / 20);
+        CElement* element = nullptr;
+        if (i % 3 == 2) {
+            auto* code = static_cast<CBarcode*>(list.CreateElement(QStringLiteral("CQRCode")));
+            code->m_origin = CPoint(x, y);
+            code->SetDataSource(SOURCE_KEYBOARD, QString());
+            code->SetSampleData(view, QStringLiteral("https://example.com/%1").arg(i));
+            code->RecalcPosition(view);
+            element = code;
+        } else {
+            auto* text = static_cast<CText*>(list.CreateElement(QStringLiteral("CText")));
+            text->BeginCreate(view, x, y);
+            text->SetDataSource(SOURCE_KEYBOARD, QString());
+            text->SetSampleData(view, QStringLiteral("Pears %1").arg(i));
+            element = text;
+        }
+        ASSERT_NE(element, nullptr);
+    }
+    // Below them, a typed text that feeds another.
+    auto* source = static_cast<CText*>(list.CreateElement(QStringLiteral("CText")));
+    source->BeginCreate(view, 100, 2600);
+    source->SetDataSource(SOURCE_KEYBOARD, QString());
+    auto* fed = static_cast<CText*>(list.CreateElement(QStringLiteral("CText")));
+    fed->BeginCreate(view, 100, 2800);
+    fed->SetDataSource(SOURCE_ELEMENT, source->m_name);
+    const QString path = home.FilePath(QStringLiteral("typed.sgn"));
+    ASSERT_TRUE(frame->Document().OnSaveDocument(path));
+    frame->Document().SetModifiedFlag(false);
+    FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(list.GetCount(), kCount + 2);
+
+    CDataSourceMap& map = TheDataSourceMap();
+    const auto everyNode = [&map, &list] {
+        if (map.GetNodeCount() != list.GetCount())
+            return false;
+        return std::all_of(list.begin(), list.end(),
+                           [&map](CElement* e) { return map.FindNode(e) != nullptr; });
+    };
+    // The text fed by another is linked to it.
+    const auto feeds = [&map, &list] {
+        for (CElement* element : list) {
+            if (element->m_dataSource == SOURCE_ELEMENT)
+                return map.GetDependentCount(list.FindByName(element->m_sourceName)) == 1;
+        }
+        return false;
+    };
+    ASSERT_TRUE(everyNode());
+    ASSERT_TRUE(feeds());
+    struct Step
+    {
+        const char* what;
+        int command;
+    };
+    const Step steps[] = {
+        {"move", 0},
+        {"undo of the move", ID_EDIT_UNDO},
+        {"redo of the move", ID_EDIT_REDO},
+        {"delete", ID_EDIT_DELETE},
+        {"undo of the delete", ID_EDIT_UNDO},
+        {"duplicate", ID_EDIT_DUPLICATE},
+        {"undo of the duplicate", ID_EDIT_UNDO},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // The grid in a band: not the text that feeds another, which a
+        // delete keeps.
+        if (step.command == ID_EDIT_DELETE || step.command == ID_EDIT_DUPLICATE) {
+            Drag(20, 20, 2080, 2400);
+            ASSERT_EQ(view->Selection().GetCount(), kCount);
+        }
+        const qint64 looked = map.GetNodesSwept();
+        const qint64 positions = list.PositionsLookedAt();
+        if (step.command) {
+            Command(step.command);
+        } else {
+            SelectAll();
+            ASSERT_EQ(view->Selection().GetCount(), kCount + 2);
+            const CPoint grab = CSelection::PositionRect(list.GetAt(0)).CenterPoint();
+            Drag(grab.x, grab.y, grab.x + 30, grab.y + 30);
+        }
+        EXPECT_LE(map.GetNodesSwept() - looked, 4 * kCount);
+        EXPECT_LE(list.PositionsLookedAt() - positions, 10 * kCount);
+        EXPECT_TRUE(everyNode());
+        EXPECT_TRUE(feeds());
+    }
+    EXPECT_EQ(list.GetCount(), kCount + 2);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
 } // namespace

@@ -211,7 +211,7 @@ TEST_F(PicturePaneTest, ALargePhotographIsPlacedAndOneOverTheBoundRefusedWithIts
     Command(ID_TOOL_PICTURE);
     EXPECT_EQ(messages.LastText(), "The picture " + huge +
                                        " has 11000 x 11000 pixels, more than the 120 megapixels "
-                                       "a picture may have");
+                                       "a picture may have.");
     EXPECT_EQ(view->PendingElement(), nullptr);
     EXPECT_EQ(TheElementList().GetCount(), 0);
 }

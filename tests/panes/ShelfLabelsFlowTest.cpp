@@ -370,10 +370,10 @@ TEST_F(ShelfLabelsFlowTest, CountingByLabelsPageOrRowAcrossThreeSheets)
                       QString::number(label / c.labelsPerStep + 1))
                 << "label " << label + 1;
         }
-        // Leaving the station starts the counter again at its start.
-        EXPECT_EQ(
-            TheVariableList().FindVariable(VARIABLE_INCREMENTING, number->m_sourceName)->GetValue(),
-            "1");
+        // Back in the design the counter's text shows its sample again; the
+        // next run starts the counter at its start (the next case's labels
+        // count from 1).
+        EXPECT_EQ(number->GetText(), number->GetSampleData());
     }
     Quit();
 }

@@ -193,14 +193,21 @@ TEST_F(SelectionTest, DuplicateLeavesTheCopiesSelectedAndOffset)
     EXPECT_EQ(TheElementList().GetCount(), 3);
 }
 
+// Each move in the paint order is one step of the history; a move that
+// leaves the element where it stands is none.
 TEST_F(SelectionTest, BringToFrontAndSendToBackMoveOnlyThePrimary)
 {
     Sel().SetElementState(b, 2, true);
     EXPECT_TRUE(Sel().BringToFront());
     EXPECT_EQ(TheElementList().Elements(), (std::vector<CElement*>{a, c, b}));
+    EXPECT_TRUE(Sel().BringToFront());
     EXPECT_TRUE(Sel().SendToBack());
     EXPECT_EQ(TheElementList().Elements(), (std::vector<CElement*>{b, a, c}));
-    EXPECT_EQ(TheUndoHistory().GetCount(), 0);
+    EXPECT_TRUE(Sel().SendToBack());
+    const CUndoHistory& h = TheUndoHistory();
+    ASSERT_EQ(h.GetCount(), 2);
+    EXPECT_EQ(h.GetRecord(0).kind, UNDO_ORDER);
+    EXPECT_EQ(h.GetRecord(1).kind, UNDO_ORDER);
 }
 
 TEST_F(SelectionTest, DeletingThePrimaryMakesTheFirstRemainingOnePrimary)
