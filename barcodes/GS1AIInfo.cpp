@@ -520,8 +520,8 @@ QString GS1FieldFault(const GS1Field& field)
 {
     if (!field.row)
         return QString();
-    const QString name = QStringLiteral("(%1) %2").arg(field.identifier,
-                                                       QString::fromLatin1(field.row->shortName));
+    const QString name =
+        QStringLiteral("(%1) %2").arg(field.identifier, QString::fromLatin1(field.row->shortName));
     const QString format = QString::fromLatin1(field.row->format);
     const GS1FieldRule rule = GS1RuleOf(*field.row);
     const QString& data = field.data;
@@ -561,8 +561,7 @@ QString GS1ElementStringFault(const QString& elementString)
     if (!GS1SplitElementString(elementString, fields, &unknown)) {
         if (unknown.size() > 20)
             unknown = unknown.left(20) + QStringLiteral("...");
-        return QStringLiteral("\"%1\" does not begin with an application identifier.")
-            .arg(unknown);
+        return QStringLiteral("\"%1\" does not begin with an application identifier.").arg(unknown);
     }
     if (fields.isEmpty())
         return QStringLiteral("The data holds no application identifier.");

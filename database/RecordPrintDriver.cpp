@@ -5,6 +5,7 @@
 #include "DatabaseLink.h"
 #include "Element.h"
 #include "ElementList.h"
+#include "FileSources.h"
 #include "Messages.h"
 #include "Printer.h"
 #include "ResourceIds.h"
@@ -190,7 +191,7 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
             MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     m_stoppedAt = 0;
-    if (!ConfirmBarcodesCanBeMade(link, &CRecordPrintDriver::LoadRecord))
+    if (!ConfirmCharacterSet() || !ConfirmBarcodesCanBeMade(link, &CRecordPrintDriver::LoadRecord))
         return FALSE;
     if (!link.MoveFirst())
         return FALSE;
@@ -373,6 +374,44 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
     return false;
 }
 
+bool CRecordPrintDriver::ConfirmCharacterSet()
+{
+    CDatabaseLink& link = TheDatabaseLink();
+    CTextCharacterSetCheck check;
+    if (!IsLinked() || !link.CheckCharacterSet(&check) || check.unreadable == 0)
+        return true;
+    const QString file = QDir::toNativeSeparators(QFileInfo(link.m_dataSource).fileName());
+    QString text = TextCharacterSetFindings(check, file);
+    if (check.proposedFileType < 0) {
+        text += QStringLiteral("\n\nPrint anyway?");
+        if (AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return false;
+        link.AcceptCharacterSet();
+        return true;
+    }
+    const QString proposed = TextFileTypeName(check.proposedFileType);
+    text += QStringLiteral("\n\nRead %1 as %2? Yes reads it so from now on, No prints it as "
+                           "it is read now, Cancel prints nothing.")
+                .arg(file, proposed);
+    switch (AppMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES:
+        if (!link.ReadTextFileAs(check.proposedFileType)) {
+            AppMessageBox(QStringLiteral("%1 could not be read as %2, so no sign was printed.")
+                              .arg(file, proposed),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        // The rows and the navigator show the records as they read now.
+        ShowReread();
+        return true;
+    case IDNO:
+        link.AcceptCharacterSet();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CRecordPrintDriver::ConfirmSignData()
 {
     // A symbol that cannot be made shows its placeholder on the sign and in
@@ -401,7 +440,7 @@ BOOL CRecordPrintDriver::PrintEnteredData(int batch, int copies, int destination
                                           const QString& file, int sheetUsage)
 {
     if (!m_inRun) {
-        if (!RereadBeforeRun(true) || !HasRecordToPrint()) {
+        if (!RereadBeforeRun(true) || !HasRecordToPrint() || !ConfirmCharacterSet()) {
             m_stopped = true;
             return FALSE;
         }

@@ -70,6 +70,11 @@ public:
     // (a symbol that cannot be made shows its placeholder, and is not
     // asked about). true to go on.
     static bool ConfirmSignData();
+    // Tells how many records of a linked text file the character set it is
+    // read with does not read as they were written, and which character
+    // set reads them; the user reads the file so from now on, prints it as
+    // it is read, or stops. true to go on.
+    bool ConfirmCharacterSet();
     // While one lives, the presses of Print are those of a run whose records
     // were checked before it began: each press is not checked again.
     class CCheckedRun

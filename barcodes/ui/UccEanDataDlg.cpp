@@ -259,9 +259,8 @@ void CUccEanDataDlg::ShowFault()
 {
     // Fixed data is what prints; an element's prints its own value.
     const CUccSubString* e = Current();
-    m_fault->setText(e && e->m_sourceKind == CUccSubString::kFixed
-                         ? GS1EntryFault(*e, e->m_value)
-                         : QString());
+    m_fault->setText(e && e->m_sourceKind == CUccSubString::kFixed ? GS1EntryFault(*e, e->m_value)
+                                                                   : QString());
 }
 
 void CUccEanDataDlg::UpdateControls()

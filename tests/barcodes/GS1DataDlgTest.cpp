@@ -198,8 +198,7 @@ TEST_F(GS1DataDlgTest, FixedDataThatBreaksItsRuleIsShownAsItIsTyped)
             bool worksOutDigit;
             const char* shown;
         } steps[] = {
-            {"05901234000001002", false,
-             "(00) SSCC has 17 digits, and takes 18 numeric digits."},
+            {"05901234000001002", false, "(00) SSCC has 17 digits, and takes 18 numeric digits."},
             {"059012340000010029", false,
              "(00) SSCC has the check digit 9, where its digits give 3."},
             {"059012340000010023", false, ""},

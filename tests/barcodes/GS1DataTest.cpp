@@ -228,7 +228,8 @@ TEST_F(GS1DataFixture, AFieldThatBreaksItsRuleIsNamedAsItPrints)
 {
     CBarcode::SetResolutionOverride(600);
     CUccEanData* data = NewData(QStringLiteral("Parcel"));
-    CUccSubString sscc = FromElement(0, QStringLiteral("SSCC"), QStringLiteral("05901234000001002"));
+    CUccSubString sscc =
+        FromElement(0, QStringLiteral("SSCC"), QStringLiteral("05901234000001002"));
     sscc.m_appendCheckDigit = TRUE;
     data->m_entries.Add(sscc);
     data->m_entries.Add(Fixed(10, QStringLiteral("LOT-9")));
@@ -244,9 +245,10 @@ TEST_F(GS1DataFixture, AFieldThatBreaksItsRuleIsNamedAsItPrints)
     }
 
     // Sixteen digits and the check digit worked out make seventeen.
-    data->SetSourceValue(QStringLiteral("0590123400000100"), SOURCE_ELEMENT,
-                         QStringLiteral("SSCC"), TRUE);
-    const QString shortOne = QStringLiteral("(00) SSCC has 17 digits, and takes 18 numeric digits.");
+    data->SetSourceValue(QStringLiteral("0590123400000100"), SOURCE_ELEMENT, QStringLiteral("SSCC"),
+                         TRUE);
+    const QString shortOne =
+        QStringLiteral("(00) SSCC has 17 digits, and takes 18 numeric digits.");
     EXPECT_EQ(data->Fault(), shortOne);
     gs1.SetDataSource(SOURCE_GS1, QStringLiteral("Parcel"));
     ASSERT_FALSE(gs1.IsShowingInvalid());

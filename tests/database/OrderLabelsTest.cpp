@@ -60,6 +60,12 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class OrderLabelsTest : public CDesignerFixture
 {
 protected:
@@ -296,7 +302,8 @@ TEST_F(OrderLabelsTest, AnSsccThatBreaksItsRuleIsNamedBeforeAnythingPrints)
     ASSERT_NE(PrintAll(), nullptr);
     const QStringList said = Said();
     ASSERT_EQ(said.size(), 2) << said.join("\n---\n").toStdString();
-    EXPECT_TRUE(said[0].startsWith("orders.csv has changed since it was read")) << said[0].toStdString();
+    EXPECT_TRUE(said[0].startsWith("orders.csv has changed since it was read"))
+        << said[0].toStdString();
     EXPECT_EQ(said[1], "Print 4 signs ?");
     EXPECT_EQ(ThePrinter().m_labelPosition, 4);
     messages.SetDefaultAnswer(0);
@@ -305,8 +312,8 @@ TEST_F(OrderLabelsTest, AnSsccThatBreaksItsRuleIsNamedBeforeAnythingPrints)
     const QList<CCupsServer::RasterPage> pages = CCupsServer::ReadRaster(cups.Output("Label-203"));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(ScannedLabels(pages[0].image, *symbol, 4, pages[0].dpiX),
-              QStringList({"00059012340000010016", "00059012340000010023",
-                           "00059012340000010047", "00059012340000010054"}));
+              QStringList({"00059012340000010016", "00059012340000010023", "00059012340000010047",
+                           "00059012340000010054"}));
 }
 
 // One parcel label typed in the data-entry pane: Print names an SSCC typed
@@ -402,4 +409,179 @@ TEST_F(OrderLabelsTest, APrintOfAFixedSsccThatBreaksItsRuleNamesItFirst)
     EXPECT_EQ(ThePrinter().m_labelPosition, 1);
     ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
     EXPECT_EQ(PdfPageCount(pdf), 1);
+}
+
+namespace {
+
+// The same orders with Polish and Czech names, as a UTF-8 file and as the
+// Windows-1250 one many Polish and Czech tools still write.
+const QString kOrderNames[] = {QStringLiteral(u"\u0141ukasz W\u0119\u017Cyk"),
+                               QStringLiteral(u"Anna Nowak"),
+                               QStringLiteral(u"Ji\u0159\u00ED Dvo\u0159\u00E1k")};
+const QString kStreets[] = {QStringLiteral(u"ul. \u015Awi\u0119tokrzyska 12"),
+                            QStringLiteral(u"ul. Polna 5"),
+                            QStringLiteral(u"N\u00E1m\u011Bst\u00ED M\u00EDru 3")};
+QByteArray OrdersInUtf8()
+{
+    QString text = QStringLiteral("Order,Name,Street\r\n");
+    for (int i = 0; i < 3; ++i)
+        text += QStringLiteral("%1,%2,%3\r\n").arg(1001 + i).arg(kOrderNames[i], kStreets[i]);
+    return text.toUtf8();
+}
+const QByteArray kOrdersIn1250 = "Order,Name,Street\r\n"
+                                 "1001,\xA3ukasz W\xEA\xBFyk,ul. \x8Cwi\xEAtokrzyska 12\r\n"
+                                 "1002,Anna Nowak,ul. Polna 5\r\n"
+                                 "1003,Ji\xF8\xED Dvo\xF8\xE1k,N\xE1m\xECst\xED M\xEDru 3\r\n";
+
+} // namespace
+
+// A Polish shop's orders linked as UTF-8, then saved over as Windows-1250:
+// Print All tells how many records UTF-8 does not read and that Windows
+// (ANSI), the Polish user's code page 1250, reads them. Cancel prints
+// nothing; Yes reads the file so and every letter prints. Saved as UTF-8
+// again, the next Print All proposes UTF-8, and once read so, the one after
+// prints without a word.
+TEST_F(OrderLabelsTest, AFileInAnotherCharacterSetIsNamedBeforeAnythingPrints)
+{
+    QTemporaryDir shop;
+    const QString csv = shop.filePath("orders.csv");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, OrdersInUtf8()));
+    ASSERT_TRUE(Start());
+    // The user's language, as the program takes it from the system.
+    const CScopedLocale polish(QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(Connect(csv), "Unicode (UTF-8)");
+    ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
+    ASSERT_NE(PlaceField(30, 120, QStringLiteral("Street")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(shop.filePath("orders.sgn")));
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, kOrdersIn1250));
+
+    int run = 0;
+    // File > Print, the print bar to a file of its own, and Print All with
+    // "Print 3 signs ?" answered Yes and the word on the character set so.
+    const auto printAll = [&](int answer) -> QString {
+        const QString pdf = home.FilePath(QStringLiteral("orders-%1.pdf").arg(++run));
+        FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+        CPrintCommands* commands = CPrintCommands::Of(frame);
+        frame->UpdateActionsNow();
+        frame->Action(ID_FILE_PRINT)->trigger();
+        EXPECT_TRUE(commands->IsStationOpen());
+        CPrintBatchDlg* batch = commands->BatchDialog();
+        EXPECT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+        messages.Clear();
+        messages.QueueAnswer(IDYES);
+        if (answer != 0)
+            messages.QueueAnswer(answer);
+        frame->UpdateActionsNow();
+        frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+        EXPECT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+        return pdf;
+    };
+    const auto expectNamesPrinted = [](const QString& pdf) {
+        const QString text = PdfText(pdf);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(text.contains(kOrderNames[i])) << kOrderNames[i].toStdString();
+            EXPECT_TRUE(text.contains(kStreets[i])) << kStreets[i].toStdString();
+        }
+        EXPECT_FALSE(text.contains(QChar(0xFFFD))) << text.toStdString();
+    };
+    const QString notUtf8 = QStringLiteral(
+        u"2 of the 3 records of orders.csv hold bytes that do not read in Unicode (UTF-8), the "
+        u"character set the file is read in: they would print replacement marks in place of "
+        u"letters. They read right in Windows (ANSI), code page 1250 (Central European): "
+        u"\"\u0141ukasz W\u0119\u017Cyk\".\n\n"
+        u"Read orders.csv as Windows (ANSI)? Yes reads it so from now on, No prints it as it is "
+        u"read now, Cancel prints nothing.");
+
+    // Cancel: nothing prints.
+    QString pdf = printAll(IDCANCEL);
+    ASSERT_EQ(messages.Count(), 2) << Said().join("\n---\n").toStdString();
+    EXPECT_EQ(messages.Messages()[0].text, "Print 3 signs ?");
+    EXPECT_EQ(messages.LastText().toStdString(), notUtf8.toStdString());
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    // Yes: read as Windows (ANSI), kept in the schema file, every letter
+    // prints.
+    pdf = printAll(IDYES);
+    ASSERT_EQ(messages.Count(), 2) << Said().join("\n---\n").toStdString();
+    EXPECT_EQ(messages.LastText().toStdString(), notUtf8.toStdString());
+    EXPECT_EQ(TheDatabaseLink().m_textFileType, 0);
+    EXPECT_TRUE(ReadFile(shop.filePath("SCHEMA.INI")).contains("CharacterSet=ANSI\r\n"));
+    ASSERT_EQ(PdfPageCount(pdf), 1) << messages.LastText().toStdString();
+    expectNamesPrinted(pdf);
+
+    // The file saved as UTF-8 again: UTF-8 is proposed, and Yes prints it.
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, OrdersInUtf8()));
+    pdf = printAll(IDYES);
+    ASSERT_EQ(messages.Count(), 2) << Said().join("\n---\n").toStdString();
+    EXPECT_EQ(messages.LastText().toStdString(),
+              QStringLiteral(u"2 of the 3 records of orders.csv are written in UTF-8, but the "
+                             u"file is read in Windows (ANSI), code page 1250 (Central "
+                             u"European): they would print other letters in place of theirs. "
+                             u"They read right in Unicode (UTF-8): "
+                             u"\"\u0141ukasz W\u0119\u017Cyk\".\n\n"
+                             u"Read orders.csv as Unicode (UTF-8)? Yes reads it so from now on, "
+                             u"No prints it as it is read now, Cancel prints nothing.")
+                  .toStdString());
+    expectNamesPrinted(pdf);
+
+    // Read as it was written: no word.
+    pdf = printAll(0);
+    EXPECT_EQ(Said(), QStringList{"Print 3 signs ?"});
+    expectNamesPrinted(pdf);
+}
+
+// The record shown printed with the print bar's Print: the word comes
+// before it too. No prints the file as it is read, replacement marks and
+// all, and the next Print asks no more; once the file changes, it asks
+// again.
+TEST_F(OrderLabelsTest, APrintOfARecordAsTheFileIsReadIsAskedOnceForTheFileAsItIs)
+{
+    QTemporaryDir shop;
+    const QString csv = shop.filePath("orders.csv");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, OrdersInUtf8()));
+    ASSERT_TRUE(Start());
+    const CScopedLocale polish(QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(Connect(csv), "Unicode (UTF-8)");
+    ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, kOrdersIn1250));
+
+    const QString pdf = home.FilePath("record.pdf");
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    frame->UpdateActionsNow();
+    frame->Action(ID_FILE_PRINT)->trigger();
+    CPrintCommands* commands = CPrintCommands::Of(frame);
+    ASSERT_TRUE(commands->IsStationOpen());
+    CPrintBatchDlg* batch = commands->BatchDialog();
+    ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+    auto* print = Control<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT);
+
+    messages.Clear();
+    messages.QueueAnswer(IDNO);
+    print->click();
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().startsWith("2 of the 3 records of orders.csv hold bytes"))
+        << messages.LastText().toStdString();
+    EXPECT_EQ(ThePrinter().m_labelPosition, 1);
+    messages.Clear();
+    print->click();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_EQ(ThePrinter().m_labelPosition, 2);
+
+    // Another order comes in: the file is read again, and asked about again.
+    ASSERT_NO_FATAL_FAILURE(
+        WriteFile(csv, kOrdersIn1250 + "1004,Zofia Ma\xB3\x65\x63ka,ul. Kr\xF3tka 1\r\n"));
+    messages.Clear();
+    messages.QueueAnswer(IDOK);
+    messages.QueueAnswer(IDCANCEL);
+    print->click();
+    ASSERT_EQ(messages.Count(), 2) << Said().join("\n---\n").toStdString();
+    EXPECT_TRUE(messages.Messages()[0].text.startsWith("orders.csv has changed since it was read"));
+    EXPECT_TRUE(messages.LastText().startsWith("3 of the 4 records of orders.csv hold bytes"))
+        << messages.LastText().toStdString();
+    EXPECT_EQ(ThePrinter().m_labelPosition, 2);
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    // The two labels printed as the file was read.
+    const QString text = PdfText(pdf);
+    EXPECT_EQ(text.count(QStringLiteral(u"\uFFFDukasz W\uFFFD\uFFFDyk")), 2) << text.toStdString();
 }

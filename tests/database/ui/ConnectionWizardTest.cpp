@@ -546,6 +546,80 @@ TEST_F(ConnectionWizardTest, TextFileTypeProposesUtf8AndKeepsTheSchemaFiles)
     }
 }
 
+// A file in a single-byte character set is proposed in the one of the
+// user's language that reads its bytes as letters, Windows (ANSI) or DOS
+// (ASCII), also over a section that says UTF-8; the page says which code
+// page that is, and for a character set that does not read the file, how
+// many records it does not read and which one does.
+TEST_F(ConnectionWizardTest, TextPageProposesTheCharacterSetOfTheBytesAndTheUsersLanguage)
+{
+    const CScopedLocale polish(QLocale(QLocale::Polish, QLocale::Poland));
+    const QByteArray in1250 = "Name,Code\r\n\xA3ukasz W\xEA\xBFyk,1\r\nAnna Nowak,2\r\n";
+    const QByteArray in852 = "Name,Code\r\n\x9Dukasz W\xA9\xBEyk,1\r\nAnna Nowak,2\r\n";
+    const QString lukasz = QStringLiteral(u"\u0141ukasz W\u0119\u017Cyk");
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* schema;
+        const char* proposed;
+        const char* note;
+    } cases[] = {
+        {"Windows-1250", in1250, nullptr, "Windows (ANSI)",
+         "Read in Windows (ANSI), code page 1250 (Central European)."},
+        {"852", in852, nullptr, "DOS (ASCII)",
+         "Read in DOS (ASCII), code page 852 (Central European)."},
+        {"Windows-1250 where the section says UTF-8", in1250, "CharacterSet=65001",
+         "Windows (ANSI)", "Read in Windows (ANSI), code page 1250 (Central European)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("orders.csv");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        if (c.schema) {
+            QFile schema(folder.filePath("SCHEMA.INI"));
+            ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
+            schema.write("[orders.csv]\r\nColNameHeader=True\r\nFormat=CSVDelimited\r\n" +
+                         QByteArray(c.schema) + "\r\n");
+        }
+        CDatabaseLink link;
+        CConnectionWizard wizard(link);
+        wizard.show();
+        CDriver drive{wizard};
+        drive.ChooseType(kDatabaseTypeText);
+        drive.TypePath(path);
+        ASSERT_EQ(wizard.currentId(), CConnectionWizard::kTextPage);
+        auto* type = drive.Find<QComboBox>("id1097");
+        auto* note = drive.Find<QLabel>("idFileTypeNote");
+        EXPECT_EQ(type->currentText(), c.proposed);
+        EXPECT_EQ(note->text(), c.note);
+        // UTF-8 chosen: the page says what it would make of the file.
+        type->setCurrentIndex(2);
+        EXPECT_EQ(note->text().toStdString(),
+                  QStringLiteral(u"1 of the 2 records hold bytes that do not read in Unicode "
+                                 u"(UTF-8), the character set the file is read in: they would "
+                                 u"print replacement marks in place of letters. They read right "
+                                 u"in %1: \"\u0141ukasz W\u0119\u017Cyk\".")
+                      .arg(QString::fromLatin1(c.proposed) +
+                           (c.bytes == in852 ? ", code page 852 (Central European)"
+                                             : ", code page 1250 (Central European)"))
+                      .toStdString());
+        type->setCurrentIndex(type->findText(c.proposed));
+        drive.Find<QCheckBox>("id1098")->setChecked(true);
+        drive.Click(QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), CConnectionWizard::kSortPage);
+        drive.Click(QWizard::FinishButton);
+        ASSERT_EQ(wizard.result(), QDialog::Accepted);
+        ASSERT_EQ(link.OpenRecordset(), 2);
+        ASSERT_TRUE(link.FindRecord("Code", "1"));
+        EXPECT_EQ(link.GetFieldValue("Name"), lukasz);
+    }
+}
+
 // The connection-string page says which forms it takes, and its Test
 // connects to what was typed and says what it found; a text that does not
 // connect says why, and Next then takes the text as tested.
