@@ -35,6 +35,7 @@
 #include "TestSupport.h"
 #include "Text.h"
 #include "UccEanDataDlg.h"
+#include "WizardSteps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +52,8 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 void WriteFile(const QString& path, const QByteArray& bytes)
@@ -59,6 +62,26 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
+
+// The same orders with Polish and Czech names, as a UTF-8 file and as the
+// Windows-1250 one many Polish and Czech tools still write.
+const QString kOrderNames[] = {QStringLiteral(u"\u0141ukasz W\u0119\u017Cyk"),
+                               QStringLiteral(u"Anna Nowak"),
+                               QStringLiteral(u"Ji\u0159\u00ED Dvo\u0159\u00E1k")};
+const QString kStreets[] = {QStringLiteral(u"ul. \u015Awi\u0119tokrzyska 12"),
+                            QStringLiteral(u"ul. Polna 5"),
+                            QStringLiteral(u"N\u00E1m\u011Bst\u00ED M\u00EDru 3")};
+QByteArray OrdersInUtf8()
+{
+    QString text = QStringLiteral("Order,Name,Street\r\n");
+    for (int i = 0; i < 3; ++i)
+        text += QStringLiteral("%1,%2,%3\r\n").arg(1001 + i).arg(kOrderNames[i], kStreets[i]);
+    return text.toUtf8();
+}
+const QByteArray kOrdersIn1250 = "Order,Name,Street\r\n"
+                                 "1001,\xA3ukasz W\xEA\xBFyk,ul. \x8Cwi\xEAtokrzyska 12\r\n"
+                                 "1002,Anna Nowak,ul. Polna 5\r\n"
+                                 "1003,Ji\xF8\xED Dvo\xF8\xE1k,N\xE1m\xECst\xED M\xEDru 3\r\n";
 
 QByteArray ReadFile(const QString& path)
 {
@@ -81,44 +104,14 @@ protected:
         return true;
     }
 
-    // Database > Connect to a text file as the user goes through the pages:
-    // the file typed, its first line the names, the sort field as proposed.
-    // The character set the text page proposed.
+    // Database > Connect to a text file as a user links it; the character
+    // set the text page proposed.
     QString Connect(const QString& path)
     {
-        QString proposed;
-        CAnswer<CConnectionWizard> wizard([&](CConnectionWizard* w) {
-            const auto press = [w](QWizard::WizardButton which) {
-                QTest::mouseClick(w->button(which), Qt::LeftButton);
-            };
-            const auto on = [w](const char* name) {
-                return w->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
-            };
-            qobject_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeText);
-            press(QWizard::NextButton);
-            QTest::keyClicks(on("id1086"), path);
-            press(QWizard::NextButton);
-            ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
-            proposed = qobject_cast<QComboBox*>(on("id1097"))->currentText();
-            qobject_cast<QCheckBox*>(on("id1098"))->setChecked(true);
-            press(QWizard::NextButton);
-            ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
-            press(QWizard::FinishButton);
-        });
-        frame->UpdateActionsNow();
-        frame->Action(ID_DATABASE_CONNECT)->trigger();
-        EXPECT_TRUE(wizard.Answered());
+        const QString proposed = ConnectTextFile(frame, path);
+        FrameHooks().chooseFile = nullptr;
         EXPECT_EQ(TheDatabaseLink().GetLinkKind(), 0) << messages.LastText().toStdString();
         return proposed;
-    }
-
-    static void Choose(QComboBox* combo, const QString& text)
-    {
-        ASSERT_NE(combo, nullptr);
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
     }
 
     // A text drawn with its tool at a point of the label, fed by a field
@@ -201,6 +194,19 @@ protected:
         return commands->BatchDialog();
     }
 
+    // A Polish user's designer, the shop's orders written as UTF-8 and
+    // linked through the wizard, which proposes UTF-8; each label names its
+    // order's customer.
+    void StartOnPolishOrders(const QString& csv)
+    {
+        ASSERT_NO_FATAL_FAILURE(WriteFile(csv, OrdersInUtf8()));
+        ASSERT_TRUE(Start());
+        // The user's language, as the program takes it from the system.
+        m_language.emplace(QLocale(QLocale::Polish, QLocale::Poland));
+        EXPECT_EQ(Connect(csv), "Unicode (UTF-8)");
+        ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
+    }
+
     QStringList Said() const
     {
         QStringList texts;
@@ -208,6 +214,8 @@ protected:
             texts << m.text;
         return texts;
     }
+
+    std::optional<CScopedLocale> m_language;
 };
 
 // The orders as the shop system exports them, one SSCC an order; the
@@ -332,14 +340,11 @@ TEST_F(OrderLabelsTest, TheDataEntryPanesPrintNamesATypedSsccThatBreaksItsRule)
     ASSERT_EQ(typed->m_dataSource, SOURCE_KEYBOARD);
     ASSERT_NE(PlaceSscc(40, 150, typed->m_name), nullptr);
 
-    frame->UpdateActionsNow();
-    frame->Action(ID_FILE_PRINT)->trigger();
-    CPrintCommands* commands = CPrintCommands::Of(frame);
-    ASSERT_TRUE(commands->IsStationOpen());
-    CPrintBatchDlg* batch = commands->BatchDialog();
     const QString pdf = home.FilePath("parcel.pdf");
     FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
-    ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
     auto* row = Control<QLineEdit>(commands->DataView()->Panel(), 2000);
     ASSERT_NE(row, nullptr);
     const auto printTyped = [&](const char* sscc) {
@@ -392,14 +397,11 @@ TEST_F(OrderLabelsTest, APrintOfAFixedSsccThatBreaksItsRuleNamesItFirst)
     const QString fault = QStringLiteral("(00) SSCC has 17 digits, and takes 18 numeric digits.");
     EXPECT_EQ(shown, fault);
 
-    frame->UpdateActionsNow();
-    frame->Action(ID_FILE_PRINT)->trigger();
-    CPrintCommands* commands = CPrintCommands::Of(frame);
-    ASSERT_TRUE(commands->IsStationOpen());
-    CPrintBatchDlg* batch = commands->BatchDialog();
     const QString pdf = home.FilePath("fixed.pdf");
     FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
-    ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
     messages.Clear();
     messages.QueueAnswer(IDYES);
     Control<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
@@ -411,30 +413,6 @@ TEST_F(OrderLabelsTest, APrintOfAFixedSsccThatBreaksItsRuleNamesItFirst)
     EXPECT_EQ(PdfPageCount(pdf), 1);
 }
 
-namespace {
-
-// The same orders with Polish and Czech names, as a UTF-8 file and as the
-// Windows-1250 one many Polish and Czech tools still write.
-const QString kOrderNames[] = {QStringLiteral(u"\u0141ukasz W\u0119\u017Cyk"),
-                               QStringLiteral(u"Anna Nowak"),
-                               QStringLiteral(u"Ji\u0159\u00ED Dvo\u0159\u00E1k")};
-const QString kStreets[] = {QStringLiteral(u"ul. \u015Awi\u0119tokrzyska 12"),
-                            QStringLiteral(u"ul. Polna 5"),
-                            QStringLiteral(u"N\u00E1m\u011Bst\u00ED M\u00EDru 3")};
-QByteArray OrdersInUtf8()
-{
-    QString text = QStringLiteral("Order,Name,Street\r\n");
-    for (int i = 0; i < 3; ++i)
-        text += QStringLiteral("%1,%2,%3\r\n").arg(1001 + i).arg(kOrderNames[i], kStreets[i]);
-    return text.toUtf8();
-}
-const QByteArray kOrdersIn1250 = "Order,Name,Street\r\n"
-                                 "1001,\xA3ukasz W\xEA\xBFyk,ul. \x8Cwi\xEAtokrzyska 12\r\n"
-                                 "1002,Anna Nowak,ul. Polna 5\r\n"
-                                 "1003,Ji\xF8\xED Dvo\xF8\xE1k,N\xE1m\xECst\xED M\xEDru 3\r\n";
-
-} // namespace
-
 // A Polish shop's orders linked as UTF-8, then saved over as Windows-1250:
 // Print All tells how many records UTF-8 does not read and that Windows
 // (ANSI), the Polish user's code page 1250, reads them. Cancel prints
@@ -445,12 +423,7 @@ TEST_F(OrderLabelsTest, AFileInAnotherCharacterSetIsNamedBeforeAnythingPrints)
 {
     QTemporaryDir shop;
     const QString csv = shop.filePath("orders.csv");
-    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, OrdersInUtf8()));
-    ASSERT_TRUE(Start());
-    // The user's language, as the program takes it from the system.
-    const CScopedLocale polish(QLocale(QLocale::Polish, QLocale::Poland));
-    EXPECT_EQ(Connect(csv), "Unicode (UTF-8)");
-    ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartOnPolishOrders(csv));
     ASSERT_NE(PlaceField(30, 120, QStringLiteral("Street")), nullptr);
     ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(shop.filePath("orders.sgn")));
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
@@ -462,12 +435,9 @@ TEST_F(OrderLabelsTest, AFileInAnotherCharacterSetIsNamedBeforeAnythingPrints)
     const auto printAll = [&](int answer) -> QString {
         const QString pdf = home.FilePath(QStringLiteral("orders-%1.pdf").arg(++run));
         FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
-        CPrintCommands* commands = CPrintCommands::Of(frame);
-        frame->UpdateActionsNow();
-        frame->Action(ID_FILE_PRINT)->trigger();
-        EXPECT_TRUE(commands->IsStationOpen());
-        CPrintBatchDlg* batch = commands->BatchDialog();
-        EXPECT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+        CPrintCommands* commands = nullptr;
+        CPrintBatchDlg* batch = nullptr;
+        EXPECT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
         messages.Clear();
         messages.QueueAnswer(IDYES);
         if (answer != 0)
@@ -539,21 +509,14 @@ TEST_F(OrderLabelsTest, APrintOfARecordAsTheFileIsReadIsAskedOnceForTheFileAsItI
 {
     QTemporaryDir shop;
     const QString csv = shop.filePath("orders.csv");
-    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, OrdersInUtf8()));
-    ASSERT_TRUE(Start());
-    const CScopedLocale polish(QLocale(QLocale::Polish, QLocale::Poland));
-    EXPECT_EQ(Connect(csv), "Unicode (UTF-8)");
-    ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartOnPolishOrders(csv));
     ASSERT_NO_FATAL_FAILURE(WriteFile(csv, kOrdersIn1250));
 
     const QString pdf = home.FilePath("record.pdf");
     FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
-    frame->UpdateActionsNow();
-    frame->Action(ID_FILE_PRINT)->trigger();
-    CPrintCommands* commands = CPrintCommands::Of(frame);
-    ASSERT_TRUE(commands->IsStationOpen());
-    CPrintBatchDlg* batch = commands->BatchDialog();
-    ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
     auto* print = Control<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT);
 
     messages.Clear();

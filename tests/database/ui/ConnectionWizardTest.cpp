@@ -113,6 +113,26 @@ protected:
         }
     };
 
+    // A comma-separated file of that name in the folder, with a section
+    // that names its header row and its character set (a line such as
+    // "CharacterSet=ANSI") when one is given; its path.
+    static QString WriteTextFile(const QTemporaryDir& folder, const QString& name,
+                                 const QByteArray& bytes, const char* characterSet)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        if (characterSet) {
+            QFile schema(folder.filePath("SCHEMA.INI"));
+            EXPECT_TRUE(schema.open(QIODevice::WriteOnly));
+            schema.write("[" + name.toUtf8() +
+                         "]\r\nColNameHeader=True\r\nFormat=CSVDelimited\r\n" +
+                         QByteArray(characterSet) + "\r\n");
+        }
+        return path;
+    }
+
     CAppContext context;
     QTemporaryDir dir;
     QString csv;
@@ -502,17 +522,7 @@ TEST_F(ConnectionWizardTest, TextFileTypeProposesUtf8AndKeepsTheSchemaFiles)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
-        const QString path = folder.filePath("names.csv");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.bytes);
-        file.close();
-        if (c.schema) {
-            QFile schema(folder.filePath("SCHEMA.INI"));
-            ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
-            schema.write("[names.csv]\r\nColNameHeader=True\r\nFormat=CSVDelimited\r\n" +
-                         QByteArray(c.schema) + "\r\n");
-        }
+        const QString path = WriteTextFile(folder, "names.csv", c.bytes, c.schema);
         CDatabaseLink link;
         CConnectionWizard wizard(link);
         wizard.show();
@@ -575,17 +585,7 @@ TEST_F(ConnectionWizardTest, TextPageProposesTheCharacterSetOfTheBytesAndTheUser
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
-        const QString path = folder.filePath("orders.csv");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.bytes);
-        file.close();
-        if (c.schema) {
-            QFile schema(folder.filePath("SCHEMA.INI"));
-            ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
-            schema.write("[orders.csv]\r\nColNameHeader=True\r\nFormat=CSVDelimited\r\n" +
-                         QByteArray(c.schema) + "\r\n");
-        }
+        const QString path = WriteTextFile(folder, "orders.csv", c.bytes, c.schema);
         CDatabaseLink link;
         CConnectionWizard wizard(link);
         wizard.show();
