@@ -158,6 +158,11 @@ void ReadDamagedCopies(int sourceType, const QString& goodFile, const QString& t
             EXPECT_FALSE(error.isEmpty()) << "round " << i;
             EXPECT_TRUE(db.Tables().isEmpty()) << "round " << i;
         }
+        // A text file is held against its character set as before printing.
+        CTextCharacterSetCheck check;
+        if (sourceType == 12 && CheckTextCharacterSet(copy, &check, &error)) {
+            EXPECT_LE(check.unreadable, check.records) << "round " << i;
+        }
         EXPECT_EQ(ReadBytes(copy), damaged) << "round " << i;
     }
 }
