@@ -121,6 +121,16 @@ public:
     // Why the placeholder stands in for the symbol, as the encoder tells
     // it; empty while the symbol is made.
     QString InvalidReason() const;
+    // A symbol made of data that breaks a rule of what the symbol carries
+    // (a GS1 field against its application identifier's): the data as
+    // people read it and why. Empty while the placeholder stands in, and
+    // for symbols whose data has no such rule.
+    struct DataFault
+    {
+        QString data;
+        QString reason;
+    };
+    virtual DataFault FaultOfData() const { return {}; }
     // TRUE when the symbol in hand is made from this data at the current
     // resolution: giving the data again changes nothing.
     BOOL IsMadeFor(const QString& data) const;

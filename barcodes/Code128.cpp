@@ -595,6 +595,13 @@ void CUccEan128::SetDataSource(int kind, const QString& sourceName)
     }
 }
 
+CBarcode::DataFault CUccEan128::FaultOfData() const
+{
+    if (m_invalid || m_data.isEmpty())
+        return {};
+    return GS1SymbolFault(m_dataSource, m_sourceName, m_data);
+}
+
 void CUccEan128::EndDataEntry()
 {
     if (CUccEanData* data = FindGS1Data(m_dataSource, m_sourceName))

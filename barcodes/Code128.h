@@ -172,6 +172,8 @@ public:
     void LayoutHumanReadable() override;
     void SetDataSource(int kind, const QString& sourceName) override;
     void EndDataEntry() override;
+    // Each field against its application identifier's rule.
+    DataFault FaultOfData() const override;
 };
 
 // Tells the element copy how to copy each Code 128 class.

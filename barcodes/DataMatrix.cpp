@@ -255,6 +255,13 @@ QByteArray CGS1DMatrix::EncoderInput(SymbolOptions& options) const
     return GS1EncoderText(text);
 }
 
+CBarcode::DataFault CGS1DMatrix::FaultOfData() const
+{
+    if (m_invalid || m_data.isEmpty())
+        return {};
+    return GS1SymbolFault(m_dataSource, m_sourceName, m_data);
+}
+
 void CGS1DMatrix::SetDataSource(int kind, const QString& sourceName)
 {
     CElement::SetDataSource(kind, sourceName);

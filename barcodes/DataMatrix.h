@@ -70,6 +70,8 @@ public:
     // Linked to GS1 data, the element takes its element string.
     void SetDataSource(int kind, const QString& sourceName) override;
     void EndDataEntry() override;
+    // Each field against its application identifier's rule.
+    DataFault FaultOfData() const override;
 
 protected:
     QByteArray EncoderInput(SymbolOptions& options) const override;

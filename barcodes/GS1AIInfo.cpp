@@ -461,56 +461,113 @@ bool GS1BracketedToElementString(const QString& input, QString& elementString, Q
     return true;
 }
 
-bool GS1ElementStringToBracketed(const QString& input, QString& bracketed)
+bool GS1SplitElementString(const QString& input, QList<GS1Field>& fields, QString* unknown)
 {
-    QString text = input;
-    if (text.startsWith(QStringLiteral("%1")))
-        text.remove(0, 2);
-    QString out;
+    fields.clear();
+    const QString text = input.startsWith(QStringLiteral("%1")) ? input.mid(2) : input;
+    const auto separatorAt = [&text](qsizetype at) {
+        return text[at] == u'%' && at + 1 < text.size() && text[at + 1] == u'1';
+    };
     qsizetype pos = 0;
     while (pos < text.size()) {
-        const GS1AIInfo* row = nullptr;
+        GS1Field field;
         int decimals = -1;
-        QString written;
-        for (int length = 2; length <= 4 && !row; ++length) {
-            written = text.mid(pos, length);
-            if (written.size() == length && IsDigits(written))
-                row = MatchIdentifier(written, decimals);
+        for (int length = 2; length <= 4 && !field.row; ++length) {
+            field.identifier = text.mid(pos, length);
+            if (field.identifier.size() == length && IsDigits(field.identifier))
+                field.row = MatchIdentifier(field.identifier, decimals);
         }
-        if (!row)
+        if (!field.row) {
+            if (unknown)
+                *unknown = text.mid(pos);
             return false;
-        pos += written.size();
-        QString field;
-        if (row->fixedLength) {
-            const int length = GS1RuleOf(*row).maxLength;
-            field = text.mid(pos, length);
-            if (field.size() != length || field.contains(u'%'))
-                return false;
-            pos += length;
-            if (text.mid(pos, 2) == QStringLiteral("%1"))
-                pos += 2;
-        } else {
-            while (pos < text.size()) {
-                if (text[pos] == u'%' && pos + 1 < text.size()) {
-                    if (text[pos + 1] == u'%') {
-                        field += u'%';
-                        pos += 2;
-                        continue;
-                    }
-                    if (text[pos + 1] == u'1') {
-                        pos += 2;
-                        break;
-                    }
-                }
-                field += text[pos++];
-            }
-            if (field.isEmpty())
-                return false;
         }
-        out += u'(' + written + u')' + field;
+        pos += field.identifier.size();
+        // A fixed-length field ends at its length, or earlier where a
+        // separator or the end cuts it short.
+        const int length = field.row->fixedLength ? GS1RuleOf(*field.row).maxLength : -1;
+        while (pos < text.size() && (length < 0 || field.data.size() < length) &&
+               !separatorAt(pos)) {
+            if (text[pos] == u'%' && pos + 1 < text.size() && text[pos + 1] == u'%')
+                ++pos;
+            field.data += text[pos++];
+        }
+        if (pos < text.size() && separatorAt(pos))
+            pos += 2;
+        fields.append(field);
     }
-    if (out.isEmpty())
+    return true;
+}
+
+bool GS1ElementStringToBracketed(const QString& input, QString& bracketed)
+{
+    QList<GS1Field> fields;
+    if (!GS1SplitElementString(input, fields) || fields.isEmpty())
         return false;
+    QString out;
+    for (const GS1Field& field : std::as_const(fields)) {
+        if (field.row->fixedLength
+                ? field.data.size() != GS1RuleOf(*field.row).maxLength || field.data.contains(u'%')
+                : field.data.isEmpty())
+            return false;
+        out += u'(' + field.identifier + u')' + field.data;
+    }
     bracketed = out;
     return true;
+}
+
+QString GS1FieldFault(const GS1Field& field)
+{
+    if (!field.row)
+        return QString();
+    const QString name =
+        QStringLiteral("(%1) %2").arg(field.identifier, QString::fromLatin1(field.row->shortName));
+    const QString format = QString::fromLatin1(field.row->format);
+    const GS1FieldRule rule = GS1RuleOf(*field.row);
+    const QString& data = field.data;
+    for (QChar c : data) {
+        if (rule.numeric ? (c < u'0' || c > u'9') : !IsGS1Character(c))
+            return QStringLiteral("%1 holds \"%2\", and takes %3.").arg(name, c, format);
+    }
+    if (data.size() < rule.minLength || data.size() > rule.maxLength)
+        return QStringLiteral("%1 has %2 %3, and takes %4.")
+            .arg(name)
+            .arg(data.size())
+            .arg(rule.numeric ? QStringLiteral("digits") : QStringLiteral("characters"), format);
+    if (!field.row->checkDigit)
+        return QString();
+    // The document and asset identifiers keep the digit after their key,
+    // before an optional serial; the others end in it.
+    const int key = field.row->ai == 253 ? 12 : field.row->ai == 8003 ? 13 : int(data.size()) - 1;
+    if (key < 1 || key >= data.size())
+        return QString();
+    const QString digits = data.left(key);
+    const int digit = IsDigits(digits) ? GS1CheckDigit(digits) : -1;
+    if (digit < 0)
+        return QStringLiteral("%1 holds \"%2\" where its check digit is worked out from digits "
+                              "only, and takes %3.")
+            .arg(name, digits, format);
+    if (data[key].digitValue() != digit)
+        return QStringLiteral("%1 has the check digit %2, where its digits give %3.")
+            .arg(name, QString(data[key]))
+            .arg(digit);
+    return QString();
+}
+
+QString GS1ElementStringFault(const QString& elementString)
+{
+    QList<GS1Field> fields;
+    QString unknown;
+    if (!GS1SplitElementString(elementString, fields, &unknown)) {
+        if (unknown.size() > 20)
+            unknown = unknown.left(20) + QStringLiteral("...");
+        return QStringLiteral("\"%1\" does not begin with an application identifier.").arg(unknown);
+    }
+    if (fields.isEmpty())
+        return QStringLiteral("The data holds no application identifier.");
+    for (const GS1Field& field : std::as_const(fields)) {
+        if (QString fault = GS1FieldFault(field); !fault.isEmpty())
+            return fault;
+    }
+    return QString();
 }

@@ -6,6 +6,7 @@
 // and as people read it (each identifier in parentheses before its data).
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <span>
@@ -63,3 +64,29 @@ bool GS1BracketedToElementString(const QString& text, QString& elementString, QS
 // allowed; "%%" a percent sign) as the bracketed text. FALSE when it cannot
 // be split into known identifiers and fields.
 bool GS1ElementStringToBracketed(const QString& elementString, QString& bracketed);
+
+// One field of an element string: its identifier as written ("00",
+// "3103"), the identifier's row and the data ("%%" read as "%").
+struct GS1Field
+{
+    QString identifier;
+    const GS1AIInfo* row = nullptr;
+    QString data;
+};
+// Splits an element string into its fields as a reader does: a fixed-length
+// field takes its length, or what is left before a "%1" or the end when
+// that is less; a variable-length one runs to the next "%1". FALSE when the
+// text holds no identifier of the table where one should begin; *unknown
+// then tells the rest of the text from there.
+bool GS1SplitElementString(const QString& elementString, QList<GS1Field>& fields,
+                           QString* unknown = nullptr);
+
+// Why the data of a field breaks its identifier's rule in the table: a
+// length outside the format's, a character other than a digit in a numeric
+// field (or one no GS1 field holds), or a check digit other than the one its
+// digits give where the row keeps one; empty when it keeps the rule.
+QString GS1FieldFault(const GS1Field& field);
+// The first field of an element string that breaks its rule, said as
+// GS1FieldFault says it, or why the text cannot be read as identifiers and
+// fields; empty when every field keeps its rule.
+QString GS1ElementStringFault(const QString& elementString);

@@ -190,6 +190,16 @@ QString CUccEanData::GetHumanReadable() const
     return line;
 }
 
+QString CUccEanData::Fault() const
+{
+    for (int i = 0; i < m_entries.GetSize(); ++i) {
+        if (QString fault = GS1EntryFault(m_entries[i], m_entries[i].m_currentValue);
+            !fault.isEmpty())
+            return fault;
+    }
+    return QString();
+}
+
 QString CUccEanData::FreeScriptName()
 {
     const CScriptStore& store = TheScriptStore();
@@ -314,11 +324,42 @@ void CUccEanData::Serialize(CArchive& ar)
     }
 }
 
+QString GS1EntryFault(const CUccSubString& entry, const QString& value)
+{
+    GS1Field field;
+    field.row = GetGS1AIInfo(entry.m_ai);
+    field.identifier = AIOf(entry);
+    field.data = FieldText(entry, value);
+    return GS1FieldFault(field);
+}
+
 CUccEanData* FindGS1Data(int sourceKind, const QString& name)
 {
     if (sourceKind != SOURCE_GS1)
         return nullptr;
     return dynamic_cast<CUccEanData*>(TheVariableList().FindVariable(VARIABLE_GS1, name));
+}
+
+CBarcode::DataFault GS1SymbolFault(int sourceKind, const QString& sourceName, const QString& data)
+{
+    if (const CUccEanData* gs1 = FindGS1Data(sourceKind, sourceName)) {
+        QString reason = gs1->Fault();
+        if (reason.isEmpty())
+            return {};
+        return {gs1->GetHumanReadable(), std::move(reason)};
+    }
+    QString element = data.trimmed();
+    if (element.startsWith(u'(')) {
+        // Bracketed data that cannot be read is refused by the symbol itself.
+        QString read;
+        if (!GS1BracketedToElementString(element, read, nullptr))
+            return {};
+        element = read;
+    }
+    QString reason = GS1ElementStringFault(element);
+    if (reason.isEmpty())
+        return {};
+    return {data, std::move(reason)};
 }
 
 void RegisterGS1DataVariable()

@@ -5,6 +5,7 @@
 // people read, each identifier in brackets before its data.
 #pragma once
 
+#include "Barcode.h"
 #include "MacroScript.h"
 
 #include <functional>
@@ -86,6 +87,10 @@ public:
     QString GetBarcodeData() const;
     // Each identifier in brackets before its current value.
     QString GetHumanReadable() const;
+    // The first entry whose field as it prints now (its current value, with
+    // its prefix, suffix and the check digit it works out) breaks its
+    // identifier's rule, said as GS1FieldFault says it; empty when none.
+    QString Fault() const;
     // Makes the script, takes a "GS1_n" name for it when the variable has
     // none yet, stores and compiles it. FALSE (nothing changed) when the
     // script does not compile.
@@ -104,8 +109,16 @@ public:
     bool m_ownsScript = false;
 };
 
+// Why the field an entry makes of a value breaks its identifier's rule;
+// empty when it keeps it, and for an identifier the table lacks.
+QString GS1EntryFault(const CUccSubString& entry, const QString& value);
+
 // The GS1 data variable a symbol of that data-source kind and name takes
 // its data from, or null.
 CUccEanData* FindGS1Data(int sourceKind, const QString& name);
+
+// What a GS1 symbol's data breaks: the GS1 data it is linked to, as it
+// prints now, else its own data (bracketed as typed, or an element string).
+CBarcode::DataFault GS1SymbolFault(int sourceKind, const QString& sourceName, const QString& data);
 
 void RegisterGS1DataVariable();

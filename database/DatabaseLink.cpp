@@ -762,6 +762,10 @@ void CDatabaseLink::SyncTextSchema(const QString& path, bool keepCharacterSet)
     }
     CTextSchema wanted = has ? held : CTextSchema();
     wanted.header = m_textHeader != FALSE;
+    // A code page the section names by its number stays while the link
+    // keeps its kind.
+    if (wanted.fileType != m_textFileType)
+        wanted.codePage = 0;
     wanted.fileType = m_textFileType;
     if (!wanted.fixedWidth)
         wanted.delimiter = m_textDelimiter;
@@ -868,6 +872,7 @@ void CDatabaseLink::Disconnect()
     m_tableName.clear();
     m_textLoad = CTextLoad();
     m_fileRead = CFileRead();
+    m_acceptedFile = CFileRead();
     m_linkKind = -1;
     m_dataSource.clear();
     m_customViewQuery.clear();
@@ -903,7 +908,7 @@ bool CDatabaseLink::TextLoadIsCurrent(const CTextSchema& now)
     if (!m_textLoad.valid || file.size() != m_textLoad.size ||
         file.lastModified().toMSecsSinceEpoch() != m_textLoad.modified ||
         now.header != was.header || now.delimiter != was.delimiter ||
-        now.fixedWidth != was.fixedWidth || now.fileType != was.fileType ||
+        now.fixedWidth != was.fixedWidth || TextCodePage(now) != TextCodePage(was) ||
         TextDecimalSymbol(now) != TextDecimalSymbol(was) ||
         now.decimalSymbol.isNull() != was.decimalSymbol.isNull())
         return false;
@@ -1017,6 +1022,68 @@ bool CDatabaseLink::RereadChangedFile()
     m_textLoad = load;
     ReloadRecordset();
     return true;
+}
+
+bool CDatabaseLink::CheckCharacterSet(CTextCharacterSetCheck* check)
+{
+    if (m_typeId != kDatabaseTypeText || !IsConnected() || m_server || m_tableName.isEmpty())
+        return false;
+    const CFileRead file = FileStateOf(m_dataSource);
+    const CFileRead schema = FileStateOf(TextSchemaPath(m_dataSource));
+    const QString language = QLocale().name();
+    const auto same = [](const CFileRead& a, const CFileRead& b) {
+        return a.valid == b.valid && a.size == b.size && a.modified == b.modified;
+    };
+    if (m_characterSetChecked && same(m_characterSetChecked->file, file) &&
+        same(m_characterSetChecked->schema, schema) &&
+        m_characterSetChecked->language == language) {
+        *check = m_characterSetChecked->check;
+    } else {
+        QString error;
+        if (!CheckTextCharacterSet(m_dataSource, check, &error))
+            return false;
+        m_characterSetChecked = CCharacterSetChecked{file, schema, language, *check};
+    }
+    return !(m_acceptedFile.valid && same(file, m_acceptedFile) &&
+             check->codePage == m_acceptedCodePage);
+}
+
+void CDatabaseLink::AcceptCharacterSet()
+{
+    // What the last check found, of the file as it is now.
+    CTextCharacterSetCheck check;
+    m_acceptedFile = CFileRead();
+    if (!CheckCharacterSet(&check) || !m_characterSetChecked)
+        return;
+    m_acceptedFile = m_characterSetChecked->file;
+    m_acceptedCodePage = check.codePage;
+}
+
+bool CDatabaseLink::ReadTextFileAs(int fileType)
+{
+    if (m_typeId != kDatabaseTypeText || !IsConnected() || m_server || m_tableName.isEmpty() ||
+        fileType < 0 || fileType > 2)
+        return false;
+    // The section names the character set as the link does: ANSI, OEM or
+    // UTF-8, a code page it named by its number left behind.
+    CTextSchema held;
+    QString error;
+    bool sectionFound = false;
+    if (ReadTextSchema(m_dataSource, &held, &error, &sectionFound) && held.codePage != 0) {
+        held.codePage = 0;
+        held.fileType = fileType;
+        if (!WriteTextSchema(m_dataSource, held, &error)) {
+            ShowError(error);
+            return false;
+        }
+    }
+    m_textFileType = fileType;
+    m_characterSetChecked.reset();
+    if (!WriteSchemaIni())
+        return false;
+    // Read again now, as a file that changed is, on the record shown.
+    m_fileRead.size = -1;
+    return RereadChangedFile();
 }
 
 bool CDatabaseLink::RereadServerRecords()

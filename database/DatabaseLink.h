@@ -35,6 +35,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -222,6 +223,21 @@ public:
     // its key, or stayed where it was for want of a key (or none was
     // shown): false only when the record is known to be gone.
     bool RereadKeptRecord() const { return m_reloadPlace.found; }
+    // A linked text file held against the character set it is read with
+    // (CheckTextCharacterSet): false when the link is not to a text file
+    // read into memory, when the file cannot be read, and when the user
+    // took its records as they are read (AcceptCharacterSet) and neither the
+    // file nor the character set changed since.
+    bool CheckCharacterSet(CTextCharacterSetCheck* check);
+    // The records of the text file as it is read now are printed as they
+    // are: the check says nothing of them until the file or its character
+    // set changes.
+    void AcceptCharacterSet();
+    // The text file read from now on with the character set of that file
+    // type (kept in its section of the schema file, as the wizard keeps it),
+    // and read again at once, on the record shown. False when the section
+    // cannot take it or the file cannot be read.
+    bool ReadTextFileAs(int fileType);
     // Whether the link is to a database server (reached or not just now).
     bool HasServer() const { return m_server != nullptr; }
     // Whether the link's server went away and could not be reached again
@@ -489,6 +505,21 @@ private:
     void ReloadRecordsetAt(const QVariant& key, int position);
     // The column of the key field in a recordset; -1 when it has none.
     int KeyColumn(const CRecordset& set) const;
+    // The file and the character set whose records the user took as they
+    // are read (AcceptCharacterSet).
+    CFileRead m_acceptedFile;
+    int m_acceptedCodePage = 0;
+    // The last check of the text file, for the file, its schema file and
+    // the user's language as they were then: a Print of each record does
+    // not read the whole file again.
+    struct CCharacterSetChecked
+    {
+        CFileRead file;
+        CFileRead schema;
+        QString language;
+        CTextCharacterSetCheck check;
+    };
+    std::optional<CCharacterSetChecked> m_characterSetChecked;
 
     bool ConnectDatabase(QString* error);
     bool ConnectServer(const CConnectionParts& parts, QString* error);

@@ -77,9 +77,12 @@ struct CTextSchema
     // CSVDelimited, else Delimited(c)), or fixedWidth for FixedLength.
     char delimiter = ',';
     bool fixedWidth = false;
-    // "CharacterSet": 0 Windows (ANSI, Windows-1252), 1 DOS (OEM, code page
-    // 437), 2 UTF-8 ("65001" or "UTF-8").
+    // "CharacterSet": 0 Windows (ANSI: the Windows code page of the user's
+    // language), 1 DOS (OEM: its DOS code page), 2 UTF-8 ("65001" or
+    // "UTF-8"). A section may name a Windows or DOS code page by its
+    // number instead: codePage is then that one (else 0).
     int fileType = 0;
+    int codePage = 0;
     // Read only: whether the section names the character set.
     bool characterSetNamed = false;
     // "DecimalSymbol": the separator of a number's fraction; null when the
@@ -90,6 +93,27 @@ struct CTextSchema
     // guessed from the values.
     QVector<CTextColumn> columns;
 };
+
+// The schema file of a data file's folder: "SCHEMA.INI", or a file of that
+// name in other letter case.
+QString TextSchemaPath(const QString& dataFile);
+
+// The number by which UTF-8 is named as a code page.
+constexpr int kUtf8CodePage = 65001;
+
+// The character set a text file of that schema is read with: kUtf8CodePage
+// for UTF-8, else the code page its section names, else the Windows or DOS
+// code page of the user's language.
+int TextCodePage(const CTextSchema& schema);
+
+// The name of a file type as the user chooses it: "Windows (ANSI)", "DOS
+// (ASCII)", "Unicode (UTF-8)".
+QString TextFileTypeName(int fileType);
+
+// A character set as the user knows it: "Unicode (UTF-8)", "Windows
+// (ANSI), code page 1250 (Central European)" where it is the one the user's
+// language gives that file type, else the code page alone.
+QString TextCharacterSetName(int codePage);
 
 // A text as the schema file gives it back: the file holds Windows-1252, so
 // a letter beyond it ("Ł", "Ж") comes back as "?".
@@ -114,11 +138,55 @@ QString TextColumnDeclaredType(const QString& typeName);
 // file cannot be read.
 bool TextFileIsUtf8(const QString& dataFile);
 
+// What the bytes of a text file say of the character set it is read with.
+struct CTextCharacterSetCheck
+{
+    // The character set it is read with (kUtf8CodePage for UTF-8).
+    int codePage = 0;
+    // The records, and how many of them that character set does not read as
+    // they were written: bytes it does not hold (bytes that are not UTF-8,
+    // a byte the code page leaves undefined), or, read with a single-byte
+    // code page, letters a UTF-8 file writes in more than one byte. The
+    // records are counted only when some are not read so.
+    int records = 0;
+    int unreadable = 0;
+    // The file is UTF-8: valid, with characters beyond ASCII.
+    bool utf8 = false;
+    // The file type that reads them (-1 when none reads them better) and its
+    // character set, and the first field it reads anew, as it reads it.
+    int proposedFileType = -1;
+    int proposedCodePage = 0;
+    QString sample;
+};
+
+// Checks the records of a text file against the character set a schema
+// reads it with (charsetGiven: whether its section names one; a file whose
+// section names none is read as UTF-8 when it is UTF-8). Reads the file once
+// and makes no text but the sample. False with *error when the file cannot
+// be read.
+bool CheckTextCharacterSet(const QString& dataFile, const CTextSchema& schema, bool charsetGiven,
+                           CTextCharacterSetCheck* check, QString* error);
+// The same with the schema its section of the schema file gives it.
+bool CheckTextCharacterSet(const QString& dataFile, CTextCharacterSetCheck* check, QString* error);
+
+// What a check found, for the user: how many of the records (of the file so
+// named, when a name is given) the character set does not read as they were
+// written and what they would print, then which character set reads them,
+// with the first such field as it reads it. Empty when it found none.
+QString TextCharacterSetFindings(const CTextCharacterSetCheck& check, const QString& fileName);
+
+// The file type whose character set reads a text file's bytes: UTF-8 when
+// they are UTF-8 beyond ASCII, else the Windows or DOS code page of the
+// user's language, whichever reads more of them as letters (Windows when
+// they read as many); -1 for bytes of ASCII alone, which each reads.
+int ProposedTextFileType(const QByteArray& bytes);
+
 // The settings a text file is proposed with when a link takes it up: what
 // its section of the schema file says when it has one that can be read,
 // else what its bytes show (the delimiter its first line is split by, UTF-8
-// when its bytes are UTF-8), else the defaults given. A file whose bytes are
-// not UTF-8 is never proposed as UTF-8, whatever its section says.
+// when its bytes are UTF-8, else the Windows or DOS character set that reads
+// them), else the defaults given. A file whose bytes are not UTF-8 is never
+// proposed as UTF-8, whatever its section says.
 CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defaults);
 
 // The separator of a number's fraction in a text file of that schema: its

@@ -5,6 +5,7 @@
 #include "DatabaseLink.h"
 #include "Element.h"
 #include "ElementList.h"
+#include "FileSources.h"
 #include "Messages.h"
 #include "Printer.h"
 #include "ResourceIds.h"
@@ -199,7 +200,7 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
             MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     m_stoppedAt = 0;
-    if (!ConfirmBarcodesCanBeMade(link, &CRecordPrintDriver::LoadRecord))
+    if (!ConfirmCharacterSet() || !ConfirmBarcodesCanBeMade(link, &CRecordPrintDriver::LoadRecord))
         return FALSE;
     if (!link.MoveFirst())
         return FALSE;
@@ -258,59 +259,121 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     return m_stoppedAt == 0;
 }
 
-bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
-                                                  const std::function<void()>& load)
+namespace {
+
+// The sign's barcodes, in the order of the element list.
+std::vector<CBarcode*> SignBarcodes()
 {
-    const int count = link.GetRecordCount();
-    CElementList& elements = TheElementList();
     std::vector<CBarcode*> barcodes;
+    CElementList& elements = TheElementList();
     for (int i = 0; i < elements.GetCount(); ++i) {
         if (auto* barcode = dynamic_cast<CBarcode*>(elements.GetAt(i)))
             barcodes.push_back(barcode);
     }
+    return barcodes;
+}
+
+// A value shown in a message: a long one by its start.
+QString Shown(const QString& data)
+{
+    return data.size() > 40 ? data.left(40) + QStringLiteral("...") : data;
+}
+
+} // namespace
+
+int CRecordPrintDriver::s_checkedRuns = 0;
+
+CRecordPrintDriver::CCheckedRun::CCheckedRun()
+{
+    ++s_checkedRuns;
+}
+
+CRecordPrintDriver::CCheckedRun::~CCheckedRun()
+{
+    --s_checkedRuns;
+}
+
+bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
+                                                  const std::function<void()>& load)
+{
+    const int count = link.GetRecordCount();
+    const std::vector<CBarcode*> barcodes = SignBarcodes();
     const int shown = link.GetPosition();
     if (barcodes.empty() || !link.MoveFirst())
         return true;
-    // The first few are named; every one is counted.
+    // The first few are named; every one is counted: records with a barcode
+    // that cannot be made, and records whose barcodes are all made but
+    // carry GS1 data that breaks its identifier's rule.
     constexpr int kNamed = 5;
     int spoiled = 0;
+    int wrong = 0;
     QStringList named;
     {
         const CWaitCursor wait;
         do {
             load();
+            QString line;
+            bool made = true;
             for (const CBarcode* barcode : barcodes) {
-                if (!barcode->IsShowingInvalid())
-                    continue;
-                // A long value is shown by its start.
-                QString data = barcode->m_data;
-                if (data.size() > 40)
-                    data = data.left(40) + QStringLiteral("...");
-                if (++spoiled <= kNamed)
-                    named << QStringLiteral("Record %1, \"%2\": %3")
-                                 .arg(link.GetPosition())
-                                 .arg(data, barcode->InvalidReason());
-                break;
+                if (barcode->IsShowingInvalid()) {
+                    line = QStringLiteral("Record %1, \"%2\": %3")
+                               .arg(link.GetPosition())
+                               .arg(Shown(barcode->m_data), barcode->InvalidReason());
+                    made = false;
+                    break;
+                }
+                if (line.isEmpty()) {
+                    if (const CBarcode::DataFault fault = barcode->FaultOfData();
+                        !fault.reason.isEmpty())
+                        line = QStringLiteral("Record %1, \"%2\": %3")
+                                   .arg(link.GetPosition())
+                                   .arg(Shown(fault.data), fault.reason);
+                }
             }
+            if (line.isEmpty())
+                continue;
+            ++(made ? wrong : spoiled);
+            if (spoiled + wrong <= kNamed)
+                named << line;
         } while (link.MoveNext());
     }
     // The sign shows the first record again, as the run starts there.
     link.MoveFirst();
     load();
-    if (spoiled == 0)
+    const int told = spoiled + wrong;
+    if (told == 0)
         return true;
-    QString text = spoiled == 1 ? QStringLiteral("1 of the %1 records has a barcode that cannot "
-                                                 "be made; its label would print \"BARCODE "
-                                                 "DATA INVALID\" in its place:")
-                                      .arg(count)
-                                : QStringLiteral("%1 of the %2 records have barcodes that cannot "
-                                                 "be made; their labels would print \"BARCODE "
-                                                 "DATA INVALID\" in their place:")
-                                      .arg(spoiled)
-                                      .arg(count);
+    QString text;
+    if (wrong == 0)
+        text = told == 1 ? QStringLiteral("1 of the %1 records has a barcode that cannot be made; "
+                                          "its label would print \"BARCODE DATA INVALID\" in "
+                                          "its place:")
+                               .arg(count)
+                         : QStringLiteral("%1 of the %2 records have barcodes that cannot be "
+                                          "made; their labels would print \"BARCODE DATA "
+                                          "INVALID\" in their place:")
+                               .arg(told)
+                               .arg(count);
+    else if (spoiled == 0)
+        text = told == 1 ? QStringLiteral("1 of the %1 records has a barcode whose GS1 data "
+                                          "breaks the rule of its application identifier; a "
+                                          "reader would reject its label:")
+                               .arg(count)
+                         : QStringLiteral("%1 of the %2 records have barcodes whose GS1 data "
+                                          "breaks the rule of its application identifier; a "
+                                          "reader would reject their labels:")
+                               .arg(told)
+                               .arg(count);
+    else
+        text = QStringLiteral("%1 of the %2 records have barcodes that cannot be made (their "
+                              "labels would print \"BARCODE DATA INVALID\" in their place) or "
+                              "whose GS1 data breaks the rule of its application identifier (a "
+                              "reader would reject their labels):")
+                   .arg(told)
+                   .arg(count);
     text += u'\n' + named.join(u'\n');
-    if (spoiled > kNamed)
-        text += QStringLiteral("\nand %1 more.").arg(spoiled - kNamed);
+    if (told > kNamed)
+        text += QStringLiteral("\nand %1 more.").arg(told - kNamed);
     text += QStringLiteral("\n\nPrint anyway?");
     if (AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
         return true;
@@ -320,16 +383,84 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
     return false;
 }
 
+bool CRecordPrintDriver::ConfirmCharacterSet()
+{
+    CDatabaseLink& link = TheDatabaseLink();
+    CTextCharacterSetCheck check;
+    if (!IsLinked() || !link.CheckCharacterSet(&check) || check.unreadable == 0)
+        return true;
+    const QString file = QDir::toNativeSeparators(QFileInfo(link.m_dataSource).fileName());
+    QString text = TextCharacterSetFindings(check, file);
+    if (check.proposedFileType < 0) {
+        text += QStringLiteral("\n\nPrint anyway?");
+        if (AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return false;
+        link.AcceptCharacterSet();
+        return true;
+    }
+    const QString proposed = TextFileTypeName(check.proposedFileType);
+    text += QStringLiteral("\n\nRead %1 as %2? Yes reads it so from now on, No prints it as "
+                           "it is read now, Cancel prints nothing.")
+                .arg(file, proposed);
+    switch (AppMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES:
+        if (!link.ReadTextFileAs(check.proposedFileType)) {
+            AppMessageBox(QStringLiteral("%1 could not be read as %2, so no sign was printed.")
+                              .arg(file, proposed),
+                          MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        // The rows and the navigator show the records as they read now.
+        ShowReread();
+        return true;
+    case IDNO:
+        link.AcceptCharacterSet();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CRecordPrintDriver::ConfirmSignData()
+{
+    // A symbol that cannot be made shows its placeholder on the sign and in
+    // the preview; one made of GS1 data that breaks its identifier's rule
+    // looks as any other, and is named.
+    QStringList named;
+    for (const CBarcode* barcode : SignBarcodes()) {
+        if (const CBarcode::DataFault fault = barcode->FaultOfData(); !fault.reason.isEmpty())
+            named << QStringLiteral("\"%1\": %2").arg(Shown(fault.data), fault.reason);
+    }
+    if (named.isEmpty())
+        return true;
+    QString text = named.size() == 1
+                       ? QStringLiteral("A barcode of the sign holds GS1 data that breaks the rule "
+                                        "of its application identifier; a reader would reject "
+                                        "the label:")
+                       : QStringLiteral("%1 barcodes of the sign hold GS1 data that breaks the "
+                                        "rule of its application identifier; a reader would "
+                                        "reject the label:")
+                             .arg(named.size());
+    text += u'\n' + named.join(u'\n') + QStringLiteral("\n\nPrint anyway?");
+    return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
 BOOL CRecordPrintDriver::PrintEnteredData(int batch, int copies, int destination,
                                           const QString& file, int sheetUsage)
 {
     if (!m_inRun) {
-        if (!RereadBeforeRun(true) || !HasRecordToPrint()) {
+        if (!RereadBeforeRun(true) || !HasRecordToPrint() || !ConfirmCharacterSet()) {
             m_stopped = true;
             return FALSE;
         }
     }
     LoadRecord();
+    // A press of its own is checked here; the presses of a run were
+    // checked, record by record, before the run began.
+    if (!m_inRun && s_checkedRuns == 0 && !ConfirmSignData()) {
+        m_stopped = true;
+        return FALSE;
+    }
     const BOOL printed = m_signs.PrintEnteredData(batch, copies, destination, file, sheetUsage);
     m_stopped = !printed;
     if (!m_inRun)

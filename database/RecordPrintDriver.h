@@ -65,6 +65,26 @@ public:
     // record, loaded. true to go on (also when every barcode can be made).
     // Print All over a database link and over a data store both ask it.
     static bool ConfirmBarcodesCanBeMade(CDatabaseLink& link, const std::function<void()>& load);
+    // Names the barcodes of the sign as it stands whose GS1 data breaks the
+    // rule of its application identifier, and asks whether to print anyway
+    // (a symbol that cannot be made shows its placeholder, and is not
+    // asked about). true to go on.
+    static bool ConfirmSignData();
+    // Tells how many records of a linked text file the character set it is
+    // read with does not read as they were written, and which character
+    // set reads them; the user reads the file so from now on, prints it as
+    // it is read, or stops. true to go on.
+    bool ConfirmCharacterSet();
+    // While one lives, the presses of Print are those of a run whose records
+    // were checked before it began: each press is not checked again.
+    class CCheckedRun
+    {
+    public:
+        CCheckedRun();
+        ~CCheckedRun();
+        CCheckedRun(const CCheckedRun&) = delete;
+        CCheckedRun& operator=(const CCheckedRun&) = delete;
+    };
 
 private:
     // Moves to the first record of the open recordset and loads it.
@@ -91,4 +111,6 @@ private:
     std::function<void()> m_recordsReread;
     // Print All is printing: its presses are not runs of their own.
     bool m_inRun = false;
+    // Runs of checked records under way (CCheckedRun).
+    static int s_checkedRuns;
 };

@@ -1,5 +1,6 @@
 #include "SourceTable.h"
 
+#include "CodePages.h"
 #include "ReadOnlySql.h"
 
 #include <QDate>
@@ -831,14 +832,5 @@ QString QuoteSqlName(const QString& name)
 
 QString FromCodePage437(const QByteArray& bytes)
 {
-    static const QString upper =
-        QString::fromUtf8("ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
-                          "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0");
-    QString text;
-    text.reserve(bytes.size());
-    for (char ch : bytes) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        text += b < 0x80 ? QChar(b) : upper.at(b - 0x80);
-    }
-    return text;
+    return FromCodePage(437, bytes);
 }

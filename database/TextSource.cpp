@@ -4,11 +4,15 @@
 #include "FileSources.h"
 #include "SourceReaders.h"
 
+#include "CodePages.h"
 #include "Codec1252.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +26,9 @@ namespace {
 
 const QString kSchemaFileName = QStringLiteral("SCHEMA.INI");
 
-// The schema file of a data file's folder: "SCHEMA.INI", or a file of that
-// name in other letter case.
-QString SchemaPath(const QString& dataFile)
+} // namespace
+
+QString TextSchemaPath(const QString& dataFile)
 {
     const QDir folder = QFileInfo(dataFile).absoluteDir();
     const QString exact = folder.filePath(kSchemaFileName);
@@ -36,6 +40,8 @@ QString SchemaPath(const QString& dataFile)
             return folder.filePath(name);
     return exact;
 }
+
+namespace {
 
 QStringList SplitLines(const QString& text)
 {
@@ -74,7 +80,7 @@ struct SchemaKeys
 
 bool ReadSchemaKeys(const QString& dataFile, SchemaKeys* keys, QString* error)
 {
-    const QString path = SchemaPath(dataFile);
+    const QString path = TextSchemaPath(dataFile);
     keys->path = path;
     if (!QFileInfo::exists(path))
         return true;
@@ -148,17 +154,27 @@ bool ParseFormat(const QString& value, CTextSchema* schema)
     return false;
 }
 
-bool ParseCharacterSet(const QString& value, int* fileType)
+// "ANSI", "OEM" (or "ASCII"), UTF-8 by name or number, or the number of a
+// Windows or DOS code page the program reads.
+bool ParseCharacterSet(const QString& value, CTextSchema* schema)
 {
-    if (value.compare(u"ANSI", Qt::CaseInsensitive) == 0 || value == u"1252")
-        *fileType = 0;
+    schema->codePage = 0;
+    bool number = false;
+    const int codePage = value.toInt(&number);
+    if (value.compare(u"ANSI", Qt::CaseInsensitive) == 0)
+        schema->fileType = 0;
     else if (value.compare(u"OEM", Qt::CaseInsensitive) == 0 ||
-             value.compare(u"ASCII", Qt::CaseInsensitive) == 0 || value == u"437")
-        *fileType = 1;
-    else if (value == u"65001" || value.compare(u"UTF-8", Qt::CaseInsensitive) == 0 ||
+             value.compare(u"ASCII", Qt::CaseInsensitive) == 0)
+        schema->fileType = 1;
+    else if ((number && codePage == kUtf8CodePage) ||
+             value.compare(u"UTF-8", Qt::CaseInsensitive) == 0 ||
              value.compare(u"UTF8", Qt::CaseInsensitive) == 0)
-        *fileType = 2;
-    else
+        schema->fileType = 2;
+    else if (number && IsKnownCodePage(codePage)) {
+        // Windows code pages are numbered from 874 up, DOS ones below.
+        schema->fileType = codePage >= 874 ? 0 : 1;
+        schema->codePage = codePage;
+    } else
         return false;
     return true;
 }
@@ -246,7 +262,7 @@ bool SchemaFromKeys(const SchemaKeys& keys, CTextSchema* schema, bool* charsetGi
             return bad(QStringLiteral("Format"), *it);
     *charsetGiven = false;
     if (auto it = keys.values.find(QStringLiteral("characterset")); it != keys.values.end()) {
-        if (!ParseCharacterSet(*it, &result.fileType))
+        if (!ParseCharacterSet(*it, &result))
             return bad(QStringLiteral("CharacterSet"), *it);
         *charsetGiven = true;
         result.characterSetNamed = true;
@@ -292,22 +308,22 @@ ColumnKind KindForTypeName(const QString& type)
     return ColumnKind::Text;
 }
 
-QString DecodeText(const QByteArray& bytes, int fileType, bool charsetGiven)
+// The bytes of a file that names no character set are read as UTF-8 when
+// they are UTF-8 with characters beyond ASCII (as today's tools write them).
+// Checked where the bytes lie, before any text is made of them.
+bool ReadsAsUtf8(const QByteArray& bytes, const CTextSchema& schema, bool charsetGiven)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") || TextCodePage(schema) == kUtf8CodePage ||
+           (!charsetGiven && QByteArrayView(bytes).isValidUtf8());
+}
+
+QString DecodeText(const QByteArray& bytes, const CTextSchema& schema, bool charsetGiven)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
-    if (fileType == 2)
+    if (ReadsAsUtf8(bytes, schema, charsetGiven))
         return QString::fromUtf8(bytes);
-    if (fileType == 1)
-        return FromCodePage437(bytes);
-    if (!charsetGiven) {
-        // No character set named: a file that is valid UTF-8 with characters
-        // beyond ASCII was written as UTF-8 (as today's tools do).
-        // Checked where the bytes lie before any text is made of them.
-        if (QByteArrayView(bytes).isValidUtf8())
-            return QString::fromUtf8(bytes);
-    }
-    return FromWindows1252(bytes);
+    return FromCodePage(TextCodePage(schema), bytes);
 }
 
 // A decoded text read span by span.
@@ -335,13 +351,9 @@ private:
 class CByteSpans
 {
 public:
-    enum class Set
-    {
-        Utf8,
-        Windows1252,
-        CodePage437,
-    };
-    CByteSpans(const char* data, qsizetype size, Set set) : m_data(data), m_size(size), m_set(set)
+    // The character set: UTF-8, or a single-byte code page.
+    CByteSpans(const char* data, qsizetype size, int codePage)
+        : m_data(data), m_size(size), m_codePage(codePage)
     {
     }
     qsizetype Size() const { return m_size; }
@@ -353,25 +365,19 @@ public:
     }
     QString Text(qsizetype start, qsizetype count) const
     {
-        switch (m_set) {
-        case Set::Utf8:
-            // A byte-order mark inside the file is a character of its field
-            // (fromUtf8 would drop it at the start of a span).
-            if (count >= 3 && std::memcmp(m_data + start, "\xEF\xBB\xBF", 3) == 0)
-                return QChar(0xFEFF) + QString::fromUtf8(m_data + start + 3, count - 3);
-            return QString::fromUtf8(m_data + start, count);
-        case Set::Windows1252:
-            return FromWindows1252(m_data + start, count);
-        case Set::CodePage437:
-            return FromCodePage437(QByteArray::fromRawData(m_data + start, count));
-        }
-        return QString();
+        if (m_codePage != kUtf8CodePage)
+            return FromCodePage(m_codePage, m_data + start, count);
+        // A byte-order mark inside the file is a character of its field
+        // (fromUtf8 would drop it at the start of a span).
+        if (count >= 3 && std::memcmp(m_data + start, "\xEF\xBB\xBF", 3) == 0)
+            return QChar(0xFEFF) + QString::fromUtf8(m_data + start + 3, count - 3);
+        return QString::fromUtf8(m_data + start, count);
     }
 
-private:
+protected:
     const char* m_data;
     qsizetype m_size;
-    Set m_set;
+    int m_codePage;
 };
 
 // The text of a field as it is read: spans of the file, joined only when a
@@ -576,20 +582,12 @@ public:
     {
         const auto delimiter = static_cast<unsigned char>(schema.delimiter);
         if (schema.fixedWidth || delimiter >= 0x80) {
-            m_text = DecodeText(bytes, schema.fileType, charsetGiven);
+            m_text = DecodeText(bytes, schema, charsetGiven);
             return;
         }
-        m_offset = 0;
-        if (bytes.startsWith("\xEF\xBB\xBF")) {
-            m_offset = 3;
-            m_set = CByteSpans::Set::Utf8;
-        } else if (schema.fileType == 2) {
-            m_set = CByteSpans::Set::Utf8;
-        } else if (schema.fileType == 1) {
-            m_set = CByteSpans::Set::CodePage437;
-        } else if (!charsetGiven && QByteArrayView(bytes).isValidUtf8()) {
-            m_set = CByteSpans::Set::Utf8;
-        }
+        m_offset = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        m_codePage =
+            ReadsAsUtf8(bytes, schema, charsetGiven) ? kUtf8CodePage : TextCodePage(schema);
         m_bytes = std::move(bytes);
     }
 
@@ -614,8 +612,9 @@ public:
             ParseDelimited(CTextSpans(m_text), delimiter, wanted, give);
             return;
         }
-        ParseDelimited(CByteSpans(m_bytes.constData() + m_offset, m_bytes.size() - m_offset, m_set),
-                       delimiter, wanted, give);
+        ParseDelimited(
+            CByteSpans(m_bytes.constData() + m_offset, m_bytes.size() - m_offset, m_codePage),
+            delimiter, wanted, give);
     }
 
 private:
@@ -623,7 +622,7 @@ private:
     // The file's bytes, or its text when it is decoded whole.
     QByteArray m_bytes;
     qsizetype m_offset = 0;
-    CByteSpans::Set m_set = CByteSpans::Set::Windows1252;
+    int m_codePage = kUtf8CodePage;
     QString m_text;
 };
 
@@ -757,11 +756,253 @@ CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defau
         proposed.columns.clear();
         proposed.header = FirstRowLooksLikeNames(bytes, proposed, defaults.header);
     }
-    if (!proposed.characterSetNamed && TextFileIsUtf8(dataFile))
-        proposed.fileType = 2;
-    if (proposed.fileType == 2 && !validUtf8)
-        proposed.fileType = 0;
+    // A character set the section names holds, unless it cannot read the
+    // bytes as UTF-8; else the bytes and the user's language say.
+    if (!proposed.characterSetNamed || (proposed.fileType == 2 && !validUtf8)) {
+        const int byBytes = ProposedTextFileType(bytes);
+        if (byBytes >= 0) {
+            proposed.fileType = byBytes;
+            proposed.codePage = 0;
+        }
+    }
     return proposed;
+}
+
+int TextCodePage(const CTextSchema& schema)
+{
+    if (schema.fileType == 2)
+        return kUtf8CodePage;
+    if (schema.codePage != 0 && IsKnownCodePage(schema.codePage))
+        return schema.codePage;
+    return schema.fileType == 1 ? DosCodePageOf(QLocale()) : WindowsCodePageOf(QLocale());
+}
+
+QString TextFileTypeName(int fileType)
+{
+    return fileType == 1   ? QStringLiteral("DOS (ASCII)")
+           : fileType == 2 ? QStringLiteral("Unicode (UTF-8)")
+                           : QStringLiteral("Windows (ANSI)");
+}
+
+QString TextCharacterSetName(int codePage)
+{
+    if (codePage == kUtf8CodePage)
+        return TextFileTypeName(2);
+    const QLocale language;
+    if (codePage == WindowsCodePageOf(language))
+        return TextFileTypeName(0) + QStringLiteral(", ") + CodePageName(codePage);
+    if (codePage == DosCodePageOf(language))
+        return TextFileTypeName(1) + QStringLiteral(", ") + CodePageName(codePage);
+    return CodePageName(codePage);
+}
+
+QString TextCharacterSetFindings(const CTextCharacterSetCheck& check, const QString& fileName)
+{
+    if (check.unreadable == 0)
+        return QString();
+    const QString records =
+        fileName.isEmpty()
+            ? QStringLiteral("%1 of the %2 records").arg(check.unreadable).arg(check.records)
+            : QStringLiteral("%1 of the %2 records of %3")
+                  .arg(check.unreadable)
+                  .arg(check.records)
+                  .arg(fileName);
+    const QString readWith = TextCharacterSetName(check.codePage);
+    QString text = check.utf8 && check.codePage != kUtf8CodePage
+                       ? QStringLiteral("%1 are written in UTF-8, but the file is read in %2: "
+                                        "they would print other letters in place of theirs.")
+                             .arg(records, readWith)
+                       : QStringLiteral("%1 hold bytes that do not read in %2, the character set "
+                                        "the file is read in: they would print replacement "
+                                        "marks in place of letters.")
+                             .arg(records, readWith);
+    if (check.proposedFileType >= 0) {
+        text += QStringLiteral(" They read right in %1")
+                    .arg(TextCharacterSetName(check.proposedCodePage));
+        text += check.sample.isEmpty() ? QStringLiteral(".")
+                                       : QStringLiteral(": \"%1\".").arg(check.sample);
+    }
+    return text;
+}
+
+int ProposedTextFileType(const QByteArray& bytes)
+{
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+    // How often each byte beyond ASCII comes, in one pass.
+    std::array<qsizetype, 128> counts{};
+    bool beyondAscii = false;
+    for (const char c : body) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80) {
+            ++counts[b - 0x80];
+            beyondAscii = true;
+        }
+    }
+    if (bom || (beyondAscii && body.isValidUtf8()))
+        return 2;
+    if (!beyondAscii)
+        return -1;
+    // A byte read as a letter counts for the character set, one it leaves
+    // undefined counts hard against it; signs and box lines are neutral.
+    const auto score = [&counts](int codePage) {
+        qsizetype total = 0;
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            if (counts[b - 0x80] == 0)
+                continue;
+            const char byte = char(b);
+            if (CodePageUndefinedAt(codePage, &byte, 1) == 0)
+                total -= 4 * counts[b - 0x80];
+            else if (FromCodePage(codePage, &byte, 1).at(0).isLetter())
+                total += counts[b - 0x80];
+        }
+        return total;
+    };
+    const QLocale language;
+    return score(WindowsCodePageOf(language)) >= score(DosCodePageOf(language)) ? 0 : 1;
+}
+
+namespace {
+
+// The file's bytes span by span as the reader takes them, each span held
+// against a test of its bytes: whether a record holds one that fails it,
+// and where the first such span lies.
+class CCheckedSpans : public CByteSpans
+{
+public:
+    CCheckedSpans(const char* data, qsizetype size, int codePage,
+                  std::function<bool(const char*, qsizetype)> fails)
+        : CByteSpans(data, size, codePage), m_fails(std::move(fails))
+    {
+    }
+    QString Text(qsizetype start, qsizetype count) const
+    {
+        if (m_fails(m_data + start, count)) {
+            m_failed = true;
+            if (m_firstStart < 0) {
+                m_firstStart = start;
+                m_firstCount = count;
+            }
+        }
+        // Only the bytes count here: no text is made.
+        return QString();
+    }
+    // Whether a span failed since the last call.
+    bool TakeFailed() const { return std::exchange(m_failed, false); }
+    // The header's fields are no records: the first span that fails is
+    // looked for after them.
+    void ForgetFirst() const { m_firstStart = -1; }
+    qsizetype FirstStart() const { return m_firstStart; }
+    qsizetype FirstCount() const { return m_firstCount; }
+
+private:
+    std::function<bool(const char*, qsizetype)> m_fails;
+    mutable bool m_failed = false;
+    mutable qsizetype m_firstStart = -1;
+    mutable qsizetype m_firstCount = 0;
+};
+
+} // namespace
+
+bool CheckTextCharacterSet(const QString& dataFile, const CTextSchema& schema, bool charsetGiven,
+                           CTextCharacterSetCheck* check, QString* error)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(dataFile, &bytes, error))
+        return false;
+    *check = CTextCharacterSetCheck();
+    const qsizetype offset = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const char* body = bytes.constData() + offset;
+    const qsizetype size = bytes.size() - offset;
+    const bool beyondAscii = std::any_of(body, body + size, [](char c) { return (c & 0x80) != 0; });
+    check->utf8 = offset > 0 || (beyondAscii && QByteArrayView(body, size).isValidUtf8());
+    check->codePage =
+        ReadsAsUtf8(bytes, schema, charsetGiven) ? kUtf8CodePage : TextCodePage(schema);
+    const bool asUtf8 = check->codePage == kUtf8CodePage;
+    const bool utf8 = check->utf8;
+    const int codePage = check->codePage;
+    const auto fails = [asUtf8, utf8, codePage](const char* data, qsizetype count) {
+        if (asUtf8)
+            return !QByteArrayView(data, count).isValidUtf8();
+        if (utf8)
+            return std::any_of(data, data + count, [](char c) { return (c & 0x80) != 0; });
+        return CodePageUndefinedAt(codePage, data, count) >= 0;
+    };
+    // Most files are read as they were written: one look at the bytes.
+    if (!fails(body, size))
+        return true;
+
+    qsizetype firstStart = -1;
+    qsizetype firstCount = 0;
+    const auto delimiter = static_cast<unsigned char>(schema.delimiter);
+    if (!schema.fixedWidth && delimiter < 0x80) {
+        const CCheckedSpans spans(body, size, codePage, fails);
+        bool header = schema.header;
+        ParseDelimited(spans, char16_t(delimiter), QVector<bool>(CSourceTable::kMaxColumns, true),
+                       [&](const QVector<QVariant>&) {
+                           const bool failed = spans.TakeFailed();
+                           if (std::exchange(header, false)) {
+                               spans.ForgetFirst();
+                               return true;
+                           }
+                           ++check->records;
+                           check->unreadable += failed ? 1 : 0;
+                           return true;
+                       });
+        firstStart = spans.FirstStart();
+        firstCount = spans.FirstCount();
+    } else {
+        // A record a line.
+        bool header = schema.header;
+        for (qsizetype start = 0; start < size;) {
+            const char* end =
+                static_cast<const char*>(std::memchr(body + start, '\n', size_t(size - start)));
+            qsizetype length = end ? end - (body + start) : size - start;
+            const qsizetype next = start + length + 1;
+            if (length > 0 && body[start + length - 1] == '\r')
+                --length;
+            const bool blank = std::all_of(body + start, body + start + length,
+                                           [](char c) { return c == ' ' || c == '\t'; });
+            if (!blank && !std::exchange(header, false)) {
+                ++check->records;
+                if (fails(body + start, length)) {
+                    ++check->unreadable;
+                    if (firstStart < 0) {
+                        firstStart = start;
+                        firstCount = length;
+                    }
+                }
+            }
+            start = next;
+        }
+    }
+    const int proposed = ProposedTextFileType(bytes);
+    const int proposedCodePage = proposed == 2   ? kUtf8CodePage
+                                 : proposed == 1 ? DosCodePageOf(QLocale())
+                                                 : WindowsCodePageOf(QLocale());
+    if (proposed >= 0 && proposedCodePage != codePage) {
+        check->proposedFileType = proposed;
+        check->proposedCodePage = proposedCodePage;
+    }
+    if (firstStart >= 0) {
+        const int readWith = check->proposedFileType >= 0 ? proposedCodePage : codePage;
+        // A long field is shown by its start.
+        const qsizetype shown = std::min<qsizetype>(firstCount, 60);
+        check->sample = CByteSpans(body, size, readWith).Text(firstStart, shown).trimmed();
+    }
+    return true;
+}
+
+bool CheckTextCharacterSet(const QString& dataFile, CTextCharacterSetCheck* check, QString* error)
+{
+    SchemaKeys keys;
+    if (!ReadSchemaKeys(dataFile, &keys, error))
+        return false;
+    CTextSchema schema;
+    bool charsetGiven = false;
+    if (keys.sectionFound && !SchemaFromKeys(keys, &schema, &charsetGiven, error))
+        return false;
+    return CheckTextCharacterSet(dataFile, schema, charsetGiven, check, error);
 }
 
 QString AsSchemaFileHolds(const QString& text)
@@ -771,7 +1012,7 @@ QString AsSchemaFileHolds(const QString& text)
 
 bool WriteTextSchema(const QString& dataFile, const CTextSchema& schema, QString* error)
 {
-    const QString path = SchemaPath(dataFile);
+    const QString path = TextSchemaPath(dataFile);
     const QString section = QFileInfo(dataFile).fileName();
     const char d = schema.delimiter;
     if (!schema.fixedWidth && (d == '"' || d == '\r' || d == '\n' || d == '\0')) {
@@ -803,9 +1044,15 @@ bool WriteTextSchema(const QString& dataFile, const CTextSchema& schema, QString
                 (schema.header ? QStringLiteral("True") : QStringLiteral("False"));
     ours << QStringLiteral("Format=") + SchemaFormatValue(schema);
     ours << QStringLiteral("MaxScanRows=25");
-    ours << QStringLiteral("CharacterSet=") + (schema.fileType == 0   ? QStringLiteral("ANSI")
-                                               : schema.fileType == 2 ? QStringLiteral("65001")
-                                                                      : QStringLiteral("OEM"));
+    // A code page the section named stays named by its number.
+    const bool named = schema.codePage != 0 && schema.fileType != 2 &&
+                       IsKnownCodePage(schema.codePage) &&
+                       (schema.codePage >= 874) == (schema.fileType == 0);
+    ours << QStringLiteral("CharacterSet=") + (named ? QString::number(schema.codePage)
+                                               : schema.fileType == 0 ? QStringLiteral("ANSI")
+                                               : schema.fileType == 2
+                                                   ? QString::number(kUtf8CodePage)
+                                                   : QStringLiteral("OEM"));
     if (!schema.decimalSymbol.isNull() && schema.decimalSymbol.unicode() >= 0x20 &&
         !schema.decimalSymbol.isDigit())
         ours << QStringLiteral("DecimalSymbol=") + schema.decimalSymbol;

@@ -140,8 +140,13 @@ CUccEanDataDlg::CUccEanDataDlg(CUccSubStringArray& entries, int forcedAI, QWidge
     right->addWidget(formatting);
     m_check = new QCheckBox(tr("Calculate Check Digit "), this);
     right->addWidget(m_check);
+    // What the fixed data breaks, in the room left above the buttons, whole.
+    m_fault = new QLabel(this);
+    m_fault->setObjectName(QStringLiteral("idDataFault"));
+    m_fault->setWordWrap(true);
+    m_fault->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    right->addWidget(m_fault, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    right->addStretch(1);
     right->addWidget(buttons);
     layout->addLayout(right, 1);
     // Each control is named by its number, as in every dialog.
@@ -168,12 +173,14 @@ CUccEanDataDlg::CUccEanDataDlg(CUccSubStringArray& entries, int forcedAI, QWidge
     connect(m_sample, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (CUccSubString* e = Current())
             e->m_value = e->m_currentValue = text;
+        ShowFault();
     });
     connect(m_decimals, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
         const int value = text.toInt(&ok);
         if (CUccSubString* e = Current(); e && m_initialised && ok && value >= 0 && value <= 6)
             e->m_decimals = value;
+        ShowFault();
     });
     connect(m_prefix, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (CUccSubString* e = Current())
@@ -186,6 +193,7 @@ CUccEanDataDlg::CUccEanDataDlg(CUccSubStringArray& entries, int forcedAI, QWidge
     connect(m_check, &QCheckBox::clicked, this, [this](bool on) {
         if (CUccSubString* e = Current())
             e->m_appendCheckDigit = on ? TRUE : FALSE;
+        ShowFault();
     });
 
     RefillList(0);
@@ -247,6 +255,14 @@ void CUccEanDataDlg::ShowEntry()
     UpdateControls();
 }
 
+void CUccEanDataDlg::ShowFault()
+{
+    // Fixed data is what prints; an element's prints its own value.
+    const CUccSubString* e = Current();
+    m_fault->setText(e && e->m_sourceKind == CUccSubString::kFixed ? GS1EntryFault(*e, e->m_value)
+                                                                   : QString());
+}
+
 void CUccEanDataDlg::UpdateControls()
 {
     const CUccSubString* e = Current();
@@ -272,6 +288,7 @@ void CUccEanDataDlg::UpdateControls()
         m_prompt->clear();
         m_prefix->clear();
     }
+    ShowFault();
 }
 
 void CUccEanDataDlg::AddEntry(int ai)

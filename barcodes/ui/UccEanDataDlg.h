@@ -63,6 +63,9 @@ public:
     QLineEdit* PrefixEdit() const { return m_prefix; }
     QLineEdit* SuffixEdit() const { return m_suffix; }
     QCheckBox* CheckDigitBox() const { return m_check; }
+    // Why the selected entry's fixed data breaks its identifier's rule;
+    // empty while it keeps it, and for data from another element.
+    QLabel* FaultLabel() const { return m_fault; }
 
     // Adds an entry for the identifier as "Add..." does.
     void AddEntry(int ai);
@@ -71,6 +74,7 @@ private:
     CUccSubString* Current();
     void ShowEntry();
     void UpdateControls();
+    void ShowFault();
     void RefillList(int select);
     void OnAdd();
     void OnDelete();
@@ -96,6 +100,7 @@ private:
     QLabel* m_decimalsLabel = nullptr;
     QLineEdit* m_decimals = nullptr;
     QLabel* m_format = nullptr;
+    QLabel* m_fault = nullptr;
     QLineEdit* m_prefix = nullptr;
     QLineEdit* m_suffix = nullptr;
     QCheckBox* m_check = nullptr;

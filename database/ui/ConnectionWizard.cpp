@@ -644,7 +644,13 @@ public:
         m_header = new QCheckBox(QObject::tr("First &Row Contains Field Names"), this);
         m_header->setObjectName(QStringLiteral("id1098"));
         layout->addWidget(m_header);
-        layout->addStretch(1);
+        // What the character set chosen makes of the file's bytes, in the
+        // room the page has left, whole.
+        m_fileTypeNote = new QLabel(this);
+        m_fileTypeNote->setObjectName(QStringLiteral("idFileTypeNote"));
+        m_fileTypeNote->setWordWrap(true);
+        m_fileTypeNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        layout->addWidget(m_fileTypeNote, 1);
         connect(group, &QButtonGroup::idClicked, this, [this](int id) {
             if (id == 1096)
                 m_other->setFocus();
@@ -653,6 +659,8 @@ public:
         });
         connect(m_other, &QLineEdit::textEdited, this,
                 [this] { m_group->button(1096)->setChecked(true); });
+        connect(m_fileType, &QComboBox::currentIndexChanged, this, [this] { ShowFileTypeNote(); });
+        connect(m_header, &QCheckBox::toggled, this, [this] { ShowFileTypeNote(); });
     }
 
     void initializePage() override
@@ -672,8 +680,10 @@ public:
                                           : 1096;
         m_group->button(id)->setChecked(true);
         m_other->setText(id == 1096 ? QString(QChar::fromLatin1(delimiter)) : QString());
+        m_schema = schema;
         m_fileType->setCurrentIndex(qBound(0, schema.fileType, 2));
         m_header->setChecked(schema.header);
+        ShowFileTypeNote();
     }
 
     bool validatePage() override
@@ -721,10 +731,39 @@ public:
     int nextId() const override { return CConnectionWizard::kSortPage; }
 
 private:
+    // How the file's records read with the character set chosen: those it
+    // does not read, and which one does; else which code page it is.
+    void ShowFileTypeNote()
+    {
+        CTextSchema schema = m_schema;
+        const int fileType = qBound(0, m_fileType->currentIndex(), 2);
+        if (fileType != schema.fileType)
+            schema.codePage = 0;
+        schema.fileType = fileType;
+        schema.header = m_header->isChecked();
+        CTextCharacterSetCheck check;
+        QString error;
+        const QString file = Sheet()->Work().m_dataSource;
+        if (file.isEmpty() || !CheckTextCharacterSet(file, schema, true, &check, &error)) {
+            m_fileTypeNote->clear();
+            return;
+        }
+        if (check.unreadable > 0)
+            m_fileTypeNote->setText(TextCharacterSetFindings(check, QString()));
+        else if (check.codePage != kUtf8CodePage)
+            m_fileTypeNote->setText(
+                QObject::tr("Read in %1.").arg(TextCharacterSetName(check.codePage)));
+        else
+            m_fileTypeNote->clear();
+    }
+
     QButtonGroup* m_group = nullptr;
     QLineEdit* m_other = nullptr;
     QComboBox* m_fileType = nullptr;
+    QLabel* m_fileTypeNote = nullptr;
     QCheckBox* m_header = nullptr;
+    // The format proposed when the page was shown.
+    CTextSchema m_schema;
 };
 
 // Page 5: the key field that sorts the records; for a text file also the

@@ -872,6 +872,7 @@ void CRecordNavigator::PrintStoredDataSets()
     }
     if (!m_link.MoveFirst())
         return;
+    const CRecordPrintDriver::CCheckedRun checked;
     CPrinter& printer = ThePrinter();
     // A cancel of an earlier job says nothing about this run.
     if (!printer.m_jobOpen)

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -174,4 +175,56 @@ TEST_F(GS1DataDlgTest, ADataBarOtherThanExpandedKeepsOneGtin)
     });
     ASSERT_TRUE(data.DoNewDialog(nullptr, 1));
     EXPECT_EQ(data.GetBarcodeData(), QStringLiteral("0101234567812342"));
+}
+
+// Fixed data that breaks its identifier's rule is shown as it is typed,
+// entry by entry, and goes when it is put right: a missing check digit, a
+// wrong one, the digit worked out by the program.
+TEST_F(GS1DataDlgTest, FixedDataThatBreaksItsRuleIsShownAsItIsTyped)
+{
+    auto* data = dynamic_cast<CUccEanData*>(
+        TheVariableList().CreateVariable(VARIABLE_GS1, QStringLiteral("Parcel")));
+    ASSERT_NE(data, nullptr);
+    bool ran = false;
+    WhenShown<CUccEanDataDlg>([&](CUccEanDataDlg* dlg) {
+        QLabel* fault = dlg->FaultLabel();
+        ASSERT_NE(fault, nullptr);
+        EXPECT_EQ(fault->objectName(), QStringLiteral("idDataFault"));
+        dlg->AddEntry(0);
+        EXPECT_EQ(fault->text(), QString()) << "the identifier's own sample keeps its rule";
+        const struct
+        {
+            const char* typed;
+            bool worksOutDigit;
+            const char* shown;
+        } steps[] = {
+            {"05901234000001002", false, "(00) SSCC has 17 digits, and takes 18 numeric digits."},
+            {"059012340000010029", false,
+             "(00) SSCC has the check digit 9, where its digits give 3."},
+            {"059012340000010023", false, ""},
+            {"05901234000001002", true, ""},
+            {"0590123400000100", true, "(00) SSCC has 17 digits, and takes 18 numeric digits."},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.typed);
+            dlg->SampleEdit()->selectAll();
+            QTest::keyClicks(dlg->SampleEdit(), QString::fromLatin1(step.typed));
+            if (dlg->CheckDigitBox()->isChecked() != step.worksOutDigit)
+                dlg->CheckDigitBox()->click();
+            EXPECT_EQ(fault->text().toStdString(), step.shown);
+        }
+        // Each entry shows its own.
+        dlg->AddEntry(10);
+        EXPECT_EQ(fault->text(), QString());
+        dlg->List()->setCurrentItem(dlg->List()->topLevelItem(0));
+        EXPECT_EQ(fault->text(),
+                  QStringLiteral("(00) SSCC has 17 digits, and takes 18 numeric digits."));
+        ran = true;
+        dlg->accept();
+    });
+    // Shown, not refused: the data is the user's.
+    ASSERT_TRUE(data->DoNewDialog(nullptr));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(data->Fault(),
+              QStringLiteral("(00) SSCC has 17 digits, and takes 18 numeric digits."));
 }

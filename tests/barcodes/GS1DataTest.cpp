@@ -6,6 +6,7 @@
 
 #include "Archive.h"
 #include "Code128.h"
+#include "DataMatrix.h"
 #include "ElementList.h"
 #include "ScriptStore.h"
 #include "UccEanData.h"
@@ -218,4 +219,50 @@ TEST_F(GS1DataFixture, GS1SymbolsTakeTheirDataFromIt)
     const QString before = other.m_data;
     other.SetDataSource(SOURCE_GS1, QStringLiteral("Nowhere"));
     EXPECT_EQ(other.m_data, before);
+}
+
+// An entry's field as it prints now is held against its identifier's rule:
+// a value from an element, with the check digit worked out or given, and
+// the symbols linked to the data say it with the line people read.
+TEST_F(GS1DataFixture, AFieldThatBreaksItsRuleIsNamedAsItPrints)
+{
+    CBarcode::SetResolutionOverride(600);
+    CUccEanData* data = NewData(QStringLiteral("Parcel"));
+    CUccSubString sscc =
+        FromElement(0, QStringLiteral("SSCC"), QStringLiteral("05901234000001002"));
+    sscc.m_appendCheckDigit = TRUE;
+    data->m_entries.Add(sscc);
+    data->m_entries.Add(Fixed(10, QStringLiteral("LOT-9")));
+    ASSERT_TRUE(data->Build());
+    EXPECT_EQ(data->Fault(), QString());
+    CUccEan128 gs1;
+    gs1.SetDataSource(SOURCE_GS1, QStringLiteral("Parcel"));
+    CGS1DMatrix matrix;
+    matrix.SetDataSource(SOURCE_GS1, QStringLiteral("Parcel"));
+    for (const CBarcode* symbol : std::initializer_list<const CBarcode*>{&gs1, &matrix}) {
+        ASSERT_FALSE(symbol->IsShowingInvalid());
+        EXPECT_TRUE(symbol->FaultOfData().reason.isEmpty());
+    }
+
+    // Sixteen digits and the check digit worked out make seventeen.
+    data->SetSourceValue(QStringLiteral("0590123400000100"), SOURCE_ELEMENT, QStringLiteral("SSCC"),
+                         TRUE);
+    const QString shortOne =
+        QStringLiteral("(00) SSCC has 17 digits, and takes 18 numeric digits.");
+    EXPECT_EQ(data->Fault(), shortOne);
+    gs1.SetDataSource(SOURCE_GS1, QStringLiteral("Parcel"));
+    ASSERT_FALSE(gs1.IsShowingInvalid());
+    EXPECT_EQ(gs1.FaultOfData().reason, shortOne);
+    EXPECT_EQ(gs1.FaultOfData().data, QStringLiteral("(00)05901234000001001(10)LOT-9"));
+
+    // A value that brings its own check digit is held to it.
+    data->m_entries[0].m_appendCheckDigit = FALSE;
+    data->SetSourceValue(QStringLiteral("059012340000010029"), SOURCE_ELEMENT,
+                         QStringLiteral("SSCC"), TRUE);
+    EXPECT_EQ(data->Fault(),
+              QStringLiteral("(00) SSCC has the check digit 9, where its digits give 3."));
+    data->SetSourceValue(QStringLiteral("059012340000010023"), SOURCE_ELEMENT,
+                         QStringLiteral("SSCC"), TRUE);
+    EXPECT_EQ(data->Fault(), QString());
+    CBarcode::SetResolutionOverride(0);
 }

@@ -215,3 +215,49 @@ TEST_F(BarcodeFixture, DigitsAcrossAFunctionOneStayInSetC)
     }
     CBarcode::SetResolutionOverride(0);
 }
+
+// Data that breaks its identifier's rule in the table still makes a symbol,
+// and the symbol says what it breaks: a fixed length, digits only, the
+// check digit where the identifier keeps one (at the end, or after the key
+// of a document or asset identifier), data that begins with no identifier.
+TEST_F(BarcodeFixture, AFieldThatBreaksItsIdentifiersRuleIsNamed)
+{
+    CBarcode::SetResolutionOverride(600);
+    struct Case
+    {
+        const char* data;
+        const char* fault; // empty: none
+    } cases[] = {
+        {"(00)059012340000010023", ""},
+        {"%10005901234000001002", "(00) SSCC has 17 digits, and takes 18 numeric digits."},
+        {"(00)059012340000010029", "(00) SSCC has the check digit 9, where its digits give 3."},
+        {"0109501101530004%110A", "(01) GTIN has the check digit 4, where its digits give 3."},
+        {"0109501101530003%110A B", "(10) Batch or Lot Number holds \" \", and takes 1..20 "
+                                    "alphanumeric characters."},
+        {"1726123", "(17) Expiration Date has 5 digits, and takes 6 numeric digits (YYMMDD)."},
+        {"(3103)001250(17)261231", ""},
+        {"(253)12345678901287", ""},
+        {"(253)1234567890127", "(253) GDTI has the check digit 7, where its digits give 8."},
+        {"(8003)01234567890128ABC", ""},
+        {"ABC", "\"ABC\" does not begin with an application identifier."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        CUccEan128 gs1;
+        gs1.m_data = QString::fromLatin1(c.data);
+        gs1.Regenerate();
+        ASSERT_FALSE(gs1.IsShowingInvalid()) << gs1.InvalidReason().toStdString();
+        const CBarcode::DataFault fault = gs1.FaultOfData();
+        EXPECT_EQ(fault.reason.toStdString(), c.fault);
+        if (*c.fault) {
+            EXPECT_EQ(fault.data, gs1.m_data);
+        }
+    }
+    // A symbol that cannot be made is named by its own reason, not twice.
+    CUccEan128 refused;
+    refused.m_data = QStringLiteral("(01)12345");
+    refused.Regenerate();
+    ASSERT_TRUE(refused.IsShowingInvalid());
+    EXPECT_TRUE(refused.FaultOfData().reason.isEmpty());
+    CBarcode::SetResolutionOverride(0);
+}

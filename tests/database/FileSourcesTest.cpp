@@ -158,6 +158,11 @@ void ReadDamagedCopies(int sourceType, const QString& goodFile, const QString& t
             EXPECT_FALSE(error.isEmpty()) << "round " << i;
             EXPECT_TRUE(db.Tables().isEmpty()) << "round " << i;
         }
+        // A text file is held against its character set as before printing.
+        CTextCharacterSetCheck check;
+        if (sourceType == 12 && CheckTextCharacterSet(copy, &check, &error)) {
+            EXPECT_LE(check.unreadable, check.records) << "round " << i;
+        }
         EXPECT_EQ(ReadBytes(copy), damaged) << "round " << i;
     }
 }
@@ -284,6 +289,128 @@ TEST(TextSource, ReadsDelimitedAndFixedFilesAsTheSchemaSays)
          {"i:1|open\n2,3\n"}},
     };
     ExpectTextCasesRead(cases);
+}
+
+// "Windows (ANSI)" and "DOS (ASCII)" are the code pages of the user's
+// language: a Polish user's ANSI file is Windows-1250 and OEM one 852, a
+// Greek user's 1253 and 737, a Russian user's 1251 and 866; a section that
+// names a code page by its number is read in that one, whatever the
+// language; one of a fixed width too.
+TEST(TextSource, WindowsAndDosFilesAreReadInTheCodePagesOfTheUsersLanguage)
+{
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    const QLocale greek(QLocale::Greek, QLocale::Greece);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QString lodz = QStringLiteral(u"\u0141\u00F3d\u017A");
+    const QString athens = QStringLiteral(u"\u0391\u03B8\u03AE\u03BD\u03B1");
+    const QString cheese = QStringLiteral(u"\u0416\u0451\u043B\u0442\u044B\u0439");
+    const struct
+    {
+        QLocale language;
+        QByteArray charset;
+        QByteArray name;
+        QString read;
+    } cases[] = {
+        {polish, "ANSI", "\xA3\xF3\x64\x9F", lodz},
+        {polish, "OEM", "\x9D\xA2\x64\xAB", lodz},
+        {greek, "ANSI", "\xC1\xE8\xDE\xED\xE1", athens},
+        {greek, "OEM", "\x80\x9F\xE3\xA4\x98", athens},
+        {russian, "ANSI", "\xC6\xB8\xEB\xF2\xFB\xE9", cheese},
+        {russian, "OEM", "\x86\xF1\xAB\xE2\xEB\xA9", cheese},
+        {QLocale::c(), "1250", "\xA3\xF3\x64\x9F", lodz},
+        {QLocale::c(), "852", "\x9D\xA2\x64\xAB", lodz},
+        {QLocale::c(), "ANSI", "Cr\xE8me", QStringLiteral(u"Cr\u00E8me")},
+        {QLocale::c(), "OEM", "Cr\x8Ame", QStringLiteral(u"Cr\u00E8me")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language.name().toStdString() + " " + c.charset.toStdString());
+        const CScopedLocale language(c.language);
+        QList<TextCase> read = {
+            {"delimited",
+             "Name;Code\r\n" + c.name + ";7\r\n",
+             "ColNameHeader=True\r\nFormat=Delimited(;)\r\nCharacterSet=" + c.charset + "\r\n",
+             {"Name TEXT", "Code INTEGER"},
+             {c.read + QStringLiteral("|i:7")}},
+            {"fixed width",
+             "Name  Code\r\n" + c.name.leftJustified(6, ' ') + "7\r\n",
+             "ColNameHeader=True\r\nFormat=FixedLength\r\nCharacterSet=" + c.charset +
+                 "\r\nCol1=\"Name\" Text Width 6\r\nCol2=\"Code\" Long Width 4\r\n",
+             {"Name TEXT", "Code INTEGER"},
+             {c.read + QStringLiteral("|i:7")}},
+        };
+        ExpectTextCasesRead(read);
+    }
+
+    // A code page named by its number is written back so.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.csv"));
+    WriteBytes(file, "A\n1\n");
+    WriteBytes(dir.filePath(QStringLiteral("SCHEMA.INI")), "[a.csv]\r\nCharacterSet=852\r\n");
+    CTextSchema schema;
+    QString error;
+    ASSERT_TRUE(ReadTextSchema(file, &schema, &error)) << error.toStdString();
+    EXPECT_EQ(schema.fileType, 1);
+    EXPECT_EQ(schema.codePage, 852);
+    ASSERT_TRUE(WriteTextSchema(file, schema, &error));
+    EXPECT_TRUE(
+        ReadBytes(dir.filePath(QStringLiteral("SCHEMA.INI"))).contains("CharacterSet=852\r\n"));
+}
+
+// A file held against the character set it is read in: how many records it
+// does not read, which character set of the user's language reads them,
+// and the first such field as that one reads it; a file read as it was
+// written says nothing.
+TEST(TextSource, AFileNotReadAsItWasWrittenIsFoundWithTheCharacterSetThatReadsIt)
+{
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    const QString lukasz = QStringLiteral(u"\u0141ukasz");
+    const QByteArray in1250 = "Name,Code\r\n\xA3ukasz,1\r\nAnna,2\r\n\"W\xEA\xBFyk, J.\",3\r\n";
+    const QByteArray in852 = "Name,Code\r\n\x9Dukasz,1\r\nAnna,2\r\n\"W\xA9\xBEyk, J.\",3\r\n";
+    const QByteArray inUtf8 = QStringLiteral(u"Name,Code\r\n\u0141ukasz,1\r\nAnna,2\r\n").toUtf8();
+    const struct
+    {
+        const char* what;
+        QLocale language;
+        QByteArray bytes;
+        const char* charset;
+        int unreadable;
+        bool utf8;
+        int proposed;
+        QString sample;
+    } cases[] = {
+        {"Windows-1250 read as UTF-8", polish, in1250, "65001", 2, false, 0, lukasz},
+        {"852 read as UTF-8", polish, in852, "65001", 2, false, 1, lukasz},
+        {"UTF-8 read as ANSI", polish, inUtf8, "ANSI", 1, true, 2, lukasz},
+        {"UTF-8 read as OEM", polish, inUtf8, "OEM", 1, true, 2, lukasz},
+        {"Windows-1250 read as ANSI", polish, in1250, "ANSI", 0, false, -1, {}},
+        {"UTF-8 read as UTF-8", polish, inUtf8, "65001", 0, true, -1, {}},
+        {"UTF-8 with no character set named", polish, inUtf8, nullptr, 0, true, -1, {}},
+        {"a byte Windows-1250 leaves undefined", polish, "Name\r\nA\x98\r\n", "ANSI", 1, false, 1,
+         QStringLiteral(u"A\u015B")},
+        {"Windows-1252 read as UTF-8 by a German user", QLocale(QLocale::German),
+         "Name\r\nK\xE4se\r\n", "65001", 1, false, 0, QStringLiteral(u"K\u00E4se")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CScopedLocale language(c.language);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("orders.csv"));
+        WriteBytes(file, c.bytes);
+        QByteArray section = "[orders.csv]\r\nColNameHeader=True\r\nFormat=CSVDelimited\r\n";
+        if (c.charset)
+            section += QByteArray("CharacterSet=") + c.charset + "\r\n";
+        WriteBytes(dir.filePath(QStringLiteral("SCHEMA.INI")), section);
+        CTextCharacterSetCheck check;
+        QString error;
+        ASSERT_TRUE(CheckTextCharacterSet(file, &check, &error)) << error.toStdString();
+        EXPECT_EQ(check.unreadable, c.unreadable);
+        EXPECT_EQ(check.utf8, c.utf8);
+        if (c.unreadable == 0)
+            continue;
+        EXPECT_EQ(check.records, c.bytes.count('\n') - 1);
+        EXPECT_EQ(check.proposedFileType, c.proposed);
+        EXPECT_EQ(check.sample, c.sample);
+    }
 }
 
 // A German user's file whose schema names no decimal separator: a number

@@ -34,6 +34,7 @@
 #include "TestSupport.h"
 #include "VariableList.h"
 #include "VariableSheet.h"
+#include "WizardSteps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,29 +93,7 @@ protected:
     }
     // Database > Connect: the price list, a text file, comma separated,
     // names in the first row.
-    void Connect()
-    {
-        FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return csv; };
-        CAnswer<CConnectionWizard> wizard([](CConnectionWizard* w) {
-            const auto press = [w](QWizard::WizardButton which) {
-                QTest::mouseClick(w->button(which), Qt::LeftButton);
-            };
-            const auto on = [w](const char* name) {
-                return w->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
-            };
-            qobject_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeText);
-            press(QWizard::NextButton);
-            QTest::mouseClick(qobject_cast<QPushButton*>(on("idBrowse")), Qt::LeftButton);
-            press(QWizard::NextButton);
-            ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
-            qobject_cast<QCheckBox*>(on("id1098"))->setChecked(true);
-            press(QWizard::NextButton);
-            press(QWizard::FinishButton);
-        });
-        frame->UpdateActionsNow();
-        frame->Action(ID_DATABASE_CONNECT)->trigger();
-        EXPECT_TRUE(wizard.Answered());
-    }
+    void Connect() { ConnectTextFile(frame, csv); }
     // Print All from the print station to the PDF file.
     void PrintAll(const QString& pdf, int records)
     {

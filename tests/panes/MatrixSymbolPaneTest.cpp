@@ -69,16 +69,6 @@ void Type(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-// Chooses an entry of a list as the user does.
-void Choose(QComboBox* combo, const QString& text)
-{
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
 // Clicks a radio button or check box on its indicator, where a click
 // lands whatever the width of its column.
 void Click(QAbstractButton* button)

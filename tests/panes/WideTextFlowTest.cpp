@@ -219,14 +219,6 @@ protected:
         QApplication::processEvents();
         return placed;
     }
-    static void Choose(QComboBox* combo, const QString& text)
-    {
-        ASSERT_NE(combo, nullptr);
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
     // Types the text into the text pane's field, as the user does.
     void TypeText(const QString& text)
     {

@@ -2,6 +2,7 @@
 // the id each one is named after ("id1089").
 #pragma once
 
+#include <QComboBox>
 #include <QString>
 #include <QWidget>
 
@@ -14,4 +15,15 @@ template <class W> W* Control(QWidget* parent, int id)
     W* w = parent ? parent->findChild<W*>(QStringLiteral("id%1").arg(id)) : nullptr;
     EXPECT_NE(w, nullptr) << "control " << id;
     return w;
+}
+
+// Chooses an entry of a list by its text as the user does: the list shows
+// it, and says it was activated.
+inline void Choose(QComboBox* combo, const QString& text)
+{
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
 }

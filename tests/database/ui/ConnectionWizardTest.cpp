@@ -113,6 +113,26 @@ protected:
         }
     };
 
+    // A comma-separated file of that name in the folder, with a section
+    // that names its header row and its character set (a line such as
+    // "CharacterSet=ANSI") when one is given; its path.
+    static QString WriteTextFile(const QTemporaryDir& folder, const QString& name,
+                                 const QByteArray& bytes, const char* characterSet)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        if (characterSet) {
+            QFile schema(folder.filePath("SCHEMA.INI"));
+            EXPECT_TRUE(schema.open(QIODevice::WriteOnly));
+            schema.write("[" + name.toUtf8() +
+                         "]\r\nColNameHeader=True\r\nFormat=CSVDelimited\r\n" +
+                         QByteArray(characterSet) + "\r\n");
+        }
+        return path;
+    }
+
     CAppContext context;
     QTemporaryDir dir;
     QString csv;
@@ -502,17 +522,7 @@ TEST_F(ConnectionWizardTest, TextFileTypeProposesUtf8AndKeepsTheSchemaFiles)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
-        const QString path = folder.filePath("names.csv");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.bytes);
-        file.close();
-        if (c.schema) {
-            QFile schema(folder.filePath("SCHEMA.INI"));
-            ASSERT_TRUE(schema.open(QIODevice::WriteOnly));
-            schema.write("[names.csv]\r\nColNameHeader=True\r\nFormat=CSVDelimited\r\n" +
-                         QByteArray(c.schema) + "\r\n");
-        }
+        const QString path = WriteTextFile(folder, "names.csv", c.bytes, c.schema);
         CDatabaseLink link;
         CConnectionWizard wizard(link);
         wizard.show();
@@ -543,6 +553,70 @@ TEST_F(ConnectionWizardTest, TextFileTypeProposesUtf8AndKeepsTheSchemaFiles)
         EXPECT_TRUE(section.contains(QByteArray("CharacterSet=") + c.written + "\r\n"))
             << section.constData();
         EXPECT_EQ(section.count("CharacterSet="), 1) << section.constData();
+    }
+}
+
+// A file in a single-byte character set is proposed in the one of the
+// user's language that reads its bytes as letters, Windows (ANSI) or DOS
+// (ASCII), also over a section that says UTF-8; the page says which code
+// page that is, and for a character set that does not read the file, how
+// many records it does not read and which one does.
+TEST_F(ConnectionWizardTest, TextPageProposesTheCharacterSetOfTheBytesAndTheUsersLanguage)
+{
+    const CScopedLocale polish(QLocale(QLocale::Polish, QLocale::Poland));
+    const QByteArray in1250 = "Name,Code\r\n\xA3ukasz W\xEA\xBFyk,1\r\nAnna Nowak,2\r\n";
+    const QByteArray in852 = "Name,Code\r\n\x9Dukasz W\xA9\xBEyk,1\r\nAnna Nowak,2\r\n";
+    const QString lukasz = QStringLiteral(u"\u0141ukasz W\u0119\u017Cyk");
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* schema;
+        const char* proposed;
+        const char* note;
+    } cases[] = {
+        {"Windows-1250", in1250, nullptr, "Windows (ANSI)",
+         "Read in Windows (ANSI), code page 1250 (Central European)."},
+        {"852", in852, nullptr, "DOS (ASCII)",
+         "Read in DOS (ASCII), code page 852 (Central European)."},
+        {"Windows-1250 where the section says UTF-8", in1250, "CharacterSet=65001",
+         "Windows (ANSI)", "Read in Windows (ANSI), code page 1250 (Central European)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = WriteTextFile(folder, "orders.csv", c.bytes, c.schema);
+        CDatabaseLink link;
+        CConnectionWizard wizard(link);
+        wizard.show();
+        CDriver drive{wizard};
+        drive.ChooseType(kDatabaseTypeText);
+        drive.TypePath(path);
+        ASSERT_EQ(wizard.currentId(), CConnectionWizard::kTextPage);
+        auto* type = drive.Find<QComboBox>("id1097");
+        auto* note = drive.Find<QLabel>("idFileTypeNote");
+        EXPECT_EQ(type->currentText(), c.proposed);
+        EXPECT_EQ(note->text(), c.note);
+        // UTF-8 chosen: the page says what it would make of the file.
+        type->setCurrentIndex(2);
+        EXPECT_EQ(note->text().toStdString(),
+                  QStringLiteral(u"1 of the 2 records hold bytes that do not read in Unicode "
+                                 u"(UTF-8), the character set the file is read in: they would "
+                                 u"print replacement marks in place of letters. They read right "
+                                 u"in %1: \"\u0141ukasz W\u0119\u017Cyk\".")
+                      .arg(QString::fromLatin1(c.proposed) +
+                           (c.bytes == in852 ? ", code page 852 (Central European)"
+                                             : ", code page 1250 (Central European)"))
+                      .toStdString());
+        type->setCurrentIndex(type->findText(c.proposed));
+        drive.Find<QCheckBox>("id1098")->setChecked(true);
+        drive.Click(QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), CConnectionWizard::kSortPage);
+        drive.Click(QWizard::FinishButton);
+        ASSERT_EQ(wizard.result(), QDialog::Accepted);
+        ASSERT_EQ(link.OpenRecordset(), 2);
+        ASSERT_TRUE(link.FindRecord("Code", "1"));
+        EXPECT_EQ(link.GetFieldValue("Name"), lukasz);
     }
 }
 
