@@ -1,5 +1,7 @@
 #include "ReadOnlySql.h"
 
+#include "DriverText.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlDriver>
@@ -341,6 +343,30 @@ QString OutsideFunctionIn(const QString& sql, bool postgres)
 
 } // namespace
 
+Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail)
+{
+    if (const DriverText::CFault fault = DriverText::StatementFault(sql, qtDriver)) {
+        if (detail)
+            *detail = fault.why;
+        return Refusal::Text;
+    }
+    if (qtDriver != QLatin1String("QPSQL") && qtDriver != QLatin1String("QODBC"))
+        return Refusal::None;
+    // A server: one statement that reads. What else a dialect knows
+    // (ATTACH, COPY, VACUUM) is not read: only a query runs.
+    if (HoldsMoreThanOneStatement(sql))
+        return Refusal::Multiple;
+    if (const QString word = FirstWord(sql);
+        word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
+        return Refusal::Writes;
+    if (const QString function = OutsideFunction(sql); !function.isEmpty()) {
+        if (detail)
+            *detail = function;
+        return Refusal::Function;
+    }
+    return Refusal::None;
+}
+
 QString OutsideFunction(const QString& sql)
 {
     // Read both ways: a text that one dialect reads as a literal may be a
@@ -403,6 +429,14 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
                          : QStringLiteral("The statement would change data or files.");
         return false;
     };
+    // What the driver would not receive as written goes nowhere.
+    if (ReadOnlySql::JudgeText(sql, m_db.driverName(), &m_function) == Refusal::Text) {
+        m_refusal = Refusal::Text;
+        if (error)
+            *error = QStringLiteral("The statement holds %1.").arg(m_function);
+        return false;
+    }
+    m_function.clear();
     if (sqlite3* handle = ReadOnlySql::SqliteHandle(m_db)) {
         // Compiled once to be judged: the authorizer answers while it is
         // compiled, and what it would do is known before it runs.
@@ -450,23 +484,22 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
         return true;
     }
 
-    // A server: one statement that reads, in a read-only transaction. What
-    // else a dialect knows (ATTACH, COPY, VACUUM) is not read: only a query
-    // runs.
+    // A server: one statement that reads, in a read-only transaction.
     const QString& checked = judged.isEmpty() ? sql : judged;
-    if (ReadOnlySql::HoldsMoreThanOneStatement(checked))
-        return refuse(Refusal::Multiple);
-    if (const QString word = FirstWord(checked);
-        word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
-        return refuse(Refusal::Writes);
-    if (const QString function = ReadOnlySql::OutsideFunction(checked); !function.isEmpty()) {
-        m_function = function;
-        m_refusal = Refusal::Function;
+    switch (const Refusal why = ReadOnlySql::JudgeText(checked, m_db.driverName(), &m_function)) {
+    case Refusal::None:
+    case Refusal::Text: // the text sent was judged above
+        break;
+    case Refusal::Function:
+        m_refusal = why;
         if (error)
             *error = QStringLiteral("The statement calls %1, which acts outside the data.")
-                         .arg(function);
+                         .arg(m_function);
         return false;
+    default:
+        return refuse(why);
     }
+    m_function.clear();
     const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
     if (m_db.driver() && m_db.driver()->hasFeature(QSqlDriver::Transactions)) {
         m_inTransaction = m_db.transaction();
