@@ -545,7 +545,7 @@ QString AgreementKey(const CConnectionParts& parts)
 // The longest a value may show in the question before connecting, marks
 // counted, and the widest line of the question.
 constexpr qsizetype kLongestShownValue = 512;
-constexpr qsizetype kQuestionWidth = 72;
+constexpr qsizetype kQuestionWidth = 48;
 
 // A line of the question with every run of characters without a blank
 // longer than kQuestionWidth (a long path, a name of invisible characters
