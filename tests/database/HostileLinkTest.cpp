@@ -238,6 +238,7 @@ TEST_F(HostileLinkTest, ARefusalSaysWhatWasRefusedAndWhatToWrite)
 {
     if (!RegisteredOdbcDrivers().contains("SQLite3"))
         GTEST_SKIP() << "SQLite's ODBC driver is not registered";
+    const QString lodz = QString(QChar(0x0141)) + QChar(0x00F3) + "d" + QChar(0x017A);
     const struct
     {
         QString text;
@@ -267,6 +268,13 @@ TEST_F(HostileLinkTest, ARefusalSaysWhatWasRefusedAndWhatToWrite)
         {"Driver={SQLite3};Database=x;UseDeclareFetch=1;Fetch=100;TextAsLongVarchar=0;"
          "UnknownsAsLongVarchar=0;BoolsAsChar=1;MaxVarcharSize=255;MaxLongVarcharSize=8190",
          {}},
+        // Letters beyond ASCII where they reach the driver whole: libpq and
+        // SQLite take UTF-8; the ODBC driver manager reads 8 bits a letter.
+        {"Provider=QPSQL;Host=db;Database=" + lodz + ";User=" + lodz, {}},
+        {"Provider=QSQLITE;Data Source=/srv/" + lodz + ".db", {}},
+        {"Driver={PostgreSQL Unicode};Server=db;Database=" + lodz,
+         {"\"Database\"", "U+0141", "\"A\"", "DSN="}},
+        {"Provider=QPSQL;Host=db;Database=a" + QString(QChar(0xDC00)) + "b", {"U+DC00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
