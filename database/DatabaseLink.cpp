@@ -1483,6 +1483,40 @@ QString Quoted(const QString& text, char open, char close)
     return QChar::fromLatin1(open) + inner + QChar::fromLatin1(close);
 }
 
+// A condition with each value quoted in the string delimiters taken out:
+// the condition with the placeholder in each one's place, and the values in
+// order (a doubled closing delimiter inside stands for one).
+std::pair<QString, QStringList> QuotedValuesTakenOut(const QString& condition, QChar open,
+                                                     QChar close, const QString& placeholder)
+{
+    QString text;
+    QStringList values;
+    text.reserve(condition.size());
+    for (qsizetype i = 0; i < condition.size(); ++i) {
+        if (condition[i] != open) {
+            text += condition[i];
+            continue;
+        }
+        QString value;
+        qsizetype j = i + 1;
+        while (j < condition.size()) {
+            if (condition[j] == close) {
+                if (j + 1 < condition.size() && condition[j + 1] == close) {
+                    value += close;
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            value += condition[j++];
+        }
+        text += placeholder;
+        values << value;
+        i = j;
+    }
+    return {text, values};
+}
+
 } // namespace
 
 QString CDatabaseLink::QuoteName(const QString& text) const
@@ -1501,29 +1535,7 @@ QString CDatabaseLink::WithoutQuotedValues(const QString& condition) const
     // one that is not doubled; each is left as an empty value.
     const QChar open = QChar::fromLatin1(m_stringDelimiters[0]);
     const QChar close = QChar::fromLatin1(m_stringDelimiters[1]);
-    QString out;
-    out.reserve(condition.size());
-    for (qsizetype i = 0; i < condition.size(); ++i) {
-        if (condition[i] != open) {
-            out += condition[i];
-            continue;
-        }
-        qsizetype j = i + 1;
-        while (j < condition.size()) {
-            if (condition[j] == close) {
-                if (j + 1 < condition.size() && condition[j + 1] == close) {
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            ++j;
-        }
-        out += open;
-        out += close;
-        i = j;
-    }
-    return out;
+    return QuotedValuesTakenOut(condition, open, close, QString(open) + close).first;
 }
 
 QString CDatabaseLink::QuoteDate(const QString& text) const
@@ -2199,39 +2211,6 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged,
     out.ok = true;
 }
 
-// A condition with each value quoted in the link's string delimiters taken
-// out as a bound value: the condition with '?' in their places, and the
-// values in order (a doubled closing delimiter inside stands for one).
-std::pair<QString, QStringList> BoundQuotedValues(const QString& condition, QChar open, QChar close)
-{
-    QString text;
-    QStringList values;
-    text.reserve(condition.size());
-    for (qsizetype i = 0; i < condition.size(); ++i) {
-        if (condition[i] != open) {
-            text += condition[i];
-            continue;
-        }
-        QString value;
-        qsizetype j = i + 1;
-        while (j < condition.size()) {
-            if (condition[j] == close) {
-                if (j + 1 < condition.size() && condition[j + 1] == close) {
-                    value += close;
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            value += condition[j++];
-        }
-        text += u'?';
-        values << value;
-        i = j;
-    }
-    return {text, values};
-}
-
 } // namespace
 
 bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QString* error)
@@ -2258,8 +2237,8 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
             // driver manager narrows the statement's text for a driver of
             // 8-bit text, but passes data as data.
             const auto [condition, bound] =
-                BoundQuotedValues(set.filter, QChar::fromLatin1(m_stringDelimiters[0]),
-                                  QChar::fromLatin1(m_stringDelimiters[1]));
+                QuotedValuesTakenOut(set.filter, QChar::fromLatin1(m_stringDelimiters[0]),
+                                     QChar::fromLatin1(m_stringDelimiters[1]), QStringLiteral("?"));
             for (const QString& value : bound) {
                 if (const DriverText::CFault fault = DriverText::ValueFault(value)) {
                     m_refused = true;
