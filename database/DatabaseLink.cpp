@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Codec1252.h"
+#include "DriverText.h"
 #include "FileName.h"
 #include "FileSources.h"
 #include "Helpers.h"
@@ -547,11 +548,13 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
     bool memory = false;
     m_declined = false;
     m_waitCancelled = false;
+    m_connectionRefused = false;
     if (m_typeId == kDatabaseTypeConnectionString) {
         parts = ParseConnectionText(m_dataSource);
         // What a sign names is checked before anything is loaded or sent.
         if (const QString refusal = ConnectionRefusal(parts); !refusal.isEmpty()) {
             *error = refusal;
+            m_connectionRefused = true;
             return false;
         }
         driver = parts.driver;
@@ -822,8 +825,11 @@ BOOL CDatabaseLink::Connect(const QString& dataSource, BOOL readOnly)
     m_readOnly = readOnly != FALSE;
     QString error;
     if (!ConnectDatabase(&error)) {
-        // A wait the user cancelled needs no message.
-        if (!m_waitCancelled)
+        // A wait the user cancelled needs no message; a connection string
+        // refused is no error of the database's.
+        if (m_connectionRefused)
+            ShowRefusal(error);
+        else if (!m_waitCancelled)
             ShowError(error);
         return FALSE;
     }
@@ -1223,6 +1229,51 @@ void CDatabaseLink::SetDatabaseType(int id)
     m_typeId = id;
 }
 
+namespace {
+
+// Why a statement of the sign's or the user's was refused, in words: of a
+// custom view, else of a filter.
+QString StatementRefusal(ReadOnlySql::Refusal refusal, const QString& detail, bool view)
+{
+    const QString what = view ? QStringLiteral("The custom view") : QStringLiteral("The filter");
+    switch (refusal) {
+    case ReadOnlySql::Refusal::Text:
+        return QStringLiteral("%1 holds %2. It was not sent.").arg(what, detail);
+    case ReadOnlySql::Refusal::Multiple:
+        return what + QStringLiteral(" may only read data. It holds more than one statement.");
+    case ReadOnlySql::Refusal::Function:
+        return what + QStringLiteral(" may only read data. It calls %1, which acts outside the "
+                                     "data.")
+                          .arg(detail);
+    default:
+        return what + QStringLiteral(" may only read data.");
+    }
+}
+
+} // namespace
+
+QString CDatabaseLink::RefusedView(const QString& source, const QString& table,
+                                   const QString& view) const
+{
+    if (view.isEmpty())
+        return QString();
+    const CConnectionParts parts = ParseConnectionText(source);
+    // A refused connection string is told when the link connects.
+    if (!ConnectionRefusal(parts).isEmpty())
+        return QString();
+    const QString statement =
+        SplitQuery(view, table.isEmpty() ? QString() : QuoteName(table)).first;
+    QString detail;
+    const ReadOnlySql::Refusal refusal = ReadOnlySql::JudgeText(statement, parts.driver, &detail);
+    return refusal == ReadOnlySql::Refusal::None ? QString()
+                                                 : StatementRefusal(refusal, detail, true);
+}
+
+void CDatabaseLink::ShowRefusal(const QString& refusal)
+{
+    AppMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, kRefusedConnectionBox);
+}
+
 void CDatabaseLink::ShowError(const QString& error) const
 {
     // A failure already told (a server given up on) is not told again.
@@ -1559,6 +1610,40 @@ QString Quoted(const QString& text, char open, char close)
     return QChar::fromLatin1(open) + inner + QChar::fromLatin1(close);
 }
 
+// A condition with each value quoted in the string delimiters taken out:
+// the condition with the placeholder in each one's place, and the values in
+// order (a doubled closing delimiter inside stands for one).
+std::pair<QString, QStringList> QuotedValuesTakenOut(const QString& condition, QChar open,
+                                                     QChar close, const QString& placeholder)
+{
+    QString text;
+    QStringList values;
+    text.reserve(condition.size());
+    for (qsizetype i = 0; i < condition.size(); ++i) {
+        if (condition[i] != open) {
+            text += condition[i];
+            continue;
+        }
+        QString value;
+        qsizetype j = i + 1;
+        while (j < condition.size()) {
+            if (condition[j] == close) {
+                if (j + 1 < condition.size() && condition[j + 1] == close) {
+                    value += close;
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            value += condition[j++];
+        }
+        text += placeholder;
+        values << value;
+        i = j;
+    }
+    return {text, values};
+}
+
 } // namespace
 
 QString CDatabaseLink::QuoteName(const QString& text) const
@@ -1577,29 +1662,7 @@ QString CDatabaseLink::WithoutQuotedValues(const QString& condition) const
     // one that is not doubled; each is left as an empty value.
     const QChar open = QChar::fromLatin1(m_stringDelimiters[0]);
     const QChar close = QChar::fromLatin1(m_stringDelimiters[1]);
-    QString out;
-    out.reserve(condition.size());
-    for (qsizetype i = 0; i < condition.size(); ++i) {
-        if (condition[i] != open) {
-            out += condition[i];
-            continue;
-        }
-        qsizetype j = i + 1;
-        while (j < condition.size()) {
-            if (condition[j] == close) {
-                if (j + 1 < condition.size() && condition[j + 1] == close) {
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            ++j;
-        }
-        out += open;
-        out += close;
-        i = j;
-    }
-    return out;
+    return QuotedValuesTakenOut(condition, open, close, QString(open) + close).first;
 }
 
 QString CDatabaseLink::QuoteDate(const QString& text) const
@@ -2217,14 +2280,15 @@ int DeclaredDecimalScale(const QString& driver, const QSqlField& field)
 // Runs a statement from the sign or the user, read-only, and reads what it
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
-void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged, bool columnsOnly,
-                 CServerCall* call, CRecordsRead& out)
+void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged,
+                 const QVariantList& values, bool columnsOnly, CServerCall* call, CRecordsRead& out)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     CReadOnlyStatement reading(db);
     if (call) {
         call->SetRowLimit(CDatabaseLink::s_maxRecords + 1);
+        call->SetValues(values);
         reading.SetRunner(
             [call](QSqlQuery& q, const QString& text) { return call->Exec(q, text); });
     }
@@ -2320,12 +2384,31 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
     // What a server judges: the statement with the values of the program's
     // own condition left out (they are data); the rest is checked whole.
     QString judged;
+    QVariantList values;
     if (!set.filter.isEmpty()) {
         const QString inner = TrimEnd(statement, QStringLiteral(" ;\r\n"));
-        sql = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2").arg(inner, set.filter);
-        if (set.filterIsOwn)
-            judged = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2")
-                         .arg(inner, WithoutQuotedValues(set.filter));
+        if (m_server && m_server->DriverName() == QLatin1String("QODBC")) {
+            // Through ODBC a filter's quoted values go as bound values: the
+            // driver manager narrows the statement's text for a driver of
+            // 8-bit text, but passes data as data.
+            const auto [condition, bound] =
+                QuotedValuesTakenOut(set.filter, QChar::fromLatin1(m_stringDelimiters[0]),
+                                     QChar::fromLatin1(m_stringDelimiters[1]), QStringLiteral("?"));
+            for (const QString& value : bound) {
+                if (const DriverText::CFault fault = DriverText::ValueFault(value)) {
+                    m_refused = true;
+                    *error = QStringLiteral("The filter holds %1. It was not sent.").arg(fault.why);
+                    return false;
+                }
+                values << value;
+            }
+            sql = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2").arg(inner, condition);
+        } else {
+            sql = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2").arg(inner, set.filter);
+            if (set.filterIsOwn)
+                judged = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2")
+                             .arg(inner, WithoutQuotedValues(set.filter));
+        }
     }
     // A statement that holds SQL of the sign or the user runs under its
     // budget until its last record is read; the program's own statement
@@ -2356,31 +2439,26 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
     if (m_server) {
         auto shared = std::make_shared<CRecordsRead>();
         if (!RunOnServer(
-                [shared, sql, judged, columnsOnly = m_columnsOnly](QSqlDatabase& db,
-                                                                   CServerCall& call) {
+                [shared, sql, judged, values, columnsOnly = m_columnsOnly](QSqlDatabase& db,
+                                                                           CServerCall& call) {
                     // Run again after a lost connection: nothing of before.
                     *shared = CRecordsRead();
-                    ReadRecords(db, sql, judged, columnsOnly, &call, *shared);
+                    ReadRecords(db, sql, judged, values, columnsOnly, &call, *shared);
                 },
                 error))
             return false;
         read = std::move(*shared);
     } else {
         QSqlDatabase db = Database();
-        ReadRecords(db, sql, judged, m_columnsOnly, nullptr, read);
+        ReadRecords(db, sql, judged, values, m_columnsOnly, nullptr, read);
     }
     if (!read.ok) {
         if (read.refusal != ReadOnlySql::Refusal::None) {
-            // The statement comes from the sign or the user: it may only read.
+            // The statement comes from the sign or the user: it may only
+            // read, and goes only as written.
             m_refused = true;
-            const bool view = m_runningView && set.filter.isEmpty();
-            *error = view ? QStringLiteral("The custom view may only read data.")
-                          : QStringLiteral("The filter may only read data.");
-            if (read.refusal == ReadOnlySql::Refusal::Multiple)
-                *error += QStringLiteral(" It holds more than one statement.");
-            else if (read.refusal == ReadOnlySql::Refusal::Function)
-                *error +=
-                    QStringLiteral(" It calls %1, which acts outside the data.").arg(read.function);
+            *error = StatementRefusal(read.refusal, read.function,
+                                      m_runningView && set.filter.isEmpty());
         } else if (m_loadCancelled) {
             // The user's own choice needs no message.
             error->clear();
@@ -3081,8 +3159,20 @@ void CDatabaseLink::ReadBlock(CArchive& ar)
         }
     }
 
+    // The view is judged before anything is asked or sent: one that would
+    // not go as written leaves the sign without its link.
+    bool viewRefused = false;
+    if (knownType && type == kDatabaseTypeConnectionString) {
+        if (const QString refusal = RefusedView(source, table, viewQuery); !refusal.isEmpty()) {
+            ShowError(refusal);
+            viewRefused = true;
+            if (viewAdded)
+                TheCustomViewList().Remove(viewName);
+        }
+    }
+
     bool linked = false;
-    if (knownType) {
+    if (knownType && !viewRefused) {
         const QVector<CTextField> textFields = m_textFields;
         m_linkKind = kind;
         if (Connect(source, kind == 0 ? TRUE : FALSE)) {
@@ -3128,8 +3218,8 @@ void CDatabaseLink::ReadBlock(CArchive& ar)
         return;
     }
     const int id = kind == 0 ? IDS_CANNOT_RECREATE_DATA_LINK : IDS_CANNOT_REOPEN_DATA_STORE;
-    if (AppMessageBox(FormatStringId(id, {ElideMiddle(source)}), MB_YESNO | MB_ICONEXCLAMATION) !=
-        IDYES)
+    if (AppMessageBox(FormatStringId(id, {ElideMiddle(DriverText::Visible(source))}),
+                      MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         throw CUserException();
     App().loadOutcome = kind == 0 ? 1 : 2;
 }

@@ -41,6 +41,11 @@
 
 class CTextExportFile;
 
+// The box that tells a connection string the link would not use, under a
+// title that says so rather than as the report of a database error (whose
+// advice is about changed tables): the help id of AppMessageBox.
+constexpr int kRefusedConnectionBox = 9001;
+
 struct CDatabaseTypeRow
 {
     int id;
@@ -439,8 +444,11 @@ public:
     int m_heldPosition = 0;
     bool m_readOnly = true;
     // The last statement was refused for writing (or for holding more than
-    // one statement).
+    // one statement, or a text its driver would not receive as written).
     bool m_refused = false;
+    // The last connection was refused for its connection string, before
+    // anything was loaded or asked.
+    bool m_connectionRefused = false;
     bool m_runningView = false;
     // Records read into recordsets, and data files read into memory, since
     // the link was made.
@@ -450,6 +458,14 @@ public:
     quint64 m_recordsetsOpened = 0;
 
     void ShowError(const QString& error) const;
+    // Tells a connection string refused, in its own box.
+    static void ShowRefusal(const QString& refusal);
+    // Why a custom view kept with a connection string (type 13) and table
+    // may not be sent, judged on its text before anything is asked or sent:
+    // its driver would not receive it as written, or a server would not
+    // take it as one query that only reads; empty when it may, and when
+    // the connection string itself is refused (Connect tells that).
+    QString RefusedView(const QString& source, const QString& table, const QString& view) const;
 
 private:
     // A recordset of the columns alone, for the names and types of its

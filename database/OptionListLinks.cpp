@@ -77,8 +77,15 @@ CDatabaseLink* COptionListLinks::Open(const COptionListLink& settings)
     auto link = std::make_unique<CDatabaseLink>();
     ApplyOptionListSettings(*link, settings);
     bool open = false;
-    if (settings.databaseType < DWORD(kDatabaseTypeCount) && !settings.dataSource.isEmpty() &&
-        link->Connect(settings.dataSource, TRUE)) {
+    // A view that would not go as written is told before anything is asked.
+    QString refusedView;
+    if (settings.databaseType == DWORD(kDatabaseTypeConnectionString))
+        refusedView =
+            link->RefusedView(settings.dataSource, settings.tableName, settings.viewQuery);
+    if (!refusedView.isEmpty())
+        link->ShowError(refusedView);
+    if (refusedView.isEmpty() && settings.databaseType < DWORD(kDatabaseTypeCount) &&
+        !settings.dataSource.isEmpty() && link->Connect(settings.dataSource, TRUE)) {
         QVector<CTextField> fields;
         for (qsizetype i = 0; i + 1 < settings.textFields.size(); i += 2)
             fields.push_back({settings.textFields[i], settings.textFields[i + 1]});

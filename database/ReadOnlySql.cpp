@@ -1,5 +1,7 @@
 #include "ReadOnlySql.h"
 
+#include "DriverText.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlDriver>
@@ -150,7 +152,9 @@ bool HoldsMoreThanOneStatement(const QString& sql)
     return false;
 }
 
-QString OutsideFunction(const QString& sql)
+namespace {
+
+bool IsOutsideName(const QString& name)
 {
     // Whole names, and the beginnings of families of names.
     static const char* const kNames[] = {
@@ -173,6 +177,13 @@ QString OutsideFunction(const QString& sql)
         "pg_stat_reset",
         "pg_reload_conf",
         "pg_promote",
+        // SQLite's, which its ODBC driver leaves callable: loading a
+        // library, the files and the tokenizer's pointer.
+        "load_extension",
+        "readfile",
+        "writefile",
+        "edit",
+        "fts3_tokenizer",
     };
     static const char* const kFamilies[] = {
         "pg_terminate",    "pg_cancel",
@@ -188,68 +199,181 @@ QString OutsideFunction(const QString& sql)
         "pg_stat_reset",   "lo_",
         "dblink_",         "pg_catalog.lo_",
     };
+    const QString lower = name.toLower();
+    for (const char* whole : kNames)
+        if (lower == QLatin1String(whole))
+            return true;
+    for (const char* family : kFamilies)
+        if (lower.startsWith(QLatin1String(family)))
+            return true;
+    return false;
+}
+
+bool IsNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool IsNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// Past the blanks and comments from i.
+qsizetype SkipBlanksAndComments(const QString& sql, qsizetype i)
+{
+    const qsizetype n = sql.size();
+    while (i < n) {
+        if (sql[i].isSpace()) {
+            ++i;
+        } else if (sql[i] == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (sql[i] == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// Where a quoted token that opens at i ends (the index past it), read by
+// doubling its closing quote; with backslash, a backslash takes the next
+// character as it is.
+qsizetype PastQuoted(const QString& sql, qsizetype i, QChar close, bool backslash)
+{
+    const qsizetype n = sql.size();
+    qsizetype j = i + 1;
+    while (j < n) {
+        if (backslash && sql[j] == u'\\') {
+            j += 2;
+        } else if (sql[j] == close) {
+            if (j + 1 < n && sql[j + 1] == close)
+                j += 2;
+            else
+                return j + 1;
+        } else {
+            ++j;
+        }
+    }
+    return n;
+}
+
+// The first function called that acts outside the data, reading the text
+// as PostgreSQL does (escape strings E'...', dollar quotes $tag$...$tag$,
+// names in double quotes, written with escapes after U&) or as SQLite and
+// most others do (names also in brackets and back quotes).
+QString OutsideFunctionIn(const QString& sql, bool postgres)
+{
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        // Literals and comments are passed over; a quoted name is a name.
+        // A name may start after a digit: a number runs into it in some
+        // dialects' eyes.
+        const bool tokenStart =
+            i == 0 || !(sql[i - 1].isLetter() || sql[i - 1] == u'_' || sql[i - 1] == u'$');
         if (c == u'\'') {
+            // An escape string: E'...' as a token of its own.
+            const bool escapes = postgres && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e') &&
+                                 (i == 1 || !IsNamePart(sql[i - 2]));
+            i = PastQuoted(sql, i, u'\'', escapes);
+            continue;
+        }
+        if (postgres && c == u'$' && tokenStart) {
+            // A dollar quote: $$ or $tag$, to the same tag.
             qsizetype j = i + 1;
-            while (j < n && !(sql[j] == u'\'' && (j + 1 >= n || sql[j + 1] != u'\'')))
-                j += sql[j] == u'\'' ? 2 : 1;
-            i = j + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_') &&
+                   !(j == i + 1 && sql[j].isDigit()))
+                ++j;
+            if (j < n && sql[j] == u'$') {
+                const QString tag = sql.mid(i, j - i + 1);
+                const qsizetype end = sql.indexOf(tag, j + 1);
+                i = end < 0 ? n : end + tag.size();
+                continue;
+            }
+        }
+        if ((c == u'-' && i + 1 < n && sql[i + 1] == u'-') ||
+            (c == u'/' && i + 1 < n && sql[i + 1] == u'*')) {
+            i = SkipBlanksAndComments(sql, i);
             continue;
         }
-        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            continue;
-        }
-        if (!(c.isLetter() || c == u'_' || c == u'"')) {
+        QChar close;
+        if (c == u'"')
+            close = u'"';
+        else if (!postgres && c == u'[')
+            close = u']';
+        else if (!postgres && c == u'`')
+            close = u'`';
+        if (close.isNull() && !(IsNameStart(c) && tokenStart)) {
             ++i;
             continue;
         }
-        // A name, perhaps qualified and quoted: schema.name or "name".
+        // A name, perhaps quoted; one written with escapes (U&"...") is
+        // taken as it is written.
         QString name;
         qsizetype j = i;
-        for (;;) {
-            if (j < n && sql[j] == u'"') {
-                const qsizetype end = sql.indexOf(u'"', j + 1);
-                name = sql.mid(j + 1, (end < 0 ? n : end) - j - 1);
-                j = end < 0 ? n : end + 1;
-            } else {
-                const qsizetype start = j;
-                while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$'))
-                    ++j;
-                name = sql.mid(start, j - start);
-            }
-            if (j < n && sql[j] == u'.' && j + 1 < n &&
-                (sql[j + 1].isLetter() || sql[j + 1] == u'_' || sql[j + 1] == u'"')) {
+        if (!close.isNull()) {
+            j = PastQuoted(sql, i, close, false);
+            name = sql.mid(i + 1, std::max<qsizetype>(0, j - i - 2));
+            name.replace(QString(2, close), QString(close));
+        } else {
+            while (j < n && IsNamePart(sql[j]))
                 ++j;
+            name = sql.mid(i, j - i);
+            if (postgres && j + 1 < n && sql[j] == u'&' && sql[j + 1] == u'"' &&
+                name.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0) {
+                const qsizetype end = PastQuoted(sql, j + 1, u'"', false);
+                const qsizetype k = SkipBlanksAndComments(sql, end);
+                if (k < n && sql[k] == u'(')
+                    return sql.mid(j + 2, std::max<qsizetype>(0, end - j - 3));
+                i = end;
                 continue;
             }
-            break;
         }
         i = std::max(j, i + 1);
-        qsizetype k = j;
-        while (k < n && sql[k].isSpace())
-            ++k;
-        if (k >= n || sql[k] != u'(')
-            continue;
-        const QString lower = name.toLower();
-        for (const char* whole : kNames)
-            if (lower == QLatin1String(whole))
-                return name;
-        for (const char* family : kFamilies)
-            if (lower.startsWith(QLatin1String(family)))
-                return name;
+        const qsizetype k = SkipBlanksAndComments(sql, j);
+        if (k < n && sql[k] == u'(' && IsOutsideName(name))
+            return name;
     }
     return QString();
+}
+
+} // namespace
+
+Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail)
+{
+    if (const DriverText::CFault fault = DriverText::StatementFault(sql, qtDriver)) {
+        if (detail)
+            *detail = fault.why;
+        return Refusal::Text;
+    }
+    if (qtDriver != QLatin1String("QPSQL") && qtDriver != QLatin1String("QODBC"))
+        return Refusal::None;
+    // A server: one statement that reads. What else a dialect knows
+    // (ATTACH, COPY, VACUUM) is not read: only a query runs.
+    if (HoldsMoreThanOneStatement(sql))
+        return Refusal::Multiple;
+    if (const QString word = FirstWord(sql);
+        word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
+        return Refusal::Writes;
+    if (const QString function = OutsideFunction(sql); !function.isEmpty()) {
+        if (detail)
+            *detail = function;
+        return Refusal::Function;
+    }
+    return Refusal::None;
+}
+
+QString OutsideFunction(const QString& sql)
+{
+    // Read both ways: a text that one dialect reads as a literal may be a
+    // call in the other's eyes.
+    if (QString name = OutsideFunctionIn(sql, false); !name.isEmpty())
+        return name;
+    return OutsideFunctionIn(sql, true);
 }
 
 } // namespace ReadOnlySql
@@ -305,6 +429,14 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
                          : QStringLiteral("The statement would change data or files.");
         return false;
     };
+    // What the driver would not receive as written goes nowhere.
+    if (ReadOnlySql::JudgeText(sql, m_db.driverName(), &m_function) == Refusal::Text) {
+        m_refusal = Refusal::Text;
+        if (error)
+            *error = QStringLiteral("The statement holds %1.").arg(m_function);
+        return false;
+    }
+    m_function.clear();
     if (sqlite3* handle = ReadOnlySql::SqliteHandle(m_db)) {
         // Compiled once to be judged: the authorizer answers while it is
         // compiled, and what it would do is known before it runs.
@@ -352,23 +484,22 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
         return true;
     }
 
-    // A server: one statement that reads, in a read-only transaction. What
-    // else a dialect knows (ATTACH, COPY, VACUUM) is not read: only a query
-    // runs.
+    // A server: one statement that reads, in a read-only transaction.
     const QString& checked = judged.isEmpty() ? sql : judged;
-    if (ReadOnlySql::HoldsMoreThanOneStatement(checked))
-        return refuse(Refusal::Multiple);
-    if (const QString word = FirstWord(checked);
-        word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
-        return refuse(Refusal::Writes);
-    if (const QString function = ReadOnlySql::OutsideFunction(checked); !function.isEmpty()) {
-        m_function = function;
-        m_refusal = Refusal::Function;
+    switch (const Refusal why = ReadOnlySql::JudgeText(checked, m_db.driverName(), &m_function)) {
+    case Refusal::None:
+    case Refusal::Text: // the text sent was judged above
+        break;
+    case Refusal::Function:
+        m_refusal = why;
         if (error)
             *error = QStringLiteral("The statement calls %1, which acts outside the data.")
-                         .arg(function);
+                         .arg(m_function);
         return false;
+    default:
+        return refuse(why);
     }
+    m_function.clear();
     const bool postgres = m_db.driverName() == QLatin1String("QPSQL");
     if (m_db.driver() && m_db.driver()->hasFeature(QSqlDriver::Transactions)) {
         m_inTransaction = m_db.transaction();

@@ -36,7 +36,17 @@ enum class Refusal
     Writes,   // it would change data, settings or files
     Multiple, // more than one statement
     Function, // it calls a server function that acts outside the data
+    Text,     // the driver would not receive it as written
 };
+
+// Why a statement from a sign or the user may not go to a connection of
+// that Qt driver ("QSQLITE", "QPSQL", "QODBC") as it is, judged on its text
+// alone before anything is sent: the driver would not receive it as
+// written (see DriverText), or, on a server, it holds more than one
+// statement, does not begin as a query or calls a function that acts
+// outside the data. *detail says which character or function. None when it
+// may go; an SQLite connection judges the rest as it compiles.
+Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail);
 
 // Called as soon as a connection of the link is open: an SQLite
 // connection gets the authorizer.
@@ -96,7 +106,8 @@ public:
     bool Exec(QSqlQuery& query, const QString& sql, QString* error,
               const QString& judged = QString());
     ReadOnlySql::Refusal Refused() const { return m_refusal; }
-    // The function that made it refuse a statement (Refusal::Function).
+    // The function that made it refuse a statement (Refusal::Function), or
+    // the character and why (Refusal::Text).
     const QString& RefusedFunction() const { return m_function; }
     // Ends the transaction of a server statement (rolled back).
     void Finish();

@@ -1,6 +1,7 @@
 #include "ServerLink.h"
 
 #include "AppContext.h"
+#include "DriverText.h"
 #include "MessageBox.h"
 #include "RegularFile.h"
 #include "ResourceIds.h"
@@ -31,6 +32,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -104,25 +106,30 @@ QString WithoutBraces(QString value)
     return value.trimmed();
 }
 
-bool HasControlCharacter(const QString& text)
-{
-    return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-}
-
 // Everything a connection text may hold, for each kind of link: the name
 // the attribute is passed on under, the spellings taken for it (compared as
-// NormalisedKey gives them) and what it is in plain words. For ODBC these
-// are what reaches and reads the data (the data source or registered driver,
-// server, port, database, user and password) and those settings of the
-// registered drivers that only choose how data is read. Any other attribute,
-// however it is spelt, is refused by its name: drivers take settings under
-// names of their own (PostgreSQL's runs statements given as "A6" at log-on).
+// NormalisedKey gives them), what it is in plain words and what its value
+// may be. For ODBC these are what reaches and reads the data (the data
+// source or registered driver, server, port, database, user and password)
+// and those settings of the registered drivers that only choose how rows
+// are read (psqlODBC's and SQLite's ODBC driver's, as their manuals name
+// them). Any other attribute, however it is spelt, is refused by its name:
+// drivers take settings under names of their own that run statements at
+// log-on ("A6", "ConnSettings"), load a library ("LoadExt") or change the
+// database file ("JournalMode", "SyncPragma").
 enum class LinkKind
 {
     Sqlite,
     Postgres,
     Odbc
+};
+
+enum class ValueKind
+{
+    Text,
+    Flag,    // 0 or 1: the drivers read other words each their own way
+    Number,  // an integer, perhaps negative
+    SslMode, // one of libpq's modes
 };
 
 struct CAllowedAttribute
@@ -131,6 +138,9 @@ struct CAllowedAttribute
     const char* name;
     const char* spellings[4]; // up to the first null
     const char* words;
+    ValueKind value = ValueKind::Text;
+    // A driver setting that only chooses how rows are read.
+    bool setting = false;
 };
 
 const CAllowedAttribute kAllowedAttributes[] = {
@@ -148,25 +158,282 @@ const CAllowedAttribute kAllowedAttributes[] = {
     {LinkKind::Odbc, "DSN", {"DSN"}, "the ODBC data source"},
     {LinkKind::Odbc, "Driver", {"DRIVER"}, "the ODBC driver"},
     {LinkKind::Odbc, "Server", {"SERVER", "SERVERNAME", "HOST", "HOSTNAME"}, "the server"},
-    {LinkKind::Odbc, "Port", {"PORT"}, "the port"},
+    {LinkKind::Odbc, "Port", {"PORT"}, "the port", ValueKind::Number},
     {LinkKind::Odbc, "Database", {"DATABASE"}, "the database"},
     {LinkKind::Odbc, "DBQ", {"DBQ"}, "the database file"},
     {LinkKind::Odbc, "UID", {"UID", "USER", "USERNAME", "USERID"}, "the user"},
     {LinkKind::Odbc, "PWD", {"PWD", "PASSWORD"}, "a password"},
-    // How the data is read: read-only, character set and types, time-outs.
-    {LinkKind::Odbc, "ReadOnly", {"READONLY"}, "read-only"},
-    {LinkKind::Odbc, "SSLMode", {"SSLMODE"}, "the encryption (SSL mode)"},
-    {LinkKind::Odbc, "Timeout", {"TIMEOUT"}, "the time-out"},
-    {LinkKind::Odbc, "LoginTimeout", {"LOGINTIMEOUT"}, "the log-on time-out"},
-    {LinkKind::Odbc, "NoCreat", {"NOCREAT"}, "no new database file"},
-    {LinkKind::Odbc, "NoWCHAR", {"NOWCHAR"}, "no wide characters"},
-    {LinkKind::Odbc, "OEMCP", {"OEMCP"}, "the OEM character set"},
-    {LinkKind::Odbc, "BigInt", {"BIGINT"}, "big integers"},
-    {LinkKind::Odbc, "ShortNames", {"SHORTNAMES"}, "short column names"},
-    {LinkKind::Odbc, "LongNames", {"LONGNAMES"}, "long column names"},
     {LinkKind::Odbc, "SourceType", {"SOURCETYPE"}, "the kind of source"},
     {LinkKind::Odbc, "SourceDB", {"SOURCEDB"}, "the folder of tables"},
+    // How the data is read: read-only, encryption, time-outs, how records
+    // are fetched, character set and types.
+    {LinkKind::Odbc, "ReadOnly", {"READONLY"}, "read-only", ValueKind::Flag, true},
+    {LinkKind::Odbc, "SSLMode", {"SSLMODE"}, "the encryption (SSL mode)", ValueKind::SslMode, true},
+    {LinkKind::Odbc, "Timeout", {"TIMEOUT"}, "the time-out", ValueKind::Number, true},
+    {LinkKind::Odbc,
+     "LoginTimeout",
+     {"LOGINTIMEOUT"},
+     "the log-on time-out",
+     ValueKind::Number,
+     true},
+    // PostgreSQL's ODBC driver.
+    {LinkKind::Odbc,
+     "UseDeclareFetch",
+     {"USEDECLAREFETCH"},
+     "records fetched in blocks",
+     ValueKind::Flag,
+     true},
+    {LinkKind::Odbc, "Fetch", {"FETCH"}, "the records a block", ValueKind::Number, true},
+    {LinkKind::Odbc,
+     "UnknownSizes",
+     {"UNKNOWNSIZES"},
+     "the sizes of unknown columns",
+     ValueKind::Number,
+     true},
+    {LinkKind::Odbc,
+     "TextAsLongVarchar",
+     {"TEXTASLONGVARCHAR"},
+     "text as long text",
+     ValueKind::Flag,
+     true},
+    {LinkKind::Odbc,
+     "UnknownsAsLongVarchar",
+     {"UNKNOWNSASLONGVARCHAR"},
+     "unknown types as long text",
+     ValueKind::Flag,
+     true},
+    {LinkKind::Odbc,
+     "BoolsAsChar",
+     {"BOOLSASCHAR"},
+     "Booleans as characters",
+     ValueKind::Flag,
+     true},
+    {LinkKind::Odbc,
+     "MaxVarcharSize",
+     {"MAXVARCHARSIZE"},
+     "the longest text column",
+     ValueKind::Number,
+     true},
+    {LinkKind::Odbc,
+     "MaxLongVarcharSize",
+     {"MAXLONGVARCHARSIZE"},
+     "the longest long text",
+     ValueKind::Number,
+     true},
+    {LinkKind::Odbc,
+     "ByteaAsLongVarBinary",
+     {"BYTEAASLONGVARBINARY"},
+     "binary as long binary",
+     ValueKind::Flag,
+     true},
+    {LinkKind::Odbc,
+     "NumericAs",
+     {"NUMERICAS"},
+     "the type of plain numerics",
+     ValueKind::Number,
+     true},
+    {LinkKind::Odbc, "BI", {"BI"}, "the type of big integers", ValueKind::Number, true},
+    {LinkKind::Odbc, "TrueIsMinus1", {"TRUEISMINUS1"}, "true as -1", ValueKind::Flag, true},
+    {LinkKind::Odbc,
+     "LFConversion",
+     {"LFCONVERSION"},
+     "line breaks converted",
+     ValueKind::Flag,
+     true},
+    // SQLite's ODBC driver.
+    {LinkKind::Odbc, "StepAPI", {"STEPAPI"}, "records read one by one", ValueKind::Flag, true},
+    {LinkKind::Odbc, "NoTXN", {"NOTXN"}, "no transactions", ValueKind::Flag, true},
+    {LinkKind::Odbc, "NoCreat", {"NOCREAT"}, "no new database file", ValueKind::Flag, true},
+    {LinkKind::Odbc, "NoWCHAR", {"NOWCHAR"}, "no wide characters", ValueKind::Flag, true},
+    {LinkKind::Odbc, "OEMCP", {"OEMCP"}, "the OEM character set", ValueKind::Flag, true},
+    {LinkKind::Odbc, "BigInt", {"BIGINT"}, "big integers", ValueKind::Flag, true},
+    {LinkKind::Odbc, "JDConv", {"JDCONV"}, "dates as Julian days", ValueKind::Flag, true},
+    {LinkKind::Odbc, "ShortNames", {"SHORTNAMES"}, "short column names", ValueKind::Flag, true},
+    {LinkKind::Odbc, "LongNames", {"LONGNAMES"}, "long column names", ValueKind::Flag, true},
 };
+
+// Why a driver setting that is not on the list could not be taken, where
+// it is known; the list decides, this only explains.
+QString WhyNotTaken(const QString& normalKey)
+{
+    const struct
+    {
+        const char* keys[6];
+        const char* why;
+    } known[] = {
+        {{"LOADEXT"}, "it loads a library into the program"},
+        {{"CONNSETTINGS", "A6", "INITSTMT", "INITIALSTATEMENT"},
+         "it runs statements on the server as the link logs on"},
+        {{"PQOPT", "AB", "EXTRAOPTIONS"}, "it hands the driver settings of its own"},
+        {{"JOURNALMODE", "SYNCPRAGMA", "FKSUPPORT"}, "it changes how the database file is kept"},
+        {{"TRACEFILE", "TRACE", "COMMLOG", "DEBUG", "LOGDIR"}, "it writes files"},
+        {{"FILEDSN", "SAVEFILE"}, "it reads or writes a file of its own"},
+        {{"DMCONNATTR", "DMENVATTR", "DMSTMTATTR"}, "it sets the driver manager's attributes"},
+        {{"UPDATABLECURSORS", "ROWVERSIONING"}, "it lets the records be changed"},
+        {{"IGNORETIMEOUT", "KEEPALIVETIME", "KEEPALIVEINTERVAL"},
+         "it changes how long the program waits"},
+    };
+    for (const auto& k : known)
+        for (const char* key : k.keys)
+            if (key && normalKey == QLatin1String(key))
+                return QString::fromLatin1(k.why);
+    return QStringLiteral("it is not among the settings a link takes");
+}
+
+// The names a kind of link takes, as a refusal lists them.
+QString TakenNames(LinkKind kind, bool settings)
+{
+    QStringList names;
+    for (const auto& a : kAllowedAttributes)
+        if (a.kind == kind && a.setting == settings)
+            names << QString::fromLatin1(a.name);
+    if (names.size() > 1)
+        return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+               names.back();
+    return names.join(QString());
+}
+
+// What a link of that kind takes, and where anything else belongs.
+QString WhatALinkTakes(LinkKind kind)
+{
+    switch (kind) {
+    case LinkKind::Sqlite:
+        return QStringLiteral("An SQLite link takes %1.").arg(TakenNames(kind, false));
+    case LinkKind::Postgres:
+        return QStringLiteral("A PostgreSQL link takes %1; its options take sslmode, gssencmode, "
+                              "target_session_attrs and application_name "
+                              "(Options=sslmode=require).")
+            .arg(TakenNames(kind, false));
+    case LinkKind::Odbc:
+        break;
+    }
+    return QStringLiteral("An ODBC link takes %1, and these settings that only choose how rows "
+                          "are read: %2. A setting the data source needs besides these belongs "
+                          "in its definition in odbc.ini, which the connection string then names "
+                          "with DSN=.")
+        .arg(TakenNames(kind, false), TakenNames(kind, true));
+}
+
+// Whether the value is one that the attribute may take; *why says what it
+// takes when it is not.
+bool ValueFits(const CAllowedAttribute& a, const QString& value, QString* why)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]{1,9}$"));
+    switch (a.value) {
+    case ValueKind::Text:
+        return true;
+    case ValueKind::Flag:
+        *why = QStringLiteral("0 or 1");
+        return value == QLatin1String("0") || value == QLatin1String("1");
+    case ValueKind::Number:
+        *why = QStringLiteral("a number");
+        return number.match(value).hasMatch();
+    case ValueKind::SslMode:
+        *why = QStringLiteral("disable, allow, prefer, require, verify-ca or verify-full");
+        return QStringList{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}
+            .contains(value.toLower());
+    }
+    return false;
+}
+
+// libpq's own connection text ("host=db port=5432 dbname=shop user=anna"):
+// the words taken from it, in its order; empty when the text is not one.
+QVector<std::pair<QString, QString>> LibpqWords(const QString& text)
+{
+    static const QStringList kKeywords = {"host",
+                                          "hostaddr",
+                                          "port",
+                                          "dbname",
+                                          "user",
+                                          "password",
+                                          "passfile",
+                                          "sslmode",
+                                          "gssencmode",
+                                          "target_session_attrs",
+                                          "application_name",
+                                          "connect_timeout",
+                                          "options",
+                                          "service",
+                                          "sslcert",
+                                          "sslkey",
+                                          "sslrootcert",
+                                          "client_encoding",
+                                          "channel_binding",
+                                          "requiressl"};
+    static const QRegularExpression word(
+        QStringLiteral("\\G\\s*([A-Za-z_]+)\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|[^\\s']*)\\s*"));
+    QVector<std::pair<QString, QString>> words;
+    if (text.contains(u';'))
+        return words;
+    qsizetype at = 0;
+    bool reaches = false;
+    while (at < text.size()) {
+        const QRegularExpressionMatch m = word.match(text, at);
+        if (!m.hasMatch() || m.capturedLength() == 0)
+            return {};
+        const QString key = m.captured(1).toLower();
+        if (!kKeywords.contains(key))
+            return {};
+        QString value = m.captured(2);
+        if (value.startsWith(u'\'') && value.endsWith(u'\'') && value.size() >= 2) {
+            value = value.mid(1, value.size() - 2);
+            value.replace(QRegularExpression(QStringLiteral("\\\\(.)")), QStringLiteral("\\1"));
+        }
+        words.push_back({key, value});
+        reaches = reaches || key == QLatin1String("host") || key == QLatin1String("hostaddr") ||
+                  key == QLatin1String("dbname") || key == QLatin1String("user") ||
+                  key == QLatin1String("port");
+        at = m.capturedEnd();
+    }
+    if (!reaches || words.size() < 2)
+        return {};
+    return words;
+}
+
+// The refusal of a libpq connection text, with this program's form of it.
+QString LibpqRefusal(const QVector<std::pair<QString, QString>>& words)
+{
+    const auto value = [&words](const char* key) {
+        for (const auto& [k, v] : words)
+            if (k == QLatin1String(key))
+                return v;
+        return QString();
+    };
+    QString written = QStringLiteral("Provider=QPSQL");
+    const struct
+    {
+        const char* libpq;
+        const char* ours;
+    } map[] = {{"host", "Host"}, {"port", "Port"}, {"dbname", "Database"}, {"user", "User"}};
+    for (const auto& m : map) {
+        QString v = value(m.libpq);
+        if (v.isEmpty() && QLatin1String(m.libpq) == QLatin1String("host"))
+            v = value("hostaddr");
+        if (!v.isEmpty())
+            written += u';' + QLatin1String(m.ours) + u'=' + v;
+    }
+    if (!value("password").isEmpty())
+        written += QStringLiteral(";Password=(the password)");
+    QStringList options;
+    QStringList left;
+    for (const auto& [k, v] : words) {
+        if (k == QLatin1String("sslmode") || k == QLatin1String("gssencmode") ||
+            k == QLatin1String("target_session_attrs") || k == QLatin1String("application_name"))
+            options << k + u'=' + v;
+        else if (!QStringList{"host", "hostaddr", "port", "dbname", "user", "password"}.contains(k))
+            left << k;
+    }
+    if (!options.isEmpty())
+        written += QStringLiteral(";Options=") + options.join(u' ');
+    QString text = QStringLiteral("The connection string is written as PostgreSQL's own client "
+                                  "library writes a connection (host=... dbname=...), which is "
+                                  "not a form this program reads. Write it as a PostgreSQL link: "
+                                  "%1")
+                       .arg(DriverText::Visible(written));
+    if (!left.isEmpty())
+        text += QStringLiteral(" (a link does not take %1).").arg(left.join(QStringLiteral(", ")));
+    return text;
+}
 
 const CAllowedAttribute* AllowedAttribute(LinkKind kind, const QString& key)
 {
@@ -203,6 +470,16 @@ bool IsPasswordName(const QString& name)
     return name == QLatin1String("Password") || name == QLatin1String("PWD");
 }
 
+// What to write for a driver: the drivers registered here.
+QString RegisteredDriversAdvice(bool sentence = true)
+{
+    const QStringList drivers = RegisteredOdbcDrivers();
+    const QString names = drivers.isEmpty() ? QStringLiteral("(none is registered)")
+                                            : drivers.join(QStringLiteral(", "));
+    return QStringLiteral("%1Driver={...} with a driver registered here: %2.")
+        .arg(sentence ? QStringLiteral("Write ") : QString(), names);
+}
+
 QString OdbcRefusal(const CConnectionParts& parts)
 {
     if (parts.attributes.isEmpty())
@@ -216,11 +493,12 @@ QString OdbcRefusal(const CConnectionParts& parts)
                 lower.endsWith(QLatin1String(".so")) || lower.contains(QLatin1String(".so.")) ||
                 lower.endsWith(QLatin1String(".dll")) || lower.endsWith(QLatin1String(".dylib")))
                 return QStringLiteral("The ODBC driver \"%1\" is given as a file: a link names a "
-                                      "driver registered on this system, never a library.")
-                    .arg(driver);
+                                      "driver registered on this system, never a library. %2")
+                    .arg(driver, RegisteredDriversAdvice());
             if (!RegisteredOdbcDrivers().contains(driver, Qt::CaseInsensitive))
-                return QStringLiteral("The ODBC driver \"%1\" is not registered on this system.")
-                    .arg(driver);
+                return QStringLiteral("The ODBC driver \"%1\" is not registered on this system. "
+                                      "%2")
+                    .arg(driver, RegisteredDriversAdvice());
             named = true;
         } else if (attribute.name == QLatin1String("DSN")) {
             const QString dsn = WithoutBraces(attribute.value);
@@ -238,7 +516,11 @@ QString OdbcRefusal(const CConnectionParts& parts)
     }
     if (!named)
         return QStringLiteral("The ODBC connection names neither a data source (DSN=) nor a "
-                              "registered driver (Driver=).");
+                              "registered driver (Driver=). Write DSN= and the name of a data "
+                              "source defined in odbc.ini, or %1 A PostgreSQL server is reached "
+                              "without ODBC as Provider=QPSQL;Host=...;Database=...;User=..., an "
+                              "SQLite file as Provider=QSQLITE;Data Source=....")
+            .arg(RegisteredDriversAdvice(false));
     return QString();
 }
 
@@ -252,8 +534,79 @@ QString AgreementKey(const CConnectionParts& parts)
             identity << attribute.name + u'=' + attribute.value;
     identity.sort();
     identity.prepend(parts.driver);
-    return QString::fromLatin1(
-        QCryptographicHash::hash(identity.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex());
+    // The exact code units, little-endian: UTF-8 would write every lone
+    // surrogate as the same '?', and one Yes would stand for other texts.
+    const QString joined = identity.join(u'\n');
+    QByteArray units;
+    units.reserve(joined.size() * 2);
+    for (const QChar c : joined)
+        units.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return QString::fromLatin1(QCryptographicHash::hash(units, QCryptographicHash::Sha256).toHex());
+}
+
+// The longest a value may show in the question before connecting, marks
+// counted, and the widest line of the question.
+constexpr qsizetype kLongestShownValue = 512;
+constexpr qsizetype kQuestionWidth = 48;
+
+// A line of the question with every run of characters without a blank
+// longer than kQuestionWidth (a long path, a name of invisible characters
+// marked) broken into pieces of that width, each further piece on a line of
+// its own indented by four blanks; a mark or a character pair is never cut.
+// The box breaks the rest of the line at its blanks.
+QString Wrapped(const QString& line)
+{
+    QString out;
+    qsizetype run = 0; // characters since the last blank or break
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u' ') {
+            run = 0;
+            out += c;
+            continue;
+        }
+        if (run >= kQuestionWidth && !c.isLowSurrogate()) {
+            // Not inside a mark "<U+2060>": the break goes before it.
+            const qsizetype open = out.lastIndexOf(u'<');
+            const bool inMark = open >= 0 && out.indexOf(u'>', open) < 0 &&
+                                out.mid(open, 3) == QLatin1String("<U+");
+            const QString carried = inMark ? out.mid(open) : QString();
+            if (inMark)
+                out.chop(carried.size());
+            out += QStringLiteral("\n    ") + carried;
+            run = carried.size();
+        }
+        out += c;
+        ++run;
+    }
+    return out;
+}
+
+// Why the question before connecting could not show the connection whole:
+// a value (marks counted) or the whole question too long; empty when it can.
+QString UnshownValue(const CConnectionParts& parts)
+{
+    const LinkKind kind = KindOf(parts);
+    for (const CConnectionAttribute& attribute : parts.attributes) {
+        if (IsPasswordName(attribute.name))
+            continue;
+        const QString value = WithoutBraces(attribute.value);
+        if (DriverText::Visible(value).size() <= kLongestShownValue)
+            continue;
+        const qsizetype invisible = DriverText::InvisibleCount(value);
+        return QStringLiteral("The connection string gives %1 in %2 characters%3, too many to "
+                              "show whole in the question before connecting: it is not used.")
+            .arg(WordsOf(kind, attribute.name))
+            .arg(value.size())
+            .arg(invisible > 0 ? QStringLiteral(" (%1 of them show nothing)").arg(invisible)
+                               : QString());
+    }
+    const QString question = CServerAgreement::Question(parts);
+    if (CapMessageText(question) != question)
+        return QStringLiteral("The connection string gives more than the question before "
+                              "connecting can show whole (%1 characters): it is not used.")
+            .arg(question.size());
+    return QString();
 }
 
 const QString kAgreementSection = QStringLiteral("Database Servers");
@@ -287,25 +640,42 @@ CConnectionParts ParseConnectionText(const QString& text)
         if (parts.refusal.isEmpty())
             parts.refusal = why;
     };
+    // PostgreSQL's own form of a connection, which is no ODBC text.
+    if (kind == LinkKind::Odbc) {
+        if (const auto words = LibpqWords(text); !words.isEmpty())
+            refuse(LibpqRefusal(words));
+    }
     QMap<QString, QString> values; // by the name passed on
     for (const CPair& pair : pairs) {
-        const QString shown = pair.key.left(80);
+        const QString shown = DriverText::Visible(pair.key.left(80));
         const CAllowedAttribute* allowed = AllowedAttribute(kind, pair.key);
         if (!allowed) {
-            refuse(QStringLiteral("The connection text holds the setting \"%1\", which a link "
-                                  "may not hold: a link names only what reaches and reads its "
-                                  "data.")
-                       .arg(shown));
+            // A libpq setting of a PostgreSQL link goes among its options.
+            const QString lower = pair.key.trimmed().toLower();
+            if (kind == LinkKind::Postgres &&
+                QStringList{"sslmode", "gssencmode", "target_session_attrs", "application_name"}
+                    .contains(lower)) {
+                refuse(QStringLiteral("The connection string holds the setting \"%1\", which a "
+                                      "PostgreSQL link takes among its options: write "
+                                      "Options=%2=%3 in its place.")
+                           .arg(shown, lower, DriverText::Visible(pair.value.left(80))));
+                continue;
+            }
+            refuse(QStringLiteral("The connection string holds the setting \"%1\", which a link "
+                                  "may not hold: %2. %3")
+                       .arg(shown, WhyNotTaken(NormalisedKey(pair.key)), WhatALinkTakes(kind)));
             continue;
         }
         const QString name = QString::fromLatin1(allowed->name);
         if (values.contains(name)) {
-            refuse(QStringLiteral("The connection text gives %1 more than once (\"%2\").")
+            refuse(QStringLiteral("The connection string gives %1 more than once (\"%2\"): "
+                                  "write each setting once.")
                        .arg(QString::fromLatin1(allowed->words), shown));
             continue;
         }
         if (!pair.hasValue) {
-            refuse(QStringLiteral("The setting \"%1\" of the connection text has no value.")
+            refuse(QStringLiteral("The setting \"%1\" of the connection string has no value: "
+                                  "write it as %1=value.")
                        .arg(shown));
             continue;
         }
@@ -313,14 +683,36 @@ CConnectionParts ParseConnectionText(const QString& text)
         // know braces would take a ';' inside them for the start of a
         // further setting, and a brace inside a value for its end.
         if (pair.value.contains(u';')) {
-            refuse(QStringLiteral("The setting \"%1\" of the connection text holds a ';'.")
+            refuse(QStringLiteral("The setting \"%1\" of the connection string holds a ';', "
+                                  "which drivers read as the start of a further setting.")
                        .arg(shown));
             continue;
         }
         const QString inner = WithoutBraces(pair.value);
         if (inner.contains(u'{') || inner.contains(u'}')) {
-            refuse(QStringLiteral("The setting \"%1\" of the connection text holds a brace.")
+            refuse(QStringLiteral("The setting \"%1\" of the connection string holds a brace, "
+                                  "which drivers read as the end of its value.")
                        .arg(shown));
+            continue;
+        }
+        // What the driver receives is what is checked: through ODBC the
+        // driver manager reads every character cut to 8 bits.
+        if (const DriverText::CFault fault =
+                DriverText::ConnectionValueFault(pair.value, parts.driver)) {
+            refuse(QStringLiteral("The value of \"%1\" in the connection string holds %2. "
+                                  "Nothing was sent. Write the value in plain ASCII letters%3.")
+                       .arg(shown, fault.why,
+                            kind == LinkKind::Odbc
+                                ? QStringLiteral(", or define the data source in odbc.ini and "
+                                                 "name it with DSN=; an SQLite file is read "
+                                                 "with any letters in its path as "
+                                                 "Provider=QSQLITE;Data Source=...")
+                                : QString()));
+            continue;
+        }
+        if (QString takes; !ValueFits(*allowed, inner, &takes)) {
+            refuse(QStringLiteral("The setting \"%1\" takes %2, not \"%3\".")
+                       .arg(shown, takes, DriverText::Visible(inner.left(80))));
             continue;
         }
         values.insert(name, pair.value);
@@ -409,14 +801,14 @@ QString ConnectionRefusal(const CConnectionParts& parts)
 {
     if (!parts.refusal.isEmpty())
         return parts.refusal;
-    for (const QString* value :
-         {&parts.database, &parts.host, &parts.user, &parts.password, &parts.options}) {
-        if (HasControlCharacter(*value))
-            return QStringLiteral("The connection text holds a control character.");
+    if (IsServerLink(parts)) {
+        if (const QString tooLong = UnshownValue(parts); !tooLong.isEmpty())
+            return tooLong;
     }
     if (parts.driver == QLatin1String("QSQLITE")) {
         if (QFileInfo::exists(parts.database) && !IsRegularFile(parts.database))
-            return QStringLiteral("\"%1\" is not a regular file.").arg(parts.database);
+            return QStringLiteral("\"%1\" is not a regular file.")
+                .arg(DriverText::Visible(parts.database));
         return QString();
     }
     if (parts.driver == QLatin1String("QPSQL")) {
@@ -463,26 +855,26 @@ QStringList RegisteredOdbcDrivers()
 
 QString CServerAgreement::Describe(const CConnectionParts& parts)
 {
-    // Each value within a bound, so that a long one cannot push the rest of
-    // the question out of sight.
+    // Every value whole, what shows nothing marked.
+    const auto shown = [](const QString& value) { return DriverText::Visible(value); };
     QString text;
     if (parts.driver == QLatin1String("QPSQL")) {
-        text = QStringLiteral("the PostgreSQL server \"%1\"").arg(ElideMiddle(parts.host));
+        text = QStringLiteral("the PostgreSQL server \"%1\"").arg(shown(parts.host));
         if (parts.port > 0)
             text += QStringLiteral(" (port %1)").arg(parts.port);
         if (!parts.database.isEmpty())
-            text += QStringLiteral(", database \"%1\"").arg(ElideMiddle(parts.database));
+            text += QStringLiteral(", database \"%1\"").arg(shown(parts.database));
     } else {
         text = !parts.odbcDsn.isEmpty()
-                   ? QStringLiteral("the ODBC data source \"%1\"").arg(ElideMiddle(parts.odbcDsn))
-                   : QStringLiteral("the ODBC driver \"%1\"").arg(ElideMiddle(parts.odbcDriver));
+                   ? QStringLiteral("the ODBC data source \"%1\"").arg(shown(parts.odbcDsn))
+                   : QStringLiteral("the ODBC driver \"%1\"").arg(shown(parts.odbcDriver));
         if (!parts.odbcServer.isEmpty())
-            text += QStringLiteral(" on the server \"%1\"").arg(ElideMiddle(parts.odbcServer));
+            text += QStringLiteral(" on the server \"%1\"").arg(shown(parts.odbcServer));
         if (!parts.odbcDatabase.isEmpty())
-            text += QStringLiteral(", database \"%1\"").arg(ElideMiddle(parts.odbcDatabase));
+            text += QStringLiteral(", database \"%1\"").arg(shown(parts.odbcDatabase));
     }
     if (!parts.user.isEmpty())
-        text += QStringLiteral(", as the user \"%1\"").arg(ElideMiddle(parts.user));
+        text += QStringLiteral(", as the user \"%1\"").arg(shown(parts.user));
     return text;
 }
 
@@ -500,12 +892,12 @@ QStringList CServerAgreement::Sends(const CConnectionParts& parts)
             const QStringList options = attribute.value.split(
                 QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
             for (const QString& option : options)
-                items << QStringLiteral("the option \"%1\"").arg(ElideMiddle(option));
+                items << QStringLiteral("the option \"%1\"").arg(DriverText::Visible(option));
             continue;
         }
         items << QStringLiteral("%1 \"%2\"")
                      .arg(WordsOf(kind, attribute.name),
-                          ElideMiddle(WithoutBraces(attribute.value)));
+                          DriverText::Visible(WithoutBraces(attribute.value)));
     }
     if (password)
         items << QStringLiteral("a password");
@@ -514,9 +906,13 @@ QStringList CServerAgreement::Sends(const CConnectionParts& parts)
 
 QString CServerAgreement::Question(const CConnectionParts& parts)
 {
-    QString text = QStringLiteral("This sign reads its data from %1.").arg(Describe(parts));
-    if (const QStringList sent = Sends(parts); !sent.isEmpty())
-        text += QStringLiteral("\n\nThe connection sends:\n- ") + sent.join(QStringLiteral("\n- "));
+    QString text =
+        Wrapped(QStringLiteral("This sign reads its data from %1.").arg(Describe(parts)));
+    if (const QStringList sent = Sends(parts); !sent.isEmpty()) {
+        text += QStringLiteral("\n\nThe connection sends:");
+        for (const QString& item : sent)
+            text += QStringLiteral("\n") + Wrapped(QStringLiteral("- ") + item);
+    }
     return text + QStringLiteral("\n\nConnect?");
 }
 
@@ -641,6 +1037,10 @@ public:
         if (m_state.driver != QLatin1String("QODBC"))
             return query.exec(sql);
         const bool prepared = query.prepare(sql);
+        if (prepared) {
+            for (const QVariant& value : std::as_const(m_values))
+                query.addBindValue(value);
+        }
         void* statement = nullptr;
         if (const QSqlResult* result = query.result()) {
             const QVariant handle = result->handle();
@@ -675,9 +1075,12 @@ public:
         // died: a statement that reads nothing asks.
         if (m_state.driver != QLatin1String("QODBC") || m_connectionLost)
             return;
+        // The probe takes none of the values bound for the call's own statement.
+        const QVariantList values = std::exchange(m_values, {});
         QSqlQuery probe(db);
         probe.setForwardOnly(true);
         Exec(probe, QStringLiteral("SELECT 1"));
+        m_values = values;
     }
     // Whether a statement of the call failed for the connection itself.
     bool ConnectionLost() const { return m_connectionLost; }

@@ -7,15 +7,19 @@
 // in ServerLink.cpp), each once, and anything else is refused by its name;
 // an ODBC driver must be one the system registers by name, never a library
 // path; what reaches the driver is rebuilt from the attributes taken, under
-// the names of that list. A PostgreSQL link passes on its host, port,
-// database, user and password and a few options, never raw connection text.
+// the names of that list, and every value must reach the driver as written
+// (DriverText.h: through ODBC, printable ASCII). A PostgreSQL link passes on
+// its host, port, database, user and password and a few options, never raw
+// connection text. A refusal says what was refused, why, and what to write
+// instead.
 //
 // A server is then contacted only when the user agreed to that whole
 // connection (`CServerAgreement`: every attribute and option but the
-// password, so that any change asks again): links made in the connection
-// wizard count as agreed, and a sign that names another connection asks
-// first, listing what the connection sends. The answer Yes is kept in the
-// user's profile, shared by both programs.
+// password, its exact code units, so that any change asks again): links
+// made in the connection wizard count as agreed, and a sign that names
+// another connection asks first, showing every value it sends whole, what
+// shows nothing marked; a value too long to show so is refused. The answer
+// Yes is kept in the user's profile, shared by both programs.
 //
 // Every call to a server (log-on, statement, fetch) runs on a thread of the
 // connection's own (`CServerConnection`) while the caller waits within a
@@ -26,6 +30,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
@@ -168,9 +173,14 @@ public:
     // under it, which then makes the call run again on a new one.
     virtual void CheckConnection(QSqlDatabase& db) = 0;
     void SetRowLimit(qint64 rows) { m_rowLimit = rows; }
+    // Values bound, in order, to the statement's placeholders ('?') when it
+    // runs through ODBC: values that only select rows reach the driver as
+    // data, never as statement text the driver manager narrows.
+    void SetValues(QVariantList values) { m_values = std::move(values); }
 
 protected:
     qint64 m_rowLimit = 0;
+    QVariantList m_values;
 };
 
 // A connection to a database server on a thread of its own.

@@ -113,7 +113,10 @@ int ButtonCode(QMessageBox::StandardButton button)
     }
 }
 
-int ShowMessageBox(const QString& text, unsigned style)
+// A message box of the style, under the program's title unless another is
+// given. Its text is plain: what a file names shows as written, never as
+// mark-up that could hide the rest.
+int ShowMessageBox(const QString& text, unsigned style, const QString& title = QString())
 {
     if (CSignApp::s_hideSplash)
         CSignApp::s_hideSplash();
@@ -153,7 +156,9 @@ int ShowMessageBox(const QString& text, unsigned style)
         parent = QApplication::activeWindow();
     if (!parent && CSignApp::GetApp())
         parent = CSignApp::GetApp()->GetMainWindow();
-    QMessageBox box(icon, CSignApp::GetProgramTitle(), text, QMessageBox::NoButton, parent);
+    QMessageBox box(icon, title.isEmpty() ? CSignApp::GetProgramTitle() : title, text,
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     for (SB b : buttons)
         box.addButton(b);
     std::size_t defaultIndex = 0;
@@ -493,6 +498,10 @@ void CSignApp::InstallMessageBoxPresenter()
             report.exec();
             return int(IDOK);
         }
+        // A connection string the link would not use is no database error.
+        if (helpId == kRefusedConnectionBox)
+            return ShowMessageBox(
+                text, style, QCoreApplication::translate("CSignApp", "Connection String Refused"));
         return ShowMessageBox(text, style);
     });
     InstallDatabaseErrorReport();

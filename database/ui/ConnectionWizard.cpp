@@ -209,7 +209,7 @@ public:
             QObject::tr("Type one of these forms:\n"
                         "- an SQLite file:  Provider=QSQLITE;Data Source=/home/shop/prices.db\n"
                         "- a PostgreSQL server:  Provider=QPSQL;Host=db.example.com;Port=5432;"
-                        "Database=shop;User=labels;Password=secret\n"
+                        "Database=shop;User=labels;Password=secret;Options=sslmode=require\n"
                         "- an ODBC data source by name:  DSN=Prices\n"
                         "- an ODBC driver by name:  Driver={PostgreSQL Unicode};"
                         "Server=db.example.com;Database=shop;Uid=labels;Pwd=secret"),

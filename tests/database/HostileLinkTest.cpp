@@ -5,6 +5,7 @@
 #include "AppContext.h"
 #include "BrowseInfoPane.h"
 #include "BrowseView.h"
+#include "ConnectionPropertiesDlg.h"
 #include "ConnectionWizard.h"
 #include "DatabaseLink.h"
 #include "DialogAnswer.h"
@@ -37,7 +38,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -91,8 +94,10 @@ protected:
     ~HostileLinkTest() override { FrameHooks().chooseFile = nullptr; }
 
     // A sign with one text fed by the database, written by the designer's
-    // own writer, that names the link given.
-    void SaveSign(CSignData& document, const QString& name, const QString& source)
+    // own writer, that names the link given (and the custom view, when one
+    // is given).
+    void SaveSign(CSignData& document, const QString& name, const QString& source,
+                  const QString& view = QString())
     {
         document.DeleteContents();
         ThePaper().SelectStock("A4");
@@ -106,8 +111,11 @@ protected:
             << messages.LastText().toStdString();
         link.m_linkKind = 0;
         ASSERT_TRUE(link.OpenTable("Shelf"));
-        // What the sign names in place of the file it was made with.
+        // What the sign names in place of the file it was made with, its
+        // names in the standard double quotes that every server here reads.
         link.m_dataSource = source;
+        link.m_nameDelimiters[0] = link.m_nameDelimiters[1] = '"';
+        link.m_customViewQuery = view;
         ASSERT_TRUE(document.OnSaveDocument(signs.filePath(name)));
         document.DeleteContents();
         document.SetPathName(QString());
@@ -218,6 +226,66 @@ TEST_F(HostileLinkTest, ConnectionTextsThatLoadCodeOrReachFilesAreRefused)
     EXPECT_EQ(PostgresOptions("sslmode=REQUIRE; application_name=shelf-labels", nullptr),
               (QStringList{"sslmode=require", "application_name=shelf-labels"}));
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+// A refusal names what was refused and why, and says what to write
+// instead: a libpq setting goes among a PostgreSQL link's options, a libpq
+// connection text becomes the PostgreSQL link's, and a driver setting that
+// is not on the list belongs in the data source's definition. The drivers'
+// settings that only choose how rows are read are taken; those that run
+// statements, load code or change the database are not.
+TEST_F(HostileLinkTest, ARefusalSaysWhatWasRefusedAndWhatToWrite)
+{
+    if (!RegisteredOdbcDrivers().contains("SQLite3"))
+        GTEST_SKIP() << "SQLite's ODBC driver is not registered";
+    const QString lodz = QString(QChar(0x0141)) + QChar(0x00F3) + "d" + QChar(0x017A);
+    const struct
+    {
+        QString text;
+        QStringList says; // empty: taken
+    } cases[] = {
+        {"Provider=QPSQL;Host=db;Database=shop;sslmode=prefer",
+         {"\"sslmode\"", "Options=sslmode=prefer"}},
+        {"host=db.example.com port=5432 dbname=shop user=anna",
+         {"Provider=QPSQL;Host=db.example.com;Port=5432;Database=shop;User=anna"}},
+        {" host=db dbname=shop sslmode=require ",
+         {"Provider=QPSQL;Host=db;Database=shop;Options=sslmode=require"}},
+        {"Provider=QPSQL;Host=db;Options=service=x", {"\"service=x\"", "sslmode"}},
+        {"Driver={SQLite3};Database=x;LoadExt=/tmp/x.so",
+         {"\"LoadExt\"", "library", "odbc.ini", "DSN="}},
+        {"DSN=Shop;ConnSettings={SELECT 1}", {"\"ConnSettings\"", "statements", "odbc.ini"}},
+        {"Driver={SQLite3};Database=x;JournalMode=WAL", {"\"JournalMode\"", "odbc.ini"}},
+        {"Driver={SQLite3};Database=x;Sync Pragma=OFF", {"\"Sync Pragma\"", "odbc.ini"}},
+        {"Driver={SQLite3};Database=x;FKSupport=1", {"\"FKSupport\"", "odbc.ini"}},
+        {"Driver={SQLite3};Database=x;Frobnicate=1", {"\"Frobnicate\"", "StepAPI", "odbc.ini"}},
+        {"Driver={No Such Driver};Database=x", {"\"No Such Driver\"", "SQLite3"}},
+        {"Database=x;Server=elsewhere", {"DSN=", "Driver={", "Provider=QPSQL"}},
+        {"Driver={SQLite3};Database=x;Timeout=soon", {"\"Timeout\"", "number"}},
+        {"Driver={SQLite3};Database=x;StepAPI=maybe", {"\"StepAPI\"", "0 or 1"}},
+        {"Driver={SQLite3};Database=x;StepAPI=1;NoTXN=1;ShortNames=1;LongNames=0;JDConv=1;"
+         "NoWCHAR=0;BigInt=1;Timeout=2000",
+         {}},
+        {"Driver={SQLite3};Database=x;UseDeclareFetch=1;Fetch=100;TextAsLongVarchar=0;"
+         "UnknownsAsLongVarchar=0;BoolsAsChar=1;MaxVarcharSize=255;MaxLongVarcharSize=8190",
+         {}},
+        // Letters beyond ASCII where they reach the driver whole: libpq and
+        // SQLite take UTF-8; the ODBC driver manager reads 8 bits a letter.
+        {"Provider=QPSQL;Host=db;Database=" + lodz + ";User=" + lodz, {}},
+        {"Provider=QSQLITE;Data Source=/srv/" + lodz + ".db", {}},
+        {"Driver={PostgreSQL Unicode};Server=db;Database=" + lodz,
+         {"\"Database\"", "U+0141", "\"A\"", "DSN="}},
+        {"Provider=QPSQL;Host=db;Database=a" + QString(QChar(0xDC00)) + "b", {"U+DC00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString refusal = ConnectionRefusal(ParseConnectionText(c.text));
+        if (c.says.isEmpty()) {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        }
+        for (const QString& words : c.says)
+            EXPECT_TRUE(refusal.contains(words)) << words.toStdString() << "\n"
+                                                 << refusal.toStdString();
+    }
 }
 
 // Signs that name a library as their ODBC driver, or ask the driver to load
@@ -439,6 +507,10 @@ TEST_F(HostileLinkTest, AnAgreementCoversTheWholeConnectionButThePassword)
         {"DSN=Shop;UID=anna", "DSN=Shop;UID=anna;ReadOnly=0", true},
         {"Driver={SQLite3};Database=/x.db", "Driver={SQLite3};Database=/x.db;Timeout=1", true},
         {"Driver={SQLite3};Database=/x.db", "Driver={SQLite3};Database=/y.db", true},
+        // The exact code units: a lone surrogate is not the '?' that UTF-8
+        // writes in its place.
+        {"Provider=QPSQL;Host=db;Database=a?b",
+         "Provider=QPSQL;Host=db;Database=a" + QString(QChar(0xD83B)) + "b", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -457,17 +529,35 @@ TEST_F(HostileLinkTest, AnAgreementCoversTheWholeConnectionButThePassword)
               (QStringList{"the ODBC driver \"PostgreSQL Unicode\"", "the server \"db\"",
                            "the database \"shop\"", "the user \"anna\"", "read-only \"1\"",
                            "a password"}));
-    // However long its values, the question shows every attribute: each
-    // value within a bound, a line each.
-    const QString question = CServerAgreement::Question(ParseConnectionText(
-        "Driver={SQLite3};Database=" + QString(5000, u'x') + ";Timeout=" + QString(5000, u'9') +
-        ";ReadOnly=1;BigInt=1;NoWCHAR=1;LongNames=1;OEMCP=0;NoCreat=1;UID=" + QString(5000, u'u')));
+    // The question shows every value whole, a long one wrapped, and every
+    // character that shows nothing (joiners, bidi controls) as a mark; a
+    // value too long to show whole is refused with its length, before
+    // anything is asked.
+    const QString joiners(10, QChar(0x2060));
+    const QString question = CServerAgreement::Question(
+        ParseConnectionText("Provider=QPSQL;Host=db;Database=" + QString(300, u'x') +
+                            ";User=" + joiners + "an" + QChar(0x202E) + "na" + joiners));
     EXPECT_EQ(CapMessageText(question), question);
-    for (const char* shown :
-         {"the time-out", "read-only \"1\"", "big integers \"1\"", "no wide characters \"1\"",
-          "long column names \"1\"", "the OEM character set \"0\"", "no new database file \"1\"",
-          "the user", "Connect?"})
-        EXPECT_TRUE(question.contains(shown)) << shown;
+    for (const QString& word : question.split(QRegularExpression("\\s+")))
+        EXPECT_LE(word.size(), 80) << word.toStdString();
+    const QString unwrapped = QString(question).remove("\n    ");
+    const QString marks = QString("<U+2060>").repeated(10);
+    for (const QString& shown :
+         {"the database \"" + QString(300, u'x') + "\"",
+          "the user \"" + marks + "an<U+202E>na" + marks + "\"", QString("Connect?")})
+        EXPECT_TRUE(unwrapped.contains(shown)) << shown.toStdString() << "\n"
+                                               << question.toStdString();
+    EXPECT_FALSE(question.contains(QChar(0x2060)));
+    EXPECT_FALSE(question.contains(QChar(0x2026))) << "shortened";
+    const QString hidden(60, QChar(0x2060));
+    const QString tooLong =
+        ConnectionRefusal(ParseConnectionText("Provider=QPSQL;Host=db;User=" + hidden + "anna" +
+                                              hidden + ";Database=" + QString(5000, u'x')));
+    EXPECT_TRUE(tooLong.contains("the user") && tooLong.contains("124 characters"))
+        << tooLong.toStdString();
+    EXPECT_TRUE(ConnectionRefusal(
+                    ParseConnectionText("Provider=QPSQL;Host=db;Database=" + QString(5000, u'x')))
+                    .contains("5000 characters"));
 }
 
 // Signs linked through the real drivers (PostgreSQL's ODBC driver, SQLite's
@@ -500,13 +590,30 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=postgres;UID=tabrel")
             .arg(server.Socket())
             .arg(server.Port());
+    // The same server through the driver that takes 8-bit text.
+    const QString odbcAnsi = QString(odbcPostgres).replace("PostgreSQL Unicode", "PostgreSQL ANSI");
     const QString odbcSqlite = "Driver={SQLite3};Database=" + shelf;
     const QString qpsql = server.ConnectionText();
     const QString statement = "INSERT INTO ran VALUES (1)";
+    // What the ODBC driver manager narrows to 8 bits: a lone surrogate
+    // (its low byte is ';'), and, once anything fails to convert (here a
+    // character beyond 16 bits, whose code units narrow to "AA"), the
+    // letters whose low bytes are ';' and a quote.
+    const QString lone(QChar(0xD83B));
+    const QString semicolon(QChar(0x013B));
+    const QString quote(QChar(0x0127));
+    const QString wide = QString::fromUcs4(U"\U00020441");
+    // Statements that end the read-only transaction, delete and leave a
+    // mark, each after a separator the driver manager makes.
+    const auto afterEach = [&](const QString& separator) {
+        return separator + " COMMIT" + separator + " DELETE FROM stock" + separator + " " +
+               statement + separator + " COMMIT";
+    };
     const struct
     {
         QString text;
         const char* reason;
+        QString view; // the sign's custom view, if any
     } hostile[] = {
         {odbcPostgres + ";A6=" + statement, "\"A6\""},
         {odbcPostgres + ";a6={" + statement + "}", "\"a6\""},
@@ -522,14 +629,48 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         {qpsql + ";A6=" + statement, "\"A6\""},
         {qpsql + ";Options=-c default_transaction_read_only=off", "PostgreSQL option"},
         {qpsql + ";user=postgres", "the user more than once"},
+        // Texts the driver manager narrows into a further setting, in its own
+        // reading of the text (DRIVER=) or in what an 8-bit driver receives.
+        {odbcSqlite + ";Timeout=1" + lone + "LoadExt=" + library, "U+D83B"},
+        {odbcPostgres + ";ReadOnly=0" + lone + "DRIVER=" + library, "U+D83B"},
+        {odbcAnsi + ";ReadOnly=0" + lone + "A6=" + statement, "U+D83B"},
+        {odbcSqlite + ";Timeout=1" + semicolon + "LoadExt=" + library + ";UID=" + wide, "U+013B"},
+        {odbcPostgres + ";ReadOnly=0" + semicolon + "DRIVER=" + library, "U+013B"},
+        {odbcAnsi + ";ReadOnly=0" + semicolon + "A6=" + statement + ";PWD=" + wide, "U+013B"},
+        // Views and filter values that the driver manager narrows into
+        // further statements, or into a call that loads a library, on their
+        // way to an 8-bit driver; and that call written plainly.
+        {odbcAnsi, "U+D83B", "SELECT * FROM stock" + afterEach(lone)},
+        {odbcAnsi, "U+20441",
+         "SELECT * FROM stock WHERE name <> '" + wide + "'" + afterEach(semicolon)},
+        {odbcAnsi, "U+20441",
+         "SELECT * FROM stock WHERE name = '" + wide + "' OR name = 'x" + quote +
+             afterEach(semicolon) + semicolon + " --'"},
+        {odbcSqlite, "U+D83B", "SELECT * FROM Shelf" + lone + " DELETE FROM Shelf"},
+        {odbcSqlite, "U+20441",
+         "SELECT l" + QString(QChar(0x016F)) + "ad_extension('" + library + "'), '" + wide +
+             "' FROM Shelf"},
+        {odbcSqlite, "U+20441",
+         "SELECT * FROM Shelf WHERE Name = 'x" + quote + " OR l" + QString(QChar(0x016F)) +
+             "ad_extension(" + quote + library + quote + ") IS NULL --" + wide + "'"},
+        {odbcSqlite, "load_extension", "SELECT load_extension('" + library + "')"},
+        {odbcSqlite, "load_extension", "SELECT [load_extension]/**/('" + library + "')"},
     };
-    const QStringList plain = {odbcPostgres, odbcSqlite, qpsql};
+    // Ordinary links, some with the drivers' settings that choose how rows
+    // are read.
+    const QStringList plain = {odbcPostgres,
+                               odbcAnsi,
+                               odbcAnsi + ";UseDeclareFetch=1;Fetch=2",
+                               odbcSqlite,
+                               odbcSqlite + ";StepAPI=1;NoTXN=1;ShortNames=1",
+                               qpsql};
     const auto signName = [](const char* kind, int i) {
         return QStringLiteral("%1-%2.sgn").arg(QLatin1String(kind)).arg(i);
     };
     const auto serverUnchanged = [&] {
         EXPECT_EQ(server.Value("SELECT count(*) FROM stock").toInt(), 4);
         EXPECT_EQ(server.Value("SELECT count(*) FROM ran").toInt(), 0);
+        EXPECT_EQ(ShelfRecords(shelf), 2);
         EXPECT_FALSE(QFile::exists(marker));
     };
     {
@@ -540,7 +681,7 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         for (int i = 0; i < plain.size(); ++i)
             SaveSign(frame->Document(), signName("plain", i), plain[i]);
         for (int i = 0; i < int(std::size(hostile)); ++i)
-            SaveSign(frame->Document(), signName("hostile", i), hostile[i].text);
+            SaveSign(frame->Document(), signName("hostile", i), hostile[i].text, hostile[i].view);
         SaveSign(frame->Document(), "option.sgn", qpsql + ";Options=sslmode=disable");
         SaveSign(frame->Document(), "readonly.sgn", odbcPostgres + ";ReadOnly=1");
         SaveSign(frame->Document(), "password.sgn", qpsql + ";Password=anything");
@@ -554,6 +695,7 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
             Open(frame, signName("plain", i));
             EXPECT_TRUE(TheDatabaseLink().IsConnected())
                 << Texts(messages).join(" | ").toStdString();
+            EXPECT_EQ(TheDatabaseLink().GetFieldValue("Name"), "Apples");
         }
         for (int i = 0; i < int(std::size(hostile)); ++i) {
             SCOPED_TRACE(hostile[i].text.toStdString());
@@ -567,13 +709,14 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         serverUnchanged();
 
         // An option list's own link is held to the same list: the agreed
-        // server gives its options, the hostile texts give none.
-        const auto optionsThrough = [](const QString& text) {
+        // server gives its options, the hostile texts and views give none.
+        const auto optionsThrough = [](const QString& text, const QString& view = QString()) {
             COptionList list;
             list.m_link.connected = 1;
             list.m_link.databaseType = kDatabaseTypeConnectionString;
             list.m_link.dataSource = text;
             list.m_link.tableName = "stock";
+            list.m_link.viewQuery = view;
             list.m_selectionField = "name";
             return list.FillOptionCombo();
         };
@@ -583,9 +726,10 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         for (const auto& h : hostile) {
             SCOPED_TRACE(h.text.toStdString());
             messages.Clear();
-            EXPECT_TRUE(optionsThrough(h.text).isEmpty());
+            EXPECT_TRUE(optionsThrough(h.text, h.view).isEmpty());
             EXPECT_TRUE(Texts(messages).join(u'\n').contains(h.reason))
                 << Texts(messages).join(" | ").toStdString();
+            EXPECT_FALSE(Texts(messages).join(u'\n').contains("Connect?"));
         }
         serverUnchanged();
 
@@ -753,6 +897,125 @@ TEST_F(HostileLinkTest, TheWizardRefusesLibrariesAndTakesTypedServersAsAgreed)
     app.ExitInstance();
     server.reset();
     ExpectThreadsEnd();
+}
+
+// Answers every message box and database error report that comes up with
+// No, else OK, else Cancel, and keeps what each was.
+class CBoxAnswers
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        bool plainText = false;
+        bool report = false; // the report of a database error
+    };
+    CBoxAnswers()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (!qobject_cast<QMessageBox*>(dialog) && !qobject_cast<CMdacErrorDlg*>(dialog))
+                return;
+            Box box{
+                dialog->windowTitle(), {}, false, qobject_cast<CMdacErrorDlg*>(dialog) != nullptr};
+            if (auto* message = qobject_cast<QMessageBox*>(dialog)) {
+                box.text = message->text();
+                box.plainText = message->textFormat() == Qt::PlainText;
+                m_boxes.push_back(box);
+                for (const auto which : {QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel}) {
+                    if (QAbstractButton* button = message->button(which)) {
+                        button->click();
+                        return;
+                    }
+                }
+            }
+            if (auto* report = qobject_cast<CMdacErrorDlg*>(dialog))
+                box.text = report->Description();
+            m_boxes.push_back(box);
+            dialog->reject();
+        });
+        m_timer.start(5);
+    }
+    const std::vector<Box>& Boxes() const { return m_boxes; }
+    void Clear() { m_boxes.clear(); }
+
+private:
+    QTimer m_timer;
+    std::vector<Box> m_boxes;
+};
+
+// With the program's own boxes, as both programs show them: a connection
+// text refused in the wizard's Test, before any sign exists, and on Next is
+// told in a box named for what happened, not in the report of a database
+// error, with what to write instead; the question before a server is
+// contacted is plain text, so that a value written as mark-up shows as
+// written and cannot hide the rest.
+TEST_F(HostileLinkTest, RefusalsAndQuestionsComeInBoxesThatSayWhatTheyAre)
+{
+    CAppContext context;
+    CSignApp app;
+    CMainFrame* frame = StartDesigner(app);
+    ASSERT_NE(frame, nullptr);
+    SaveSign(frame->Document(), "markup.sgn",
+             "Provider=QPSQL;Host=127.0.0.1;Port=1;Database=<b>shop</b>;User=anna");
+    const auto errorReport = CDatabaseLink::s_showError;
+    CSignApp::InstallMessageBoxPresenter();
+    struct Restore
+    {
+        std::function<void(const QString&)> errorReport;
+        ~Restore()
+        {
+            CDatabaseLink::s_showError = errorReport;
+            SetMessageBoxPresenter(nullptr);
+        }
+    } restore{errorReport};
+    CBoxAnswers boxes;
+    std::vector<CBoxAnswers::Box> tested;
+    std::vector<CBoxAnswers::Box> next;
+    CAnswer<CConnectionWizard> answer([&](CConnectionWizard* wizard) {
+        const auto on = [wizard](const char* name) {
+            return wizard->currentPage()->findChild<QWidget*>(QString::fromLatin1(name));
+        };
+        qobject_cast<QListWidget*>(on("id1089"))->setCurrentRow(kDatabaseTypeConnectionString);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        auto* edit = qobject_cast<QLineEdit*>(on("id1086"));
+        edit->setText("Provider=QPSQL;Host=127.0.0.1;Database=shop;sslmode=prefer");
+        QTest::mouseClick(qobject_cast<QPushButton*>(on("idTest")), Qt::LeftButton);
+        tested = boxes.Boxes();
+        boxes.Clear();
+        edit->setText("host=127.0.0.1 port=5432 dbname=shop user=anna");
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        next = boxes.Boxes();
+        boxes.Clear();
+        wizard->reject();
+    });
+    frame->UpdateActionsNow();
+    frame->Action(ID_DATABASE_CONNECT)->trigger();
+    ASSERT_TRUE(answer.Answered());
+    for (const auto* told : {&tested, &next}) {
+        ASSERT_EQ(told->size(), 1u);
+        EXPECT_EQ(told->front().title, "Connection String Refused");
+        EXPECT_FALSE(told->front().report);
+        EXPECT_TRUE(told->front().plainText);
+    }
+    EXPECT_TRUE(tested.front().text.contains("Options=sslmode=prefer"))
+        << tested.front().text.toStdString();
+    EXPECT_TRUE(next.front().text.contains("Provider=QPSQL;Host=127.0.0.1;Port=5432;Database=shop;"
+                                           "User=anna"))
+        << next.front().text.toStdString();
+
+    boxes.Clear();
+    Open(frame, "markup.sgn");
+    ASSERT_FALSE(boxes.Boxes().empty());
+    const CBoxAnswers::Box& question = boxes.Boxes().front();
+    EXPECT_TRUE(question.text.contains("database \"<b>shop</b>\"")) << question.text.toStdString();
+    EXPECT_TRUE(question.text.endsWith("Connect?"));
+    EXPECT_TRUE(question.plainText);
+    EXPECT_FALSE(TheDatabaseLink().IsConnected());
+    frame->Document().SetModifiedFlag(false);
+    app.ExitInstance();
 }
 
 // A server that logs the user on and then never answers: the connection is

@@ -293,6 +293,17 @@ TEST(ReadOnlySqlText, ServerFunctionsThatActOutsideTheDataAreFound)
          ""},
         {"SELECT name, lower(name), count(*) FROM products GROUP BY name", ""},
         {"SELECT \"lo_export\" FROM t", ""},
+        // SQLite's loader, which SQLite's ODBC driver leaves open: however
+        // the name is quoted, and with comments before its parenthesis.
+        {"SELECT load_extension('/tmp/x.so')", "load_extension"},
+        {"SELECT [load_extension]('/tmp/x.so')", "load_extension"},
+        {"SELECT `Load_Extension` ('/tmp/x.so')", "Load_Extension"},
+        {"SELECT load_extension/**/('/tmp/x.so')", "load_extension"},
+        {"SELECT load_extension -- a comment\n ('/tmp/x.so')", "load_extension"},
+        {"SELECT pg_read_file /* a comment */ ('postgresql.conf')", "pg_read_file"},
+        // A name written with escapes is not read: it is not called.
+        {"SELECT U&\"\\0070g_read_file\"('postgresql.conf')", "\\0070g_read_file"},
+        {"SELECT [load_extension] FROM t", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadOnlySql::OutsideFunction(c.text), QString(c.function)) << c.text;

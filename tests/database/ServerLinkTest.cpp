@@ -2,6 +2,7 @@
 // PostgreSQL on a throwaway server that the test starts itself.
 #include "AppContext.h"
 #include "DatabaseLink.h"
+#include "DriverText.h"
 #include "ServerLink.h"
 #include "Messages.h"
 #include "TestSupport.h"
@@ -93,8 +94,9 @@ void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers)
     ASSERT_TRUE(link.OpenTable(table));
 
     // A sign's SQL format whose string delimiters do not pair ends a
-    // literal early: text typed into a search then reaches the server as a
-    // second statement, which is refused.
+    // literal early: text typed into a search then reaches PostgreSQL's own
+    // driver as a second statement, which is refused; through ODBC the
+    // filter's values go as bound values, so the text is only data there.
     const char closing = link.m_stringDelimiters[1];
     link.m_stringDelimiters[1] = '!';
     ASSERT_EQ(link.OpenRecordset(), 3);
@@ -102,14 +104,65 @@ void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers)
         CMessageResponder answers;
         const QString condition = link.StartsWithCondition("name", "a' ; DELETE FROM products; --");
         EXPECT_EQ(link.SetFilter(condition), 0) << condition.toStdString();
-        EXPECT_TRUE(link.m_refused) << answers.LastText().toStdString();
-        EXPECT_TRUE(answers.LastText().startsWith("\"The filter may only read data."))
-            << answers.LastText().toStdString();
+        if (link.DriverName() == QLatin1String("QODBC")) {
+            EXPECT_FALSE(link.m_refused) << answers.LastText().toStdString();
+            EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
+        } else {
+            EXPECT_TRUE(link.m_refused) << answers.LastText().toStdString();
+            EXPECT_TRUE(answers.LastText().startsWith("\"The filter may only read data."))
+                << answers.LastText().toStdString();
+        }
     }
     link.m_stringDelimiters[1] = closing;
     link.ClearFilter();
     EXPECT_EQ(link.GetRecordCount(), 3);
     link.CloseRecordset();
+}
+
+// What the program takes a driver of 8-bit text to receive is what SQLite's
+// ODBC driver does receive from the driver manager: SQLite's hex() of a
+// literal gives its bytes back. A text the driver manager converts whole
+// arrives as its UTF-8; one holding a surrogate arrives with every code unit
+// cut to its low byte, and the program refuses it.
+TEST(ServerLinkTest, AnEightBitDriverReceivesWhatTheProgramChecks)
+{
+    if (!RegisteredOdbcDrivers().contains("SQLite3") || !QSqlDatabase::isDriverAvailable("QODBC"))
+        GTEST_SKIP() << "SQLite's ODBC driver or Qt's ODBC driver is not installed";
+    EnsureGuiApp();
+    QTemporaryDir dir;
+    const QString lodz = QString(QChar(0x0141)) + QChar(0x00F3) + "d" + QChar(0x017A);
+    const QString wide = QString::fromUcs4(U"\U00020441");
+    const struct
+    {
+        QString text;
+        bool whole;
+    } cases[] = {
+        {"plain", true},
+        {lodz, true},
+        {lodz + wide, false},
+        {"x" + QString(QChar(0xD83B)) + "y" + lodz, false},
+    };
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", "eight-bit");
+        db.setDatabaseName("Driver={SQLite3};Database=" + dir.filePath("hex.db"));
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text.toStdString());
+            const QString sql = "SELECT hex('" + c.text + "')";
+            bool whole = false;
+            const QByteArray bytes = DriverText::EightBitStatement(c.text, &whole);
+            EXPECT_EQ(whole, c.whole);
+            EXPECT_EQ(bool(DriverText::StatementFault(sql, "QODBC")), !c.whole);
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql) && q.next()) << q.lastError().text().toStdString();
+            EXPECT_EQ(q.value(0).toString().toLatin1(), bytes.toHex().toUpper());
+            if (c.whole) {
+                EXPECT_EQ(bytes, c.text.toUtf8());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("eight-bit");
 }
 
 TEST(ServerLinkTest, OdbcThroughSqlitesDriver)

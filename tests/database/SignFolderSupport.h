@@ -50,6 +50,26 @@ inline bool MakeShelfDatabase(const QString& path)
     return made;
 }
 
+// The records of the Shelf table in that SQLite database, read on a
+// connection of the test's own; -1 when it cannot be read.
+inline int ShelfRecords(const QString& path)
+{
+    int records = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "shelf-count");
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("SELECT count(*) FROM Shelf") && q.next())
+                records = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("shelf-count");
+    return records;
+}
+
 // Starts the designer as the user does, lets `save` write signs with its
 // document, and closes it again without asking; false when it did not start.
 inline bool SaveThroughDesigner(const std::function<void(CSignData&)>& save)

@@ -118,6 +118,11 @@ TEST(SignReader, HostileConnectionTextsLoadNothingWhateverTheDamage)
         "Driver={SQLite3};Database=" + shelf + ";loadext={" + library + "}",
         "FileDSN=" + library,
         "DSN=Shop;DMConnAttr=[1051]=" + library,
+        // Letters that the ODBC driver manager narrows into a further
+        // setting, in what a driver of 8-bit text receives and in its own
+        // reading of the text.
+        "Driver={SQLite3};Database=" + shelf + ";Timeout=1" + QChar(0xD83B) + "LoadExt=" + library,
+        "Driver={SQLite3};Database=" + shelf + ";ReadOnly=0" + QChar(0x013B) + "DRIVER=" + library,
     };
     QVector<QByteArray> seeds;
     for (const QString& source : sources)

@@ -17,6 +17,7 @@
 #include "DesignerTest.h"
 #include "DialogAnswer.h"
 #include "ElementList.h"
+#include "FilterList.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -36,8 +37,8 @@
 #include "SignApp.h"
 #include "SignData.h"
 #include "TestSupport.h"
-#include "ThrowawayServer.h"
 #include "Text.h"
+#include "ThrowawayServer.h"
 #include "VariableList.h"
 #include "WholeTexts.h"
 
@@ -221,7 +222,16 @@ protected:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        // A letter no key of the test's keyboard gives comes as typed text.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            if (text[i].unicode() < 0x80)
+                QTest::keyClick(edit, text[i].toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, units),
+                                    Qt::NoModifier);
+            i += units - 1;
+        }
         Control<QComboBox>(navigator, CRecordNavigator::IDC_FIELD)->setFocus();
     }
     int RowsInTable()
@@ -439,6 +449,107 @@ TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
     EXPECT_EQ(link.SetFilter("name = 'Salt'; DELETE FROM products"), 0);
     EXPECT_TRUE(responder.LastText().contains("It holds more than one statement."))
         << responder.LastText().toStdString();
+    link.Disconnect();
+}
+
+// Through a driver of 8-bit text (PostgreSQL's ANSI ODBC driver) the ODBC
+// driver manager narrows a statement's text. A search's values go as bound
+// values, so that letters of every script are found as typed; a saved
+// filter, a statement of the user's, is sent only when the driver receives
+// it as written: one whose characters would be cut to 8 bits (and so
+// narrowed into further statements) or that holds a lone surrogate is
+// refused before it is sent, and the server's rows stay as they were.
+TEST_F(RecordNavigatorTest, ServerSearchesAndFiltersReachAnEightBitDriverAsWritten)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    if (!QSqlDatabase::isDriverAvailable("QODBC") ||
+        !RegisteredOdbcDrivers().contains("PostgreSQL ANSI"))
+        GTEST_SKIP() << "PostgreSQL's ODBC driver is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                              "INSERT INTO products VALUES ('A1', '\xc5\x81\xc3\xb3"
+                              "d\xc5\xba'), "
+                              "('A2', 'Krak\xc3\xb3"
+                              "w'), ('A3', 'Smile \xf0\x9f\x98\x80'), "
+                              "('A4', 'a')",
+                              "CREATE TABLE ran (n int)"}),
+              QString());
+    ASSERT_TRUE(Start());
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    {
+        CServerAgreement::CUserTyped typed;
+        ASSERT_TRUE(link.Connect(QStringLiteral("Driver={PostgreSQL ANSI};Server=%1;Port=%2;"
+                                                "Database=postgres;UID=tabrel")
+                                     .arg(server.Socket())
+                                     .arg(server.Port()),
+                                 TRUE));
+    }
+    link.m_nameDelimiters[0] = link.m_nameDelimiters[1] = '"';
+    ASSERT_TRUE(link.OpenTable("products"));
+    link.m_linkKind = 0;
+    const QString lodz = QString::fromUtf8("\xc5\x81\xc3\xb3"
+                                           "d\xc5\xba");
+    const QString smile = QString::fromUtf8("Smile \xf0\x9f\x98\x80");
+    const QString wide = QString::fromUcs4(U"\U00020441");
+    const QString semicolon(QChar(0x013B));
+    const QString lone(QChar(0xD83B));
+    TheFilterList().RemoveAll();
+    TheFilterList().Set("Polish", "name = '" + lodz + "'");
+    TheFilterList().Set("Narrowed", "name = '" + wide + "' OR name = 'x" + QChar(0x0127) +
+                                        semicolon + " DELETE FROM products" + semicolon +
+                                        " INSERT INTO ran VALUES (1)" + semicolon + " --'");
+    TheFilterList().Set("Lone", "name = 'a'" + lone + " OR name = 'b'");
+    Open();
+    const struct
+    {
+        QString typed;
+        QString first;
+    } searches[] = {{lodz.left(2), lodz},
+                    {smile, smile},
+                    {"Krak", QString::fromUtf8("Krak\xc3\xb3"
+                                               "w")}};
+    for (const auto& c : searches) {
+        SCOPED_TRACE(c.typed.toStdString());
+        CMessageResponder responder;
+        navigator->Refresh();
+        ChooseField("name");
+        Search(c.typed);
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(Count(), "1");
+        EXPECT_EQ(link.GetFieldValue("name"), c.first);
+    }
+    const struct
+    {
+        const char* filter;
+        const char* refusal; // empty: the filter finds its record
+    } filters[] = {{"Polish", ""}, {"Narrowed", "U+20441"}, {"Lone", "U+D83B"}};
+    auto* combo = Control<QComboBox>(navigator, CRecordNavigator::IDC_FILTER);
+    ASSERT_NE(combo, nullptr);
+    for (const auto& f : filters) {
+        SCOPED_TRACE(f.filter);
+        CMessageResponder responder;
+        navigator->Refresh();
+        const int index = combo->findText(f.filter);
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        if (QString(f.refusal).isEmpty()) {
+            EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+            EXPECT_EQ(link.GetFieldValue("name"), lodz);
+            continue;
+        }
+        ASSERT_EQ(responder.Count(), 2);
+        const QString told = responder.Messages().front().text;
+        EXPECT_TRUE(told.contains(f.refusal) && told.contains("not sent")) << told.toStdString();
+        EXPECT_EQ(responder.LastText(),
+                  FormatStringId(IDS_NO_RECORDS_FOR_FILTER, {QString(f.filter)}));
+    }
+    EXPECT_EQ(server.Value("SELECT count(*) FROM products").toInt(), 4);
+    EXPECT_EQ(server.Value("SELECT count(*) FROM ran").toInt(), 0);
+    TheFilterList().RemoveAll();
     link.Disconnect();
 }
 
