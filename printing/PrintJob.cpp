@@ -215,6 +215,9 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
     if (m_runJobs == 0) {
         m_cancel = FALSE;
         m_runSheetsOut = 0;
+        m_runFiles.clear();
+        m_runFilesWhole = true;
+        m_completedFiles.clear();
     }
 
     if (!StartDocument(JobName(document), jobFile)) {
@@ -233,6 +236,8 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
         m_eventsRun = false;
         m_sinceEvents.start();
     }
+    if (!jobFile.isEmpty())
+        m_runFiles.append(jobFile);
     m_copies = copies;
     m_jobOpen = TRUE;
     m_sheetsHandedOver = false;
@@ -361,6 +366,17 @@ BOOL CPrinter::EndJob()
     else if (s_submitQueue && !m_runFailed)
         result = s_submitQueue();
     CloseRunWindow();
+    // The run's files are complete now, unless it was cancelled or one of
+    // them could not be ended; a job that drew no page left no file.
+    m_completedFiles.clear();
+    if (m_runFilesWhole && !m_cancel && result) {
+        for (const QString& file : std::as_const(m_runFiles)) {
+            if (QFileInfo::exists(file))
+                m_completedFiles.append(file);
+        }
+    }
+    m_runFiles.clear();
+    m_runFilesWhole = true;
     m_runFailed = false;
     m_runJobs = 0;
     m_runFile.clear();
@@ -374,6 +390,8 @@ BOOL CPrinter::CloseJob(bool endOfRun)
     const bool pageFailed = sheetStarted && !EndPage();
     const bool discard = pageFailed || m_cancel;
     const BOOL ended = discard ? AbortDocument() : EndDocument();
+    if (!m_jobFile.isEmpty() && (discard || !ended))
+        m_runFilesWhole = false;
 
     if (endOfRun)
         CloseRunWindow();

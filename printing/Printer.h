@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class CArchive;
 class CPrinter;
@@ -151,6 +152,13 @@ public:
     void PrepareLabelDC();
     // The print file the open job writes, else empty.
     const QString& GetJobOutputFile() const { return m_jobFile; }
+    // The print files of the run that ended last, each written whole and
+    // complete (none when it was cancelled or a file could not be ended);
+    // handed over once, so that what follows the run says so once.
+    QStringList TakeCompletedFiles() { return std::exchange(m_completedFiles, {}); }
+    // The print files the open run writes, in order; empty when it writes
+    // none or no run is open.
+    const QStringList& RunFiles() const { return m_runFiles; }
 
     // Set by the Printing window's Cancel; cleared when a run's first job
     // starts, so that it ends every job of the run.
@@ -318,6 +326,11 @@ private:
     // than one when every sheet is a job of its own).
     int m_runJobs = 0;
     QString m_runFile; // the print file the run's first job wrote
+    // The print files of the open run, whether each was ended whole so far,
+    // and those of the run that ended last, when it ended whole.
+    QStringList m_runFiles;
+    bool m_runFilesWhole = true;
+    QStringList m_completedFiles;
     bool m_runSheetStarted = false;
     bool m_runFailed = false; // a PrintSign of the run failed or was cancelled
     int m_runSheetsOut = 0;

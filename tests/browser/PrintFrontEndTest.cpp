@@ -204,7 +204,7 @@ protected:
 
     // Shelf labels whose product name and code come from a CSV file beside
     // the sign.
-    void SaveLinkedSign(CPrintFrame* frame)
+    void SaveLinkedSign(CPrintFrame* frame, const QString& stock = QStringLiteral("Labels 3x8"))
     {
         QByteArray csv = "Name,Code\r\n";
         for (int i = 1; i <= kRecords; ++i)
@@ -216,7 +216,7 @@ protected:
 
         CSignData& document = frame->Document();
         document.DeleteContents();
-        ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+        ASSERT_TRUE(ThePaper().SelectStock(stock));
         App().general.storeRelativePaths = 1;
         CDatabaseLink& link = TheDatabaseLink();
         link.SetDatabaseType(kDatabaseTypeText);
@@ -294,6 +294,26 @@ protected:
         dialog->findChild<QComboBox*>(QStringLiteral("id%1").arg(CPrintSignDlg::IDC_DESTINATION))
             ->setCurrentIndex(CPrintSignDlg::DEST_FILE);
         dialog->accept();
+    }
+
+    // The record navigator's Print All clicked as the user does, the
+    // station's data-entry pane holding it.
+    static void ClickPrintAll(CPrintFrame* frame)
+    {
+        auto* data = qobject_cast<CDataView*>(frame->DataView());
+        ASSERT_NE(data, nullptr);
+        auto* navigator = qobject_cast<CRecordNavigator*>(data->NavigatorBar());
+        ASSERT_NE(navigator, nullptr);
+        QTest::mouseClick(navigator->findChild<QAbstractButton*>(
+                              QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
+                          Qt::LeftButton);
+    }
+
+    // What the print bar says below its buttons; empty while it says nothing.
+    static std::string BarSays(CPrintBatchDlg* batch)
+    {
+        auto* waiting = batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
+        return waiting && waiting->isVisible() ? waiting->text().toStdString() : std::string();
     }
 
     // File > Print Setup: the printer chosen, then OK.
@@ -1463,6 +1483,113 @@ TEST_F(PrintFrontEndTest, WindowShowsTheFrontEndsOwnPicture)
         EXPECT_NE(image, designer.pixmap(QSize(size, size), 1.0)
                              .toImage()
                              .convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+// Print All to a file from the station, as the shop prints its labels: the
+// file is named once, as the run starts, and every record prints into it.
+// On a roll every label fills its sheet, so the file is complete as the run
+// ends and the bar says so; on a sheet of labels the last sheet waits for
+// more, the bar says that Eject completes the file, and Eject does. Each
+// time the bar says the file is complete it reads whole. The next run names
+// a file of its own and leaves the one before as it was.
+TEST_F(PrintFrontEndTest, PrintAllToAFileCompletesTheFileAndTheBarSaysSo)
+{
+    ASSERT_TRUE(AddThermalRollStock(home));
+    struct Case
+    {
+        const char* stock;
+        int destination; // 0: the printer, Tabrel PDF, which asks; 1: File
+        int sheets;
+    };
+    const Case cases[] = {
+        {kThermalRollStock, 0, kRecords},
+        {"Labels 3x8", 1, 1},
+        {kThermalRollStock, 1, kRecords},
+    };
+    for (const Case& c : cases) {
+        const QString stock = QString::fromLatin1(c.stock);
+        SCOPED_TRACE(stock.toStdString() + (c.destination == 0 ? " to Tabrel PDF" : " to File"));
+        CPrintFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        frame->show();
+        ASSERT_NO_FATAL_FAILURE(SaveLinkedSign(frame, stock));
+        CBrowseView* view = frame->View();
+        ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("shelf.sgn"))));
+        ASSERT_EQ(ThePrinter().GetDeviceName(), "Tabrel PDF");
+        ASSERT_NO_FATAL_FAILURE(OpenStation(view));
+        CPrintBatchDlg* batch = view->BatchDialog();
+        ASSERT_NE(batch, nullptr);
+        const bool roll = ThePaper().Current()->continuous != 0;
+        messages.SetDefaultAnswer(IDYES);
+
+        QStringList asked;
+        QString pdf;
+        FrameHooks().chooseFile = [&](QWidget*, const CFileChoice& choice) {
+            asked << choice.title;
+            return pdf;
+        };
+        for (const int run : {1, 2}) {
+            SCOPED_TRACE(run);
+            pdf = home.FilePath(QStringLiteral("labels-%1-%2.pdf").arg(c.stock).arg(run));
+            asked.clear();
+            if (c.destination == 1 && run == 1) {
+                ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+            }
+            ASSERT_NO_FATAL_FAILURE(ClickPrintAll(frame));
+            EXPECT_EQ(asked, QStringList{"Print to File"});
+            EXPECT_EQ(messages.LastText(), "Print 5 signs ?");
+            const std::string complete = QStringLiteral("The file %1 is complete. Sheets in it: %2.")
+                                             .arg(QDir::toNativeSeparators(pdf))
+                                             .arg(c.sheets)
+                                             .toStdString();
+            if (!roll) {
+                EXPECT_EQ(BarSays(batch),
+                          QStringLiteral("The last sheet waits for more signs: Eject Sheet "
+                                         "prints it and completes the file %1.")
+                              .arg(QDir::toNativeSeparators(pdf))
+                              .toStdString());
+                EXPECT_EQ(PdfPageCount(pdf), -1) << "complete before the bar said so";
+                BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN)->click();
+                EXPECT_TRUE(view->IsStationOpen());
+            }
+            EXPECT_EQ(BarSays(batch), complete);
+            EXPECT_FALSE(ThePrinter().m_jobOpen);
+            // Read right away, as the person opens it.
+            EXPECT_EQ(PdfPageCount(pdf), c.sheets);
+            const QImage first = RenderPdfPage(pdf, 1, 50);
+            ASSERT_FALSE(first.isNull());
+            EXPECT_GT(PageInk(first, CRect(0, 0, 600, 300), 50), 0);
+            const QString text = PdfText(pdf);
+            for (int i = 1; i <= kRecords; ++i)
+                EXPECT_EQ(text.count(Product(i)), 1) << i << ": " << text.toStdString();
+        }
+        // The first run's file is as it was completed.
+        EXPECT_EQ(PdfPageCount(home.FilePath(QStringLiteral("labels-%1-1.pdf").arg(c.stock))),
+                  c.sheets);
+        if (roll) {
+            // Print prints one sign into a file that waits for more, as the
+            // bar says, until Restart completes it.
+            pdf = home.FilePath(QStringLiteral("labels-%1-3.pdf").arg(c.stock));
+            asked.clear();
+            QTest::mouseClick(BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT),
+                              Qt::LeftButton);
+            EXPECT_EQ(asked, QStringList{"Print to File"});
+            const QString shown = QDir::toNativeSeparators(pdf);
+            EXPECT_EQ(BarSays(batch), QStringLiteral("The file %1 waits for more signs: Restart "
+                                                     "or Return to Sign Browser completes it.")
+                                          .arg(shown)
+                                          .toStdString());
+            EXPECT_EQ(PdfPageCount(pdf), -1);
+            QTest::mouseClick(BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RESTART),
+                              Qt::LeftButton);
+            EXPECT_EQ(BarSays(batch),
+                      QStringLiteral("The file %1 is complete. Sheets in it: 1.").arg(shown).toStdString());
+            EXPECT_EQ(PdfPageCount(pdf), 1);
+        }
+        LeaveStation(batch, view);
+        FrameHooks().chooseFile = nullptr;
+        Quit();
     }
 }
 
