@@ -37,6 +37,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdlib>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -134,6 +135,10 @@ QString Millimetres(int tmm)
 {
     return QString::number(tmm / 10.0, 'f', tmm % 10 == 0 ? 0 : 1);
 }
+
+// A roll and a paper within half a millimetre of each other are the same
+// size, in tenths of a millimetre: printer descriptions give whole points.
+constexpr int kSameRollSize = 5;
 
 } // namespace
 
@@ -409,6 +414,33 @@ bool CPrinter::ConfirmStockFits()
         return true;
     const bool landscape = IsLandscape();
     const CRect paper(0, 0, m_paperSize.cx, m_paperSize.cy);
+
+    // A roll goes out at its own size. On paper of another size (the
+    // printer has none of the roll's and takes none of its own, or Print
+    // Setup chose another) the person is told both sizes, and chooses.
+    if (stock->continuous) {
+        const int rollWidth = landscape ? stock->selectionHeight : stock->selectionWidth;
+        const int rollHeight = landscape ? stock->selectionWidth : stock->selectionHeight;
+        if (std::abs(rollWidth - paper.Width()) > kSameRollSize ||
+            std::abs(rollHeight - paper.Height()) > kSameRollSize) {
+            CDevMode probe = m_devMode;
+            const StockPaper found = ChoosePaperForStock(m_device, *stock, probe);
+            const bool printerHasIt = found == StockPaper::Form || found == StockPaper::OwnSize;
+            const QString text =
+                (printerHasIt
+                     ? QStringLiteral("The roll stock \"%1\" is %2 x %3 mm, and the printer "
+                                      "\"%4\" is set up to print the labels on paper of %5 x "
+                                      "%6 mm.")
+                     : QStringLiteral("The roll stock \"%1\" is %2 x %3 mm, and the printer "
+                                      "\"%4\" has no paper of that size and takes none of a "
+                                      "size of its own: it would print the labels on its paper "
+                                      "of %5 x %6 mm."))
+                    .arg(stock->name, Millimetres(rollWidth), Millimetres(rollHeight), m_device,
+                         Millimetres(paper.Width()), Millimetres(paper.Height())) +
+                QStringLiteral("\n\nPrint on that paper anyway?");
+            return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+        }
+    }
     const CSize cell(ThePaper().GetSignWidth(), ThePaper().GetSignHeight());
     // What the sign draws in its cell, as far as its elements reach.
     CRect content;

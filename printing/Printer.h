@@ -90,7 +90,24 @@ public:
     BOOL SetOrientation(int orientation);
     int GetOrientation(); // DMORIENT_*, after EnsurePrinter
     bool IsLandscape() { return GetOrientation() != DMORIENT_PORTRAIT; }
+    // Selects the paper for the stock (ChoosePaperForStock); FALSE when the
+    // printer has no paper of the stock's size, as the settings are then.
     BOOL SelectFormForStock(const CPaperStock& stock);
+    // How the paper for a stock was found on a printer.
+    enum class StockPaper
+    {
+        Form,         // the printer's paper of the stock's size
+        OwnSize,      // a roll's size of its own, where the printer takes one
+        PrinterPaper, // a roll the printer has no paper for: its default paper
+        Unchanged,    // a sheet the printer has no paper for: left as it was
+    };
+    // Sets the printer's paper for the stock in these settings: the
+    // printer's form of the stock's selection size. A roll (a continuous
+    // stock) is sent at its own size: also a form within half a millimetre
+    // of it, else a size of its own where the printer takes one, else the
+    // printer's default paper (the print loop then asks first).
+    static StockPaper ChoosePaperForStock(const QString& printer, const CPaperStock& stock,
+                                          CDevMode& devMode);
     QString GetPaperSourceName();
     // The bin names in driver order, and the index of the current one (else 0).
     int FillPaperSourceCombo(QStringList& items);
