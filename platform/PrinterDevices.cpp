@@ -438,6 +438,34 @@ QString CPrinterDevices::Port(const QString& printer)
     return name.isEmpty() ? printer : name;
 }
 
+QString CPrinterDevices::Where(const QString& printer)
+{
+    const QString name = FindPrinter(printer);
+    if (IsVirtualPrinter(printer) || name.isEmpty())
+        return Port(printer);
+    QString location;
+    QString device;
+    if (const Http http = ConnectScheduler()) {
+        const auto [queue, instance] = QueueAndInstance(name);
+        if (cups_dest_t* dest = cupsGetNamedDest(
+                http.get(), queue.constData(), instance.isEmpty() ? nullptr : instance.constData())) {
+            location = QString::fromUtf8(
+                cupsGetOption("printer-location", dest->num_options, dest->options));
+            device =
+                QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
+            cupsFreeDests(1, dest);
+        }
+    }
+    location = location.simplified();
+    if (!location.isEmpty())
+        return location;
+    // A device address may carry a user name and password: never shown.
+    const QUrl url(device, QUrl::TolerantMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        return url.adjusted(QUrl::RemoveUserInfo).toString();
+    return Port(printer);
+}
+
 QString CPrinterDevices::DriverName(const QString& printer)
 {
     return IsVirtualPrinter(printer) ? VirtualName() : QStringLiteral("CUPS");

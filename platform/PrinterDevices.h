@@ -88,6 +88,10 @@ public:
     // The output port: the printer name for CUPS printers, "PDF:" for the
     // virtual printer.
     static QString Port(const QString& printer);
+    // Where the printer is, as Print Setup shows it: the queue's location
+    // when it has one, else the device it prints to (without any user name
+    // or password the address holds), else the port.
+    static QString Where(const QString& printer);
     // "CUPS" or the virtual printer's name.
     static QString DriverName(const QString& printer);
 

@@ -30,6 +30,9 @@ QString IdName(int id)
 constexpr int kStoredSize = -1;
 constexpr int kStockSize = -2;
 
+// The widest the printer's place is shown, in pixels.
+constexpr int kWhereWidth = 360;
+
 QString Millimetres(int tmm)
 {
     return QString::number(tmm / 10.0, 'f', tmm % 10 == 0 ? 0 : 1);
@@ -65,6 +68,8 @@ CPrintSetupDlg::CPrintSetupDlg(QWidget* parent) : QDialog(parent)
     printerForm->addRow(tr("&Name:"), m_printer);
     m_where = new QLabel(printerGroup);
     m_where->setObjectName(QStringLiteral("printerWhere"));
+    // A queue's location is the scheduler's text, shown as it is.
+    m_where->setTextFormat(Qt::PlainText);
     printerForm->addRow(tr("Where:"), m_where);
     // The resolution the printer prints at, which the barcodes are drawn for.
     m_quality = new QComboBox(printerGroup);
@@ -125,7 +130,11 @@ void CPrintSetupDlg::FillPrinter(const QString& printer)
 {
     if (m_devMode.IsEmpty())
         m_devMode = CDevMode::ForPrinter(printer);
-    m_where->setText(CPrinterDevices::Port(printer));
+    // A long place keeps the dialog its size: its middle gives way, and the
+    // tip shows it whole.
+    const QString where = CPrinterDevices::Where(printer);
+    m_where->setText(m_where->fontMetrics().elidedText(where, Qt::ElideMiddle, kWhereWidth));
+    m_where->setToolTip(where);
 
     // The stored paper is shown by its size: the form of that size, else
     // the size itself as an entry of its own.

@@ -82,10 +82,12 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 static void PrintTo(const QString& text, std::ostream* out)
@@ -808,6 +810,84 @@ TEST_F(PrintFrontEndTest, ThePrinterChosenInPrintSetupPrintsSignsSavedOnAnother)
     back->click();
     EXPECT_EQ(cups.Jobs(QStringLiteral("Office")).size(), 1);
     back->click();
+    Quit();
+}
+
+// The label printer chosen in the front end's Print Setup is still its
+// printer at the next start: the status bar names it, Print Setup opens on
+// it, and a roll of labels saved on another printer prints there at the
+// roll's own size. Print Setup says where each printer is: the location the
+// queue gives, else the device it prints to.
+TEST_F(PrintFrontEndTest, ThePrinterChosenInPrintSetupIsKeptForTheNextStart)
+{
+    const QByteArray ppd = CCupsServer::LabelPrinterPpd(203);
+    ASSERT_FALSE(ppd.isEmpty()) << "CUPS's driver tools did not make the sample ZPL printer";
+    CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}, false, {},
+                       QStringLiteral("Back office, first floor")},
+                      {QStringLiteral("Labels"), {}, false, ppd}});
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
+    ASSERT_TRUE(AddThermalRollStock(home));
+    {
+        CPrintFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(ThePrinter().GetDeviceName(), "Tabrel PDF");
+        SaveSign(frame, QStringLiteral("parcel.sgn"), {QStringLiteral("Parcel 1")},
+                 QString::fromLatin1(kThermalRollStock));
+        std::map<QString, std::string> where;
+        CAnswer<CPrintSetupDlg> setup([&where](CPrintSetupDlg* dialog) {
+            auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+            for (const char* name : {"Office", "Labels"}) {
+                printers->setCurrentIndex(printers->findText(QString::fromLatin1(name)));
+                // Shown whole in its tip, where a long place gives way.
+                const auto* label = dialog->findChild<QLabel*>(QStringLiteral("printerWhere"));
+                EXPECT_FALSE(label->text().isEmpty());
+                where[QString::fromLatin1(name)] = label->toolTip().toStdString();
+            }
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDOK)),
+                              Qt::LeftButton);
+        });
+        frame->Action(ID_FILE_PRINT_SETUP)->trigger();
+        ASSERT_TRUE(setup.Answered());
+        EXPECT_EQ(where[QStringLiteral("Office")], "Back office, first floor");
+        EXPECT_EQ(where[QStringLiteral("Labels")],
+                  QUrl::fromLocalFile(cups.Output(QStringLiteral("Labels"))).toString().toStdString());
+        ASSERT_EQ(ThePrinter().GetDeviceName(), "Labels");
+        Quit();
+    }
+
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ThePrinter().GetDeviceName(), "Labels");
+    EXPECT_EQ(Field(frame, CPrintFrame::ID_STATUS_PRINTER), "Labels");
+    {
+        QString opened;
+        CAnswer<CPrintSetupDlg> look([&opened](CPrintSetupDlg* dialog) {
+            opened = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER)->currentText();
+            dialog->reject();
+        });
+        frame->Action(ID_FILE_PRINT_SETUP)->trigger();
+        ASSERT_TRUE(look.Answered());
+        EXPECT_EQ(opened, "Labels");
+    }
+
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("parcel.sgn"))));
+    ASSERT_EQ(ThePrinter().GetDeviceName(), "Labels");
+    CAnswer<CPrintSignDlg> answer([](CPrintSignDlg* dialog) {
+        Control<QComboBox>(dialog, CPrintSignDlg::IDC_DESTINATION)->setCurrentIndex(0);
+        dialog->accept();
+    });
+    messages.Clear();
+    QTest::mouseClick(view->InfoPane()->PrintButton(), Qt::LeftButton);
+    ASSERT_TRUE(Settle([&] { return answer.Answered(); }));
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_TRUE(cups.WaitForJobs(QStringLiteral("Labels"))) << cups.Error().toStdString();
+    const QList<CCupsServer::Job> jobs = cups.Jobs(QStringLiteral("Labels"));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(cups.JobAttribute(jobs[0].id, QStringLiteral("media")), "Custom.100x150mm");
+    const QSizeF page = PdfPageSize(cups.JobDocument(jobs[0].id));
+    EXPECT_NEAR(page.width(), 283.46, 0.5);
+    EXPECT_NEAR(page.height(), 425.2, 0.5);
     Quit();
 }
 

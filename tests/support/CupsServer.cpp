@@ -231,6 +231,8 @@ bool CCupsServer::WriteConfiguration(const QList<Queue>& queues)
         const char* tag = id == 0 ? "DefaultPrinter" : "Printer";
         printers += QByteArray("<") + tag + ' ' + name + ">\nPrinterId " +
                     QByteArray::number(++id) + "\nInfo " + name +
+                    (queue.location.isEmpty() ? QByteArray()
+                                              : "\nLocation " + queue.location.toUtf8()) +
                     "\nDeviceURI file:" + QFile::encodeName(Output(queue.name)) +
                     "\nState Idle\nAccepting Yes\nShared No\n</" + tag + ">\n";
         if (!WriteFile(dir.filePath("ppd/" + queue.name + ".ppd"),

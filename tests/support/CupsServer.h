@@ -30,6 +30,7 @@ public:
         QStringList sizes;
         bool keepsPdf = false;
         QByteArray ppd;
+        QString location; // where the printer stands; none when empty
     };
     // A page of CUPS raster as the spooler made it for the printer.
     struct RasterPage
