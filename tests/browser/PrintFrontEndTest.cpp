@@ -932,13 +932,7 @@ TEST_F(PrintFrontEndTest, APersonCancelsARunOfOneJobPerSheetAtTheStation)
                 [&] { return cups.Jobs("Office").size() >= sheetsSeen + 2; },
                 [&] { sheetsAtCancel = int(cups.Jobs("Office").size() - before); }, 1);
             if (printAll) {
-                auto* data = qobject_cast<CDataView*>(frame->DataView());
-                ASSERT_NE(data, nullptr);
-                auto* navigator = qobject_cast<CRecordNavigator*>(data->NavigatorBar());
-                ASSERT_NE(navigator, nullptr);
-                QTest::mouseClick(navigator->findChild<QAbstractButton*>(
-                                      QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
-                                  Qt::LeftButton);
+                ASSERT_NO_FATAL_FAILURE(ClickPrintAll(frame));
             } else {
                 QTest::mouseClick(BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT),
                                   Qt::LeftButton);

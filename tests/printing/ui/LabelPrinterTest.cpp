@@ -18,16 +18,15 @@
 #include "ElementList.h"
 #include "MainFrame.h"
 #include "Paper.h"
-#include "PaperStockDlg.h"
 #include "PdfSupport.h"
 #include "PrintSetupDlg.h"
 #include "PrintToPdf.h"
 #include "Printer.h"
+#include "SelectStock.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
 #include <QFile>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -206,23 +205,6 @@ protected:
             }
             EXPECT_EQ(Decode(page, barcode, dpi, kSymbols[i].format), kSymbols[i].decoded);
         }
-    }
-
-    // Paper > Select with the stock picked from its category, as the user
-    // does.
-    static void SelectStock(CMainFrame* frame, const QString& category, const QString& name)
-    {
-        CAnswer<CPaperStockDlg> choose([&](CPaperStockDlg* dlg) {
-            Control<QComboBox>(dlg, CPaperStockDlg::IDC_CATEGORY)->setCurrentText(category);
-            auto* list = Control<QListWidget>(dlg, CPaperStockDlg::IDC_STOCK_LIST);
-            const auto items = list->findItems(name, Qt::MatchExactly);
-            ASSERT_EQ(items.size(), 1);
-            list->setCurrentItem(items[0]);
-            Control<QPushButton>(dlg, IDOK)->click();
-        });
-        ASSERT_TRUE(frame->ExecuteCommand(ID_PAPER_SELECT));
-        ASSERT_TRUE(choose.Answered());
-        ASSERT_EQ(ThePaper().GetPaperName(), name);
     }
 
     // File > Print Setup: the printer chosen by its name and OK, its paper
@@ -407,7 +389,7 @@ TEST_F(LabelPrinterTest, ARollIsSentAtItsOwnSize)
         SCOPED_TRACE(c.stock);
         CMainFrame* frame = Start();
         ASSERT_NE(frame, nullptr);
-        ASSERT_NO_FATAL_FAILURE(SelectStock(frame, QStringLiteral("Thermal"), c.stock));
+        ASSERT_NO_FATAL_FAILURE(SelectStockInPaperDialog(frame, QStringLiteral("Thermal"), c.stock));
         auto* text = TheElementList().CreateElement(QStringLiteral("CText"));
         ASSERT_NE(text, nullptr);
         text->BeginCreate(nullptr, 100, 100);
@@ -442,7 +424,7 @@ TEST_F(LabelPrinterTest, APrinterWithoutTheRollsSizeAsksFirst)
     ASSERT_EQ(ThePaper().GetPaperName(), "A4");
     const Sizes sizes = ChoosePrinterOnly(frame, QStringLiteral("Office"));
     EXPECT_EQ(sizes.shown, "A4");
-    ASSERT_NO_FATAL_FAILURE(SelectStock(frame, QStringLiteral("Thermal"), kThermalRollStock));
+    ASSERT_NO_FATAL_FAILURE(SelectStockInPaperDialog(frame, QStringLiteral("Thermal"), kThermalRollStock));
     EXPECT_FALSE(ChoosePrinterOnly(frame, QStringLiteral("Office")).offered.join(u',').contains(
         QStringLiteral("150 mm")));
 
