@@ -239,6 +239,7 @@ void CPrintBatchDlg::OnDestination(int index)
             m_fileComplete = false;
             m_destinationText->setText(file);
         }
+        updateGeometry();
     } else if (index == 2) {
         if (!m_driver.IsSignSaved()) {
             AppMessageBox(LoadStringId(IDS_SAVE_BEFORE_QUEUE), MB_OK | MB_ICONEXCLAMATION);
@@ -323,6 +324,7 @@ void CPrintBatchDlg::OnPrint()
         m_file = file;
         m_fileComplete = false;
         m_destinationText->setText(file);
+        updateGeometry();
     }
     m_driver.AdjustPrintDepth(false);
     const BOOL printed = m_driver.PrintEnteredData(batch, copies, destination,
@@ -359,18 +361,14 @@ void CPrintBatchDlg::OnPrint()
             m_sheet->Reset();
         m_blink.stop();
         SetReturnText(m_idleReturnText);
-        m_waiting->setText(FormatStringId(IDS_PRINTING_CANCELLED, {QString::number(sheetsOut)}));
-        m_waiting->show();
+        Say(FormatStringId(IDS_PRINTING_CANCELLED, {QString::number(sheetsOut)}));
     } else if (printer.IsSheetStarted()) {
         m_ejectText = EjectText();
         SetReturnText(m_ejectText);
         const QString file = printer.GetJobOutputFile();
-        m_waiting->setText(
-            file.isEmpty()
-                ? FormatStringId(IDS_SHEET_WAITS, {m_ejectText})
-                : FormatStringId(IDS_SHEET_WAITS_FILE,
-                                 {m_ejectText, QDir::toNativeSeparators(file)}));
-        m_waiting->show();
+        Say(file.isEmpty() ? FormatStringId(IDS_SHEET_WAITS, {m_ejectText})
+                           : FormatStringId(IDS_SHEET_WAITS_FILE,
+                                            {m_ejectText, QDir::toNativeSeparators(file)}));
         m_blinkPhase = false;
         m_blink.start();
     } else {
@@ -389,9 +387,8 @@ void CPrintBatchDlg::ShowFileWaiting()
         m_waiting->hide();
         return;
     }
-    m_waiting->setText(FormatStringId(
-        IDS_FILE_WAITS, {QDir::toNativeSeparators(files.back()), m_idleReturnText}));
-    m_waiting->show();
+    Say(FormatStringId(IDS_FILE_WAITS,
+                       {QDir::toNativeSeparators(files.back()), m_idleReturnText}));
 }
 
 void CPrintBatchDlg::OnAllRecordsPrinted()
@@ -419,13 +416,36 @@ void CPrintBatchDlg::ShowCompletedFiles(const QStringList& files)
         return;
     }
     const QString sheets = QString::number(ThePrinter().RunSheetsOut());
-    m_waiting->setText(
-        files.size() == 1
+    Say(files.size() == 1
             ? FormatStringId(IDS_FILE_COMPLETE, {QDir::toNativeSeparators(files.front()), sheets})
             : FormatStringId(IDS_FILES_COMPLETE, {QDir::toNativeSeparators(files.front()),
                                                   QDir::toNativeSeparators(files.back()),
                                                   sheets}));
+}
+
+void CPrintBatchDlg::Say(const QString& text)
+{
+    m_waiting->setText(text);
     m_waiting->show();
+    updateGeometry();
+}
+
+QSize CPrintBatchDlg::sizeHint() const
+{
+    // Its texts wrap: the bar is as high as they need at its own width, so
+    // that a long file name or line under the buttons makes it grow instead
+    // of squeezing the boxes above.
+    QSize hint = QDialog::sizeHint();
+    if (layout() && layout()->hasHeightForWidth())
+        hint.setHeight(std::max(hint.height(), layout()->totalHeightForWidth(hint.width())));
+    return hint;
+}
+
+bool CPrintBatchDlg::hasHeightForWidth() const
+{
+    // A pane lays the bar out at its size hint, not at the width of the
+    // pane's column, at which the texts would need fewer lines.
+    return false;
 }
 
 void CPrintBatchDlg::OnBlink()

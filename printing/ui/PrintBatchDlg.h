@@ -69,6 +69,8 @@ public:
     // Return: ejects a partly filled sheet (as Restart), else leaves the
     // print station.
     void reject() override;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
     void UpdateControls();
 
     // The destination: 0 printer, 1 file, 2 queue; the file printed to.
@@ -98,6 +100,8 @@ private:
     // Says under the buttons that the run's files are complete (nothing
     // when it wrote none).
     void ShowCompletedFiles(const QStringList& files);
+    // Shows the line under the buttons with that text.
+    void Say(const QString& text);
     // Says under the buttons that the run's print file waits for more signs
     // and what completes it (nothing when the run writes none).
     void ShowFileWaiting();

@@ -318,6 +318,21 @@ protected:
         return waiting && waiting->isVisible() ? waiting->text().toStdString() : std::string();
     }
 
+    // The bar grows to hold what it says under its buttons: the line shows
+    // its text whole, and the boxes above it keep their height.
+    static void ExpectBarUnsqueezed(CPrintBatchDlg* batch)
+    {
+        QApplication::processEvents();
+        auto* line = batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+        for (QWidget* box : {static_cast<QWidget*>(BatchControl<QComboBox>(
+                                 batch, CPrintBatchDlg::IDC_DESTINATION)),
+                             static_cast<QWidget*>(BatchControl<QSpinBox>(
+                                 batch, CPrintBatchDlg::IDC_COPIES))})
+            EXPECT_GE(box->height(), box->sizeHint().height()) << box->objectName().toStdString();
+    }
+
     // File > Print Setup: the printer chosen, then OK.
     static void ChooseInPrintSetup(CPrintFrame* frame, const QString& printer)
     {
@@ -1628,6 +1643,7 @@ TEST_F(PrintFrontEndTest, PrintAllToAFileCompletesTheFileAndTheBarSaysSo)
                 EXPECT_TRUE(view->IsStationOpen());
             }
             EXPECT_EQ(BarSays(batch), complete);
+            ASSERT_NO_FATAL_FAILURE(ExpectBarUnsqueezed(batch));
             EXPECT_FALSE(ThePrinter().m_jobOpen);
             // Read right away, as the person opens it.
             EXPECT_EQ(PdfPageCount(pdf), c.sheets);
