@@ -51,6 +51,14 @@ static void InitIcons()
     Q_INIT_RESOURCE(icons);
 }
 
+namespace {
+
+// Where the front end keeps the printer chosen in its Print Setup.
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kPrinterKey = QStringLiteral("Printer");
+
+} // namespace
+
 CPrintFrame::CPrintFrame(QWidget* parent) : QMainWindow(parent)
 {
     InitIcons();
@@ -97,6 +105,7 @@ CPrintFrame::CPrintFrame(QWidget* parent) : QMainWindow(parent)
     connect(m_view, &CBrowseView::dataViewFilled, this, &CPrintFrame::RecalcPaneSizes);
     connect(m_view, &CBrowseView::signPrinted, this, &CPrintFrame::AddToRecentFiles);
     LoadRecentFiles();
+    KeepPrinterOfLastRun();
     resize(1024, 720);
     m_view->InitialUpdate();
     ShowStatusNames();
@@ -619,14 +628,28 @@ void CPrintFrame::OnFileOpen()
         lastFolder = CFileName(path).GetFolder(true);
 }
 
+void CPrintFrame::KeepPrinterOfLastRun()
+{
+    // The printer chosen in Print Setup at an earlier start, while it is
+    // there; else the default printer, and the choice is kept for when it
+    // is back.
+    const QString chosen = CSignApp::GetProfileString(kSettingsSection, kPrinterKey, QString());
+    CPrinter& printer = ThePrinter();
+    if (chosen.isEmpty() || !printer.SelectPrinterByName(chosen))
+        return;
+    printer.Reset(TRUE);
+    printer.KeepChosenPrinter();
+}
+
 void CPrintFrame::OnPrintSetup()
 {
     CPrinter& printer = ThePrinter();
     if (!printer.PrinterSetup())
         return;
     // The shop prints every sign on the printer chosen here, also one
-    // saved on another.
+    // saved on another, and at every start after.
     printer.KeepChosenPrinter();
+    CSignApp::WriteProfileString(kSettingsSection, kPrinterKey, printer.GetDeviceName());
     // The sign shown is laid out again for the printer: barcodes lay their
     // bars on its dots.
     TheElementList().OnPrinterChanged(&printer);

@@ -104,6 +104,8 @@ private:
                        const QString& suggested);
     void ShowStatusNames();
     void OnFileOpen();
+    // Takes the printer chosen in Print Setup at an earlier start.
+    void KeepPrinterOfLastRun();
     void OnPrintSetup();
     void OnImportZip();
     void OnLogOff();

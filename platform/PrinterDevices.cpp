@@ -13,6 +13,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <charconv>
 #include <memory>
 #include <utility>
@@ -215,6 +216,25 @@ int IppDefaultResolution(http_t* http, const QString& name)
     return dpi;
 }
 
+// The name a job gives the spooler for its paper: the queue's own name of
+// a paper of that size; a standard size by its name; any other size as a
+// size of its own, "Custom.100x150mm".
+QByteArray MediaName(const QString& queue, const QPageSize& size)
+{
+    const PrinterForm wanted = CPrinterDevices::MakeForm(QString(), size);
+    // Within half a point: the queue's sizes are whole points.
+    constexpr int kSlackUm = 180;
+    for (const PrinterForm& form : CPrinterDevices::Forms(queue)) {
+        if (std::abs(form.widthUm - wanted.widthUm) <= kSlackUm &&
+            std::abs(form.heightUm - wanted.heightUm) <= kSlackUm && !form.pageSize.key().isEmpty())
+            return form.pageSize.key().toUtf8();
+    }
+    if (size.id() != QPageSize::Custom)
+        return size.key().toUtf8();
+    const auto mm = [](int um) { return QByteArray::number(um / 1000.0, 'g', 8); };
+    return "Custom." + mm(wanted.widthUm) + 'x' + mm(wanted.heightUm) + "mm";
+}
+
 } // namespace
 
 QStringList CPrinterDevices::PrinterNames()
@@ -315,6 +335,35 @@ QList<PrinterBin> CPrinterDevices::Bins(const QString& printer)
     return {PrinterBin{QStringLiteral("Automatically Select"), kAutoSelectBin}};
 }
 
+bool CPrinterDevices::TakesCustomSize(const QString& printer, int widthUm, int heightUm)
+{
+    // A PDF page may be from 1 inch down to 200 inches across either way;
+    // what a stock can be falls well within.
+    constexpr int kPdfMinUm = 25400;
+    constexpr int kPdfMaxUm = 5080000;
+    if (widthUm <= 0 || heightUm <= 0)
+        return false;
+    if (IsVirtualPrinter(printer))
+        return std::min(widthUm, heightUm) >= kPdfMinUm &&
+               std::max(widthUm, heightUm) <= kPdfMaxUm;
+    const QString name = FindPrinter(printer);
+    if (name.isEmpty())
+        return false;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (!info.supportsCustomPageSizes())
+        return false;
+    // The bounds are whole points: a size given in tenths of a millimetre
+    // may fall a fraction of one outside a bound it meets.
+    constexpr int kSlackUm = 100;
+    const auto within = [](int value, int low, int high) {
+        return (low <= 0 || value >= low - kSlackUm) && (high <= 0 || value <= high + kSlackUm);
+    };
+    const PrinterForm low = MakeForm(QString(), info.minimumPhysicalPageSize());
+    const PrinterForm high = MakeForm(QString(), info.maximumPhysicalPageSize());
+    return within(widthUm, low.widthUm, high.widthUm) &&
+           within(heightUm, low.heightUm, high.heightUm);
+}
+
 QList<int> CPrinterDevices::SupportedResolutions(const QString& printer)
 {
     if (IsVirtualPrinter(printer))
@@ -389,6 +438,34 @@ QString CPrinterDevices::Port(const QString& printer)
     return name.isEmpty() ? printer : name;
 }
 
+QString CPrinterDevices::Where(const QString& printer)
+{
+    const QString name = FindPrinter(printer);
+    if (IsVirtualPrinter(printer) || name.isEmpty())
+        return Port(printer);
+    QString location;
+    QString device;
+    if (const Http http = ConnectScheduler()) {
+        const auto [queue, instance] = QueueAndInstance(name);
+        if (cups_dest_t* dest = cupsGetNamedDest(
+                http.get(), queue.constData(), instance.isEmpty() ? nullptr : instance.constData())) {
+            location = QString::fromUtf8(
+                cupsGetOption("printer-location", dest->num_options, dest->options));
+            device =
+                QString::fromUtf8(cupsGetOption("device-uri", dest->num_options, dest->options));
+            cupsFreeDests(1, dest);
+        }
+    }
+    location = location.simplified();
+    if (!location.isEmpty())
+        return location;
+    // A device address may carry a user name and password: never shown.
+    const QUrl url(device, QUrl::TolerantMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        return url.adjusted(QUrl::RemoveUserInfo).toString();
+    return Port(printer);
+}
+
 QString CPrinterDevices::DriverName(const QString& printer)
 {
     return IsVirtualPrinter(printer) ? VirtualName() : QStringLiteral("CUPS");
@@ -424,7 +501,7 @@ int CPrinterDevices::SubmitPdf(const QString& printer, const QStringList& files,
     // The options Qt gives CUPS for a job of its own: the paper by its
     // name, one side, the orientation, and the copies.
     std::vector<std::pair<QByteArray, QByteArray>> options;
-    options.emplace_back("media", layout.pageSize().key().toUtf8());
+    options.emplace_back("media", MediaName(name, layout.pageSize()));
     options.emplace_back("sides", "one-sided");
     if (layout.orientation() == QPageLayout::Landscape)
         options.emplace_back("landscape", "");

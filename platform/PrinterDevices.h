@@ -62,6 +62,11 @@ public:
     // not among the forms).
     static int DefaultFormIndex(const QString& printer);
     static QList<PrinterBin> Bins(const QString& printer);
+    // Whether the printer takes paper of a size of its own (a custom size)
+    // of that width and height, in thousandths of a millimetre, portrait:
+    // within the range its description gives. The virtual printer takes
+    // any size a PDF page may have.
+    static bool TakesCustomSize(const QString& printer, int widthUm, int heightUm);
 
     // The resolution a job prints at when it names none, in dots per inch:
     // the queue's default as CUPS reports it (its IPP default, else the
@@ -83,6 +88,10 @@ public:
     // The output port: the printer name for CUPS printers, "PDF:" for the
     // virtual printer.
     static QString Port(const QString& printer);
+    // Where the printer is, as Print Setup shows it: the queue's location
+    // when it has one, else the device it prints to (without any user name
+    // or password the address holds), else the port.
+    static QString Where(const QString& printer);
     // "CUPS" or the virtual printer's name.
     static QString DriverName(const QString& printer);
 

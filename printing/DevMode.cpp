@@ -194,8 +194,10 @@ QPageSize CDevMode::PageSize(const QList<PrinterForm>& forms, const QPageSize& f
             if (form.widthUm / 100 == PaperWidth() && form.heightUm / 100 == PaperLength())
                 return form.pageSize;
         }
+        // Paper of a size of its own is that size, not a standard one near it.
         return QPageSize(QSizeF(PaperWidth() / 10.0, PaperLength() / 10.0), QPageSize::Millimeter,
-                         QString(), QPageSize::FuzzyMatch);
+                         QString(),
+                         IsCustomPaper() ? QPageSize::ExactMatch : QPageSize::FuzzyMatch);
     }
     return fallback;
 }
@@ -212,6 +214,16 @@ void CDevMode::SetForm(int index, const PrinterForm& form)
     SetPaperWidth(TenthsFromUm(form.widthUm));
     SetPaperLength(TenthsFromUm(form.heightUm));
     AddFields(DM_PAPERSIZE | DM_FORMNAME | DM_PAPERWIDTH | DM_PAPERLENGTH);
+}
+
+void CDevMode::SetCustomPaper(int width, int height)
+{
+    SetPaperSize(kPaperUser);
+    SetFormName(QString());
+    SetFields(Fields() & ~DWORD(DM_FORMNAME));
+    SetPaperWidth(static_cast<short>(std::clamp(width, 1, 32767)));
+    SetPaperLength(static_cast<short>(std::clamp(height, 1, 32767)));
+    AddFields(DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH);
 }
 
 void CDevMode::ApplyTo(QPrinter& qprinter, const QList<PrinterForm>& forms) const

@@ -185,6 +185,12 @@ public:
     // Sets the paper fields for a form at that index of the printer's list:
     // dmPaperSize = index + 1, its name and size (tenths of a millimetre).
     void SetForm(int index, const PrinterForm& form);
+    // Sets paper of a size of its own (dmPaperSize DMPAPER_USER), in tenths
+    // of a millimetre, portrait, without a form name.
+    void SetCustomPaper(int width, int height);
+    // Whether the paper is one of a size of its own.
+    bool IsCustomPaper() const { return PaperSize() == kPaperUser; }
+    static constexpr short kPaperUser = 256;
 
     // Carries the settings to a QPrinter (paper, orientation, copies,
     // collation, resolution) and back. The printer itself is chosen with

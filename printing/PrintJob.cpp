@@ -37,6 +37,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdlib>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -135,6 +136,10 @@ QString Millimetres(int tmm)
     return QString::number(tmm / 10.0, 'f', tmm % 10 == 0 ? 0 : 1);
 }
 
+// A roll and a paper within half a millimetre of each other are the same
+// size, in tenths of a millimetre: printer descriptions give whole points.
+constexpr int kSameRollSize = 5;
+
 } // namespace
 
 void CPrintWindowSeam::Cancel()
@@ -215,6 +220,9 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
     if (m_runJobs == 0) {
         m_cancel = FALSE;
         m_runSheetsOut = 0;
+        m_runFiles.clear();
+        m_runFilesWhole = true;
+        m_completedFiles.clear();
     }
 
     if (!StartDocument(JobName(document), jobFile)) {
@@ -233,6 +241,8 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
         m_eventsRun = false;
         m_sinceEvents.start();
     }
+    if (!jobFile.isEmpty())
+        m_runFiles.append(jobFile);
     m_copies = copies;
     m_jobOpen = TRUE;
     m_sheetsHandedOver = false;
@@ -361,6 +371,17 @@ BOOL CPrinter::EndJob()
     else if (s_submitQueue && !m_runFailed)
         result = s_submitQueue();
     CloseRunWindow();
+    // The run's files are complete now, unless it was cancelled or one of
+    // them could not be ended; a job that drew no page left no file.
+    m_completedFiles.clear();
+    if (m_runFilesWhole && !m_cancel && result) {
+        for (const QString& file : std::as_const(m_runFiles)) {
+            if (QFileInfo::exists(file))
+                m_completedFiles.append(file);
+        }
+    }
+    m_runFiles.clear();
+    m_runFilesWhole = true;
     m_runFailed = false;
     m_runJobs = 0;
     m_runFile.clear();
@@ -374,6 +395,8 @@ BOOL CPrinter::CloseJob(bool endOfRun)
     const bool pageFailed = sheetStarted && !EndPage();
     const bool discard = pageFailed || m_cancel;
     const BOOL ended = discard ? AbortDocument() : EndDocument();
+    if (!m_jobFile.isEmpty() && (discard || !ended))
+        m_runFilesWhole = false;
 
     if (endOfRun)
         CloseRunWindow();
@@ -391,6 +414,33 @@ bool CPrinter::ConfirmStockFits()
         return true;
     const bool landscape = IsLandscape();
     const CRect paper(0, 0, m_paperSize.cx, m_paperSize.cy);
+
+    // A roll goes out at its own size. On paper of another size (the
+    // printer has none of the roll's and takes none of its own, or Print
+    // Setup chose another) the person is told both sizes, and chooses.
+    if (stock->continuous) {
+        const int rollWidth = landscape ? stock->selectionHeight : stock->selectionWidth;
+        const int rollHeight = landscape ? stock->selectionWidth : stock->selectionHeight;
+        if (std::abs(rollWidth - paper.Width()) > kSameRollSize ||
+            std::abs(rollHeight - paper.Height()) > kSameRollSize) {
+            CDevMode probe = m_devMode;
+            const StockPaper found = ChoosePaperForStock(m_device, *stock, probe);
+            const bool printerHasIt = found == StockPaper::Form || found == StockPaper::OwnSize;
+            const QString text =
+                (printerHasIt
+                     ? QStringLiteral("The roll stock \"%1\" is %2 x %3 mm, and the printer "
+                                      "\"%4\" is set up to print the labels on paper of %5 x "
+                                      "%6 mm.")
+                     : QStringLiteral("The roll stock \"%1\" is %2 x %3 mm, and the printer "
+                                      "\"%4\" has no paper of that size and takes none of a "
+                                      "size of its own: it would print the labels on its paper "
+                                      "of %5 x %6 mm."))
+                    .arg(stock->name, Millimetres(rollWidth), Millimetres(rollHeight), m_device,
+                         Millimetres(paper.Width()), Millimetres(paper.Height())) +
+                QStringLiteral("\n\nPrint on that paper anyway?");
+            return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+        }
+    }
     const CSize cell(ThePaper().GetSignWidth(), ThePaper().GetSignHeight());
     // What the sign draws in its cell, as far as its elements reach.
     CRect content;

@@ -13,6 +13,7 @@
 #include <QSizeF>
 
 #include <algorithm>
+#include <cstdlib>
 
 IMPLEMENT_PERSISTENT(CPrinter, CObject, 1)
 
@@ -36,6 +37,10 @@ constexpr const char* kPartnerTag = "Tabrel/Ostrel Enabled";
 constexpr const char* kHostTag = "Tabrel/Ostrel";
 
 constexpr int kPaperSourceNameChars = 24;
+
+// A printer's paper within half a millimetre of a roll's size is that size:
+// printer descriptions give sizes in whole points.
+constexpr int kSameRollSizeUm = 500;
 
 // The application context's printer device context: this printer's.
 struct PrinterDCHook
@@ -303,16 +308,42 @@ BOOL CPrinter::SelectFormForStock(const CPaperStock& stock)
 {
     if (!EnsurePrinter())
         return FALSE;
-    const QList<PrinterForm> forms = CPrinterDevices::Forms(m_device);
+    const StockPaper found = ChoosePaperForStock(m_device, stock, m_devMode);
+    if (found != StockPaper::Unchanged)
+        MergeAndRebuild();
+    return found == StockPaper::Form || found == StockPaper::OwnSize ? TRUE : FALSE;
+}
+
+CPrinter::StockPaper CPrinter::ChoosePaperForStock(const QString& printer,
+                                                   const CPaperStock& stock, CDevMode& devMode)
+{
+    const QList<PrinterForm> forms = CPrinterDevices::Forms(printer);
     for (int i = 0; i < forms.size(); ++i) {
         if (forms[i].widthUm / 100 == stock.selectionWidth &&
             forms[i].heightUm / 100 == stock.selectionHeight) {
-            m_devMode.SetForm(i, forms[i]);
-            MergeAndRebuild();
-            return TRUE;
+            devMode.SetForm(i, forms[i]);
+            return StockPaper::Form;
         }
     }
-    return FALSE;
+    if (!stock.continuous)
+        return StockPaper::Unchanged;
+    for (int i = 0; i < forms.size(); ++i) {
+        if (std::abs(forms[i].widthUm - stock.selectionWidth * 100) <= kSameRollSizeUm &&
+            std::abs(forms[i].heightUm - stock.selectionHeight * 100) <= kSameRollSizeUm) {
+            devMode.SetForm(i, forms[i]);
+            return StockPaper::Form;
+        }
+    }
+    if (CPrinterDevices::TakesCustomSize(printer, stock.selectionWidth * 100,
+                                         stock.selectionHeight * 100)) {
+        devMode.SetCustomPaper(stock.selectionWidth, stock.selectionHeight);
+        return StockPaper::OwnSize;
+    }
+    const int index = CPrinterDevices::DefaultFormIndex(printer);
+    if (index < 0 || index >= forms.size())
+        return StockPaper::Unchanged;
+    devMode.SetForm(index, forms[index]);
+    return StockPaper::PrinterPaper;
 }
 
 QString CPrinter::GetPaperSourceName()

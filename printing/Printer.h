@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class CArchive;
 class CPrinter;
@@ -89,7 +90,24 @@ public:
     BOOL SetOrientation(int orientation);
     int GetOrientation(); // DMORIENT_*, after EnsurePrinter
     bool IsLandscape() { return GetOrientation() != DMORIENT_PORTRAIT; }
+    // Selects the paper for the stock (ChoosePaperForStock); FALSE when the
+    // printer has no paper of the stock's size, as the settings are then.
     BOOL SelectFormForStock(const CPaperStock& stock);
+    // How the paper for a stock was found on a printer.
+    enum class StockPaper
+    {
+        Form,         // the printer's paper of the stock's size
+        OwnSize,      // a roll's size of its own, where the printer takes one
+        PrinterPaper, // a roll the printer has no paper for: its default paper
+        Unchanged,    // a sheet the printer has no paper for: left as it was
+    };
+    // Sets the printer's paper for the stock in these settings: the
+    // printer's form of the stock's selection size. A roll (a continuous
+    // stock) is sent at its own size: also a form within half a millimetre
+    // of it, else a size of its own where the printer takes one, else the
+    // printer's default paper (the print loop then asks first).
+    static StockPaper ChoosePaperForStock(const QString& printer, const CPaperStock& stock,
+                                          CDevMode& devMode);
     QString GetPaperSourceName();
     // The bin names in driver order, and the index of the current one (else 0).
     int FillPaperSourceCombo(QStringList& items);
@@ -151,6 +169,13 @@ public:
     void PrepareLabelDC();
     // The print file the open job writes, else empty.
     const QString& GetJobOutputFile() const { return m_jobFile; }
+    // The print files of the run that ended last, each written whole and
+    // complete (none when it was cancelled or a file could not be ended);
+    // handed over once, so that what follows the run says so once.
+    QStringList TakeCompletedFiles() { return std::exchange(m_completedFiles, {}); }
+    // The print files the open run writes, in order; empty when it writes
+    // none or no run is open.
+    const QStringList& RunFiles() const { return m_runFiles; }
 
     // Set by the Printing window's Cancel; cleared when a run's first job
     // starts, so that it ends every job of the run.
@@ -318,6 +343,11 @@ private:
     // than one when every sheet is a job of its own).
     int m_runJobs = 0;
     QString m_runFile; // the print file the run's first job wrote
+    // The print files of the open run, whether each was ended whole so far,
+    // and those of the run that ended last, when it ended whole.
+    QStringList m_runFiles;
+    bool m_runFilesWhole = true;
+    QStringList m_completedFiles;
     bool m_runSheetStarted = false;
     bool m_runFailed = false; // a PrintSign of the run failed or was cancelled
     int m_runSheetsOut = 0;

@@ -159,4 +159,12 @@ enum StringId : int
     // that were printed before).
     IDS_SHEET_WAITS = 63262,
     IDS_PRINTING_CANCELLED = 63263,
+    // The print bar's line when a run printed to a file: the last sheet
+    // waits and %1 (the Eject button's text) completes the file %2; the
+    // file %1 waits for more signs (%2 the Return button's text); the file
+    // %1 is complete with %2 sheets; the files %1 to %2 are, with %3.
+    IDS_SHEET_WAITS_FILE = 63270,
+    IDS_FILE_WAITS = 63271,
+    IDS_FILE_COMPLETE = 63272,
+    IDS_FILES_COMPLETE = 63273,
 };

@@ -190,6 +190,11 @@ constexpr Entry kStrings[] = {
     {IDS_SHEET_WAITS, "The last sheet waits for more signs: %1 prints it."},
     {IDS_PRINTING_CANCELLED,
      "Printing was cancelled. Sheets printed: %1. Nothing waits to be printed."},
+    {IDS_SHEET_WAITS_FILE,
+     "The last sheet waits for more signs: %1 prints it and completes the file %2."},
+    {IDS_FILE_WAITS, "The file %1 waits for more signs: Restart or %2 completes it."},
+    {IDS_FILE_COMPLETE, "The file %1 is complete. Sheets in it: %2."},
+    {IDS_FILES_COMPLETE, "The files %1 to %2 are complete. Sheets in them: %3."},
 };
 
 } // namespace

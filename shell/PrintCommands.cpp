@@ -441,12 +441,14 @@ void SetBatchCopies(CPrintBatchDlg* batch, const QString& copies)
 
 void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatchDlg>& batch)
 {
-    records.PrintAllRecords(
+    const BOOL all = records.PrintAllRecords(
         [batch] {
             if (batch)
                 batch->OnPrint();
         },
         [batch](const QString& copies) { SetBatchCopies(batch, copies); });
+    if (all && batch)
+        batch->OnAllRecordsPrinted();
 }
 
 CRecordNavigator* MakeStationNavigator(const QPointer<CPrintBatchDlg>& batch,
@@ -471,6 +473,10 @@ CRecordNavigator* MakeStationNavigator(const QPointer<CPrintBatchDlg>& batch,
             batch->OnPrint();
     };
     host.printAll = std::move(printAll);
+    host.allPrinted = [batch] {
+        if (batch)
+            batch->OnAllRecordsPrinted();
+    };
     host.printFailed = [dataView] {
         CDataView* shown = dataView();
         return shown && shown->LastFailure() != 0;

@@ -108,7 +108,7 @@ void BeginStationDataEntry(CDataView* data, CPrintStationWnd* station, CPrintBat
 // number above zero; anything else leaves the box as it is.
 void SetBatchCopies(CPrintBatchDlg* batch, const QString& copies);
 // Print All over the linked database: the print bar prints each record with
-// the record's copies.
+// the record's copies, and completes a print file when every record printed.
 void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatchDlg>& batch);
 // The navigator of the data-entry pane over the linked database or data
 // store, or null when the sign has no such link. dataView: the pane while the

@@ -896,8 +896,11 @@ void CRecordNavigator::PrintStoredDataSets()
                               MB_OK | MB_ICONEXCLAMATION);
             break;
         }
-        if (!m_link.MoveNext())
+        if (!m_link.MoveNext()) {
+            if (m_host.allPrinted)
+                m_host.allPrinted();
             break;
+        }
     }
 }
 

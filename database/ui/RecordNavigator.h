@@ -45,6 +45,8 @@ struct CNavigatorHost
     // link. A data store's records are printed by the bar itself, pressing
     // print once per record.
     std::function<void()> printAll;
+    // A data store's Print All printed every data set.
+    std::function<void()> allPrinted;
     // Whether the last print printed nothing (a sign's data was refused or
     // printing failed); a data store's Print All stops there.
     std::function<bool()> printFailed;

@@ -15,6 +15,7 @@
 #include "Strings.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -229,26 +230,16 @@ void CPrintBatchDlg::OnDestination(int index)
     CPrinter& printer = ThePrinter();
     m_destinationText->setVisible(index != 2);
     if (index == 1) {
-        // The program's "Print to File" box, else a plain save dialog.
-        const QString suggested = QStringLiteral("Output.pdf");
-        QString file;
-        if (CPrinter::s_choosePrintFile) {
-            file = CPrinter::s_choosePrintFile(suggested);
-        } else {
-            QFileDialog box(this, LoadStringId(IDS_PRINT_TO_FILE), suggested,
-                            tr("PDF Files (*.pdf);;All Files (*)"));
-            box.setAcceptMode(QFileDialog::AcceptSave);
-            ShowFileBoxColumnsWhole(box);
-            if (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty())
-                file = box.selectedFiles().first();
-        }
+        const QString file = AskPrintFile(QStringLiteral("Output.pdf"));
         if (file.isEmpty()) {
             m_destination->setCurrentIndex(0);
             m_destinationText->setText(printer.GetDeviceName());
         } else {
             m_file = file;
+            m_fileComplete = false;
             m_destinationText->setText(file);
         }
+        updateGeometry();
     } else if (index == 2) {
         if (!m_driver.IsSignSaved()) {
             AppMessageBox(LoadStringId(IDS_SAVE_BEFORE_QUEUE), MB_OK | MB_ICONEXCLAMATION);
@@ -262,6 +253,20 @@ void CPrintBatchDlg::OnDestination(int index)
         m_destinationText->setText(printer.GetDeviceName());
     }
     UpdateControls();
+}
+
+QString CPrintBatchDlg::AskPrintFile(const QString& suggested)
+{
+    // The program's "Print to File" box, else a plain save dialog.
+    if (CPrinter::s_choosePrintFile)
+        return CPrinter::s_choosePrintFile(suggested);
+    QFileDialog box(this, LoadStringId(IDS_PRINT_TO_FILE), suggested,
+                    tr("PDF Files (*.pdf);;All Files (*)"));
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    ShowFileBoxColumnsWhole(box);
+    if (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty())
+        return box.selectedFiles().first();
+    return {};
 }
 
 void CPrintBatchDlg::OnCopiesEdited()
@@ -310,6 +315,17 @@ void CPrintBatchDlg::OnPrint()
         m_sheet->SetUsed(usage);
 
     const int destination = Destination();
+    // The file printed to before is complete: a new run asks where it goes
+    // (the box says so before it replaces a file).
+    if (destination == 1 && m_fileComplete && !printer.m_jobOpen) {
+        const QString file = AskPrintFile(m_file);
+        if (file.isEmpty())
+            return;
+        m_file = file;
+        m_fileComplete = false;
+        m_destinationText->setText(file);
+        updateGeometry();
+    }
     m_driver.AdjustPrintDepth(false);
     const BOOL printed = m_driver.PrintEnteredData(batch, copies, destination,
                                                    destination == 1 ? m_file : QString(), usage);
@@ -322,7 +338,8 @@ void CPrintBatchDlg::OnPrint()
     // The run is over: the sheets it finished go to the printer now, not
     // when the user leaves the station. Only a partly used last sheet
     // waits, for more signs or for Eject. A print file stays open until
-    // then, so that the station's prints go into one file.
+    // then, or until Restart or Return, so that the station's prints go
+    // into one file; the bar says so (Print All completes its file).
     // A cancelled run ends at once: what it had not yet handed to the
     // printer is discarded with its sheet files, and nothing waits for
     // Eject.
@@ -344,21 +361,91 @@ void CPrintBatchDlg::OnPrint()
             m_sheet->Reset();
         m_blink.stop();
         SetReturnText(m_idleReturnText);
-        m_waiting->setText(FormatStringId(IDS_PRINTING_CANCELLED, {QString::number(sheetsOut)}));
-        m_waiting->show();
+        Say(FormatStringId(IDS_PRINTING_CANCELLED, {QString::number(sheetsOut)}));
     } else if (printer.IsSheetStarted()) {
         m_ejectText = EjectText();
         SetReturnText(m_ejectText);
-        m_waiting->setText(FormatStringId(IDS_SHEET_WAITS, {m_ejectText}));
-        m_waiting->show();
+        const QString file = printer.GetJobOutputFile();
+        Say(file.isEmpty() ? FormatStringId(IDS_SHEET_WAITS, {m_ejectText})
+                           : FormatStringId(IDS_SHEET_WAITS_FILE,
+                                            {m_ejectText, QDir::toNativeSeparators(file)}));
         m_blinkPhase = false;
         m_blink.start();
     } else {
         m_blink.stop();
-        m_waiting->hide();
         SetReturnText(m_idleReturnText);
+        ShowFileWaiting();
     }
     UpdateControls();
+}
+
+void CPrintBatchDlg::ShowFileWaiting()
+{
+    CPrinter& printer = ThePrinter();
+    const QStringList files = printer.RunFiles();
+    if (files.isEmpty() || !(printer.m_jobOpen || printer.IsRunOpen())) {
+        m_waiting->hide();
+        return;
+    }
+    Say(FormatStringId(IDS_FILE_WAITS,
+                       {QDir::toNativeSeparators(files.back()), m_idleReturnText}));
+}
+
+void CPrintBatchDlg::OnAllRecordsPrinted()
+{
+    // A print file that only waits for more signs is complete once every
+    // record has printed; one whose last sheet is partly used waits for
+    // Eject, and a cancelled run has ended already.
+    CPrinter& printer = ThePrinter();
+    if (printer.m_cancel || printer.IsSheetStarted() || printer.RunFiles().isEmpty() ||
+        !(printer.m_jobOpen || printer.IsRunOpen()))
+        return;
+    printer.TakeCompletedFiles();
+    printer.EndJob();
+    const QStringList completed = printer.TakeCompletedFiles();
+    if (!completed.isEmpty())
+        m_fileComplete = true;
+    ShowCompletedFiles(completed);
+    UpdateControls();
+}
+
+void CPrintBatchDlg::ShowCompletedFiles(const QStringList& files)
+{
+    if (files.isEmpty()) {
+        m_waiting->hide();
+        return;
+    }
+    const QString sheets = QString::number(ThePrinter().RunSheetsOut());
+    Say(files.size() == 1
+            ? FormatStringId(IDS_FILE_COMPLETE, {QDir::toNativeSeparators(files.front()), sheets})
+            : FormatStringId(IDS_FILES_COMPLETE, {QDir::toNativeSeparators(files.front()),
+                                                  QDir::toNativeSeparators(files.back()),
+                                                  sheets}));
+}
+
+void CPrintBatchDlg::Say(const QString& text)
+{
+    m_waiting->setText(text);
+    m_waiting->show();
+    updateGeometry();
+}
+
+QSize CPrintBatchDlg::sizeHint() const
+{
+    // Its texts wrap: the bar is as high as they need at its own width, so
+    // that a long file name or line under the buttons makes it grow instead
+    // of squeezing the boxes above.
+    QSize hint = QDialog::sizeHint();
+    if (layout() && layout()->hasHeightForWidth())
+        hint.setHeight(std::max(hint.height(), layout()->totalHeightForWidth(hint.width())));
+    return hint;
+}
+
+bool CPrintBatchDlg::hasHeightForWidth() const
+{
+    // A pane lays the bar out at its size hint, not at the width of the
+    // pane's column, at which the texts would need fewer lines.
+    return false;
 }
 
 void CPrintBatchDlg::OnBlink()
@@ -369,7 +456,13 @@ void CPrintBatchDlg::OnBlink()
 
 void CPrintBatchDlg::OnRestart()
 {
+    CPrinter& printer = ThePrinter();
+    printer.TakeCompletedFiles();
     m_driver.EndPrintRun();
+    // Eject completes the file that waited with the sheet.
+    const QStringList completed = printer.TakeCompletedFiles();
+    if (!completed.isEmpty())
+        m_fileComplete = true;
     m_batch->setValue(1);
     {
         const QSignalBlocker blocker(m_copies);
@@ -379,8 +472,8 @@ void CPrintBatchDlg::OnRestart()
     if (m_sheet)
         m_sheet->Reset();
     m_blink.stop();
-    m_waiting->hide();
     SetReturnText(m_idleReturnText);
+    ShowCompletedFiles(completed);
     UpdateControls();
 }
 

@@ -63,9 +63,14 @@ public:
     // Ctrl+P, in the bar or in the data-entry rows: Print while it can.
     void PrintByAccelerator();
     void OnRestart();
+    // After Print All has printed every record: a print file that holds
+    // them and waits only for more signs is completed, and the bar says so.
+    void OnAllRecordsPrinted();
     // Return: ejects a partly filled sheet (as Restart), else leaves the
     // print station.
     void reject() override;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
     void UpdateControls();
 
     // The destination: 0 printer, 1 file, 2 queue; the file printed to.
@@ -90,6 +95,16 @@ private:
     int LabelsPerSheet() const;
     QString InitialCopies() const;
     QString EjectText() const;
+    // The "Print to File" box; the path chosen, empty when cancelled.
+    QString AskPrintFile(const QString& suggested);
+    // Says under the buttons that the run's files are complete (nothing
+    // when it wrote none).
+    void ShowCompletedFiles(const QStringList& files);
+    // Shows the line under the buttons with that text.
+    void Say(const QString& text);
+    // Says under the buttons that the run's print file waits for more signs
+    // and what completes it (nothing when the run writes none).
+    void ShowFileWaiting();
 
     CPrintRunSeam& m_driver;
     CSheetPreviewWnd* m_sheet;
@@ -105,9 +120,13 @@ private:
     QPushButton* m_print = nullptr;
     QPushButton* m_restart = nullptr;
     QPushButton* m_return = nullptr;
-    // Says that the partly used last sheet of a run waits to be ejected.
+    // Says that the partly used last sheet of a run waits to be ejected, or
+    // that the run's file is complete.
     QLabel* m_waiting = nullptr;
     QString m_file;
+    // The file destination's file is complete: the next run to a file asks
+    // for one again rather than write over it.
+    bool m_fileComplete = false;
     QString m_ejectText;
     QString m_idleReturnText;
     QTimer m_blink;

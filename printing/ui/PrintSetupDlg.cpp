@@ -1,6 +1,7 @@
 #include "PrintSetupDlg.h"
 
 #include "Messages.h"
+#include "Paper.h"
 #include "Printer.h"
 #include "PrinterDevices.h"
 
@@ -24,6 +25,33 @@ QString IdName(int id)
     return QStringLiteral("id%1").arg(id);
 }
 
+// The size list's entries that are not the printer's forms: the stored
+// paper, and the sign's stock at its own size.
+constexpr int kStoredSize = -1;
+constexpr int kStockSize = -2;
+
+// The widest the printer's place is shown, in pixels.
+constexpr int kWhereWidth = 360;
+
+QString Millimetres(int tmm)
+{
+    return QString::number(tmm / 10.0, 'f', tmm % 10 == 0 ? 0 : 1);
+}
+
+// The sign's stock when the printer has no paper of its size but takes a
+// size of its own: Print Setup offers it. Null otherwise.
+const CPaperStock* StockOfItsOwnSize(const QString& printer, CDevMode devMode)
+{
+    const CPaperStock* stock = ThePaper().Current();
+    if (!stock ||
+        CPrinter::ChoosePaperForStock(printer, *stock, devMode) == CPrinter::StockPaper::Form)
+        return nullptr;
+    return CPrinterDevices::TakesCustomSize(printer, stock->selectionWidth * 100,
+                                            stock->selectionHeight * 100)
+               ? stock
+               : nullptr;
+}
+
 } // namespace
 
 CPrintSetupDlg::CPrintSetupDlg(QWidget* parent) : QDialog(parent)
@@ -40,6 +68,8 @@ CPrintSetupDlg::CPrintSetupDlg(QWidget* parent) : QDialog(parent)
     printerForm->addRow(tr("&Name:"), m_printer);
     m_where = new QLabel(printerGroup);
     m_where->setObjectName(QStringLiteral("printerWhere"));
+    // A queue's location is the scheduler's text, shown as it is.
+    m_where->setTextFormat(Qt::PlainText);
     printerForm->addRow(tr("Where:"), m_where);
     // The resolution the printer prints at, which the barcodes are drawn for.
     m_quality = new QComboBox(printerGroup);
@@ -87,7 +117,11 @@ CPrintSetupDlg::CPrintSetupDlg(QWidget* parent) : QDialog(parent)
     }
     FillPrinter(m_printer->currentText());
     connect(m_printer, &QComboBox::currentTextChanged, this, [this](const QString& name) {
+        // Another printer, with its own settings and the paper it has for
+        // the sign's stock.
         m_devMode = CDevMode::ForPrinter(name);
+        if (const CPaperStock* stock = ThePaper().Current(); stock && !m_devMode.IsEmpty())
+            CPrinter::ChoosePaperForStock(name, *stock, m_devMode);
         FillPrinter(name);
     });
 }
@@ -96,7 +130,11 @@ void CPrintSetupDlg::FillPrinter(const QString& printer)
 {
     if (m_devMode.IsEmpty())
         m_devMode = CDevMode::ForPrinter(printer);
-    m_where->setText(CPrinterDevices::Port(printer));
+    // A long place keeps the dialog its size: its middle gives way, and the
+    // tip shows it whole.
+    const QString where = CPrinterDevices::Where(printer);
+    m_where->setText(m_where->fontMetrics().elidedText(where, Qt::ElideMiddle, kWhereWidth));
+    m_where->setToolTip(where);
 
     // The stored paper is shown by its size: the form of that size, else
     // the size itself as an entry of its own.
@@ -114,6 +152,16 @@ void CPrintSetupDlg::FillPrinter(const QString& printer)
             std::abs(forms[i].heightUm - stored.heightUm) <= 500)
             current = i;
     }
+    // The sign's stock at its own size, where the printer takes one.
+    if (const CPaperStock* stock = StockOfItsOwnSize(printer, m_devMode)) {
+        m_size->addItem(QStringLiteral("%1 x %2 mm (%3)")
+                            .arg(Millimetres(stock->selectionWidth),
+                                 Millimetres(stock->selectionHeight), stock->name),
+                        kStockSize);
+        if (current < 0 && std::abs(stock->selectionWidth * 100 - stored.widthUm) <= 500 &&
+            std::abs(stock->selectionHeight * 100 - stored.heightUm) <= 500)
+            current = m_size->count() - 1;
+    }
     if (current < 0) {
         const QPageSize size = stored.pageSize;
         const QString name = size.id() != QPageSize::Custom
@@ -121,7 +169,7 @@ void CPrintSetupDlg::FillPrinter(const QString& printer)
                                  : QStringLiteral("%1 x %2 mm")
                                        .arg(stored.widthUm / 1000.0, 0, 'f', 1)
                                        .arg(stored.heightUm / 1000.0, 0, 'f', 1);
-        m_size->addItem(name, -1);
+        m_size->addItem(name, kStoredSize);
         current = m_size->count() - 1;
     }
     m_size->setCurrentIndex(current);
@@ -165,9 +213,12 @@ CDevMode CPrintSetupDlg::ChosenSettings() const
     CDevMode devMode = m_devMode;
     const QList<PrinterForm> forms = CPrinterDevices::Forms(ChosenPrinter());
     // The stored size, when it is not among the printer's forms, stays.
-    const int size = m_size->currentIndex() >= 0 ? m_size->currentData().toInt() : -1;
+    const int size = m_size->currentIndex() >= 0 ? m_size->currentData().toInt() : kStoredSize;
     if (size >= 0 && size < forms.size())
         devMode.SetForm(size, forms[size]);
+    const CPaperStock* stock = ThePaper().Current();
+    if (size == kStockSize && stock)
+        devMode.SetCustomPaper(stock->selectionWidth, stock->selectionHeight);
     if (m_source->currentIndex() >= 0) {
         devMode.SetDefaultSource(static_cast<short>(m_source->currentData().toInt()));
         devMode.AddFields(DM_DEFAULTSOURCE);

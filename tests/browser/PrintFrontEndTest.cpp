@@ -82,10 +82,12 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 static void PrintTo(const QString& text, std::ostream* out)
@@ -204,7 +206,7 @@ protected:
 
     // Shelf labels whose product name and code come from a CSV file beside
     // the sign.
-    void SaveLinkedSign(CPrintFrame* frame)
+    void SaveLinkedSign(CPrintFrame* frame, const QString& stock = QStringLiteral("Labels 3x8"))
     {
         QByteArray csv = "Name,Code\r\n";
         for (int i = 1; i <= kRecords; ++i)
@@ -216,7 +218,7 @@ protected:
 
         CSignData& document = frame->Document();
         document.DeleteContents();
-        ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+        ASSERT_TRUE(ThePaper().SelectStock(stock));
         App().general.storeRelativePaths = 1;
         CDatabaseLink& link = TheDatabaseLink();
         link.SetDatabaseType(kDatabaseTypeText);
@@ -294,6 +296,41 @@ protected:
         dialog->findChild<QComboBox*>(QStringLiteral("id%1").arg(CPrintSignDlg::IDC_DESTINATION))
             ->setCurrentIndex(CPrintSignDlg::DEST_FILE);
         dialog->accept();
+    }
+
+    // The record navigator's Print All clicked as the user does, the
+    // station's data-entry pane holding it.
+    static void ClickPrintAll(CPrintFrame* frame)
+    {
+        auto* data = qobject_cast<CDataView*>(frame->DataView());
+        ASSERT_NE(data, nullptr);
+        auto* navigator = qobject_cast<CRecordNavigator*>(data->NavigatorBar());
+        ASSERT_NE(navigator, nullptr);
+        QTest::mouseClick(navigator->findChild<QAbstractButton*>(
+                              QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
+                          Qt::LeftButton);
+    }
+
+    // What the print bar says below its buttons; empty while it says nothing.
+    static std::string BarSays(CPrintBatchDlg* batch)
+    {
+        auto* waiting = batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
+        return waiting && waiting->isVisible() ? waiting->text().toStdString() : std::string();
+    }
+
+    // The bar grows to hold what it says under its buttons: the line shows
+    // its text whole, and the boxes above it keep their height.
+    static void ExpectBarUnsqueezed(CPrintBatchDlg* batch)
+    {
+        QApplication::processEvents();
+        auto* line = batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+        for (QWidget* box : {static_cast<QWidget*>(BatchControl<QComboBox>(
+                                 batch, CPrintBatchDlg::IDC_DESTINATION)),
+                             static_cast<QWidget*>(BatchControl<QSpinBox>(
+                                 batch, CPrintBatchDlg::IDC_COPIES))})
+            EXPECT_GE(box->height(), box->sizeHint().height()) << box->objectName().toStdString();
     }
 
     // File > Print Setup: the printer chosen, then OK.
@@ -791,6 +828,84 @@ TEST_F(PrintFrontEndTest, ThePrinterChosenInPrintSetupPrintsSignsSavedOnAnother)
     Quit();
 }
 
+// The label printer chosen in the front end's Print Setup is still its
+// printer at the next start: the status bar names it, Print Setup opens on
+// it, and a roll of labels saved on another printer prints there at the
+// roll's own size. Print Setup says where each printer is: the location the
+// queue gives, else the device it prints to.
+TEST_F(PrintFrontEndTest, ThePrinterChosenInPrintSetupIsKeptForTheNextStart)
+{
+    const QByteArray ppd = CCupsServer::LabelPrinterPpd(203);
+    ASSERT_FALSE(ppd.isEmpty()) << "CUPS's driver tools did not make the sample ZPL printer";
+    CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}, false, {},
+                       QStringLiteral("Back office, first floor")},
+                      {QStringLiteral("Labels"), {}, false, ppd}});
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
+    ASSERT_TRUE(AddThermalRollStock(home));
+    {
+        CPrintFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(ThePrinter().GetDeviceName(), "Tabrel PDF");
+        SaveSign(frame, QStringLiteral("parcel.sgn"), {QStringLiteral("Parcel 1")},
+                 QString::fromLatin1(kThermalRollStock));
+        std::map<QString, std::string> where;
+        CAnswer<CPrintSetupDlg> setup([&where](CPrintSetupDlg* dialog) {
+            auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+            for (const char* name : {"Office", "Labels"}) {
+                printers->setCurrentIndex(printers->findText(QString::fromLatin1(name)));
+                // Shown whole in its tip, where a long place gives way.
+                const auto* label = dialog->findChild<QLabel*>(QStringLiteral("printerWhere"));
+                EXPECT_FALSE(label->text().isEmpty());
+                where[QString::fromLatin1(name)] = label->toolTip().toStdString();
+            }
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDOK)),
+                              Qt::LeftButton);
+        });
+        frame->Action(ID_FILE_PRINT_SETUP)->trigger();
+        ASSERT_TRUE(setup.Answered());
+        EXPECT_EQ(where[QStringLiteral("Office")], "Back office, first floor");
+        EXPECT_EQ(where[QStringLiteral("Labels")],
+                  QUrl::fromLocalFile(cups.Output(QStringLiteral("Labels"))).toString().toStdString());
+        ASSERT_EQ(ThePrinter().GetDeviceName(), "Labels");
+        Quit();
+    }
+
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ThePrinter().GetDeviceName(), "Labels");
+    EXPECT_EQ(Field(frame, CPrintFrame::ID_STATUS_PRINTER), "Labels");
+    {
+        QString opened;
+        CAnswer<CPrintSetupDlg> look([&opened](CPrintSetupDlg* dialog) {
+            opened = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER)->currentText();
+            dialog->reject();
+        });
+        frame->Action(ID_FILE_PRINT_SETUP)->trigger();
+        ASSERT_TRUE(look.Answered());
+        EXPECT_EQ(opened, "Labels");
+    }
+
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("parcel.sgn"))));
+    ASSERT_EQ(ThePrinter().GetDeviceName(), "Labels");
+    CAnswer<CPrintSignDlg> answer([](CPrintSignDlg* dialog) {
+        Control<QComboBox>(dialog, CPrintSignDlg::IDC_DESTINATION)->setCurrentIndex(0);
+        dialog->accept();
+    });
+    messages.Clear();
+    QTest::mouseClick(view->InfoPane()->PrintButton(), Qt::LeftButton);
+    ASSERT_TRUE(Settle([&] { return answer.Answered(); }));
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_TRUE(cups.WaitForJobs(QStringLiteral("Labels"))) << cups.Error().toStdString();
+    const QList<CCupsServer::Job> jobs = cups.Jobs(QStringLiteral("Labels"));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(cups.JobAttribute(jobs[0].id, QStringLiteral("media")), "Custom.100x150mm");
+    const QSizeF page = PdfPageSize(cups.JobDocument(jobs[0].id));
+    EXPECT_NEAR(page.width(), 283.46, 0.5);
+    EXPECT_NEAR(page.height(), 425.2, 0.5);
+    Quit();
+}
+
 // With "End Print Job Each Page" every sheet of the station's run is a job
 // of its own. A person clicks the shown Cancel button of the Printing
 // window as sheets go, on Print All of the records and on the print bar's
@@ -832,13 +947,7 @@ TEST_F(PrintFrontEndTest, APersonCancelsARunOfOneJobPerSheetAtTheStation)
                 [&] { return cups.Jobs("Office").size() >= sheetsSeen + 2; },
                 [&] { sheetsAtCancel = int(cups.Jobs("Office").size() - before); }, 1);
             if (printAll) {
-                auto* data = qobject_cast<CDataView*>(frame->DataView());
-                ASSERT_NE(data, nullptr);
-                auto* navigator = qobject_cast<CRecordNavigator*>(data->NavigatorBar());
-                ASSERT_NE(navigator, nullptr);
-                QTest::mouseClick(navigator->findChild<QAbstractButton*>(
-                                      QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
-                                  Qt::LeftButton);
+                ASSERT_NO_FATAL_FAILURE(ClickPrintAll(frame));
             } else {
                 QTest::mouseClick(BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT),
                                   Qt::LeftButton);
@@ -1463,6 +1572,114 @@ TEST_F(PrintFrontEndTest, WindowShowsTheFrontEndsOwnPicture)
         EXPECT_NE(image, designer.pixmap(QSize(size, size), 1.0)
                              .toImage()
                              .convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+// Print All to a file from the station, as the shop prints its labels: the
+// file is named once, as the run starts, and every record prints into it.
+// On a roll every label fills its sheet, so the file is complete as the run
+// ends and the bar says so; on a sheet of labels the last sheet waits for
+// more, the bar says that Eject completes the file, and Eject does. Each
+// time the bar says the file is complete it reads whole. The next run names
+// a file of its own and leaves the one before as it was.
+TEST_F(PrintFrontEndTest, PrintAllToAFileCompletesTheFileAndTheBarSaysSo)
+{
+    ASSERT_TRUE(AddThermalRollStock(home));
+    struct Case
+    {
+        const char* stock;
+        int destination; // 0: the printer, Tabrel PDF, which asks; 1: File
+        int sheets;
+    };
+    const Case cases[] = {
+        {kThermalRollStock, 0, kRecords},
+        {"Labels 3x8", 1, 1},
+        {kThermalRollStock, 1, kRecords},
+    };
+    for (const Case& c : cases) {
+        const QString stock = QString::fromLatin1(c.stock);
+        SCOPED_TRACE(stock.toStdString() + (c.destination == 0 ? " to Tabrel PDF" : " to File"));
+        CPrintFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        frame->show();
+        ASSERT_NO_FATAL_FAILURE(SaveLinkedSign(frame, stock));
+        CBrowseView* view = frame->View();
+        ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("shelf.sgn"))));
+        ASSERT_EQ(ThePrinter().GetDeviceName(), "Tabrel PDF");
+        ASSERT_NO_FATAL_FAILURE(OpenStation(view));
+        CPrintBatchDlg* batch = view->BatchDialog();
+        ASSERT_NE(batch, nullptr);
+        const bool roll = ThePaper().Current()->continuous != 0;
+        messages.SetDefaultAnswer(IDYES);
+
+        QStringList asked;
+        QString pdf;
+        FrameHooks().chooseFile = [&](QWidget*, const CFileChoice& choice) {
+            asked << choice.title;
+            return pdf;
+        };
+        for (const int run : {1, 2}) {
+            SCOPED_TRACE(run);
+            pdf = home.FilePath(QStringLiteral("labels-%1-%2.pdf").arg(c.stock).arg(run));
+            asked.clear();
+            if (c.destination == 1 && run == 1) {
+                ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+            }
+            ASSERT_NO_FATAL_FAILURE(ClickPrintAll(frame));
+            EXPECT_EQ(asked, QStringList{"Print to File"});
+            EXPECT_EQ(messages.LastText(), "Print 5 signs ?");
+            const std::string complete = QStringLiteral("The file %1 is complete. Sheets in it: %2.")
+                                             .arg(QDir::toNativeSeparators(pdf))
+                                             .arg(c.sheets)
+                                             .toStdString();
+            if (!roll) {
+                EXPECT_EQ(BarSays(batch),
+                          QStringLiteral("The last sheet waits for more signs: Eject Sheet "
+                                         "prints it and completes the file %1.")
+                              .arg(QDir::toNativeSeparators(pdf))
+                              .toStdString());
+                EXPECT_EQ(PdfPageCount(pdf), -1) << "complete before the bar said so";
+                BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN)->click();
+                EXPECT_TRUE(view->IsStationOpen());
+            }
+            EXPECT_EQ(BarSays(batch), complete);
+            ASSERT_NO_FATAL_FAILURE(ExpectBarUnsqueezed(batch));
+            EXPECT_FALSE(ThePrinter().m_jobOpen);
+            // Read right away, as the person opens it.
+            EXPECT_EQ(PdfPageCount(pdf), c.sheets);
+            const QImage first = RenderPdfPage(pdf, 1, 50);
+            ASSERT_FALSE(first.isNull());
+            EXPECT_GT(PageInk(first, CRect(0, 0, 600, 300), 50), 0);
+            const QString text = PdfText(pdf);
+            for (int i = 1; i <= kRecords; ++i)
+                EXPECT_EQ(text.count(Product(i)), 1) << i << ": " << text.toStdString();
+        }
+        // The first run's file is as it was completed.
+        EXPECT_EQ(PdfPageCount(home.FilePath(QStringLiteral("labels-%1-1.pdf").arg(c.stock))),
+                  c.sheets);
+        if (roll) {
+            // Print prints one sign into a file that waits for more, as the
+            // bar says, until Restart completes it.
+            pdf = home.FilePath(QStringLiteral("labels-%1-3.pdf").arg(c.stock));
+            asked.clear();
+            QTest::mouseClick(BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT),
+                              Qt::LeftButton);
+            EXPECT_EQ(asked, QStringList{"Print to File"});
+            const QString shown = QDir::toNativeSeparators(pdf);
+            EXPECT_EQ(BarSays(batch), QStringLiteral("The file %1 waits for more signs: Restart "
+                                                     "or Return to Sign Browser completes it.")
+                                          .arg(shown)
+                                          .toStdString());
+            EXPECT_EQ(PdfPageCount(pdf), -1);
+            QTest::mouseClick(BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RESTART),
+                              Qt::LeftButton);
+            EXPECT_EQ(BarSays(batch),
+                      QStringLiteral("The file %1 is complete. Sheets in it: 1.").arg(shown).toStdString());
+            EXPECT_EQ(PdfPageCount(pdf), 1);
+        }
+        LeaveStation(batch, view);
+        FrameHooks().chooseFile = nullptr;
+        Quit();
     }
 }
 

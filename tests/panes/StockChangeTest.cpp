@@ -22,6 +22,7 @@
 #include "PriceField.h"
 #include "PrintSignDlg.h"
 #include "SelectBarcodeTypeDlg.h"
+#include "SelectStock.h"
 #include "SignApp.h"
 #include "SignData.h"
 #include "Symbology.h"
@@ -124,17 +125,7 @@ protected:
     // Sign > Paper > Select with the stock picked from its category.
     void SelectStock(const QString& category, const QString& name)
     {
-        CAnswer<CPaperStockDlg> choose([&](CPaperStockDlg* dlg) {
-            Control<QComboBox>(dlg, CPaperStockDlg::IDC_CATEGORY)->setCurrentText(category);
-            auto* list = Control<QListWidget>(dlg, CPaperStockDlg::IDC_STOCK_LIST);
-            const auto items = list->findItems(name, Qt::MatchExactly);
-            ASSERT_EQ(items.size(), 1);
-            list->setCurrentItem(items[0]);
-            Control<QPushButton>(dlg, 1)->click();
-        });
-        Command(ID_PAPER_SELECT);
-        ASSERT_TRUE(choose.Answered());
-        ASSERT_EQ(ThePaper().GetPaperName(), name);
+        SelectStockInPaperDialog(frame, category, name);
     }
     // The table in the list now (the undo history may swap in a copy).
     static CTable* Table()

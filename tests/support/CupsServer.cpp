@@ -201,6 +201,7 @@ bool CCupsServer::WriteConfiguration(const QList<Queue>& queues)
     const QByteArray conf = "Listen " + root +
                             "/cups.sock\n"
                             "LogLevel info\n"
+                            "PreserveJobFiles Yes\n"
                             "Browsing No\n"
                             "WebInterface No\n"
                             "DefaultAuthType None\n"
@@ -230,6 +231,8 @@ bool CCupsServer::WriteConfiguration(const QList<Queue>& queues)
         const char* tag = id == 0 ? "DefaultPrinter" : "Printer";
         printers += QByteArray("<") + tag + ' ' + name + ">\nPrinterId " +
                     QByteArray::number(++id) + "\nInfo " + name +
+                    (queue.location.isEmpty() ? QByteArray()
+                                              : "\nLocation " + queue.location.toUtf8()) +
                     "\nDeviceURI file:" + QFile::encodeName(Output(queue.name)) +
                     "\nState Idle\nAccepting Yes\nShared No\n</" + tag + ">\n";
         if (!WriteFile(dir.filePath("ppd/" + queue.name + ".ppd"),
@@ -287,6 +290,38 @@ QList<CCupsServer::Job> CCupsServer::Jobs(const QString& queue) const
     httpClose(http);
     std::sort(list.begin(), list.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
     return list;
+}
+
+QString CCupsServer::JobAttribute(int job, const QString& name) const
+{
+    http_t* http = Connect(m_dir.filePath("cups.sock"));
+    if (!http)
+        return {};
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", job);
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    const QByteArray key = name.toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 key.constData());
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    QString value;
+    if (ipp_attribute_t* attr = ippFindAttribute(response, key.constData(), IPP_TAG_ZERO)) {
+        char text[1024];
+        ippAttributeString(attr, text, sizeof(text));
+        value = QString::fromUtf8(text);
+    }
+    ippDelete(response);
+    httpClose(http);
+    return value;
+}
+
+QString CCupsServer::JobDocument(int job) const
+{
+    return m_dir.filePath(QStringLiteral("spool/d%1-001").arg(job, 5, 10, QLatin1Char('0')));
 }
 
 bool CCupsServer::WaitForJobs(const QString& queue) const
@@ -370,7 +405,8 @@ QList<CCupsServer::RasterPage> CCupsServer::ReadRaster(const QString& file)
                 out[x] = uchar(ink ? 255 - value : value);
             }
         }
-        pages.append(RasterPage{image, int(header.HWResolution[0]), int(header.HWResolution[1])});
+        pages.append(RasterPage{image, int(header.HWResolution[0]), int(header.HWResolution[1]),
+                                QSize(int(header.PageSize[0]), int(header.PageSize[1]))});
     }
     if (raster)
         cupsRasterClose(raster);

@@ -30,6 +30,7 @@ public:
         QStringList sizes;
         bool keepsPdf = false;
         QByteArray ppd;
+        QString location; // where the printer stands; none when empty
     };
     // A page of CUPS raster as the spooler made it for the printer.
     struct RasterPage
@@ -37,6 +38,7 @@ public:
         QImage image; // grey, black ink on white
         int dpiX = 0;
         int dpiY = 0;
+        QSize points; // the page's size in points, as the header gives it
     };
     // A job the scheduler holds, finished or not.
     struct Job
@@ -61,6 +63,12 @@ public:
     QString Output(const QString& queue) const;
     // The queue's jobs, oldest first.
     QList<Job> Jobs(const QString& queue) const;
+    // An attribute of a job as the scheduler holds it ("media"), as text;
+    // empty when the job has none.
+    QString JobAttribute(int job, const QString& name) const;
+    // The file of a job's first document as the scheduler received it
+    // (the scheduler keeps it after the job has printed).
+    QString JobDocument(int job) const;
     // Waits until every job of the queue has finished printing (at most a
     // minute); false when one has not.
     bool WaitForJobs(const QString& queue) const;

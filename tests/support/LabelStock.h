@@ -26,6 +26,21 @@ inline bool WriteLabelStockLibrary(const CTestHome& home)
     return file.write(kLabelStockLibrary) == qint64(sizeof(kLabelStockLibrary) - 1);
 }
 
+// A thermal roll of 100 x 150 mm labels, as the shipped library has it.
+inline constexpr char kThermalRollStock[] = "Thermal roll 100 x 150 mm";
+
+// Adds the roll to the user's stock library in the test's home; false when
+// the file could not be written.
+inline bool AddThermalRollStock(const CTestHome& home)
+{
+    QFile file(home.FilePath(QStringLiteral("Stock.zel")));
+    if (!file.open(QIODevice::Append))
+        return false;
+    const QByteArray line = "Thermal," + QByteArray(kThermalRollStock) +
+                            ",1000,1500,1,0,0,0,0,1000,1,0,1500,1,0\r\n";
+    return file.write(line) == line.size();
+}
+
 // The text of one label cell of a printed page of the 3 x 8 stock, blanks
 // and line breaks removed.
 inline QString CellText(const QString& pdf, int page, int cell)

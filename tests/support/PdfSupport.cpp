@@ -19,6 +19,21 @@ int PdfPageCount(const QString& pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+QSizeF PdfPageSize(const QString& pdf, int page)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(page),
+                                           QStringLiteral("-l"), QString::number(page), pdf});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0)
+        return {};
+    const QRegularExpression size(
+        QStringLiteral("^Page\\s+%1 size:\\s+([\\d.]+) x ([\\d.]+) pts").arg(page),
+        QRegularExpression::MultilineOption);
+    const auto match = size.match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
+                            : QSizeF();
+}
+
 int PageInk(const QImage& page, const CRect& r, int dpi, int darkerThan)
 {
     auto px = [dpi](int tmm) { return qRound(tmm * dpi / 254.0); };

@@ -4,10 +4,15 @@
 #include "Types.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 // The page count of a PDF (pdfinfo), or -1 when it cannot be read.
 int PdfPageCount(const QString& pdf);
+
+// The size of a page (from 1) in points as pdfinfo reads it; an empty size
+// when it cannot be read.
+QSizeF PdfPageSize(const QString& pdf, int page = 1);
 
 // The text of the whole PDF as pdftotext reads it (UTF-8); empty when it
 // cannot be read.

@@ -1391,9 +1391,11 @@ TEST_F(RecordNavigatorTest, DataEntryPaneWalksSearchesAndPrintsAll)
     Click(CRecordNavigator::IDC_PRINT_ALL);
     ASSERT_GE(responder.Count(), 1);
     EXPECT_EQ(responder.Messages().front().text, "Print 2 signs ?");
-    EXPECT_EQ(ThePrinter().m_labelPosition, 3);
-    // Return ejects the sheet, then leaves the station; the navigator goes
-    // with the pane.
+    // The file holds the sign printed first and the two of Print All, and
+    // is complete once every record has printed.
+    EXPECT_FALSE(ThePrinter().m_jobOpen);
+    EXPECT_EQ(PdfPageCount(pdf), 3);
+    // Return leaves the station; the navigator goes with the pane.
     QPointer<CRecordNavigator> shown = navigator;
     navigator = nullptr;
     LeaveStation(commands);
@@ -1575,7 +1577,9 @@ TEST_F(DataStoreTest, PrintAllNamesTheDataSetsWhoseBarcodesCannotBeMadeFirst)
             EXPECT_EQ(panel->Row(panel->FindRow(desc)).edit->text(), "Third");
             EXPECT_FALSE(ean->IsShowingInvalid());
         } else {
-            EXPECT_EQ(ThePrinter().m_labelPosition, 3);
+            // Every data set printed: the file is complete.
+            EXPECT_FALSE(ThePrinter().m_jobOpen);
+            EXPECT_EQ(PdfPageCount(pdf), 3);
         }
     }
 

@@ -18,12 +18,16 @@
 #include "ElementList.h"
 #include "MainFrame.h"
 #include "Paper.h"
+#include "PdfSupport.h"
 #include "PrintSetupDlg.h"
 #include "PrintToPdf.h"
 #include "Printer.h"
+#include "SelectStock.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -76,14 +80,25 @@ QByteArray AcrossAndDown(QByteArray ppd)
     return ppd;
 }
 
+// Rolls of labels beside the thermal roll of 100 x 150 mm: one of a size
+// the label printer has (4 x 6 in), and one a tenth of a millimetre larger
+// each way than its 80 x 50 mm labels, which are 142 x 227 points.
+constexpr char kRollStocks[] = "Thermal,Thermal roll 4 x 6 in,1016,1524,1,0,0,0,0,1016,1,0,1524,1,0\r\n"
+                               "Thermal,Thermal roll 50.1 x 80.1 mm,501,801,1,0,0,0,0,501,1,0,801,1,0\r\n";
+
 class LabelPrinterTest : public CDesignerFlow, public ::testing::Test
 {
 protected:
     LabelPrinterTest()
         : cups({{QStringLiteral("Label-203"), {}, false, CCupsServer::LabelPrinterPpd(203)},
                 {QStringLiteral("Label-300"), {}, false, CCupsServer::LabelPrinterPpd(300)},
-                {QStringLiteral("Label-XY"), {}, false, AcrossAndDown(CCupsServer::LabelPrinterPpd(203))}})
+                {QStringLiteral("Label-XY"), {}, false, AcrossAndDown(CCupsServer::LabelPrinterPpd(203))},
+                {QStringLiteral("Office"), {QStringLiteral("Letter"), QStringLiteral("A4")}}})
     {
+        AddThermalRollStock(home);
+        QFile library(home.FilePath(QStringLiteral("Stock.zel")));
+        if (library.open(QIODevice::Append))
+            library.write(kRollStocks);
     }
 
     void SetUp() override
@@ -190,6 +205,52 @@ protected:
             }
             EXPECT_EQ(Decode(page, barcode, dpi, kSymbols[i].format), kSymbols[i].decoded);
         }
+    }
+
+    // File > Print Setup: the printer chosen by its name and OK, its paper
+    // left as the dialog shows it for the sign. What the size list offered
+    // and showed.
+    struct Sizes
+    {
+        QStringList offered;
+        QString shown;
+    };
+    static Sizes ChoosePrinterOnly(CMainFrame* frame, const QString& name)
+    {
+        Sizes sizes;
+        CAnswer<CPrintSetupDlg> setup([&](CPrintSetupDlg* dialog) {
+            auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+            printers->setCurrentIndex(printers->findText(name));
+            auto* list = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PAPER_SIZE);
+            for (int i = 0; i < list->count(); ++i)
+                sizes.offered << list->itemText(i);
+            sizes.shown = list->currentText();
+            Control<QPushButton>(dialog, IDOK)->click();
+        });
+        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT_SETUP));
+        EXPECT_TRUE(setup.Answered());
+        EXPECT_EQ(ThePrinter().GetDeviceName(), name);
+        return sizes;
+    }
+
+    // The queue's newest job: what the scheduler holds of it.
+    struct Received
+    {
+        QString media;
+        QSizeF document; // the page size of the PDF it received, in points
+        QList<CCupsServer::RasterPage> raster;
+    };
+    Received LastJob(const QString& queue)
+    {
+        Received job;
+        EXPECT_TRUE(cups.WaitForJobs(queue)) << cups.Error().toStdString();
+        const QList<CCupsServer::Job> jobs = cups.Jobs(queue);
+        if (jobs.isEmpty())
+            return job;
+        job.media = cups.JobAttribute(jobs.back().id, QStringLiteral("media"));
+        job.document = PdfPageSize(cups.JobDocument(jobs.back().id));
+        job.raster = CCupsServer::ReadRaster(cups.Output(queue));
+        return job;
     }
 
     CCupsServer cups;
@@ -300,4 +361,90 @@ TEST_F(LabelPrinterTest, AQualityPickedForSettingsWithoutOneIsKept)
     ThePrinter().Serialize(ar);
     EXPECT_EQ(ThePrinter().GetPixelsPerInchX(), 300);
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+}
+
+// A new sign on a roll of labels, printed with File > Print to the label
+// printer chosen in Print Setup: the roll goes out at its own size, on the
+// printer's paper of that size where it has one (also one that is a
+// fraction of a millimetre off, as whole points make it), else as a size of
+// its own, which the label printer takes and Print Setup offers. What the
+// scheduler received says so: the job's media, the page of its PDF, and the
+// printer's raster.
+TEST_F(LabelPrinterTest, ARollIsSentAtItsOwnSize)
+{
+    struct Case
+    {
+        const char* stock;
+        const char* shown; // in Print Setup's size list
+        const char* media;
+        QSizeF points;
+    };
+    const Case cases[] = {
+        {kThermalRollStock, "100 x 150 mm (Thermal roll 100 x 150 mm)", "Custom.100x150mm",
+         {283.46, 425.2}},
+        {"Thermal roll 4 x 6 in", "4.00x6.00\"", "w288h432", {288, 432}},
+        {"Thermal roll 50.1 x 80.1 mm", "80x50mm", "w142h227", {142, 227}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stock);
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SelectStockInPaperDialog(frame, QStringLiteral("Thermal"), c.stock));
+        auto* text = TheElementList().CreateElement(QStringLiteral("CText"));
+        ASSERT_NE(text, nullptr);
+        text->BeginCreate(nullptr, 100, 100);
+        const Sizes sizes = ChoosePrinterOnly(frame, QStringLiteral("Label-203"));
+        EXPECT_EQ(sizes.shown.toStdString(), c.shown);
+        EXPECT_EQ(sizes.offered.count(c.shown), 1) << sizes.offered.join(", ").toStdString();
+
+        messages.Clear();
+        ASSERT_NO_FATAL_FAILURE(PrintSignToPrinter(frame));
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        const Received job = LastJob(QStringLiteral("Label-203"));
+        EXPECT_EQ(job.media.toStdString(), c.media);
+        EXPECT_NEAR(job.document.width(), c.points.width(), 0.5);
+        EXPECT_NEAR(job.document.height(), c.points.height(), 0.5);
+        ASSERT_EQ(job.raster.size(), 1);
+        EXPECT_NEAR(job.raster[0].points.width(), c.points.width(), 1);
+        EXPECT_NEAR(job.raster[0].points.height(), c.points.height(), 1);
+        EXPECT_NEAR(job.raster[0].image.width(), c.points.width() / 72 * 203, 2);
+        Quit();
+    }
+}
+
+// The roll on a printer that has no paper of its size and takes none of a
+// size of its own: the labels would go on the printer's own paper, as it
+// prints by default (Letter), not on the A4 the sign's stock before chose.
+// Before anything is sent the person is told both sizes, and chooses: No
+// sends nothing; Yes prints on the printer's paper.
+TEST_F(LabelPrinterTest, APrinterWithoutTheRollsSizeAsksFirst)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(ThePaper().GetPaperName(), "A4");
+    const Sizes sizes = ChoosePrinterOnly(frame, QStringLiteral("Office"));
+    EXPECT_EQ(sizes.shown, "A4");
+    ASSERT_NO_FATAL_FAILURE(SelectStockInPaperDialog(frame, QStringLiteral("Thermal"), kThermalRollStock));
+    EXPECT_FALSE(ChoosePrinterOnly(frame, QStringLiteral("Office")).offered.join(u',').contains(
+        QStringLiteral("150 mm")));
+
+    const QString question =
+        QStringLiteral("The roll stock \"Thermal roll 100 x 150 mm\" is 100 x 150 mm, and the "
+                       "printer \"Office\" has no paper of that size and takes none of a size of "
+                       "its own: it would print the labels on its paper of 215.9 x 279.4 mm.\n\n"
+                       "Print on that paper anyway?");
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        ASSERT_NO_FATAL_FAILURE(PrintSignToPrinter(frame));
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.LastText().toStdString(), question.toStdString());
+        EXPECT_FALSE(ThePrinter().m_jobOpen);
+        ASSERT_EQ(cups.Jobs(QStringLiteral("Office")).size(), answer == IDYES ? 1 : 0);
+    }
+    const Received job = LastJob(QStringLiteral("Office"));
+    EXPECT_EQ(job.media.toStdString(), "Letter");
+    EXPECT_NEAR(job.document.width(), 612, 1);
+    EXPECT_NEAR(job.document.height(), 792, 1);
 }
