@@ -721,7 +721,7 @@ void CBrowseView::OnPrintAllRecords()
 {
     if (!CanPrintAllRecords() || !m_batch)
         return;
-    PrintAllThroughBatch(*m_records, m_batch);
+    PrintAllThroughBatch(*m_records, m_batch, DataView());
     emit stateChanged();
 }
 

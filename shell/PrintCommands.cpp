@@ -286,7 +286,7 @@ void CPrintCommands::OnPrintAllRecords()
 {
     if (!m_records || !m_batch)
         return;
-    PrintAllThroughBatch(*m_records, m_batch);
+    PrintAllThroughBatch(*m_records, m_batch, DataView());
     m_frame->updateActions();
 }
 
@@ -439,8 +439,10 @@ void SetBatchCopies(CPrintBatchDlg* batch, const QString& copies)
         box->setValue(count);
 }
 
-void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatchDlg>& batch)
+void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatchDlg>& batch,
+                          CDataView* data)
 {
+    const QPointer<CDataView> shown(data);
     const BOOL all = records.PrintAllRecords(
         [batch] {
             if (batch)
@@ -449,6 +451,8 @@ void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatc
         [batch](const QString& copies) { SetBatchCopies(batch, copies); });
     if (all && batch)
         batch->OnAllRecordsPrinted();
+    if (auto* navigator = shown ? qobject_cast<CRecordNavigator*>(shown->NavigatorBar()) : nullptr)
+        navigator->ShowCurrentRecord();
 }
 
 CRecordNavigator* MakeStationNavigator(const QPointer<CPrintBatchDlg>& batch,

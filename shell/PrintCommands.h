@@ -109,7 +109,9 @@ void BeginStationDataEntry(CDataView* data, CPrintStationWnd* station, CPrintBat
 void SetBatchCopies(CPrintBatchDlg* batch, const QString& copies);
 // Print All over the linked database: the print bar prints each record with
 // the record's copies, and completes a print file when every record printed.
-void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatchDlg>& batch);
+// The navigator of the data-entry pane shows the record the run ends on.
+void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatchDlg>& batch,
+                          CDataView* data);
 // The navigator of the data-entry pane over the linked database or data
 // store, or null when the sign has no such link. dataView: the pane while the
 // station is open; driver: the station's print driver, if any, which Escape

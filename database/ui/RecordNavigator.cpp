@@ -848,6 +848,11 @@ void CRecordNavigator::OnPrintAll()
         PrintStoredDataSets();
     else if (m_host.printAll)
         m_host.printAll();
+    ShowCurrentRecord();
+}
+
+void CRecordNavigator::ShowCurrentRecord()
+{
     UpdateNumber();
     UpdateValue();
     UpdateEnabling();

@@ -115,6 +115,9 @@ public:
     // The link read its data file again and kept its recordset where it
     // could: the bar shows the records as they are now.
     void ShowRecordsReread();
+    // Something else moved the link (a print run): the bar shows the record
+    // it stands on.
+    void ShowCurrentRecord();
 
     // What the bar shows.
     bool IsNewDataSet() const { return m_newDataSet; }

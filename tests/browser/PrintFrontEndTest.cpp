@@ -488,6 +488,17 @@ TEST_F(PrintFrontEndTest, BrowsesToALinkedSignAndPrintsItsRecords)
     ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
     EXPECT_EQ(messages.Messages().front().text, "Print 5 signs ?");
     EXPECT_EQ(ThePrinter().m_labelPosition, 1 + kRecords);
+    // The run from the toolbar ends on the last record: the rows and the
+    // navigator both show it, and the next Print prints what they show.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->text() == Product(kRecords); }));
+    EXPECT_EQ(navigator->findChild<QLineEdit*>(
+                               QStringLiteral("id%1").arg(CRecordNavigator::IDC_NUMBER))
+                  ->text(),
+              QString::number(kRecords));
+    EXPECT_EQ(navigator->findChild<QComboBox*>(
+                               QStringLiteral("id%1").arg(CRecordNavigator::IDC_DATA))
+                  ->currentText(),
+              Product(kRecords));
 
     // Return ejects the sheet, then leaves data entry.
     news.count = 0;

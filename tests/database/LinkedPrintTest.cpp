@@ -228,6 +228,19 @@ TEST_P(LinkedPrintTest, EachRecordPrintsItsOwnLabel)
     ASSERT_EQ(messages.Count(), 1);
     EXPECT_EQ(messages.LastText(), "Print 5 signs ?");
     EXPECT_EQ(ThePrinter().m_labelPosition, kRecords);
+    // The run from the toolbar ends on the last record, and the navigator
+    // says so.
+    auto* navigator = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(link.GetPosition(), kRecords);
+    EXPECT_EQ(navigator->findChild<QLineEdit*>(
+                               QStringLiteral("id%1").arg(CRecordNavigator::IDC_NUMBER))
+                  ->text(),
+              QString::number(kRecords));
+    EXPECT_EQ(navigator->findChild<QComboBox*>(
+                               QStringLiteral("id%1").arg(CRecordNavigator::IDC_DATA))
+                  ->currentText(),
+              link.GetFieldValue(navigator->CurrentField()));
     // Return ejects the sheet, then leaves the station.
     EjectAndReturn(batch);
     EXPECT_FALSE(commands->IsStationOpen());
