@@ -491,14 +491,8 @@ TEST_F(PrintFrontEndTest, BrowsesToALinkedSignAndPrintsItsRecords)
     // The run from the toolbar ends on the last record: the rows and the
     // navigator both show it, and the next Print prints what they show.
     EXPECT_TRUE(QTest::qWaitFor([&] { return row->text() == Product(kRecords); }));
-    EXPECT_EQ(navigator->findChild<QLineEdit*>(
-                               QStringLiteral("id%1").arg(CRecordNavigator::IDC_NUMBER))
-                  ->text(),
-              QString::number(kRecords));
-    EXPECT_EQ(navigator->findChild<QComboBox*>(
-                               QStringLiteral("id%1").arg(CRecordNavigator::IDC_DATA))
-                  ->currentText(),
-              Product(kRecords));
+    EXPECT_EQ(NavigatorShows(navigator),
+              (QStringList{QString::number(kRecords), Product(kRecords)}));
 
     // Return ejects the sheet, then leaves data entry.
     news.count = 0;

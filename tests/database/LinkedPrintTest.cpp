@@ -28,6 +28,7 @@
 #include "SheetPreviewWnd.h"
 #include "SignApp.h"
 #include "SignData.h"
+#include "SymbolRead.h"
 #include "TestSupport.h"
 #include "Text.h"
 #include "WaitCursor.h"
@@ -42,16 +43,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-// The decoder gives its text as UTF-8.
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -134,20 +132,6 @@ QString TextIn(const QString& pdf, const CRect& r)
                                 "-H", pt(r.Height()), "-enc", "UTF-8", pdf, "-"});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The Code 128 symbol in a rectangle of the rendered page.
-QString SymbolIn(const QImage& page, const CRect& r, int dpi)
-{
-    const auto px = [dpi](int tmm) { return qRound(tmm * dpi / 254.0); };
-    const QImage cell = page.copy(px(r.left), px(r.top), px(r.Width()), px(r.Height()))
-                            .convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView image(cell.constBits(), cell.width(), cell.height(),
-                                 ZXing::ImageFormat::Lum, int(cell.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::Code128);
-    const ZXing::Result result = ZXing::ReadBarcode(image, hints);
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
 }
 
 TEST_P(LinkedPrintTest, EachRecordPrintsItsOwnLabel)
@@ -233,14 +217,9 @@ TEST_P(LinkedPrintTest, EachRecordPrintsItsOwnLabel)
     auto* navigator = qobject_cast<CRecordNavigator*>(commands->DataView()->NavigatorBar());
     ASSERT_NE(navigator, nullptr);
     EXPECT_EQ(link.GetPosition(), kRecords);
-    EXPECT_EQ(navigator->findChild<QLineEdit*>(
-                               QStringLiteral("id%1").arg(CRecordNavigator::IDC_NUMBER))
-                  ->text(),
-              QString::number(kRecords));
-    EXPECT_EQ(navigator->findChild<QComboBox*>(
-                               QStringLiteral("id%1").arg(CRecordNavigator::IDC_DATA))
-                  ->currentText(),
-              link.GetFieldValue(navigator->CurrentField()));
+    EXPECT_EQ(
+        NavigatorShows(navigator),
+        (QStringList{QString::number(kRecords), link.GetFieldValue(navigator->CurrentField())}));
     // Return ejects the sheet, then leaves the station.
     EjectAndReturn(batch);
     EXPECT_FALSE(commands->IsStationOpen());
@@ -255,11 +234,11 @@ TEST_P(LinkedPrintTest, EachRecordPrintsItsOwnLabel)
         const CRect label(o.x, o.y, o.x + stock->labelWidth, o.y + stock->labelHeight);
         const QString text = TextIn(pdf, label);
         if (cell < kRecords) {
-            EXPECT_EQ(SymbolIn(page, label, dpi), Code(cell + 1)) << "cell " << cell;
+            EXPECT_EQ(ReadSymbolIn(page, label, dpi), Code(cell + 1)) << "cell " << cell;
             EXPECT_EQ(text.count(Name(cell + 1)), 2)
                 << "cell " << cell << ": " << text.toStdString();
         } else {
-            EXPECT_EQ(SymbolIn(page, label, dpi), "") << "cell " << cell;
+            EXPECT_EQ(ReadSymbolIn(page, label, dpi), "") << "cell " << cell;
             EXPECT_TRUE(text.trimmed().isEmpty()) << "cell " << cell;
         }
     }
@@ -467,8 +446,8 @@ QStringList PageCodes(const QString& pdf, int page)
     const CPaperStock* stock = ThePaper().Current();
     for (int cell = 0; cell < 24 && !picture.isNull(); ++cell) {
         const CPoint o = stock->LabelOrigin(cell, false);
-        codes << SymbolIn(picture,
-                          CRect(o.x, o.y, o.x + stock->labelWidth, o.y + stock->labelHeight), dpi);
+        codes << ReadSymbolIn(
+            picture, CRect(o.x, o.y, o.x + stock->labelWidth, o.y + stock->labelHeight), dpi);
     }
     return codes;
 }

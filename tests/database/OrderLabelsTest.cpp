@@ -32,6 +32,7 @@
 #include "ScopedEnv.h"
 #include "SelectBarcodeTypeDlg.h"
 #include "SignData.h"
+#include "SymbolRead.h"
 #include "TestSupport.h"
 #include "Text.h"
 #include "UccEanDataDlg.h"
@@ -48,8 +49,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -238,18 +237,10 @@ QStringList ScannedLabels(const QImage& page, const CBarcode& symbol, int labels
     const CPaperStock* stock = ThePaper().Current();
     QStringList read;
     for (int i = 0; i < labels; ++i) {
-        const double px = dpi / 254.0;
-        CRect r = symbol.m_barRect;
-        r.OffsetRect(stock->LabelOrigin(i, false).x, stock->LabelOrigin(i, false).y);
-        const QRect area(QPoint(int((r.left - 50) * px), int((r.top - 50) * px)),
-                         QPoint(int((r.right + 50) * px), int((r.bottom + 50) * px)));
-        const QImage cell = page.copy(area.intersected(page.rect()));
-        const ZXing::ImageView image(cell.constBits(), cell.width(), cell.height(),
-                                     ZXing::ImageFormat::Lum, int(cell.bytesPerLine()));
-        ZXing::DecodeHints hints;
-        hints.setFormats(ZXing::BarcodeFormat::Code128);
-        const ZXing::Result result = ZXing::ReadBarcode(image, hints);
-        read << (result.isValid() ? QString::fromStdString(result.text()) : QString());
+        CRect around = symbol.m_barRect;
+        around.InflateRect(50, 50, 50, 50);
+        around.OffsetRect(stock->LabelOrigin(i, false).x, stock->LabelOrigin(i, false).y);
+        read << ReadSymbolIn(page, around, dpi);
     }
     return read;
 }

@@ -9,9 +9,11 @@
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "Printer.h"
+#include "RecordNavigator.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
@@ -42,6 +44,17 @@ inline void PrintAllAnsweringYes(CMainFrame* frame, CMessageResponder& messages)
     messages.SetDefaultAnswer(IDYES);
     frame->UpdateActionsNow();
     frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+}
+
+// What the record navigator shows: the number of its record and the value
+// of its field there.
+inline QStringList NavigatorShows(const CRecordNavigator* navigator)
+{
+    const auto* number =
+        navigator->findChild<QLineEdit*>(QStringLiteral("id%1").arg(CRecordNavigator::IDC_NUMBER));
+    const auto* data =
+        navigator->findChild<QComboBox*>(QStringLiteral("id%1").arg(CRecordNavigator::IDC_DATA));
+    return {number ? number->text() : QString(), data ? data->currentText() : QString()};
 }
 
 // Return twice: the first ejects the sheet (the job ends, the file is

@@ -23,6 +23,7 @@
 #include "PrintToPdf.h"
 #include "Printer.h"
 #include "SelectStock.h"
+#include "SymbolRead.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
@@ -30,9 +31,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
-
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
 
 #include <vector>
 
@@ -56,19 +54,12 @@ const Symbol kSymbols[] = {
 };
 constexpr float kCode128X = 0.25f / 25.4f;
 
+// A symbol of the sign read from a page, with room around its bars.
 QString Decode(const QImage& page, const CBarcode& barcode, int dpi, ZXing::BarcodeFormat format)
 {
-    const double px = dpi / 254.0;
-    const CRect& r = barcode.m_barRect;
-    const QRect area(QPoint(int((r.left - 50) * px), int((r.top - 50) * px)),
-                     QPoint(int((r.right + 50) * px), int((r.bottom + 50) * px)));
-    const QImage cell = page.copy(area.intersected(page.rect()));
-    const ZXing::ImageView image(cell.constBits(), cell.width(), cell.height(),
-                                 ZXing::ImageFormat::Lum, int(cell.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    const ZXing::Result result = ZXing::ReadBarcode(image, hints);
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
+    CRect around = barcode.m_barRect;
+    around.InflateRect(50, 50, 50, 50);
+    return ReadSymbolIn(page, around, dpi, format);
 }
 
 // The label printer with its resolutions named across and down as well,
