@@ -37,7 +37,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <cstdlib>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -130,15 +129,6 @@ QString LabelRanges(const QList<int>& numbers)
     const QString last = ranges.takeLast();
     return ranges.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
-
-QString Millimetres(int tmm)
-{
-    return QString::number(tmm / 10.0, 'f', tmm % 10 == 0 ? 0 : 1);
-}
-
-// A roll and a paper within half a millimetre of each other are the same
-// size, in tenths of a millimetre: printer descriptions give whole points.
-constexpr int kSameRollSize = 5;
 
 } // namespace
 
@@ -421,8 +411,8 @@ bool CPrinter::ConfirmStockFits()
     if (stock->continuous) {
         const int rollWidth = landscape ? stock->selectionHeight : stock->selectionWidth;
         const int rollHeight = landscape ? stock->selectionWidth : stock->selectionHeight;
-        if (std::abs(rollWidth - paper.Width()) > kSameRollSize ||
-            std::abs(rollHeight - paper.Height()) > kSameRollSize) {
+        if (!SamePaperSize(rollWidth * 100, rollHeight * 100, paper.Width() * 100,
+                           paper.Height() * 100)) {
             CDevMode probe = m_devMode;
             const StockPaper found = ChoosePaperForStock(m_device, *stock, probe);
             const bool printerHasIt = found == StockPaper::Form || found == StockPaper::OwnSize;
@@ -435,8 +425,9 @@ bool CPrinter::ConfirmStockFits()
                                       "\"%4\" has no paper of that size and takes none of a "
                                       "size of its own: it would print the labels on its paper "
                                       "of %5 x %6 mm."))
-                    .arg(stock->name, Millimetres(rollWidth), Millimetres(rollHeight), m_device,
-                         Millimetres(paper.Width()), Millimetres(paper.Height())) +
+                    .arg(stock->name, MillimetresText(rollWidth), MillimetresText(rollHeight),
+                         m_device, MillimetresText(paper.Width()),
+                         MillimetresText(paper.Height())) +
                 QStringLiteral("\n\nPrint on that paper anyway?");
             return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
         }
@@ -479,8 +470,8 @@ bool CPrinter::ConfirmStockFits()
         text =
             QStringLiteral("The paper stock \"%1\" is %2 x %3 mm, larger than the %4 x %5 mm "
                            "paper of the printer \"%6\": %7 %8 of each sheet would be cut off.")
-                .arg(stock->name, Millimetres(stockWidth), Millimetres(stockHeight),
-                     Millimetres(paper.Width()), Millimetres(paper.Height()), m_device,
+                .arg(stock->name, MillimetresText(stockWidth), MillimetresText(stockHeight),
+                     MillimetresText(paper.Width()), MillimetresText(paper.Height()), m_device,
                      beyondPaper.size() == 1 ? QStringLiteral("label") : QStringLiteral("labels"),
                      LabelRanges(beyondPaper));
     } else {
@@ -490,7 +481,7 @@ bool CPrinter::ConfirmStockFits()
         text = QStringLiteral("The printer \"%1\" cannot print within %2 mm of the paper's "
                               "edges: %3 %4 of each sheet %5 into that margin, and what lies "
                               "there would be cut off.")
-                   .arg(m_device, Millimetres(margin),
+                   .arg(m_device, MillimetresText(margin),
                         inMargin.size() == 1 ? QStringLiteral("label") : QStringLiteral("labels"),
                         LabelRanges(inMargin),
                         inMargin.size() == 1 ? QStringLiteral("reaches") : QStringLiteral("reach"));

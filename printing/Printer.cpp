@@ -38,10 +38,6 @@ constexpr const char* kHostTag = "Tabrel/Ostrel";
 
 constexpr int kPaperSourceNameChars = 24;
 
-// A printer's paper within half a millimetre of a roll's size is that size:
-// printer descriptions give sizes in whole points.
-constexpr int kSameRollSizeUm = 500;
-
 // The application context's printer device context: this printer's.
 struct PrinterDCHook
 {
@@ -328,8 +324,8 @@ CPrinter::StockPaper CPrinter::ChoosePaperForStock(const QString& printer,
     if (!stock.continuous)
         return StockPaper::Unchanged;
     for (int i = 0; i < forms.size(); ++i) {
-        if (std::abs(forms[i].widthUm - stock.selectionWidth * 100) <= kSameRollSizeUm &&
-            std::abs(forms[i].heightUm - stock.selectionHeight * 100) <= kSameRollSizeUm) {
+        if (SamePaperSize(forms[i].widthUm, forms[i].heightUm, stock.selectionWidth * 100,
+                          stock.selectionHeight * 100)) {
             devMode.SetForm(i, forms[i]);
             return StockPaper::Form;
         }
@@ -344,6 +340,18 @@ CPrinter::StockPaper CPrinter::ChoosePaperForStock(const QString& printer,
         return StockPaper::Unchanged;
     devMode.SetForm(index, forms[index]);
     return StockPaper::PrinterPaper;
+}
+
+bool SamePaperSize(int widthUm, int heightUm, int otherWidthUm, int otherHeightUm)
+{
+    constexpr int kSlackUm = 500;
+    return std::abs(widthUm - otherWidthUm) <= kSlackUm &&
+           std::abs(heightUm - otherHeightUm) <= kSlackUm;
+}
+
+QString MillimetresText(int tenths)
+{
+    return QString::number(tenths / 10.0, 'f', tenths % 10 == 0 ? 0 : 1);
 }
 
 QString CPrinter::GetPaperSourceName()

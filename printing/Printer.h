@@ -356,3 +356,12 @@ private:
 
 // The sign's printer.
 CPrinter& ThePrinter();
+
+// Whether two papers are one size: within half a millimetre of each other
+// either way, as printer descriptions give their sizes in whole points.
+// Widths and heights in thousandths of a millimetre.
+bool SamePaperSize(int widthUm, int heightUm, int otherWidthUm, int otherHeightUm);
+
+// A length in tenths of a millimetre as messages and Print Setup show it in
+// millimetres: "100", "215.9".
+QString MillimetresText(int tenths);

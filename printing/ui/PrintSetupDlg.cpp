@@ -33,11 +33,6 @@ constexpr int kStockSize = -2;
 // The widest the printer's place is shown, in pixels.
 constexpr int kWhereWidth = 360;
 
-QString Millimetres(int tmm)
-{
-    return QString::number(tmm / 10.0, 'f', tmm % 10 == 0 ? 0 : 1);
-}
-
 // The sign's stock when the printer has no paper of its size but takes a
 // size of its own: Print Setup offers it. Null otherwise.
 const CPaperStock* StockOfItsOwnSize(const QString& printer, CDevMode devMode)
@@ -148,18 +143,18 @@ void CPrintSetupDlg::FillPrinter(const QString& printer)
     int current = -1;
     for (int i = 0; i < forms.size(); ++i) {
         m_size->addItem(forms[i].name, i);
-        if (current < 0 && std::abs(forms[i].widthUm - stored.widthUm) <= 500 &&
-            std::abs(forms[i].heightUm - stored.heightUm) <= 500)
+        if (current < 0 &&
+            SamePaperSize(forms[i].widthUm, forms[i].heightUm, stored.widthUm, stored.heightUm))
             current = i;
     }
     // The sign's stock at its own size, where the printer takes one.
     if (const CPaperStock* stock = StockOfItsOwnSize(printer, m_devMode)) {
         m_size->addItem(QStringLiteral("%1 x %2 mm (%3)")
-                            .arg(Millimetres(stock->selectionWidth),
-                                 Millimetres(stock->selectionHeight), stock->name),
+                            .arg(MillimetresText(stock->selectionWidth),
+                                 MillimetresText(stock->selectionHeight), stock->name),
                         kStockSize);
-        if (current < 0 && std::abs(stock->selectionWidth * 100 - stored.widthUm) <= 500 &&
-            std::abs(stock->selectionHeight * 100 - stored.heightUm) <= 500)
+        if (current < 0 && SamePaperSize(stock->selectionWidth * 100, stock->selectionHeight * 100,
+                                         stored.widthUm, stored.heightUm))
             current = m_size->count() - 1;
     }
     if (current < 0) {
