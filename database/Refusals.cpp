@@ -79,7 +79,7 @@ QString SubjectWords(const CRefusedText& refused)
         return QStringLiteral("The search for ") + Quoted(refused.text) +
                (refused.name.isEmpty() ? QString() : QStringLiteral(" in") + named);
     case Subject::Table:
-        return QStringLiteral("The name of the table ") + Quoted(refused.text);
+        return QStringLiteral("The table ") + Quoted(refused.text);
     }
     return QString();
 }
@@ -101,21 +101,32 @@ QString OneQuery(Subject subject)
                                 "the Filter page writes it, or the condition alone");
 }
 
-// The advice for a search or a table's name that the server would read as
-// SQL of its own: only the sign's SQL format can make it so.
-QString QuotingAdvice(Subject subject)
+// How to read a table whose name a link cannot send.
+QString TableAdvice()
 {
-    if (subject == Subject::Search)
-        return QStringLiteral("What is searched for is written into the statement between the "
-                              "string delimiters of the sign's SQL format, which did not keep it "
-                              "whole. Set the String Delimiters to a pair the server reads, such "
-                              "as ' and ', in the SQL Format dialog (Database > Properties..., "
-                              "Advanced...), and search again.");
     return QStringLiteral("Read the table under a name of plain letters, digits and underscores: "
                           "rename it on the server, or make a view of it under such a name and "
-                          "link the sign to that; and keep the Name Delimiters of the sign's SQL "
-                          "format (Database > Properties..., Advanced...) a pair the server "
-                          "reads, such as \" and \".");
+                          "link the sign to that.");
+}
+
+// A search or a table's name that would reach a server as SQL of its own:
+// only the delimiters of the sign's SQL format, between which it is
+// written, can make it so.
+QString QuotedMessage(const CRefusedText& refused)
+{
+    if (refused.subject == Subject::Search)
+        return SubjectWords(refused) +
+               QStringLiteral(" was not run: written between the String Delimiters of the sign's "
+                              "SQL format, what is searched for would reach the server as SQL of "
+                              "its own.\n\nSet the String Delimiters to a pair the server reads, "
+                              "such as ' and ', in the SQL Format dialog (Database > "
+                              "Properties..., Advanced...), and search again.");
+    return SubjectWords(refused) +
+           QStringLiteral(" was not read: written between the Name Delimiters of the sign's SQL "
+                          "format, its name would not make one query that only reads.\n\n") +
+           TableAdvice() +
+           QStringLiteral(" Keep the Name Delimiters (Database > Properties..., Advanced...) a "
+                          "pair the server reads, such as \" and \".");
 }
 
 // The first character of the text that would not reach the driver as
@@ -134,12 +145,17 @@ DriverText::CFault TextFault(const CRefusedText& refused)
 QString TextMessage(const CRefusedText& refused)
 {
     const DriverText::CFault fault = TextFault(refused);
-    QString text = SubjectWords(refused) + QStringLiteral(" was not sent: ");
+    const bool table = refused.subject == Subject::Table;
+    QString text = SubjectWords(refused) +
+                   (table ? QStringLiteral(" was not read: ") : QStringLiteral(" was not sent: "));
     if (fault)
         text += PlaceIn(refused.text, fault.at) + QStringLiteral(" (in ") +
-                Around(refused.text, fault.at) + QStringLiteral(") it holds ") + fault.why;
-    else
-        text += QStringLiteral("it holds ") + refused.detail;
+                Around(refused.text, fault.at) + QStringLiteral(") ");
+    text += (table ? QStringLiteral("its name holds ") : QStringLiteral("it holds ")) +
+            (fault                      ? fault.why
+             : refused.detail.isEmpty() ? QStringLiteral("a character its driver would not "
+                                                         "receive as written")
+                                        : refused.detail);
     text += QStringLiteral(".\n\n");
 
     const QString& written = refused.text;
@@ -161,8 +177,8 @@ QString TextMessage(const CRefusedText& refused)
                                      "do). Type the letter again whole if it is needed.");
     } else if (control) {
         text += QStringLiteral("Delete that character.");
-    } else if (refused.subject == Subject::Table) {
-        text += QuotingAdvice(Subject::Table) +
+    } else if (table) {
+        text += TableAdvice() +
                 QStringLiteral(" A PostgreSQL server linked through its own link "
                                "(Provider=QPSQL;Host=...;Database=...) receives every letter as "
                                "written.");
@@ -187,11 +203,9 @@ QString TextMessage(const CRefusedText& refused)
 
 QString MultipleMessage(const CRefusedText& refused)
 {
-    QString text = SubjectWords(refused) + QStringLiteral(" was not run: ");
     if (refused.subject == Subject::Search || refused.subject == Subject::Table)
-        return text +
-               QStringLiteral("the server would read part of it as a statement of its own.\n\n") +
-               QuotingAdvice(refused.subject);
+        return QuotedMessage(refused);
+    QString text = SubjectWords(refused) + QStringLiteral(" was not run: ");
     text += QStringLiteral("it holds more than one statement");
     if (const qsizetype at = ReadOnlySql::SecondStatementAt(refused.text); at >= 0) {
         QString second = refused.text.mid(at);
@@ -213,12 +227,9 @@ QString MultipleMessage(const CRefusedText& refused)
 QString FunctionMessage(const CRefusedText& refused, const QString& called, qsizetype at)
 {
     const QString function = called.isEmpty() ? QStringLiteral("a function") : called;
-    QString text = SubjectWords(refused) + QStringLiteral(" was not run: ");
     if (refused.subject == Subject::Search || refused.subject == Subject::Table)
-        return text +
-               QStringLiteral("the server would read part of it as a call of %1.\n\n")
-                   .arg(function) +
-               QuotingAdvice(refused.subject);
+        return QuotedMessage(refused);
+    QString text = SubjectWords(refused) + QStringLiteral(" was not run: ");
     text += QStringLiteral("it calls %1").arg(function);
     if (at >= 0)
         text += u' ' + PlaceIn(refused.text, at);
@@ -238,12 +249,9 @@ QString WritesMessage(const CRefusedText& refused)
     if (const QString function = ReadOnlySql::OutsideFunction(refused.text, &at);
         !function.isEmpty())
         return FunctionMessage(refused, function, at);
-    QString text = SubjectWords(refused) + QStringLiteral(" was not run: ");
     if (refused.subject == Subject::Search || refused.subject == Subject::Table)
-        return text +
-               QStringLiteral("the server would read part of it as a statement that changes "
-                              "data.\n\n") +
-               QuotingAdvice(refused.subject);
+        return QuotedMessage(refused);
+    QString text = SubjectWords(refused) + QStringLiteral(" was not run: ");
     text += QStringLiteral("it would change data, settings or files");
     if (const QString word = ReadOnlySql::FirstWord(refused.text);
         !word.isEmpty() && word != QLatin1String("SELECT") && word != QLatin1String("WITH"))

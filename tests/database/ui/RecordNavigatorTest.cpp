@@ -589,8 +589,8 @@ TEST_F(RecordNavigatorTest, ServerSearchesAndFiltersReachAnEightBitDriverAsWritt
         ASSERT_TRUE(link.OpenTable(shelf)) << responder.LastText().toStdString();
         EXPECT_EQ(link.OpenRecordset(), 0);
         ASSERT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
-        EXPECT_TRUE(responder.LastText().startsWith("The name of the table \"" + shelf +
-                                                    "\" was not sent: at character 6"))
+        EXPECT_TRUE(responder.LastText().startsWith("The table \"" + shelf +
+                                                    "\" was not read: at character 6"))
             << responder.LastText().toStdString();
         EXPECT_TRUE(responder.LastText().contains("Provider=QPSQL"))
             << responder.LastText().toStdString();
