@@ -5,6 +5,7 @@
 #include "DriverText.h"
 #include "FileName.h"
 #include "FileSources.h"
+#include "FilterList.h"
 #include "Helpers.h"
 #include "Messages.h"
 #include "ReadOnlySql.h"
@@ -899,7 +900,10 @@ BOOL CDatabaseLink::Reopen()
     QString error;
     m_readOnly = true;
     if (!ConnectDatabase(&error)) {
-        ShowError(error);
+        if (m_connectionRefused)
+            ShowRefusal(error);
+        else
+            ShowError(error);
         return FALSE;
     }
     if (!table.isEmpty())
@@ -1136,7 +1140,6 @@ void CDatabaseLink::ReloadRecordsetAt(const QVariant& key, int position)
 {
     CRecordset& set = *m_recordset;
     QString error;
-    m_runningView = false;
     bool read = LoadRecordset(set, set.command, &error);
     if (read && set.rows.isEmpty() && !set.filter.isEmpty()) {
         // The filter finds nothing in the records as they are now.
@@ -1145,7 +1148,7 @@ void CDatabaseLink::ReloadRecordsetAt(const QVariant& key, int position)
         read = LoadRecordset(set, set.command, &error);
     }
     if (!read) {
-        ShowError(error);
+        ShowReadFailure(error);
         if (m_server) {
             // No records while the server is away; its statement, filter,
             // sort and record are kept for when it is back.
@@ -1229,31 +1232,8 @@ void CDatabaseLink::SetDatabaseType(int id)
     m_typeId = id;
 }
 
-namespace {
-
-// Why a statement of the sign's or the user's was refused, in words: of a
-// custom view, else of a filter.
-QString StatementRefusal(ReadOnlySql::Refusal refusal, const QString& detail, bool view)
-{
-    const QString what = view ? QStringLiteral("The custom view") : QStringLiteral("The filter");
-    switch (refusal) {
-    case ReadOnlySql::Refusal::Text:
-        return QStringLiteral("%1 holds %2. It was not sent.").arg(what, detail);
-    case ReadOnlySql::Refusal::Multiple:
-        return what + QStringLiteral(" may only read data. It holds more than one statement.");
-    case ReadOnlySql::Refusal::Function:
-        return what + QStringLiteral(" may only read data. It calls %1, which acts outside the "
-                                     "data.")
-                          .arg(detail);
-    default:
-        return what + QStringLiteral(" may only read data.");
-    }
-}
-
-} // namespace
-
-QString CDatabaseLink::RefusedView(const QString& source, const QString& table,
-                                   const QString& view) const
+QString CDatabaseLink::RefusedView(const QString& source, const QString& table, const QString& view,
+                                   const QString& name) const
 {
     if (view.isEmpty())
         return QString();
@@ -1263,15 +1243,62 @@ QString CDatabaseLink::RefusedView(const QString& source, const QString& table,
         return QString();
     const QString statement =
         SplitQuery(view, table.isEmpty() ? QString() : QuoteName(table)).first;
-    QString detail;
-    const ReadOnlySql::Refusal refusal = ReadOnlySql::JudgeText(statement, parts.driver, &detail);
-    return refusal == ReadOnlySql::Refusal::None ? QString()
-                                                 : StatementRefusal(refusal, detail, true);
+    CRefusedText refused;
+    refused.why = ReadOnlySql::JudgeText(statement, parts.driver, &refused.detail);
+    if (refused.why == ReadOnlySql::Refusal::None)
+        return QString();
+    refused.subject = CRefusedText::Subject::View;
+    refused.name = name.isEmpty() ? TheCustomViewList().NameOfQuery(view) : name;
+    refused.text = view;
+    refused.driver = parts.driver;
+    return RefusalMessage(refused);
 }
 
-void CDatabaseLink::ShowRefusal(const QString& refusal)
+void CDatabaseLink::ShowRefusal(const QString& refusal, int box)
 {
-    AppMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, kRefusedConnectionBox);
+    AppMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, box);
+}
+
+QString CDatabaseLink::Refuse(const CRecordset& set, ReadOnlySql::Refusal why,
+                              const QString& detail, bool boundValues)
+{
+    using Subject = CRefusedText::Subject;
+    CRefusedText refused;
+    refused.driver = DriverName();
+    refused.why = why;
+    refused.detail = detail;
+    refused.boundValues = boundValues;
+    if (!set.filter.isEmpty() && set.filterIsOwn) {
+        refused.subject = Subject::Search;
+        refused.name = m_sought.field;
+        refused.text = m_sought.value.isNull() ? set.filter : m_sought.value;
+    } else if (!set.filter.isEmpty()) {
+        refused.text = set.filter;
+        refused.name = TheFilterList().NameOf(set.filter);
+    } else if (set.fromView) {
+        refused.subject = Subject::View;
+        refused.text = m_customViewQuery;
+        refused.name = m_customViewName.isEmpty()
+                           ? TheCustomViewList().NameOfQuery(m_customViewQuery)
+                           : m_customViewName;
+    } else if (!set.written.isEmpty()) {
+        refused.text = set.written;
+        refused.name = TheFilterList().NameOf(set.written);
+    } else {
+        refused.subject = Subject::Table;
+        refused.text = m_tableName;
+    }
+    m_refused = true;
+    m_refusedBox = RefusalBox(refused.subject);
+    return RefusalMessage(refused);
+}
+
+void CDatabaseLink::ShowReadFailure(const QString& error) const
+{
+    if (m_refused)
+        ShowRefusal(error, m_refusedBox);
+    else
+        ShowError(error);
 }
 
 void CDatabaseLink::ShowError(const QString& error) const
@@ -2370,11 +2397,11 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged,
 
 bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QString* error)
 {
+    m_refused = false;
     if (!IsConnected()) {
         *error = QStringLiteral("The database is not connected.");
         return false;
     }
-    m_refused = false;
     // Not while the loading window is painted from within the engine.
     if (m_painting) {
         error->clear();
@@ -2396,8 +2423,7 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
                                      QChar::fromLatin1(m_stringDelimiters[1]), QStringLiteral("?"));
             for (const QString& value : bound) {
                 if (const DriverText::CFault fault = DriverText::ValueFault(value)) {
-                    m_refused = true;
-                    *error = QStringLiteral("The filter holds %1. It was not sent.").arg(fault.why);
+                    *error = Refuse(set, ReadOnlySql::Refusal::Text, fault.why, true);
                     return false;
                 }
                 values << value;
@@ -2456,9 +2482,7 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
         if (read.refusal != ReadOnlySql::Refusal::None) {
             // The statement comes from the sign or the user: it may only
             // read, and goes only as written.
-            m_refused = true;
-            *error = StatementRefusal(read.refusal, read.function,
-                                      m_runningView && set.filter.isEmpty());
+            *error = Refuse(set, read.refusal, read.function, !values.isEmpty());
         } else if (m_loadCancelled) {
             // The user's own choice needs no message.
             error->clear();
@@ -2579,26 +2603,35 @@ int CDatabaseLink::OpenRecordset(const QString& sql)
             sort = QuoteName(m_keyField) + QStringLiteral(" ASC");
     }
     QString error;
-    // A refusal names the custom view when its text is what runs.
-    m_runningView = sql.isEmpty() && !m_customViewQuery.isEmpty();
+    // A refusal names what the statement was written from: the custom view
+    // when its text is what runs, else the text given.
+    const auto writtenFrom = [&](CRecordset& set) {
+        set.fromView = sql.isEmpty() && !m_customViewQuery.isEmpty();
+        set.written = sql;
+    };
     if (!m_recordset) {
         auto set = std::make_unique<CRecordset>();
+        writtenFrom(*set);
         if (!LoadRecordset(*set, statement, &error)) {
-            ShowError(error);
+            ShowReadFailure(error);
             return 0;
         }
         m_recordset = std::move(set);
     } else {
         m_recordset->filter.clear();
+        m_recordset->filterIsOwn = false;
+        writtenFrom(*m_recordset);
         if (!LoadRecordset(*m_recordset, statement, &error)) {
-            ShowError(error);
+            ShowReadFailure(error);
             m_recordset.reset();
             return 0;
         }
         if (m_recordset->rows.isEmpty() && m_customViewQuery.isEmpty()) {
+            m_recordset->fromView = false;
+            m_recordset->written.clear();
             if (!LoadRecordset(*m_recordset,
                                QStringLiteral("SELECT * FROM ") + QuoteName(m_tableName), &error)) {
-                ShowError(error);
+                ShowReadFailure(error);
                 m_recordset.reset();
             }
             return 0;
@@ -2628,6 +2661,14 @@ int CDatabaseLink::SetOwnFilter(const QString& condition)
     return SetFilterText(condition, true);
 }
 
+int CDatabaseLink::SearchFor(const QString& field, const QString& value)
+{
+    m_sought = {field, value};
+    const int found = SetFilterText(StartsWithCondition(field, value), true);
+    m_sought = CSought();
+    return found;
+}
+
 int CDatabaseLink::SetFilterText(const QString& text, bool own)
 {
     if (!m_recordset)
@@ -2637,10 +2678,9 @@ int CDatabaseLink::SetFilterText(const QString& text, bool own)
     m_recordset->filter = text;
     m_recordset->filterIsOwn = own && !text.isEmpty();
     m_recordset->whole = false;
-    m_runningView = false;
     QString error;
     if (!LoadRecordset(*m_recordset, m_recordset->command, &error)) {
-        ShowError(error);
+        ShowReadFailure(error);
         const bool refused = m_refused;
         m_recordset->filter = previous;
         m_recordset->filterIsOwn = previousOwn;
@@ -3163,8 +3203,9 @@ void CDatabaseLink::ReadBlock(CArchive& ar)
     // not go as written leaves the sign without its link.
     bool viewRefused = false;
     if (knownType && type == kDatabaseTypeConnectionString) {
-        if (const QString refusal = RefusedView(source, table, viewQuery); !refusal.isEmpty()) {
-            ShowError(refusal);
+        if (const QString refusal = RefusedView(source, table, viewQuery, viewName);
+            !refusal.isEmpty()) {
+            ShowRefusal(refusal, kRefusedViewBox);
             viewRefused = true;
             if (viewAdded)
                 TheCustomViewList().Remove(viewName);

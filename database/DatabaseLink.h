@@ -20,6 +20,7 @@
 #include "Archive.h"
 #include "FileSources.h"
 #include "OptionList.h"
+#include "Refusals.h"
 #include "Seams.h"
 #include "ServerLink.h"
 #include "Types.h"
@@ -40,11 +41,6 @@
 #include <vector>
 
 class CTextExportFile;
-
-// The box that tells a connection string the link would not use, under a
-// title that says so rather than as the report of a database error (whose
-// advice is about changed tables): the help id of AppMessageBox.
-constexpr int kRefusedConnectionBox = 9001;
 
 struct CDatabaseTypeRow
 {
@@ -181,6 +177,11 @@ struct CRecordset
     // Opened over the whole table or view in its own order, and neither
     // filtered nor sorted since.
     bool whole = false;
+    // What its statement was written from, for what a refusal names: the
+    // custom view, else a statement or condition of the user's as written
+    // (a filter), else (empty) the table.
+    bool fromView = false;
+    QString written;
 };
 
 class CDatabaseLink : public CDataLinkSeam
@@ -304,6 +305,10 @@ public:
     // the user wrote.
     int SetOwnFilter(const QString& condition);
     int ClearFilter() { return SetFilter(QString()); }
+    // The records whose field starts with the value, as the record
+    // navigator searches them (SetOwnFilter of StartsWithCondition); a
+    // refusal names the value and the field.
+    int SearchFor(const QString& field, const QString& value);
     QString GetFilter() const;
     bool FilterIsOwn() const { return m_recordset && m_recordset->filterIsOwn; }
     BOOL SortBy(const QString& field);
@@ -396,6 +401,10 @@ public:
     int m_linkKind = -1;
     int m_typeId = 0;
     QString m_customViewQuery;
+    // The name the custom view is known by where the program's list of
+    // views does not know its query yet (a view tested in the Custom Views
+    // dialog before it is kept): what a refusal calls it.
+    QString m_customViewName;
     QString m_dataSource;
     QString m_keyField;
     char m_textDelimiter = ',';
@@ -446,10 +455,11 @@ public:
     // The last statement was refused for writing (or for holding more than
     // one statement, or a text its driver would not receive as written).
     bool m_refused = false;
+    // The box that tells it (RefusalBox).
+    int m_refusedBox = kRefusedFilterBox;
     // The last connection was refused for its connection string, before
     // anything was loaded or asked.
     bool m_connectionRefused = false;
-    bool m_runningView = false;
     // Records read into recordsets, and data files read into memory, since
     // the link was made.
     qint64 m_recordsRead = 0;
@@ -458,14 +468,16 @@ public:
     quint64 m_recordsetsOpened = 0;
 
     void ShowError(const QString& error) const;
-    // Tells a connection string refused, in its own box.
-    static void ShowRefusal(const QString& refusal);
+    // Tells a refusal in the box of its kind (a help id of Refusals.h).
+    static void ShowRefusal(const QString& refusal, int box = kRefusedConnectionBox);
     // Why a custom view kept with a connection string (type 13) and table
     // may not be sent, judged on its text before anything is asked or sent:
     // its driver would not receive it as written, or a server would not
-    // take it as one query that only reads; empty when it may, and when
-    // the connection string itself is refused (Connect tells that).
-    QString RefusedView(const QString& source, const QString& table, const QString& view) const;
+    // take it as one query that only reads, in words that name the view;
+    // empty when it may, and when the connection string itself is refused
+    // (Connect tells that). Told with ShowRefusal(..., kRefusedViewBox).
+    QString RefusedView(const QString& source, const QString& table, const QString& view,
+                        const QString& name = QString()) const;
 
 private:
     // A recordset of the columns alone, for the names and types of its
@@ -547,6 +559,19 @@ private:
     void SyncTextSchema(const QString& path, bool keepCharacterSet = true);
     bool LoadRecordset(CRecordset& set, const QString& statement, QString* error);
     int SetFilterText(const QString& text, bool own);
+    // What the navigator searches for while SearchFor runs.
+    struct CSought
+    {
+        QString field;
+        QString value;
+    } m_sought;
+    // A statement of the set refused for that reason: m_refused and the box
+    // set, and the words that tell it.
+    QString Refuse(const CRecordset& set, ReadOnlySql::Refusal why, const QString& detail,
+                   bool boundValues);
+    // Tells why records could not be read: a refusal in its own box, any
+    // other failure as the database's error.
+    void ShowReadFailure(const QString& error) const;
     // The program's own condition with each value QuoteString made left
     // empty: what a server's check of the statement reads.
     QString WithoutQuotedValues(const QString& condition) const;

@@ -36,6 +36,15 @@ QStringList CFilterList::Names() const
     return names;
 }
 
+QString CFilterList::NameOf(const QString& statement) const
+{
+    const QString sought = statement.trimmed();
+    for (const CStringMap::Pair& pair : m_map.Pairs())
+        if (pair.second.trimmed() == sought)
+            return pair.first;
+    return QString();
+}
+
 CFilterList& TheFilterList()
 {
     return App().Get<CFilterList>();

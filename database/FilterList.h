@@ -21,6 +21,9 @@ public:
     void Set(const QString& name, const QString& statement);
     bool Remove(const QString& name);
     QStringList Names() const;
+    // The name of the first filter of that statement (blanks at its ends
+    // aside), else empty.
+    QString NameOf(const QString& statement) const;
     int GetCount() const { return m_map.GetCount(); }
     const CStringMap& Map() const { return m_map; }
     void RemoveAll() { m_map.RemoveAll(); }

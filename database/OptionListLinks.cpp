@@ -83,7 +83,7 @@ CDatabaseLink* COptionListLinks::Open(const COptionListLink& settings)
         refusedView =
             link->RefusedView(settings.dataSource, settings.tableName, settings.viewQuery);
     if (!refusedView.isEmpty())
-        link->ShowError(refusedView);
+        CDatabaseLink::ShowRefusal(refusedView, kRefusedViewBox);
     if (refusedView.isEmpty() && settings.databaseType < DWORD(kDatabaseTypeCount) &&
         !settings.dataSource.isEmpty() && link->Connect(settings.dataSource, TRUE)) {
         QVector<CTextField> fields;

@@ -91,7 +91,7 @@ int Authorize(void* handle, int action, const char* first, const char* second, c
 
 // The first word of a statement, after blanks, comments and opening
 // parentheses, in upper case.
-QString FirstWord(const QString& sql)
+QString FirstWordOf(const QString& sql)
 {
     qsizetype i = 0;
     const qsizetype n = sql.size();
@@ -143,13 +143,23 @@ QString ReadOnlyConnectOption(const QString& driver)
 
 bool HoldsMoreThanOneStatement(const QString& sql)
 {
+    return SecondStatementAt(sql) >= 0;
+}
+
+qsizetype SecondStatementAt(const QString& sql)
+{
     const qsizetype semicolon = sql.indexOf(u';');
     if (semicolon < 0)
-        return false;
+        return -1;
     for (qsizetype i = semicolon; i < sql.size(); ++i)
         if (sql[i] != u';' && !sql[i].isSpace())
-            return true;
-    return false;
+            return i;
+    return -1;
+}
+
+QString FirstWord(const QString& sql)
+{
+    return FirstWordOf(sql);
 }
 
 namespace {
@@ -265,7 +275,7 @@ qsizetype PastQuoted(const QString& sql, qsizetype i, QChar close, bool backslas
 // as PostgreSQL does (escape strings E'...', dollar quotes $tag$...$tag$,
 // names in double quotes, written with escapes after U&) or as SQLite and
 // most others do (names also in brackets and back quotes).
-QString OutsideFunctionIn(const QString& sql, bool postgres)
+QString OutsideFunctionIn(const QString& sql, bool postgres, qsizetype* at)
 {
     const qsizetype n = sql.size();
     qsizetype i = 0;
@@ -327,16 +337,21 @@ QString OutsideFunctionIn(const QString& sql, bool postgres)
                 name.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0) {
                 const qsizetype end = PastQuoted(sql, j + 1, u'"', false);
                 const qsizetype k = SkipBlanksAndComments(sql, end);
-                if (k < n && sql[k] == u'(')
+                if (k < n && sql[k] == u'(') {
+                    *at = i;
                     return sql.mid(j + 2, std::max<qsizetype>(0, end - j - 3));
+                }
                 i = end;
                 continue;
             }
         }
+        const qsizetype start = i;
         i = std::max(j, i + 1);
         const qsizetype k = SkipBlanksAndComments(sql, j);
-        if (k < n && sql[k] == u'(' && IsOutsideName(name))
+        if (k < n && sql[k] == u'(' && IsOutsideName(name)) {
+            *at = start;
             return name;
+        }
     }
     return QString();
 }
@@ -356,7 +371,7 @@ Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail)
     // (ATTACH, COPY, VACUUM) is not read: only a query runs.
     if (HoldsMoreThanOneStatement(sql))
         return Refusal::Multiple;
-    if (const QString word = FirstWord(sql);
+    if (const QString word = FirstWordOf(sql);
         word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
         return Refusal::Writes;
     if (const QString function = OutsideFunction(sql); !function.isEmpty()) {
@@ -367,13 +382,17 @@ Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail)
     return Refusal::None;
 }
 
-QString OutsideFunction(const QString& sql)
+QString OutsideFunction(const QString& sql, qsizetype* at)
 {
     // Read both ways: a text that one dialect reads as a literal may be a
     // call in the other's eyes.
-    if (QString name = OutsideFunctionIn(sql, false); !name.isEmpty())
-        return name;
-    return OutsideFunctionIn(sql, true);
+    qsizetype place = -1;
+    QString name = OutsideFunctionIn(sql, false, &place);
+    if (name.isEmpty())
+        name = OutsideFunctionIn(sql, true, &place);
+    if (at)
+        *at = name.isEmpty() ? -1 : place;
+    return name;
 }
 
 } // namespace ReadOnlySql

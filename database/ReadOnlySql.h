@@ -61,13 +61,22 @@ QString ReadOnlyConnectOption(const QString& driver);
 // inside a quoted literal counts too, since dialects differ on how a
 // literal ends.
 bool HoldsMoreThanOneStatement(const QString& sql);
+// Where the second statement begins in the text in those eyes (the first
+// character after the ';' that is not a blank or a further ';'); -1 when
+// it holds one.
+qsizetype SecondStatementAt(const QString& sql);
+
+// The first word of a statement, after blanks, comments and opening
+// parentheses, in upper case ("SELECT", "DELETE").
+QString FirstWord(const QString& sql);
 
 // The first server function the text calls that acts outside the data
 // (ending other sessions, reading or writing the server's files, large
 // objects, connections to further servers, settings); empty when it calls
 // none. A view on the server itself may call anything: a link runs with the
-// rights of the user it logs on as.
-QString OutsideFunction(const QString& sql);
+// rights of the user it logs on as. *at (when given) is where its name
+// begins in the text.
+QString OutsideFunction(const QString& sql, qsizetype* at = nullptr);
 
 // The SQLite connection under a Qt connection, or null when it is not one.
 sqlite3* SqliteHandle(const QSqlDatabase& db);

@@ -97,8 +97,8 @@ int AppMessageBox(const QString& text, unsigned style, int helpId)
 
 CMessageResponder::CMessageResponder()
 {
-    m_previous = SetMessageBoxPresenter([this](const QString& text, unsigned style, int) {
-        m_messages.push_back({text, style});
+    m_previous = SetMessageBoxPresenter([this](const QString& text, unsigned style, int helpId) {
+        m_messages.push_back({text, style, helpId});
         if (!m_answers.empty()) {
             const int answer = m_answers.front();
             m_answers.pop_front();

@@ -50,6 +50,8 @@ public:
     {
         QString text;
         unsigned style = 0;
+        // The help id the box was shown with: which kind of box it is.
+        int helpId = 0;
     };
 
     CMessageResponder();
@@ -63,6 +65,7 @@ public:
     const std::vector<Message>& Messages() const { return m_messages; }
     int Count() const { return static_cast<int>(m_messages.size()); }
     QString LastText() const { return m_messages.empty() ? QString() : m_messages.back().text; }
+    int LastHelpId() const { return m_messages.empty() ? 0 : m_messages.back().helpId; }
     void Clear() { m_messages.clear(); }
 
 private:

@@ -18,6 +18,7 @@
 #include "PrintLog.h"
 #include "ProfileSession.h"
 #include "ReadableWindows.h"
+#include "Refusals.h"
 #include "ScriptStore.h"
 #include "SequenceStore.h"
 #include "ShellParts.h"
@@ -498,10 +499,10 @@ void CSignApp::InstallMessageBoxPresenter()
             report.exec();
             return int(IDOK);
         }
-        // A connection string the link would not use is no database error.
-        if (helpId == kRefusedConnectionBox)
-            return ShowMessageBox(
-                text, style, QCoreApplication::translate("CSignApp", "Connection String Refused"));
+        // What the link would not send (a connection string, a view, a
+        // filter, a search) is no database error: its box is named for it.
+        if (const QString title = RefusalBoxTitle(helpId); !title.isEmpty())
+            return ShowMessageBox(text, style, title);
         return ShowMessageBox(text, style);
     });
     InstallDatabaseErrorReport();

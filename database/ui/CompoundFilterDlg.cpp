@@ -105,7 +105,9 @@ void CCompoundFilterDlg::OnApply()
         m_result = statement;
     } else {
         m_count = 0;
-        AppMessageBoxId(IDS_NO_RECORDS_FOR_THIS_FILTER, MB_OK | MB_ICONEXCLAMATION);
+        // A filter refused was told as such.
+        if (!m_own.m_refused)
+            AppMessageBoxId(IDS_NO_RECORDS_FOR_THIS_FILTER, MB_OK | MB_ICONEXCLAMATION);
     }
     ShowCount();
 }

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
@@ -571,6 +572,7 @@ public:
             const QString used = work.m_customViewQuery;
             work.m_customViewQuery = query;
             work.CloseRecordset();
+            const QScopedValueRollback named(work.m_customViewName, m_chosenView);
             if (query.isEmpty() || work.OpenRecordset() <= 0) {
                 work.m_customViewQuery = used;
                 work.CloseRecordset();

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -140,12 +141,14 @@ void CCustomViewsDlg::OnTest()
     const QString query = m_query->toPlainText().trimmed();
     if (query.isEmpty())
         return;
-    // The query is opened as the view it would be.
-    const QString used = m_link.m_customViewQuery;
-    m_link.m_customViewQuery = query;
+    // The query is opened as the view it would be, under the name typed.
+    const QScopedValueRollback used(m_link.m_customViewQuery, query);
+    const QScopedValueRollback named(m_link.m_customViewName, m_name->text().trimmed());
     const int count = m_link.OpenRecordset();
-    m_link.m_customViewQuery = used;
-    AppMessageBoxIdArgs(IDS_RECORDS_CREATED, {QString::number(count)}, MB_OK | MB_ICONINFORMATION);
+    // A view refused was not run: the refusal said so, and no count follows.
+    if (!m_link.m_refused)
+        AppMessageBoxIdArgs(IDS_RECORDS_CREATED, {QString::number(count)},
+                            MB_OK | MB_ICONINFORMATION);
     m_link.CloseRecordset();
 }
 

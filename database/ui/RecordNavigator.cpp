@@ -613,13 +613,16 @@ void CRecordNavigator::RunSearch()
     // Typed as the values are shown: looked up as the store keeps them.
     const CElement* element = StoreElement();
     const QString sought = element ? element->TypedToStored(typed) : typed;
-    const int found = m_link.SetOwnFilter(m_link.StartsWithCondition(m_field, sought));
+    const int found = m_link.SearchFor(m_field, sought);
     if (found > 0) {
         m_filters->setCurrentIndex(-1);
         UpdateCount();
     } else {
-        AppMessageBoxIdArgs(IDS_NO_RECORDS_STARTING_WITH, {m_field, typed},
-                            MB_OK | MB_ICONEXCLAMATION);
+        // A search refused was told as such: it found nothing because it
+        // was not sent.
+        if (!m_link.m_refused)
+            AppMessageBoxIdArgs(IDS_NO_RECORDS_STARTING_WITH, {m_field, typed},
+                                MB_OK | MB_ICONEXCLAMATION);
         // The records shown before the search stay, at the same record.
         if (previousOwn)
             m_link.SetOwnFilter(previous);
@@ -681,7 +684,9 @@ void CRecordNavigator::OnFilterChosen(int index)
     if (found > 0) {
         m_link.MoveFirst();
     } else {
-        AppMessageBoxIdArgs(IDS_NO_RECORDS_FOR_FILTER, {name}, MB_OK | MB_ICONEXCLAMATION);
+        // A filter refused was told as such.
+        if (statement.trimmed().isEmpty() || !m_link.m_refused)
+            AppMessageBoxIdArgs(IDS_NO_RECORDS_FOR_FILTER, {name}, MB_OK | MB_ICONEXCLAMATION);
         m_filters->setCurrentIndex(-1);
         if (!previous.isEmpty())
             m_link.OpenRecordset(previous);

@@ -890,7 +890,10 @@ TEST_F(DatabaseBlockTest, ViewThatWouldWriteLeavesTheSignOnItsTable)
     CMessageResponder answers;
     Read(bytes, dir.path() + "/");
     ASSERT_EQ(answers.Count(), 1);
-    EXPECT_EQ(answers.LastText(), "\"The custom view may only read data.\"");
+    EXPECT_TRUE(answers.LastText().startsWith(
+        "The custom view \"Loader\" was not run: it calls load_extension at character 30"))
+        << answers.LastText().toStdString();
+    EXPECT_EQ(answers.LastHelpId(), kRefusedViewBox);
     EXPECT_EQ(App().loadOutcome, 0);
     ASSERT_TRUE(TheDatabaseLink().IsConnected());
     EXPECT_EQ(TheDatabaseLink().CurrentTable(), "Products");

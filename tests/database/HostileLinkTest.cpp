@@ -7,10 +7,13 @@
 #include "BrowseView.h"
 #include "ConnectionPropertiesDlg.h"
 #include "ConnectionWizard.h"
+#include "CustomViewsDlg.h"
+#include "DataView.h"
 #include "DatabaseLink.h"
 #include "DialogAnswer.h"
 #include "ElementList.h"
 #include "FakePgServer.h"
+#include "FilterList.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -18,6 +21,7 @@
 #include "PaneParts.h"
 #include "Paper.h"
 #include "PrintFrame.h"
+#include "RecordNavigator.h"
 #include "ResourceIds.h"
 #include "ScopedEnv.h"
 #include "ServerLink.h"
@@ -28,17 +32,20 @@
 #include "TestSupport.h"
 #include "Text.h"
 #include "ThrowawayServer.h"
+#include "WizardSteps.h"
 #include "ui/PrintSignDlg.h"
 #include "ui/ProgressDlg.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -900,7 +907,8 @@ TEST_F(HostileLinkTest, TheWizardRefusesLibrariesAndTakesTypedServersAsAgreed)
 }
 
 // Answers every message box and database error report that comes up with
-// No, else OK, else Cancel, and keeps what each was.
+// the first of the buttons given that it has (by default No, else OK, else
+// Cancel), and keeps what each was.
 class CBoxAnswers
 {
 public:
@@ -911,9 +919,10 @@ public:
         bool plainText = false;
         bool report = false; // the report of a database error
     };
-    CBoxAnswers()
+    explicit CBoxAnswers(QList<QMessageBox::StandardButton> answers = {
+                             QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel})
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answers] {
             QWidget* modal = QApplication::activeModalWidget();
             auto* dialog = qobject_cast<QDialog*>(modal);
             if (!qobject_cast<QMessageBox*>(dialog) && !qobject_cast<CMdacErrorDlg*>(dialog))
@@ -924,7 +933,7 @@ public:
                 box.text = message->text();
                 box.plainText = message->textFormat() == Qt::PlainText;
                 m_boxes.push_back(box);
-                for (const auto which : {QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel}) {
+                for (const auto which : answers) {
                     if (QAbstractButton* button = message->button(which)) {
                         button->click();
                         return;
@@ -946,6 +955,29 @@ private:
     std::vector<Box> m_boxes;
 };
 
+// The boxes as both programs show them, for as long as it lives: the
+// program's own presenter and its report of a database error.
+class CProgramBoxes
+{
+public:
+    CProgramBoxes()
+        : m_errorReport(CDatabaseLink::s_showError), m_previous(SetMessageBoxPresenter(nullptr))
+    {
+        CSignApp::InstallMessageBoxPresenter();
+    }
+    ~CProgramBoxes()
+    {
+        CDatabaseLink::s_showError = m_errorReport;
+        SetMessageBoxPresenter(m_previous);
+    }
+    CProgramBoxes(const CProgramBoxes&) = delete;
+    CProgramBoxes& operator=(const CProgramBoxes&) = delete;
+
+private:
+    std::function<void(const QString&)> m_errorReport;
+    MessageBoxPresenter m_previous;
+};
+
 // With the program's own boxes, as both programs show them: a connection
 // text refused in the wizard's Test, before any sign exists, and on Next is
 // told in a box named for what happened, not in the report of a database
@@ -960,17 +992,7 @@ TEST_F(HostileLinkTest, RefusalsAndQuestionsComeInBoxesThatSayWhatTheyAre)
     ASSERT_NE(frame, nullptr);
     SaveSign(frame->Document(), "markup.sgn",
              "Provider=QPSQL;Host=127.0.0.1;Port=1;Database=<b>shop</b>;User=anna");
-    const auto errorReport = CDatabaseLink::s_showError;
-    CSignApp::InstallMessageBoxPresenter();
-    struct Restore
-    {
-        std::function<void(const QString&)> errorReport;
-        ~Restore()
-        {
-            CDatabaseLink::s_showError = errorReport;
-            SetMessageBoxPresenter(nullptr);
-        }
-    } restore{errorReport};
+    const CProgramBoxes shown;
     CBoxAnswers boxes;
     std::vector<CBoxAnswers::Box> tested;
     std::vector<CBoxAnswers::Box> next;
@@ -1016,6 +1038,220 @@ TEST_F(HostileLinkTest, RefusalsAndQuestionsComeInBoxesThatSayWhatTheyAre)
     EXPECT_FALSE(TheDatabaseLink().IsConnected());
     frame->Document().SetModifiedFlag(false);
     app.ExitInstance();
+}
+
+// The texts that none of the boxes holds.
+void ExpectNoneSays(const std::vector<CBoxAnswers::Box>& boxes, const QString& words)
+{
+    for (const CBoxAnswers::Box& box : boxes)
+        EXPECT_FALSE(box.text.contains(words)) << box.text.toStdString();
+}
+
+// One box that tells a refusal: under its own title, not the report of a
+// database error, saying each of the words.
+void ExpectRefusal(const std::vector<CBoxAnswers::Box>& boxes, const QString& title,
+                   const QStringList& says)
+{
+    ASSERT_FALSE(boxes.empty());
+    const CBoxAnswers::Box& box = boxes.front();
+    EXPECT_EQ(box.title.toStdString(), title.toStdString());
+    EXPECT_FALSE(box.report);
+    EXPECT_TRUE(box.plainText);
+    for (const QString& words : says)
+        EXPECT_TRUE(box.text.contains(words)) << words.toStdString() << "\n"
+                                              << box.text.toStdString();
+}
+
+// A view typed in the Custom Views dialog that a server would not take as
+// one query that only reads is refused at Test and again at Use, in a box
+// of its own that names the view, says what in it was refused and what to
+// write instead, and is followed by no count of records; the wizard stays
+// on its page and the server runs nothing, the second time too.
+TEST_F(HostileLinkTest, AViewTypedInTheCustomViewsDialogIsRefusedInABoxOfItsOwn)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute({"CREATE TABLE stock (name text)",
+                              "INSERT INTO stock VALUES ('a'), ('b'), ('c'), ('d')",
+                              "CREATE TABLE ran (n int)"}),
+              QString());
+    CAppContext context;
+    CSignApp app;
+    CMainFrame* frame = StartDesigner(app);
+    ASSERT_NE(frame, nullptr);
+    const CProgramBoxes shown;
+    CBoxAnswers boxes;
+    const struct
+    {
+        const char* query;
+        QStringList says;
+    } views[] = {
+        {"SELECT * FROM stock;\nINSERT INTO ran VALUES (1)",
+         {"\"Clearance\"", "more than one statement", "line 2", "\"INSERT INTO ran VALUES (1)\"",
+          "one SELECT"}},
+        {"DELETE FROM stock", {"\"Clearance\"", "DELETE", "change", "one SELECT"}},
+        {"SELECT name, pg_read_file('/etc/hostname') FROM stock",
+         {"\"Clearance\"", "pg_read_file", "character 14", "outside the data",
+          "without pg_read_file"}},
+    };
+    for (int round = 1; round <= 2; ++round) {
+        for (const auto& v : views) {
+            SCOPED_TRACE(QStringLiteral("%1, round %2").arg(v.query).arg(round).toStdString());
+            std::vector<CBoxAnswers::Box> tested;
+            std::vector<CBoxAnswers::Box> used;
+            int pageAfterUse = -1;
+            CAnswer<CConnectionWizard> answer([&](CConnectionWizard* wizard) {
+                const CWizardSteps steps(wizard);
+                steps.On<QListWidget>("id1089")->setCurrentRow(kDatabaseTypeConnectionString);
+                steps.Press(QWizard::NextButton);
+                steps.On<QLineEdit>("id1086")->setText(server.ConnectionText());
+                steps.Press(QWizard::NextButton);
+                ASSERT_EQ(wizard->currentId(), CConnectionWizard::kViewPage);
+                CAnswer<CCustomViewsDlg> typed([&](CCustomViewsDlg* dialog) {
+                    const auto control = [dialog](int id) {
+                        return dialog->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+                    };
+                    QTest::keyClicks(control(CCustomViewsDlg::IDC_NAME), "Clearance");
+                    qobject_cast<QPlainTextEdit*>(control(CCustomViewsDlg::IDC_QUERY))
+                        ->setPlainText(QString::fromUtf8(v.query));
+                    QTest::mouseClick(qobject_cast<QPushButton*>(control(CCustomViewsDlg::IDC_ADD)),
+                                      Qt::LeftButton);
+                    boxes.Clear();
+                    QTest::mouseClick(
+                        qobject_cast<QPushButton*>(control(CCustomViewsDlg::IDC_TEST)),
+                        Qt::LeftButton);
+                    tested = boxes.Boxes();
+                    boxes.Clear();
+                    QTest::mouseClick(dialog->findChild<QPushButton*>("idOK"), Qt::LeftButton);
+                });
+                QTest::mouseClick(steps.On<QPushButton>("id1260"), Qt::LeftButton);
+                EXPECT_TRUE(typed.Answered());
+                used = boxes.Boxes();
+                pageAfterUse = wizard->currentId();
+                wizard->reject();
+            });
+            frame->UpdateActionsNow();
+            frame->Action(ID_DATABASE_CONNECT)->trigger();
+            ASSERT_TRUE(answer.Answered());
+            for (const auto* told : {&tested, &used}) {
+                EXPECT_EQ(told->size(), 1u);
+                ExpectRefusal(*told, "Custom View Refused", v.says);
+            }
+            EXPECT_EQ(pageAfterUse, int(CConnectionWizard::kViewPage));
+            TheCustomViewList().Remove("Clearance");
+        }
+    }
+    EXPECT_EQ(server.Value("SELECT count(*) FROM stock").toInt(), 4);
+    EXPECT_EQ(server.Value("SELECT count(*) FROM ran").toInt(), 0);
+    frame->Document().SetModifiedFlag(false);
+    app.ExitInstance();
+}
+
+// A sign whose custom view a server would not take: opened with File > Open
+// in the designer, the view is refused before anything is asked, in a box
+// of its own that names it; clicked in the print front end's list, the
+// status bar says the same. A saved filter that the front end's station
+// refuses comes in a box of its own too, alone. The server runs nothing;
+// each road twice.
+TEST_F(HostileLinkTest, ASignsRefusedViewAndFilterAreToldForWhatTheyAre)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute({"CREATE TABLE \"Shelf\" (\"RecordId\" int PRIMARY KEY, "
+                              "\"Name\" text)",
+                              "INSERT INTO \"Shelf\" VALUES (1, 'Apples'), (2, 'Pears')",
+                              "CREATE TABLE ran (n int)"}),
+              QString());
+    const QString source = server.ConnectionText();
+    const QString second = "SELECT * FROM \"Shelf\";\nINSERT INTO ran VALUES (1)";
+    const QStringList says = {"more than one statement", "\"INSERT INTO ran VALUES (1)\"",
+                              "one SELECT"};
+    const auto serverUnchanged = [&] {
+        EXPECT_EQ(server.Value("SELECT count(*) FROM \"Shelf\"").toInt(), 2);
+        EXPECT_EQ(server.Value("SELECT count(*) FROM ran").toInt(), 0);
+    };
+    {
+        CAppContext context;
+        CSignApp app;
+        CMainFrame* frame = StartDesigner(app);
+        ASSERT_NE(frame, nullptr);
+        TheCustomViewList().Set("Clearance", second);
+        SaveSign(frame->Document(), "clearance.sgn", source, second);
+        TheCustomViewList().Remove("Clearance");
+        SaveSign(frame->Document(), "plain.sgn", source);
+        const CProgramBoxes shown;
+        CBoxAnswers boxes;
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            boxes.Clear();
+            Open(frame, "clearance.sgn");
+            ExpectRefusal(boxes.Boxes(), "Custom View Refused",
+                          says + QStringList{"\"Clearance\""});
+            ExpectNoneSays(boxes.Boxes(), "Connect?");
+            EXPECT_FALSE(TheDatabaseLink().IsConnected());
+            EXPECT_TRUE(TheCustomViewList().Find("Clearance").isNull());
+        }
+        frame->Document().SetModifiedFlag(false);
+        app.ExitInstance();
+    }
+    serverUnchanged();
+    {
+        CAppContext context;
+        CSignApp app(CSignApp::Program::PrintFrontEnd);
+        CPrintFrame* frame = StartPrintFrontEnd(app, signs.path());
+        ASSERT_NE(frame, nullptr);
+        TheFilterList().RemoveAll();
+        TheFilterList().Set("Clear out", second);
+        const CProgramBoxes shown;
+        // The server of the plain sign is agreed to when it is printed.
+        CBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            boxes.Clear();
+            Click(frame, "clearance.sgn");
+            const QString status = frame->statusBar()->currentMessage();
+            for (const QString& words : says + QStringList{"\"Clearance\""})
+                EXPECT_TRUE(status.contains(words)) << words.toStdString() << "\n"
+                                                    << status.toStdString();
+            ExpectNoneSays(boxes.Boxes(), "Connect?");
+        }
+        Click(frame, "plain.sgn");
+        boxes.Clear();
+        QTest::mouseClick(frame->View()->InfoPane()->PrintButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([frame] { return frame->View()->IsStationOpen(); }, 10000)) <<
+            [&] {
+                QString all;
+                for (const auto& b : boxes.Boxes())
+                    all += b.title + ": " + b.text + "\n";
+                return all + frame->statusBar()->currentMessage();
+            }()
+                .toStdString();
+        auto* data = qobject_cast<CDataView*>(frame->DataView());
+        ASSERT_NE(data, nullptr);
+        auto* navigator = qobject_cast<CRecordNavigator*>(data->NavigatorBar());
+        ASSERT_NE(navigator, nullptr);
+        auto* filters = navigator->findChild<QComboBox*>(
+            QStringLiteral("id%1").arg(CRecordNavigator::IDC_FILTER));
+        ASSERT_NE(filters, nullptr);
+        ASSERT_EQ(filters->count(), 1);
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            boxes.Clear();
+            filters->setFocus();
+            filters->setCurrentIndex(-1);
+            QTest::keyClick(filters, Qt::Key_Down);
+            EXPECT_EQ(boxes.Boxes().size(), 1u);
+            ExpectRefusal(boxes.Boxes(), "Filter Refused", says + QStringList{"\"Clear out\""});
+            EXPECT_EQ(TheDatabaseLink().GetRecordCount(), 2);
+        }
+        TheFilterList().RemoveAll();
+        app.ExitInstance();
+    }
+    serverUnchanged();
 }
 
 // A server that logs the user on and then never answers: the connection is

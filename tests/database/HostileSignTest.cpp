@@ -146,10 +146,17 @@ protected:
         QStringList texts;
         for (const auto& m : messages.Messages())
             texts << m.text;
-        const QString reason = "\"The custom view may only read data.\"";
+        // The view named, and why it was not run; no report of a database
+        // error.
+        const QString reason =
+            QStringLiteral("The custom view \"%1\" was not run: it would change data").arg(h.sign);
         if (statusBar.isNull()) {
-            EXPECT_EQ(texts,
-                      (QStringList{reason, FormatStringId(question, {ElideMiddle(h.data)})}));
+            ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+            EXPECT_TRUE(texts[0].startsWith(reason)) << texts[0].toStdString();
+            EXPECT_TRUE(texts[0].contains("A custom view may only read data."))
+                << texts[0].toStdString();
+            EXPECT_EQ(messages.Messages().front().helpId, kRefusedViewBox);
+            EXPECT_EQ(texts[1], FormatStringId(question, {ElideMiddle(h.data)}));
         } else {
             EXPECT_EQ(texts, (QStringList{FormatStringId(question, {ElideMiddle(h.data)})}));
             EXPECT_TRUE(statusBar.contains(reason)) << statusBar.toStdString();
@@ -277,11 +284,13 @@ TEST_F(HostileSignTest, SavedFilterThatWouldWriteIsRefusedInTheNavigator)
         // The entry before it, then the arrow key chooses it.
         filters->setCurrentIndex(i - 1);
         QTest::keyClick(filters, Qt::Key_Down);
-        QStringList texts;
-        for (const auto& m : messages.Messages())
-            texts << m.text;
-        EXPECT_EQ(texts, (QStringList{"\"The filter may only read data.\"",
-                                      FormatStringId(IDS_NO_RECORDS_FOR_FILTER, {name})}));
+        // The refusal alone, in its own box: the filter found nothing
+        // because it was not run.
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.LastText().startsWith(
+            QStringLiteral("The filter \"%1\" was not run: it would change data").arg(name)))
+            << messages.LastText().toStdString();
+        EXPECT_EQ(messages.LastHelpId(), kRefusedFilterBox);
         // The view's records are walked on.
         EXPECT_EQ(link.GetRecordCount(), 2);
     }

@@ -158,8 +158,11 @@ TEST_F(ReadOnlySqlTest, ViewsAndFiltersThatWouldWriteAreRefusedAndSayWhy)
             EXPECT_EQ(link.m_refused, c.refused) << answers.LastText().toStdString();
             if (c.refused) {
                 ASSERT_EQ(answers.Count(), 1);
-                EXPECT_TRUE(answers.LastText().startsWith("\"The custom view may only read data."))
+                EXPECT_TRUE(answers.LastText().startsWith("The custom view was not run: "))
                     << answers.LastText().toStdString();
+                EXPECT_TRUE(answers.LastText().contains("only read"))
+                    << answers.LastText().toStdString();
+                EXPECT_EQ(answers.LastHelpId(), kRefusedViewBox);
             }
             // ... and as a filter's statement.
             link.m_customViewQuery.clear();
@@ -167,8 +170,10 @@ TEST_F(ReadOnlySqlTest, ViewsAndFiltersThatWouldWriteAreRefusedAndSayWhy)
             EXPECT_EQ(link.OpenRecordset(c.text), 0);
             EXPECT_EQ(link.m_refused, c.refused);
             if (c.refused) {
-                EXPECT_TRUE(answers.LastText().startsWith("\"The filter may only read data."))
+                ASSERT_EQ(answers.Count(), 1);
+                EXPECT_TRUE(answers.LastText().startsWith("The filter was not run: "))
                     << answers.LastText().toStdString();
+                EXPECT_EQ(answers.LastHelpId(), kRefusedFilterBox);
             }
             // The link reads on as before.
             link.m_customViewQuery = "SELECT Name FROM " + table + " ORDER BY Name DESC";

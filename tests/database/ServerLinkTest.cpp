@@ -84,8 +84,11 @@ void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers)
         EXPECT_EQ(link.OpenRecordset(), 0) << text.toStdString();
         EXPECT_TRUE(link.m_refused)
             << text.toStdString() << ": " << answers.LastText().toStdString();
-        EXPECT_TRUE(answers.LastText().startsWith("\"The custom view may only read data."))
+        EXPECT_EQ(answers.Count(), 1);
+        EXPECT_TRUE(answers.LastText().startsWith("The custom view was not run: ") &&
+                    answers.LastText().contains("only read"))
             << text.toStdString() << ": " << answers.LastText().toStdString();
+        EXPECT_EQ(answers.LastHelpId(), kRefusedViewBox);
     }
     link.m_customViewQuery = "SELECT name FROM products ORDER BY name";
     EXPECT_EQ(link.OpenRecordset(), 3);
@@ -109,8 +112,10 @@ void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers)
             EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
         } else {
             EXPECT_TRUE(link.m_refused) << answers.LastText().toStdString();
-            EXPECT_TRUE(answers.LastText().startsWith("\"The filter may only read data."))
+            EXPECT_TRUE(answers.LastText().startsWith(
+                "The filter was not run: it holds more than one statement"))
                 << answers.LastText().toStdString();
+            EXPECT_EQ(answers.LastHelpId(), kRefusedFilterBox);
         }
     }
     link.m_stringDelimiters[1] = closing;

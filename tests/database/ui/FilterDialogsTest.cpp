@@ -487,9 +487,13 @@ TEST_F(FilterDialogsTest, CustomViewsAreAddedUpdatedTestedAndUsed)
                         QFileInfo(database).absolutePath() + "/library') IS NULL");
     messages.Clear();
     Click(&dialog, CCustomViewsDlg::IDC_TEST);
-    ASSERT_EQ(messages.Count(), 2);
-    EXPECT_EQ(messages.Messages().front().text, "\"The custom view may only read data.\"");
-    EXPECT_EQ(messages.LastText(), "0 records created.");
+    // The refusal alone, in its own box: the view was not run, so no count
+    // follows.
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains("it calls load_extension") &&
+                messages.LastText().contains("A custom view may only read data."))
+        << messages.LastText().toStdString();
+    EXPECT_EQ(messages.LastHelpId(), kRefusedViewBox);
 
     // Delete selects the first view left; Use takes it.
     Click(&dialog, CCustomViewsDlg::IDC_DELETE);

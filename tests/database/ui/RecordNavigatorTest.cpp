@@ -447,8 +447,11 @@ TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
     // A second statement written into a filter is refused as before.
     CMessageResponder responder;
     EXPECT_EQ(link.SetFilter("name = 'Salt'; DELETE FROM products"), 0);
-    EXPECT_TRUE(responder.LastText().contains("It holds more than one statement."))
+    EXPECT_TRUE(responder.LastText().startsWith("The filter was not run: it holds more than one "
+                                                "statement, and a second one begins at character "
+                                                "16: \"DELETE FROM products\"."))
         << responder.LastText().toStdString();
+    EXPECT_EQ(responder.LastHelpId(), kRefusedFilterBox);
     link.Disconnect();
 }
 
@@ -474,7 +477,8 @@ TEST_F(RecordNavigatorTest, ServerSearchesAndFiltersReachAnEightBitDriverAsWritt
                               "('A2', 'Krak\xc3\xb3"
                               "w'), ('A3', 'Smile \xf0\x9f\x98\x80'), "
                               "('A4', 'a')",
-                              "CREATE TABLE ran (n int)"}),
+                              "CREATE TABLE ran (n int)",
+                              "CREATE TABLE \"shelf\xf0\x9f\x98\x80\" (code text)"}),
               QString());
     ASSERT_TRUE(Start());
     CDatabaseLink& link = TheDatabaseLink();
@@ -541,11 +545,56 @@ TEST_F(RecordNavigatorTest, ServerSearchesAndFiltersReachAnEightBitDriverAsWritt
             EXPECT_EQ(link.GetFieldValue("name"), lodz);
             continue;
         }
-        ASSERT_EQ(responder.Count(), 2);
-        const QString told = responder.Messages().front().text;
-        EXPECT_TRUE(told.contains(f.refusal) && told.contains("not sent")) << told.toStdString();
-        EXPECT_EQ(responder.LastText(),
-                  FormatStringId(IDS_NO_RECORDS_FOR_FILTER, {QString(f.filter)}));
+        // The refusal alone, in its own box, naming the filter: it found
+        // nothing because it was not sent.
+        ASSERT_EQ(responder.Count(), 1);
+        const QString told = responder.LastText();
+        EXPECT_TRUE(
+            told.startsWith(
+                QStringLiteral("The filter \"%1\" was not sent: ").arg(QLatin1String(f.filter))) &&
+            told.contains(f.refusal))
+            << told.toStdString();
+        EXPECT_EQ(responder.LastHelpId(), kRefusedFilterBox);
+    }
+    // A search pasted with a lone surrogate (no key types one) is refused in
+    // a box of its own that names what was searched for and where: it is
+    // not followed by a word that nothing starts with it, and the records
+    // stay.
+    {
+        CMessageResponder responder;
+        navigator->Refresh();
+        ChooseField("name");
+        const int before = link.GetRecordCount();
+        QApplication::clipboard()->setText(lone);
+        QLineEdit* edit = Data()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClick(edit, 'a');
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(edit->text(), "a" + lone);
+        Control<QComboBox>(navigator, CRecordNavigator::IDC_FIELD)->setFocus();
+        ASSERT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+        EXPECT_TRUE(responder.LastText().startsWith(
+            "The search for \"a<U+D83B>\" in \"name\" was not sent: at character 2"))
+            << responder.LastText().toStdString();
+        EXPECT_EQ(responder.LastHelpId(), kRefusedSearchBox);
+        EXPECT_EQ(link.GetRecordCount(), before);
+    }
+    // A table whose name the driver manager would narrow is refused for its
+    // name, not as a filter.
+    {
+        CMessageResponder responder;
+        const QString shelf = QString::fromUtf8("shelf\xf0\x9f\x98\x80");
+        ASSERT_TRUE(link.OpenTable(shelf)) << responder.LastText().toStdString();
+        EXPECT_EQ(link.OpenRecordset(), 0);
+        ASSERT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+        EXPECT_TRUE(responder.LastText().startsWith("The table \"" + shelf +
+                                                    "\" was not read: at character 6"))
+            << responder.LastText().toStdString();
+        EXPECT_TRUE(responder.LastText().contains("Provider=QPSQL"))
+            << responder.LastText().toStdString();
+        EXPECT_EQ(responder.LastHelpId(), kRefusedTableBox);
     }
     EXPECT_EQ(server.Value("SELECT count(*) FROM products").toInt(), 4);
     EXPECT_EQ(server.Value("SELECT count(*) FROM ran").toInt(), 0);
