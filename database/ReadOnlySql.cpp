@@ -177,13 +177,23 @@ bool IsOutsideName(const QString& name)
         "pg_stat_reset",
         "pg_reload_conf",
         "pg_promote",
+        // Those that run a query given as text, which nothing here reads
+        // (PostgreSQL's text search statistics and rewriting, the tablefunc
+        // and xml2 modules).
+        "ts_stat",
+        "ts_rewrite",
+        "connectby",
+        "xpath_table",
         // SQLite's, which its ODBC driver leaves callable: loading a
-        // library, the files and the tokenizer's pointer.
+        // library, the files and the tokenizer's pointer; and the driver's
+        // own, which read and write files.
         "load_extension",
         "readfile",
         "writefile",
         "edit",
         "fts3_tokenizer",
+        "blob_import",
+        "blob_export",
     };
     static const char* const kFamilies[] = {
         "pg_terminate",    "pg_cancel",
@@ -198,6 +208,7 @@ bool IsOutsideName(const QString& name)
         "pg_wal_replay",   "pg_copy_",
         "pg_stat_reset",   "lo_",
         "dblink_",         "pg_catalog.lo_",
+        "crosstab",
     };
     const QString lower = name.toLower();
     for (const char* whole : kNames)

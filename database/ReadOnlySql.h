@@ -64,7 +64,8 @@ bool HoldsMoreThanOneStatement(const QString& sql);
 
 // The first server function the text calls that acts outside the data
 // (ending other sessions, reading or writing the server's files, large
-// objects, connections to further servers, settings); empty when it calls
+// objects, connections to further servers, settings, running a query given
+// as text; SQLite's ODBC driver's file functions); empty when it calls
 // none. A view on the server itself may call anything: a link runs with the
 // rights of the user it logs on as.
 QString OutsideFunction(const QString& sql);

@@ -583,9 +583,13 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
                               "INSERT INTO stock VALUES ('a'), ('b'), ('c'), ('d')",
                               "CREATE TABLE ran (n int)",
                               "CREATE TABLE \"Shelf\" (\"RecordId\" int, \"Name\" text)",
-                              "INSERT INTO \"Shelf\" VALUES (1, 'Apples')"}),
+                              "INSERT INTO \"Shelf\" VALUES (1, 'Apples')",
+                              "SELECT lo_from_bytea(4242, 'x')"}),
               QString());
     const QString library = TABREL_ODBC_MARKER_LIBRARY;
+    // Files a statement would write: one on the server's side, one here.
+    const QString exported = server.Socket() + "/exported.txt";
+    const QString written = elsewhere.filePath("written.txt");
     const QString odbcPostgres =
         QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=postgres;UID=tabrel")
             .arg(server.Socket())
@@ -655,6 +659,21 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
              "ad_extension(" + quote + library + quote + ") IS NULL --" + wide + "'"},
         {odbcSqlite, "load_extension", "SELECT load_extension('" + library + "')"},
         {odbcSqlite, "load_extension", "SELECT [load_extension]/**/('" + library + "')"},
+        // A query the server runs from a text, which calls a function that
+        // writes a file where the text of the view does not show it.
+        {qpsql, "ts_stat",
+         "SELECT * FROM stock WHERE 0 < (SELECT count(*) FROM ts_stat('SELECT "
+         "to_tsvector(lo_export(4242, ''" + exported + "'')::text)'))"},
+        {odbcAnsi, "ts_stat",
+         "SELECT * FROM stock, ts_stat($$SELECT to_tsvector(lo_export(4242, '" + exported +
+             "')::text)$$)"},
+        {odbcPostgres, "ts_rewrite",
+         "SELECT * FROM stock WHERE ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, "
+         "to_tsquery(lo_export(4242, ''" + exported + "'')::text)') IS NOT NULL"},
+        // The functions SQLite's ODBC driver adds, which read and write files.
+        {odbcSqlite, "blob_export",
+         "SELECT blob_export(x'41', '" + written + "') AS Name FROM Shelf"},
+        {odbcSqlite, "blob_import", "SELECT blob_import('" + shelf + "') AS Name FROM Shelf"},
     };
     // Ordinary links, some with the drivers' settings that choose how rows
     // are read.
@@ -672,6 +691,8 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         EXPECT_EQ(server.Value("SELECT count(*) FROM ran").toInt(), 0);
         EXPECT_EQ(ShelfRecords(shelf), 2);
         EXPECT_FALSE(QFile::exists(marker));
+        EXPECT_FALSE(QFile::exists(exported));
+        EXPECT_FALSE(QFile::exists(written));
     };
     {
         CAppContext context;
