@@ -487,7 +487,12 @@ QString OdbcRefusal(const CConnectionParts& parts)
     bool named = false;
     for (const CConnectionAttribute& attribute : parts.attributes) {
         if (attribute.name == QLatin1String("Driver")) {
-            const QString driver = WithoutBraces(attribute.value);
+            // The name as the driver manager reads it, blanks inside the
+            // braces kept: a name it does not find registered is a library
+            // file to it, which it looks for on the library path.
+            QString driver = attribute.value;
+            if (driver.startsWith(u'{') && driver.endsWith(u'}'))
+                driver = driver.mid(1, driver.size() - 2);
             const QString lower = driver.toLower();
             if (driver.contains(u'/') || driver.contains(u'\\') ||
                 lower.endsWith(QLatin1String(".so")) || lower.contains(QLatin1String(".so.")) ||
@@ -498,7 +503,7 @@ QString OdbcRefusal(const CConnectionParts& parts)
             if (!RegisteredOdbcDrivers().contains(driver, Qt::CaseInsensitive))
                 return QStringLiteral("The ODBC driver \"%1\" is not registered on this system. "
                                       "%2")
-                    .arg(driver, RegisteredDriversAdvice());
+                    .arg(DriverText::Visible(driver), RegisteredDriversAdvice());
             named = true;
         } else if (attribute.name == QLatin1String("DSN")) {
             const QString dsn = WithoutBraces(attribute.value);

@@ -590,6 +590,11 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
     // Files a statement would write: one on the server's side, one here.
     const QString exported = server.Socket() + "/exported.txt";
     const QString written = elsewhere.filePath("written.txt");
+    // A driver name that the driver manager does not find registered is a
+    // library file to it, looked for on the library path, where a folder
+    // that others write to may stand (here the test's own).
+    CScopedEnv libraryPath("LTDL_LIBRARY_PATH", QFile::encodeName(elsewhere.path()));
+    ASSERT_TRUE(QFile::copy(library, elsewhere.filePath(" SQLite3 ")));
     const QString odbcPostgres =
         QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=postgres;UID=tabrel")
             .arg(server.Socket())
@@ -674,6 +679,9 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         {odbcSqlite, "blob_export",
          "SELECT blob_export(x'41', '" + written + "') AS Name FROM Shelf"},
         {odbcSqlite, "blob_import", "SELECT blob_import('" + shelf + "') AS Name FROM Shelf"},
+        // A driver is the one registered under that name exactly.
+        {"Driver={ SQLite3 };Database=" + shelf, "is not registered"},
+        {"Driver={SQLite3 };Database=" + shelf, "is not registered"},
     };
     // Ordinary links, some with the drivers' settings that choose how rows
     // are read.
