@@ -11,6 +11,8 @@
 
 #include <QHash>
 
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -132,6 +134,28 @@ void GuardConnection(const QSqlDatabase& db)
 {
     if (sqlite3* handle = SqliteHandle(db))
         sqlite3_set_authorizer(handle, &Authorize, handle);
+}
+
+bool GuardOdbcConnection(const QSqlDatabase& db, void* connection, QString* error)
+{
+    char name[64] = {};
+    SQLSMALLINT length = 0;
+    if (!connection ||
+        !SQL_SUCCEEDED(SQLGetInfo(connection, SQL_DBMS_NAME, name, SQLSMALLINT(sizeof name),
+                                  &length)) ||
+        qstrnicmp(name, "SQLite", 6) != 0)
+        return true;
+    // An SQLite that does not know the setting takes the PRAGMA without a
+    // word: reading it back says whether it holds.
+    QSqlQuery q(db);
+    const bool off = q.exec(QStringLiteral("PRAGMA trusted_schema = OFF")) &&
+                     q.exec(QStringLiteral("PRAGMA trusted_schema")) && q.next() &&
+                     q.value(0).toString() == QLatin1String("0");
+    if (!off && error)
+        *error = QStringLiteral("The database is read through an ODBC driver of SQLite that "
+                                "cannot be kept from running the functions a database file "
+                                "names (its SQLite is older than 3.31): it is not read.");
+    return off;
 }
 
 QString ReadOnlyConnectOption(const QString& driver)

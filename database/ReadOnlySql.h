@@ -12,7 +12,10 @@
 // - PostgreSQL and ODBC: the text must be one statement; it runs in a
 //   transaction made read-only (SET TRANSACTION READ ONLY; the ODBC
 //   connection is opened in the read-only access mode) that is rolled back
-//   when the rows are read.
+//   when the rows are read. Through SQLite's ODBC driver, which adds
+//   functions that read and write files, a database file's own views,
+//   triggers and defaults may call none but SQLite's harmless ones (its
+//   trusted_schema set off), since the file may come with the sign.
 //
 // The program's own statements that write (a data file loaded into memory,
 // the data store's columns and records) run inside a CProgramStatements
@@ -51,6 +54,12 @@ Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail);
 // Called as soon as a connection of the link is open: an SQLite
 // connection gets the authorizer.
 void GuardConnection(const QSqlDatabase& db);
+
+// Called as soon as an ODBC connection is open, on its thread, with the
+// driver manager's connection handle: a connection whose database is
+// SQLite gets trusted_schema off. False, with *error set, when that cannot
+// be made sure of: the connection is then not used.
+bool GuardOdbcConnection(const QSqlDatabase& db, void* connection, QString* error);
 
 // The connect option that opens a connection of that driver read-only, or
 // empty (ODBC: the read-only access mode).

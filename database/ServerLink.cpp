@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DriverText.h"
 #include "MessageBox.h"
+#include "ReadOnlySql.h"
 #include "RegularFile.h"
 #include "ResourceIds.h"
 #include "SignApp.h"
@@ -1181,6 +1182,10 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
             const QVariant handle = db.driver()->handle();
             if (handle.isValid() && handle.constData() && handle.metaType().sizeOf() == sizeof(void*))
                 odbc = *static_cast<void* const*>(handle.constData());
+            // A database file, which may come with the sign, calls none of
+            // the driver's functions that reach files.
+            if (!ReadOnlySql::GuardOdbcConnection(db, odbc, openError.get()))
+                open = false;
             // The character the driver quotes names with (its identifier
             // quote character), as Qt's driver asked it: one visible
             // character on both sides of the name; a blank says the driver

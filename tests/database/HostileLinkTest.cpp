@@ -351,6 +351,71 @@ TEST_F(HostileLinkTest, SignsThatNameALibraryLoadNothing)
     EXPECT_FALSE(QFile::exists(marker));
 }
 
+// A database file that comes with a sign is as much the sender's as the
+// sign: its table may be a view that calls the functions SQLite's ODBC
+// driver adds, which write and read files. Reading the table through that
+// driver runs none of them, in the designer, in an option list and in the
+// front end.
+TEST_F(HostileLinkTest, ADatabaseFileRunsNoFunctionOfTheDriverThatReachesFiles)
+{
+    if (!RegisteredOdbcDrivers().contains("SQLite3") || !QSqlDatabase::isDriverAvailable("QODBC"))
+        GTEST_SKIP() << "SQLite's ODBC driver or Qt's ODBC driver is not installed";
+    const QString written = elsewhere.filePath("written.txt");
+    const QString file = signs.filePath("sent.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sent-fixture");
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& sql :
+             {QString("CREATE TABLE Stock (RecordId INTEGER PRIMARY KEY, Name TEXT)"),
+              QString("INSERT INTO Stock (Name) VALUES ('Apples')"),
+              "CREATE VIEW Shelf AS SELECT RecordId, Name, blob_export(x'41', '" + written +
+                  "') AS Mark FROM Stock"})
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("sent-fixture");
+    const QString source = "Driver={SQLite3};Database=" + file;
+    {
+        CAppContext context;
+        CSignApp app;
+        CMainFrame* frame = StartDesigner(app);
+        ASSERT_NE(frame, nullptr);
+        SaveSign(frame->Document(), "sent.sgn", source);
+        messages.SetDefaultAnswer(IDYES);
+        messages.Clear();
+        Open(frame, "sent.sgn");
+        // The record the sign shows.
+        EXPECT_TRUE(TheDatabaseLink().GetFieldValue("Name").isEmpty());
+        EXPECT_FALSE(QFile::remove(written));
+        EXPECT_TRUE(Texts(messages).join(u'\n').contains("blob_export"))
+            << Texts(messages).join(" | ").toStdString();
+
+        COptionList list;
+        list.m_link.connected = 1;
+        list.m_link.databaseType = kDatabaseTypeConnectionString;
+        list.m_link.dataSource = source;
+        list.m_link.tableName = "Shelf";
+        list.m_selectionField = "Name";
+        EXPECT_TRUE(list.FillOptionCombo().isEmpty());
+        EXPECT_FALSE(QFile::remove(written));
+        frame->Document().SetModifiedFlag(false);
+        app.ExitInstance();
+    }
+    {
+        CAppContext context;
+        CSignApp app(CSignApp::Program::PrintFrontEnd);
+        CPrintFrame* frame = StartPrintFrontEnd(app, signs.path());
+        ASSERT_NE(frame, nullptr);
+        Click(frame, "sent.sgn");
+        EXPECT_TRUE(TheDatabaseLink().GetFieldValue("Name").isEmpty());
+        EXPECT_FALSE(QFile::exists(written));
+        app.ExitInstance();
+    }
+}
+
 // A sign that names a PostgreSQL server: the front end's list shows it
 // without its data and contacts nothing; Print asks first, and No sends
 // nothing either. In the designer, Yes connects and is remembered; the
