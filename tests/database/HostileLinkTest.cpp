@@ -614,6 +614,24 @@ TEST_F(HostileLinkTest, AnAgreementCoversTheWholeConnectionButThePassword)
                                                << question.toStdString();
     EXPECT_FALSE(question.contains(QChar(0x2060)));
     EXPECT_FALSE(question.contains(QChar(0x2026))) << "shortened";
+    // Marks stacked on a letter, or enclosing it, would be drawn over the
+    // lines around the value, hiding the server it names: a letter shows
+    // with two marks at most, and every further one, or one that encloses,
+    // as a mark. A name written with its accents apart stays as it is.
+    const QString stacked = QString(80, QChar(0x033F));
+    const QString accented = "Bu" + QString(QChar(0x0308)) + "cher";
+    const QString stackedQuestion = CServerAgreement::Question(
+        ParseConnectionText("Provider=QPSQL;Host=db" + QString(3, QChar(0x0489)) +
+                            ";Database=" + accented + ";User=an" + stacked + "na" +
+                            QChar(0x20DD)));
+    const QString stackedShown = QString(stackedQuestion).remove("\n    ");
+    for (const QString& shown :
+         {"the database \"" + accented + "\"",
+          "the user \"an" + QString(2, QChar(0x033F)) + QString("<U+033F>").repeated(78) +
+              "na<U+20DD>\"",
+          "the server \"db" + QString("<U+0489>").repeated(3) + "\""})
+        EXPECT_TRUE(stackedShown.contains(shown)) << shown.toStdString() << "\n"
+                                                  << stackedQuestion.toStdString();
     const QString hidden(60, QChar(0x2060));
     const QString tooLong =
         ConnectionRefusal(ParseConnectionText("Provider=QPSQL;Host=db;User=" + hidden + "anna" +
