@@ -514,9 +514,19 @@ QString OdbcRefusal(const CConnectionParts& parts)
             named = true;
         } else if (attribute.name == QLatin1String("Database") ||
                    attribute.name == QLatin1String("DBQ")) {
-            // A file the driver reads as the database must be a file.
+            // A file the driver reads as the database must be a file that
+            // is there: a file driver makes one that is missing, read-only
+            // or not, and SQLite's reads a URI (file:...) with settings of
+            // its own.
             const QString path = WithoutBraces(attribute.value);
-            if (path.startsWith(u'/') && QFileInfo::exists(path) && !IsRegularFile(path))
+            if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+                return QStringLiteral("The database \"%1\" is given as a URI: a link names the "
+                                      "database file by its path. Nothing was sent.")
+                    .arg(DriverText::Visible(path));
+            if (path.startsWith(u'/') && !QFileInfo::exists(path))
+                return QStringLiteral("The database file \"%1\" does not exist.")
+                    .arg(DriverText::Visible(path));
+            if (path.startsWith(u'/') && !IsRegularFile(path))
                 return QStringLiteral("\"%1\" is not a regular file.").arg(path);
         }
     }

@@ -673,6 +673,7 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
     // Files a statement would write: one on the server's side, one here.
     const QString exported = server.Socket() + "/exported.txt";
     const QString written = elsewhere.filePath("written.txt");
+    const QString made = elsewhere.filePath("made.db");
     // A driver name that the driver manager does not find registered is a
     // library file to it, looked for on the library path, where a folder
     // that others write to may stand (here the test's own).
@@ -762,6 +763,9 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         {odbcSqlite, "blob_export",
          "SELECT blob_export(x'41', '" + written + "') AS Name FROM Shelf"},
         {odbcSqlite, "blob_import", "SELECT blob_import('" + shelf + "') AS Name FROM Shelf"},
+        // A database file that is not there is not made.
+        {"Driver={SQLite3};Database=" + made, "does not exist"},
+        {"Driver={SQLite3};Database=file:" + made + "?mode=rwc", "is given as a URI"},
         // A driver is the one registered under that name exactly.
         {"Driver={ SQLite3 };Database=" + shelf, "is not registered"},
         {"Driver={SQLite3 };Database=" + shelf, "is not registered"},
@@ -784,6 +788,7 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         EXPECT_FALSE(QFile::exists(marker));
         EXPECT_FALSE(QFile::exists(exported));
         EXPECT_FALSE(QFile::exists(written));
+        EXPECT_FALSE(QFile::exists(made));
     };
     {
         CAppContext context;
