@@ -547,9 +547,6 @@ private:
     void SyncTextSchema(const QString& path, bool keepCharacterSet = true);
     bool LoadRecordset(CRecordset& set, const QString& statement, QString* error);
     int SetFilterText(const QString& text, bool own);
-    // The program's own condition with each value QuoteString made left
-    // empty: what a server's check of the statement reads.
-    QString WithoutQuotedValues(const QString& condition) const;
     void ApplySort(CRecordset& set) const;
     int FieldIndex(const QString& name) const;
     // The current record's position in the recordset's rows; -1 with none.

@@ -141,8 +141,8 @@ bool GuardOdbcConnection(const QSqlDatabase& db, void* connection, QString* erro
     char name[64] = {};
     SQLSMALLINT length = 0;
     if (!connection ||
-        !SQL_SUCCEEDED(SQLGetInfo(connection, SQL_DBMS_NAME, name, SQLSMALLINT(sizeof name),
-                                  &length)) ||
+        !SQL_SUCCEEDED(
+            SQLGetInfo(connection, SQL_DBMS_NAME, name, SQLSMALLINT(sizeof name), &length)) ||
         qstrnicmp(name, "SQLite", 6) != 0)
         return true;
     // An SQLite that does not know the setting takes the PRAGMA without a
@@ -450,8 +450,7 @@ void CReadOnlyStatement::Finish()
     m_db.rollback();
 }
 
-bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* error,
-                              const QString& judged)
+bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* error)
 {
     using ReadOnlySql::Refusal;
     m_refusal = Refusal::None;
@@ -520,8 +519,7 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
     }
 
     // A server: one statement that reads, in a read-only transaction.
-    const QString& checked = judged.isEmpty() ? sql : judged;
-    switch (const Refusal why = ReadOnlySql::JudgeText(checked, m_db.driverName(), &m_function)) {
+    switch (const Refusal why = ReadOnlySql::JudgeText(sql, m_db.driverName(), &m_function)) {
     case Refusal::None:
     case Refusal::Text: // the text sent was judged above
         break;

@@ -110,11 +110,8 @@ public:
 
     // Checks the text and runs it on query (which must be on the same
     // connection). False with *error set when it was refused or failed;
-    // Refused() tells which. On a server, judged (when given) is what the
-    // text is checked as: the same statement with the program's own quoted
-    // values left empty, which are data whatever they hold.
-    bool Exec(QSqlQuery& query, const QString& sql, QString* error,
-              const QString& judged = QString());
+    // Refused() tells which.
+    bool Exec(QSqlQuery& query, const QString& sql, QString* error);
     ReadOnlySql::Refusal Refused() const { return m_refusal; }
     // The function that made it refuse a statement (Refusal::Function), or
     // the character and why (Refusal::Text).

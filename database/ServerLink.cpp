@@ -1050,8 +1050,17 @@ public:
     bool Abandoned() const override { return m_job.abandoned; }
     bool Exec(QSqlQuery& query, const QString& sql) override
     {
-        if (m_state.driver != QLatin1String("QODBC"))
-            return query.exec(sql);
+        if (m_state.driver != QLatin1String("QODBC")) {
+            if (m_values.isEmpty())
+                return query.exec(sql);
+            // PostgreSQL: the statement prepared, the values handed over as
+            // the parameters' values.
+            if (!query.prepare(sql))
+                return false;
+            for (const QVariant& value : std::as_const(m_values))
+                query.addBindValue(value);
+            return query.exec();
+        }
         const bool prepared = query.prepare(sql);
         if (prepared) {
             for (const QVariant& value : std::as_const(m_values))
