@@ -1683,15 +1683,6 @@ QString CDatabaseLink::QuoteString(const QString& text) const
     return Quoted(text, m_stringDelimiters[0], m_stringDelimiters[1]);
 }
 
-QString CDatabaseLink::WithoutQuotedValues(const QString& condition) const
-{
-    // A value QuoteString made runs from the opening delimiter to a closing
-    // one that is not doubled; each is left as an empty value.
-    const QChar open = QChar::fromLatin1(m_stringDelimiters[0]);
-    const QChar close = QChar::fromLatin1(m_stringDelimiters[1]);
-    return QuotedValuesTakenOut(condition, open, close, QString(open) + close).first;
-}
-
 QString CDatabaseLink::QuoteDate(const QString& text) const
 {
     return Quoted(text, m_dateDelimiters[0], m_dateDelimiters[1]);
@@ -2307,8 +2298,8 @@ int DeclaredDecimalScale(const QString& driver, const QSqlField& field)
 // Runs a statement from the sign or the user, read-only, and reads what it
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
-void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged,
-                 const QVariantList& values, bool columnsOnly, CServerCall* call, CRecordsRead& out)
+void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& values, bool columnsOnly,
+                 CServerCall* call, CRecordsRead& out)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -2319,7 +2310,7 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QString& judged,
         reading.SetRunner(
             [call](QSqlQuery& q, const QString& text) { return call->Exec(q, text); });
     }
-    if (!reading.Exec(query, sql, &out.error, judged)) {
+    if (!reading.Exec(query, sql, &out.error)) {
         out.refusal = reading.Refused();
         out.function = reading.RefusedFunction();
         return;
@@ -2408,16 +2399,17 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
         return false;
     }
     QString sql = statement;
-    // What a server judges: the statement with the values of the program's
-    // own condition left out (they are data); the rest is checked whole.
-    QString judged;
     QVariantList values;
     if (!set.filter.isEmpty()) {
         const QString inner = TrimEnd(statement, QStringLiteral(" ;\r\n"));
-        if (m_server && m_server->DriverName() == QLatin1String("QODBC")) {
-            // Through ODBC a filter's quoted values go as bound values: the
-            // driver manager narrows the statement's text for a driver of
-            // 8-bit text, but passes data as data.
+        if (m_server) {
+            // On a server a filter's quoted values go as bound values, and
+            // what is left goes as text, which is judged whole: the values
+            // are data whatever they hold, and whatever the sign's SQL
+            // format makes of the text around them, the server runs nothing
+            // as code that was not checked (through ODBC the driver
+            // manager also narrows a statement's text for a driver of 8-bit
+            // text, but passes data as data).
             const auto [condition, bound] =
                 QuotedValuesTakenOut(set.filter, QChar::fromLatin1(m_stringDelimiters[0]),
                                      QChar::fromLatin1(m_stringDelimiters[1]), QStringLiteral("?"));
@@ -2431,9 +2423,6 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
             sql = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2").arg(inner, condition);
         } else {
             sql = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2").arg(inner, set.filter);
-            if (set.filterIsOwn)
-                judged = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2")
-                             .arg(inner, WithoutQuotedValues(set.filter));
         }
     }
     // A statement that holds SQL of the sign or the user runs under its
@@ -2465,18 +2454,18 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
     if (m_server) {
         auto shared = std::make_shared<CRecordsRead>();
         if (!RunOnServer(
-                [shared, sql, judged, values, columnsOnly = m_columnsOnly](QSqlDatabase& db,
-                                                                           CServerCall& call) {
+                [shared, sql, values, columnsOnly = m_columnsOnly](QSqlDatabase& db,
+                                                                   CServerCall& call) {
                     // Run again after a lost connection: nothing of before.
                     *shared = CRecordsRead();
-                    ReadRecords(db, sql, judged, values, columnsOnly, &call, *shared);
+                    ReadRecords(db, sql, values, columnsOnly, &call, *shared);
                 },
                 error))
             return false;
         read = std::move(*shared);
     } else {
         QSqlDatabase db = Database();
-        ReadRecords(db, sql, judged, values, m_columnsOnly, nullptr, read);
+        ReadRecords(db, sql, values, m_columnsOnly, nullptr, read);
     }
     if (!read.ok) {
         if (read.refusal != ReadOnlySql::Refusal::None) {

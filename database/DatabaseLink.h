@@ -572,9 +572,6 @@ private:
     // Tells why records could not be read: a refusal in its own box, any
     // other failure as the database's error.
     void ShowReadFailure(const QString& error) const;
-    // The program's own condition with each value QuoteString made left
-    // empty: what a server's check of the statement reads.
-    QString WithoutQuotedValues(const QString& condition) const;
     void ApplySort(CRecordset& set) const;
     int FieldIndex(const QString& name) const;
     // The current record's position in the recordset's rows; -1 with none.

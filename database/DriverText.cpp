@@ -254,13 +254,22 @@ QString Visible(QStringView text)
 {
     QString shown;
     shown.reserve(text.size());
+    // Marks drawn on the letter before them, since it.
+    int marks = 0;
     for (qsizetype i = 0; i < text.size();) {
         qsizetype units = 1;
         const char32_t c = CharacterAt(text, i, &units);
-        if (ShowsNothing(c))
+        const QChar::Category category = QChar::category(c);
+        const bool mark =
+            category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining;
+        // A mark stacked on others, or one that encloses, is drawn over the
+        // lines around it: a letter takes two marks at most.
+        const bool overlaid = category == QChar::Mark_Enclosing || (mark && marks >= 2);
+        if (ShowsNothing(c) || overlaid)
             shown += u'<' + CodeOf(c) + u'>';
         else
             shown += text.mid(i, units);
+        marks = mark ? marks + 1 : 0;
         i += units;
     }
     return shown;

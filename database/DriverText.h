@@ -68,8 +68,9 @@ QString CharacterName(char32_t character);
 
 // The text with every character that shows nothing, or shows as something
 // else (control and format characters, joiners, bidi controls, blanks other
-// than the space, lone surrogates), written as a mark "<U+2060>"; the rest
-// as it is.
+// than the space, lone surrogates), or is drawn over the lines around it
+// (a mark that encloses, a third mark stacked on a letter), written as a
+// mark "<U+2060>"; the rest as it is.
 QString Visible(QStringView text);
 // How many of the text's characters show nothing (those Visible marks).
 qsizetype InvisibleCount(QStringView text);

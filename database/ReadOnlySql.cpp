@@ -11,6 +11,8 @@
 
 #include <QHash>
 
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -134,6 +136,28 @@ void GuardConnection(const QSqlDatabase& db)
         sqlite3_set_authorizer(handle, &Authorize, handle);
 }
 
+bool GuardOdbcConnection(const QSqlDatabase& db, void* connection, QString* error)
+{
+    char name[64] = {};
+    SQLSMALLINT length = 0;
+    if (!connection ||
+        !SQL_SUCCEEDED(
+            SQLGetInfo(connection, SQL_DBMS_NAME, name, SQLSMALLINT(sizeof name), &length)) ||
+        qstrnicmp(name, "SQLite", 6) != 0)
+        return true;
+    // An SQLite that does not know the setting takes the PRAGMA without a
+    // word: reading it back says whether it holds.
+    QSqlQuery q(db);
+    const bool off = q.exec(QStringLiteral("PRAGMA trusted_schema = OFF")) &&
+                     q.exec(QStringLiteral("PRAGMA trusted_schema")) && q.next() &&
+                     q.value(0).toString() == QLatin1String("0");
+    if (!off && error)
+        *error = QStringLiteral("The database is read through an ODBC driver of SQLite that "
+                                "cannot be kept from running the functions a database file "
+                                "names (its SQLite is older than 3.31): it is not read.");
+    return off;
+}
+
 QString ReadOnlyConnectOption(const QString& driver)
 {
     if (driver == QLatin1String("QODBC"))
@@ -187,13 +211,23 @@ bool IsOutsideName(const QString& name)
         "pg_stat_reset",
         "pg_reload_conf",
         "pg_promote",
+        // Those that run a query given as text, which nothing here reads
+        // (PostgreSQL's text search statistics and rewriting, the tablefunc
+        // and xml2 modules).
+        "ts_stat",
+        "ts_rewrite",
+        "connectby",
+        "xpath_table",
         // SQLite's, which its ODBC driver leaves callable: loading a
-        // library, the files and the tokenizer's pointer.
+        // library, the files and the tokenizer's pointer; and the driver's
+        // own, which read and write files.
         "load_extension",
         "readfile",
         "writefile",
         "edit",
         "fts3_tokenizer",
+        "blob_import",
+        "blob_export",
     };
     static const char* const kFamilies[] = {
         "pg_terminate",    "pg_cancel",
@@ -208,6 +242,7 @@ bool IsOutsideName(const QString& name)
         "pg_wal_replay",   "pg_copy_",
         "pg_stat_reset",   "lo_",
         "dblink_",         "pg_catalog.lo_",
+        "crosstab",
     };
     const QString lower = name.toLower();
     for (const char* whole : kNames)
@@ -434,8 +469,7 @@ void CReadOnlyStatement::Finish()
     m_db.rollback();
 }
 
-bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* error,
-                              const QString& judged)
+bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* error)
 {
     using ReadOnlySql::Refusal;
     m_refusal = Refusal::None;
@@ -504,8 +538,7 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
     }
 
     // A server: one statement that reads, in a read-only transaction.
-    const QString& checked = judged.isEmpty() ? sql : judged;
-    switch (const Refusal why = ReadOnlySql::JudgeText(checked, m_db.driverName(), &m_function)) {
+    switch (const Refusal why = ReadOnlySql::JudgeText(sql, m_db.driverName(), &m_function)) {
     case Refusal::None:
     case Refusal::Text: // the text sent was judged above
         break;

@@ -12,7 +12,10 @@
 // - PostgreSQL and ODBC: the text must be one statement; it runs in a
 //   transaction made read-only (SET TRANSACTION READ ONLY; the ODBC
 //   connection is opened in the read-only access mode) that is rolled back
-//   when the rows are read.
+//   when the rows are read. Through SQLite's ODBC driver, which adds
+//   functions that read and write files, a database file's own views,
+//   triggers and defaults may call none but SQLite's harmless ones (its
+//   trusted_schema set off), since the file may come with the sign.
 //
 // The program's own statements that write (a data file loaded into memory,
 // the data store's columns and records) run inside a CProgramStatements
@@ -52,6 +55,12 @@ Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail);
 // connection gets the authorizer.
 void GuardConnection(const QSqlDatabase& db);
 
+// Called as soon as an ODBC connection is open, on its thread, with the
+// driver manager's connection handle: a connection whose database is
+// SQLite gets trusted_schema off. False, with *error set, when that cannot
+// be made sure of: the connection is then not used.
+bool GuardOdbcConnection(const QSqlDatabase& db, void* connection, QString* error);
+
 // The connect option that opens a connection of that driver read-only, or
 // empty (ODBC: the read-only access mode).
 QString ReadOnlyConnectOption(const QString& driver);
@@ -72,7 +81,8 @@ QString FirstWord(const QString& sql);
 
 // The first server function the text calls that acts outside the data
 // (ending other sessions, reading or writing the server's files, large
-// objects, connections to further servers, settings); empty when it calls
+// objects, connections to further servers, settings, running a query given
+// as text; SQLite's ODBC driver's file functions); empty when it calls
 // none. A view on the server itself may call anything: a link runs with the
 // rights of the user it logs on as. *at (when given) is where its name
 // begins in the text.
@@ -109,11 +119,8 @@ public:
 
     // Checks the text and runs it on query (which must be on the same
     // connection). False with *error set when it was refused or failed;
-    // Refused() tells which. On a server, judged (when given) is what the
-    // text is checked as: the same statement with the program's own quoted
-    // values left empty, which are data whatever they hold.
-    bool Exec(QSqlQuery& query, const QString& sql, QString* error,
-              const QString& judged = QString());
+    // Refused() tells which.
+    bool Exec(QSqlQuery& query, const QString& sql, QString* error);
     ReadOnlySql::Refusal Refused() const { return m_refusal; }
     // The function that made it refuse a statement (Refusal::Function), or
     // the character and why (Refusal::Text).

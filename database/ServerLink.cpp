@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DriverText.h"
 #include "MessageBox.h"
+#include "ReadOnlySql.h"
 #include "RegularFile.h"
 #include "ResourceIds.h"
 #include "SignApp.h"
@@ -487,7 +488,12 @@ QString OdbcRefusal(const CConnectionParts& parts)
     bool named = false;
     for (const CConnectionAttribute& attribute : parts.attributes) {
         if (attribute.name == QLatin1String("Driver")) {
-            const QString driver = WithoutBraces(attribute.value);
+            // The name as the driver manager reads it, blanks inside the
+            // braces kept: a name it does not find registered is a library
+            // file to it, which it looks for on the library path.
+            QString driver = attribute.value;
+            if (driver.startsWith(u'{') && driver.endsWith(u'}'))
+                driver = driver.mid(1, driver.size() - 2);
             const QString lower = driver.toLower();
             if (driver.contains(u'/') || driver.contains(u'\\') ||
                 lower.endsWith(QLatin1String(".so")) || lower.contains(QLatin1String(".so.")) ||
@@ -498,7 +504,7 @@ QString OdbcRefusal(const CConnectionParts& parts)
             if (!RegisteredOdbcDrivers().contains(driver, Qt::CaseInsensitive))
                 return QStringLiteral("The ODBC driver \"%1\" is not registered on this system. "
                                       "%2")
-                    .arg(driver, RegisteredDriversAdvice());
+                    .arg(DriverText::Visible(driver), RegisteredDriversAdvice());
             named = true;
         } else if (attribute.name == QLatin1String("DSN")) {
             const QString dsn = WithoutBraces(attribute.value);
@@ -508,9 +514,19 @@ QString OdbcRefusal(const CConnectionParts& parts)
             named = true;
         } else if (attribute.name == QLatin1String("Database") ||
                    attribute.name == QLatin1String("DBQ")) {
-            // A file the driver reads as the database must be a file.
+            // A file the driver reads as the database must be a file that
+            // is there: a file driver makes one that is missing, read-only
+            // or not, and SQLite's reads a URI (file:...) with settings of
+            // its own.
             const QString path = WithoutBraces(attribute.value);
-            if (path.startsWith(u'/') && QFileInfo::exists(path) && !IsRegularFile(path))
+            if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+                return QStringLiteral("The database \"%1\" is given as a URI: a link names the "
+                                      "database file by its path. Nothing was sent.")
+                    .arg(DriverText::Visible(path));
+            if (path.startsWith(u'/') && !QFileInfo::exists(path))
+                return QStringLiteral("The database file \"%1\" does not exist.")
+                    .arg(DriverText::Visible(path));
+            if (path.startsWith(u'/') && !IsRegularFile(path))
                 return QStringLiteral("\"%1\" is not a regular file.").arg(path);
         }
     }
@@ -1034,8 +1050,17 @@ public:
     bool Abandoned() const override { return m_job.abandoned; }
     bool Exec(QSqlQuery& query, const QString& sql) override
     {
-        if (m_state.driver != QLatin1String("QODBC"))
-            return query.exec(sql);
+        if (m_state.driver != QLatin1String("QODBC")) {
+            if (m_values.isEmpty())
+                return query.exec(sql);
+            // PostgreSQL: the statement prepared, the values handed over as
+            // the parameters' values.
+            if (!query.prepare(sql))
+                return false;
+            for (const QVariant& value : std::as_const(m_values))
+                query.addBindValue(value);
+            return query.exec();
+        }
         const bool prepared = query.prepare(sql);
         if (prepared) {
             for (const QVariant& value : std::as_const(m_values))
@@ -1176,6 +1201,10 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
             const QVariant handle = db.driver()->handle();
             if (handle.isValid() && handle.constData() && handle.metaType().sizeOf() == sizeof(void*))
                 odbc = *static_cast<void* const*>(handle.constData());
+            // A database file, which may come with the sign, calls none of
+            // the driver's functions that reach files.
+            if (!ReadOnlySql::GuardOdbcConnection(db, odbc, openError.get()))
+                open = false;
             // The character the driver quotes names with (its identifier
             // quote character), as Qt's driver asked it: one visible
             // character on both sides of the name; a blank says the driver

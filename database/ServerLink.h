@@ -173,9 +173,10 @@ public:
     // under it, which then makes the call run again on a new one.
     virtual void CheckConnection(QSqlDatabase& db) = 0;
     void SetRowLimit(qint64 rows) { m_rowLimit = rows; }
-    // Values bound, in order, to the statement's placeholders ('?') when it
-    // runs through ODBC: values that only select rows reach the driver as
-    // data, never as statement text the driver manager narrows.
+    // Values bound, in order, to the statement's placeholders ('?'): values
+    // that only select rows reach the server as data, never as statement
+    // text (which the ODBC driver manager would narrow, and which the
+    // sign's SQL format may have made code of).
     void SetValues(QVariantList values) { m_values = std::move(values); }
 
 protected:

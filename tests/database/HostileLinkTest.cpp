@@ -358,6 +358,71 @@ TEST_F(HostileLinkTest, SignsThatNameALibraryLoadNothing)
     EXPECT_FALSE(QFile::exists(marker));
 }
 
+// A database file that comes with a sign is as much the sender's as the
+// sign: its table may be a view that calls the functions SQLite's ODBC
+// driver adds, which write and read files. Reading the table through that
+// driver runs none of them, in the designer, in an option list and in the
+// front end.
+TEST_F(HostileLinkTest, ADatabaseFileRunsNoFunctionOfTheDriverThatReachesFiles)
+{
+    if (!RegisteredOdbcDrivers().contains("SQLite3") || !QSqlDatabase::isDriverAvailable("QODBC"))
+        GTEST_SKIP() << "SQLite's ODBC driver or Qt's ODBC driver is not installed";
+    const QString written = elsewhere.filePath("written.txt");
+    const QString file = signs.filePath("sent.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "sent-fixture");
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& sql :
+             {QString("CREATE TABLE Stock (RecordId INTEGER PRIMARY KEY, Name TEXT)"),
+              QString("INSERT INTO Stock (Name) VALUES ('Apples')"),
+              "CREATE VIEW Shelf AS SELECT RecordId, Name, blob_export(x'41', '" + written +
+                  "') AS Mark FROM Stock"})
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("sent-fixture");
+    const QString source = "Driver={SQLite3};Database=" + file;
+    {
+        CAppContext context;
+        CSignApp app;
+        CMainFrame* frame = StartDesigner(app);
+        ASSERT_NE(frame, nullptr);
+        SaveSign(frame->Document(), "sent.sgn", source);
+        messages.SetDefaultAnswer(IDYES);
+        messages.Clear();
+        Open(frame, "sent.sgn");
+        // The record the sign shows.
+        EXPECT_TRUE(TheDatabaseLink().GetFieldValue("Name").isEmpty());
+        EXPECT_FALSE(QFile::remove(written));
+        EXPECT_TRUE(Texts(messages).join(u'\n').contains("blob_export"))
+            << Texts(messages).join(" | ").toStdString();
+
+        COptionList list;
+        list.m_link.connected = 1;
+        list.m_link.databaseType = kDatabaseTypeConnectionString;
+        list.m_link.dataSource = source;
+        list.m_link.tableName = "Shelf";
+        list.m_selectionField = "Name";
+        EXPECT_TRUE(list.FillOptionCombo().isEmpty());
+        EXPECT_FALSE(QFile::remove(written));
+        frame->Document().SetModifiedFlag(false);
+        app.ExitInstance();
+    }
+    {
+        CAppContext context;
+        CSignApp app(CSignApp::Program::PrintFrontEnd);
+        CPrintFrame* frame = StartPrintFrontEnd(app, signs.path());
+        ASSERT_NE(frame, nullptr);
+        Click(frame, "sent.sgn");
+        EXPECT_TRUE(TheDatabaseLink().GetFieldValue("Name").isEmpty());
+        EXPECT_FALSE(QFile::exists(written));
+        app.ExitInstance();
+    }
+}
+
 // A sign that names a PostgreSQL server: the front end's list shows it
 // without its data and contacts nothing; Print asks first, and No sends
 // nothing either. In the designer, Yes connects and is remembered; the
@@ -556,6 +621,24 @@ TEST_F(HostileLinkTest, AnAgreementCoversTheWholeConnectionButThePassword)
                                                << question.toStdString();
     EXPECT_FALSE(question.contains(QChar(0x2060)));
     EXPECT_FALSE(question.contains(QChar(0x2026))) << "shortened";
+    // Marks stacked on a letter, or enclosing it, would be drawn over the
+    // lines around the value, hiding the server it names: a letter shows
+    // with two marks at most, and every further one, or one that encloses,
+    // as a mark. A name written with its accents apart stays as it is.
+    const QString stacked = QString(80, QChar(0x033F));
+    const QString accented = "Bu" + QString(QChar(0x0308)) + "cher";
+    const QString stackedQuestion = CServerAgreement::Question(
+        ParseConnectionText("Provider=QPSQL;Host=db" + QString(3, QChar(0x0489)) +
+                            ";Database=" + accented + ";User=an" + stacked + "na" +
+                            QChar(0x20DD)));
+    const QString stackedShown = QString(stackedQuestion).remove("\n    ");
+    for (const QString& shown :
+         {"the database \"" + accented + "\"",
+          "the user \"an" + QString(2, QChar(0x033F)) + QString("<U+033F>").repeated(78) +
+              "na<U+20DD>\"",
+          "the server \"db" + QString("<U+0489>").repeated(3) + "\""})
+        EXPECT_TRUE(stackedShown.contains(shown)) << shown.toStdString() << "\n"
+                                                  << stackedQuestion.toStdString();
     const QString hidden(60, QChar(0x2060));
     const QString tooLong =
         ConnectionRefusal(ParseConnectionText("Provider=QPSQL;Host=db;User=" + hidden + "anna" +
@@ -590,9 +673,19 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
                               "INSERT INTO stock VALUES ('a'), ('b'), ('c'), ('d')",
                               "CREATE TABLE ran (n int)",
                               "CREATE TABLE \"Shelf\" (\"RecordId\" int, \"Name\" text)",
-                              "INSERT INTO \"Shelf\" VALUES (1, 'Apples')"}),
+                              "INSERT INTO \"Shelf\" VALUES (1, 'Apples')",
+                              "SELECT lo_from_bytea(4242, 'x')"}),
               QString());
     const QString library = TABREL_ODBC_MARKER_LIBRARY;
+    // Files a statement would write: one on the server's side, one here.
+    const QString exported = server.Socket() + "/exported.txt";
+    const QString written = elsewhere.filePath("written.txt");
+    const QString made = elsewhere.filePath("made.db");
+    // A driver name that the driver manager does not find registered is a
+    // library file to it, looked for on the library path, where a folder
+    // that others write to may stand (here the test's own).
+    CScopedEnv libraryPath("LTDL_LIBRARY_PATH", QFile::encodeName(elsewhere.path()));
+    ASSERT_TRUE(QFile::copy(library, elsewhere.filePath(" SQLite3 ")));
     const QString odbcPostgres =
         QStringLiteral("Driver={PostgreSQL Unicode};Server=%1;Port=%2;Database=postgres;UID=tabrel")
             .arg(server.Socket())
@@ -662,6 +755,27 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
              "ad_extension(" + quote + library + quote + ") IS NULL --" + wide + "'"},
         {odbcSqlite, "load_extension", "SELECT load_extension('" + library + "')"},
         {odbcSqlite, "load_extension", "SELECT [load_extension]/**/('" + library + "')"},
+        // A query the server runs from a text, which calls a function that
+        // writes a file where the text of the view does not show it.
+        {qpsql, "ts_stat",
+         "SELECT * FROM stock WHERE 0 < (SELECT count(*) FROM ts_stat('SELECT "
+         "to_tsvector(lo_export(4242, ''" + exported + "'')::text)'))"},
+        {odbcAnsi, "ts_stat",
+         "SELECT * FROM stock, ts_stat($$SELECT to_tsvector(lo_export(4242, '" + exported +
+             "')::text)$$)"},
+        {odbcPostgres, "ts_rewrite",
+         "SELECT * FROM stock WHERE ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, "
+         "to_tsquery(lo_export(4242, ''" + exported + "'')::text)') IS NOT NULL"},
+        // The functions SQLite's ODBC driver adds, which read and write files.
+        {odbcSqlite, "blob_export",
+         "SELECT blob_export(x'41', '" + written + "') AS Name FROM Shelf"},
+        {odbcSqlite, "blob_import", "SELECT blob_import('" + shelf + "') AS Name FROM Shelf"},
+        // A database file that is not there is not made.
+        {"Driver={SQLite3};Database=" + made, "does not exist"},
+        {"Driver={SQLite3};Database=file:" + made + "?mode=rwc", "is given as a URI"},
+        // A driver is the one registered under that name exactly.
+        {"Driver={ SQLite3 };Database=" + shelf, "is not registered"},
+        {"Driver={SQLite3 };Database=" + shelf, "is not registered"},
     };
     // Ordinary links, some with the drivers' settings that choose how rows
     // are read.
@@ -679,6 +793,9 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         EXPECT_EQ(server.Value("SELECT count(*) FROM ran").toInt(), 0);
         EXPECT_EQ(ShelfRecords(shelf), 2);
         EXPECT_FALSE(QFile::exists(marker));
+        EXPECT_FALSE(QFile::exists(exported));
+        EXPECT_FALSE(QFile::exists(written));
+        EXPECT_FALSE(QFile::exists(made));
     };
     {
         CAppContext context;

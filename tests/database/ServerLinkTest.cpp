@@ -97,9 +97,8 @@ void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers)
     ASSERT_TRUE(link.OpenTable(table));
 
     // A sign's SQL format whose string delimiters do not pair ends a
-    // literal early: text typed into a search then reaches PostgreSQL's own
-    // driver as a second statement, which is refused; through ODBC the
-    // filter's values go as bound values, so the text is only data there.
+    // literal early; the filter's values go to the server as bound values,
+    // so text typed into a search is only data, never a second statement.
     const char closing = link.m_stringDelimiters[1];
     link.m_stringDelimiters[1] = '!';
     ASSERT_EQ(link.OpenRecordset(), 3);
@@ -107,16 +106,8 @@ void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers)
         CMessageResponder answers;
         const QString condition = link.StartsWithCondition("name", "a' ; DELETE FROM products; --");
         EXPECT_EQ(link.SetFilter(condition), 0) << condition.toStdString();
-        if (link.DriverName() == QLatin1String("QODBC")) {
-            EXPECT_FALSE(link.m_refused) << answers.LastText().toStdString();
-            EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
-        } else {
-            EXPECT_TRUE(link.m_refused) << answers.LastText().toStdString();
-            EXPECT_TRUE(answers.LastText().startsWith(
-                "The filter was not run: it holds more than one statement"))
-                << answers.LastText().toStdString();
-            EXPECT_EQ(answers.LastHelpId(), kRefusedFilterBox);
-        }
+        EXPECT_FALSE(link.m_refused) << answers.LastText().toStdString();
+        EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
     }
     link.m_stringDelimiters[1] = closing;
     link.ClearFilter();

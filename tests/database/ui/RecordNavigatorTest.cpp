@@ -455,6 +455,52 @@ TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
     link.Disconnect();
 }
 
+// A sign keeps its SQL format, and a name delimiter may be any letter: "E"
+// opens a string with backslash escapes in PostgreSQL's eyes. A column of
+// the sign's view named so that it closes that string and calls a function
+// is then code to the server when a search names it, wherever the sign's
+// string delimiters say a value stands. The server runs nothing that was
+// not checked: what goes as text is judged whole, values go bound.
+TEST_F(RecordNavigatorTest, AServerSearchRunsNothingTheSignsDelimitersHid)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                              "INSERT INTO products VALUES ('A1', 'Bolt')",
+                              "SELECT lo_from_bytea(4242, 'x')"}),
+              QString());
+    // A file the server would write, and a column name that writes it.
+    const QString exported = server.Socket() + "/x";
+    const QString column = "'\\''||lo_export(4242,'" + exported + "')IS NULL--";
+    ASSERT_LT(column.size(), 64) << "PostgreSQL keeps names of 63 bytes";
+    const QString sign = home.FilePath("Sent.sgn");
+    ASSERT_TRUE(Start());
+    Text("Name", SOURCE_DATABASE, "name", 100);
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeConnectionString);
+    {
+        CServerAgreement::CUserTyped typed;
+        ASSERT_TRUE(link.Connect(server.ConnectionText(), TRUE));
+    }
+    ASSERT_TRUE(link.OpenTable("products"));
+    link.m_linkKind = 0;
+    link.m_nameDelimiters[0] = 'E';
+    link.m_nameDelimiters[1] = '~';
+    link.m_customViewQuery = "SELECT name AS \"" + column + "\" FROM products";
+    FrameHooks().chooseFile = [&sign](QWidget*, const CFileChoice&) { return sign; };
+    ASSERT_TRUE(frame->SaveSignAs());
+    frame->Document().SetModifiedFlag(false);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+    ASSERT_TRUE(link.IsConnected()) << messages.LastText().toStdString();
+    Open();
+    ChooseField(column);
+    Search("B");
+    EXPECT_FALSE(QFile::exists(exported));
+    link.Disconnect();
+}
+
 // Through a driver of 8-bit text (PostgreSQL's ANSI ODBC driver) the ODBC
 // driver manager narrows a statement's text. A search's values go as bound
 // values, so that letters of every script are found as typed; a saved
