@@ -2278,19 +2278,28 @@ void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out)
 // show with that many, as the server keeps them; 0 for any other field and
 // for a decimal of no declared scale. The values come as real numbers, so
 // no more digits show than those hold (15).
-int DeclaredDecimalScale(const QString& driver, const QSqlField& field)
+int DeclaredDecimalScale(const QSqlDatabase& db, const QSqlField& field)
 {
     // PostgreSQL's numeric type; ODBC's SQL_NUMERIC and SQL_DECIMAL.
     constexpr int kPostgresNumeric = 1700;
     constexpr int kOdbcNumeric = 2;
     constexpr int kOdbcDecimal = 3;
     constexpr int kMostDigits = 15;
+    const QString driver = db.driverName();
+    const bool odbc = driver == QLatin1String("QODBC");
     const bool decimal =
-        driver == QLatin1String("QPSQL")   ? field.typeID() == kPostgresNumeric
-        : driver == QLatin1String("QODBC") ? field.typeID() == kOdbcNumeric ||
-                                                 field.typeID() == kOdbcDecimal
-                                           : false;
+        driver == QLatin1String("QPSQL") ? field.typeID() == kPostgresNumeric
+        : odbc ? field.typeID() == kOdbcNumeric || field.typeID() == kOdbcDecimal
+               : false;
     if (!decimal || field.metaType().id() != QMetaType::Double || field.precision() <= 0)
+        return 0;
+    // PostgreSQL's ODBC driver gives a numeric declared without a scale as
+    // 28 digits with 6 decimals, which the server does not hold: its values
+    // are shown as they are, as through PostgreSQL's own link.
+    constexpr int kOdbcUndeclaredDigits = 28;
+    constexpr int kOdbcUndeclaredScale = 6;
+    if (odbc && db.driver() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL &&
+        field.length() == kOdbcUndeclaredDigits && field.precision() == kOdbcUndeclaredScale)
         return 0;
     return std::min(field.precision(), kMostDigits);
 }
@@ -2335,7 +2344,7 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
     } else if (call) {
         out.scales.fill(0, out.types.size());
         for (int i = 0; i < record.count(); ++i)
-            out.scales[i] = DeclaredDecimalScale(db.driverName(), record.field(i));
+            out.scales[i] = DeclaredDecimalScale(db, record.field(i));
     }
     if (!call && !columnsOnly) {
         if (sqlite3* handle = ReadOnlySql::SqliteHandle(db)) {

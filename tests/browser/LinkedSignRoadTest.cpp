@@ -74,7 +74,7 @@ constexpr char kUnreachable[] = "The database server cannot be reached";
 
 // The navigator's Field box listing the fields of "products" with the key
 // chosen, and its Data box the key of the first record.
-const QString kFirstRecordShown = QStringLiteral("code,name,price|code|A1");
+const QString kFirstRecordShown = QStringLiteral("code,name,price,weight|code|A1");
 
 // A print station as the person at it sees it, in either program.
 struct CStation
@@ -413,6 +413,11 @@ void ExpectPrinted(const QString& pdf, int firstOnly = 1)
     EXPECT_EQ(text.count(QStringLiteral("12,50")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Washer")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("2,10")), 1) << text.toStdString();
+    // A numeric of no declared scale prints its value, with no digits the
+    // server does not hold, through every link.
+    EXPECT_EQ(text.count(QStringLiteral("0,25")), firstOnly + 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("1,5")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("00000"))) << text.toStdString();
 }
 
 TEST_P(ServerSignRoadTest, SignLinkedToAServerPrintsThroughItsRestarts)
@@ -429,9 +434,9 @@ TEST_P(ServerSignRoadTest, SignLinkedToAServerPrintsThroughItsRestarts)
         connection = server.OdbcConnectionText();
     }
     ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text, "
-                              "price numeric(8,2))",
-                              "INSERT INTO products VALUES ('A1', 'Bolt', 7), "
-                              "('A2', 'Nut', 12.5), ('A3', 'Washer', 2.1)"}),
+                              "price numeric(8,2), weight numeric)",
+                              "INSERT INTO products VALUES ('A1', 'Bolt', 7, 0.25), "
+                              "('A2', 'Nut', 12.5, 1.5), ('A3', 'Washer', 2.1, 8)"}),
               QString());
     const QLocale german(QLocale::German, QLocale::Germany);
     const CScopedLocale before{QLocale()};
@@ -442,6 +447,7 @@ TEST_P(ServerSignRoadTest, SignLinkedToAServerPrintsThroughItsRestarts)
     ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
     FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
     FieldText(QStringLiteral("Price"), QStringLiteral("price"), 60);
+    FieldText(QStringLiteral("Weight"), QStringLiteral("weight"), 100);
     ASSERT_TRUE(TheDataSourceMap().Rebuild());
     ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, connection,
                              ChooseTable(QStringLiteral("products")), QStringLiteral("code")))
