@@ -666,18 +666,20 @@ bool CDatabaseLink::ConnectServer(const CConnectionParts& parts, QString* error)
         CServerAgreement::Agree(parts);
     // PostgreSQL knows neither bracketed names nor #dates#: the link's
     // untouched defaults become the standard quotes there. Through ODBC the
-    // driver says how it quotes names; delimiters the user chose stay.
+    // driver says how it quotes names, and whether its server is one that
+    // takes dates between single quotes; delimiters the user chose stay.
     const bool untouchedNames = m_nameDelimiters[0] == '[' && m_nameDelimiters[1] == ']';
-    if (parts.driver == QLatin1String("QPSQL")) {
-        if (untouchedNames)
-            m_nameDelimiters[0] = m_nameDelimiters[1] = '"';
-        if (m_dateDelimiters[0] == '#' && m_dateDelimiters[1] == '#')
-            m_dateDelimiters[0] = m_dateDelimiters[1] = '\'';
+    const bool postgres = parts.driver == QLatin1String("QPSQL");
+    if (postgres && untouchedNames) {
+        m_nameDelimiters[0] = m_nameDelimiters[1] = '"';
     } else if (const QChar quote = m_server->IdentifierQuote(); untouchedNames && !quote.isNull()) {
         const char c = char(quote.unicode());
         m_nameDelimiters[0] = c;
         m_nameDelimiters[1] = c == '[' ? ']' : c;
     }
+    if ((postgres || m_server->QuotedDates()) && m_dateDelimiters[0] == '#' &&
+        m_dateDelimiters[1] == '#')
+        m_dateDelimiters[0] = m_dateDelimiters[1] = '\'';
     return true;
 }
 

@@ -1014,6 +1014,10 @@ struct CServerConnection::CState
     // ODBC: the character the driver quotes names with; null when it
     // quotes none. Set before the opening finishes, read-only after.
     QChar identifierQuote;
+    // ODBC: whether the server reads a date only between single quotes
+    // (its driver named a server Qt knows, none of which reads #dates#).
+    // Set before the opening finishes, read-only after.
+    bool quotedDates = false;
     std::atomic<bool> broken{false};
     // The server dropped the connection (it stopped or restarted): broken
     // too, but a new connection may well be made.
@@ -1215,6 +1219,7 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
                 quoted[0].unicode() > 0x20 && quoted[0].unicode() < 0x7f &&
                 !quoted[0].isLetterOrNumber())
                 state->identifierQuote = quoted[0];
+            state->quotedDates = db.driver()->dbmsType() != QSqlDriver::UnknownDbms;
         }
         if (open && opening->abandoned) {
             open = false;
@@ -1388,6 +1393,11 @@ QString CServerConnection::DriverName() const
 QChar CServerConnection::IdentifierQuote() const
 {
     return m_state->identifierQuote;
+}
+
+bool CServerConnection::QuotedDates() const
+{
+    return m_state->quotedDates;
 }
 
 bool CServerConnection::Broken() const

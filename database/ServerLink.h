@@ -212,6 +212,9 @@ public:
     // character, the same on both sides); null when the driver quotes none
     // or the link is not an ODBC link.
     QChar IdentifierQuote() const;
+    // An ODBC link: whether its server takes a date only between single
+    // quotes, never between #s.
+    bool QuotedDates() const;
     // Whether a call was given up: the connection is of no further use.
     bool Broken() const;
     // Whether the server dropped the connection (it stopped or restarted);

@@ -18,6 +18,7 @@
 #include "DesignerTest.h"
 #include "DialogAnswer.h"
 #include "ElementList.h"
+#include "FilterSheet.h"
 #include "LabelStock.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
@@ -467,6 +468,73 @@ TEST_P(ServerSignRoadTest, SignLinkedToAServerPrintsThroughItsRestarts)
     const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
     ASSERT_NO_FATAL_FAILURE(PrintThroughRestarts(server, FrontEndStation(), printed));
     ExpectPrinted(printed);
+}
+
+// A date typed into Filter... on a field of dates of a server, in a
+// designer started afresh that linked the server in the wizard: the filter
+// selects the records of that day, through either link, and a second date
+// those of its own.
+TEST_P(ServerSignRoadTest, ADateTypedIntoTheFilterSelectsItsRecords)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    QString connection = server.ConnectionText();
+    if (QLatin1String(GetParam()) == QLatin1String("Odbc")) {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
+            !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode")))
+            GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
+        connection = server.OdbcConnectionText();
+    }
+    ASSERT_EQ(server.Execute({"CREATE TABLE deliveries (code text PRIMARY KEY, due date)",
+                              "INSERT INTO deliveries VALUES ('D1', '2024-01-05'), "
+                              "('D2', '2024-01-06'), ('D3', '2024-01-05')"}),
+              QString());
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Code"), QStringLiteral("code"), 20);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, connection,
+                             ChooseTable(QStringLiteral("deliveries")), QStringLiteral("code")))
+        << messages.LastText().toStdString();
+
+    for (const QString& day : {QStringLiteral("2024-01-05"), QStringLiteral("2024-01-06")}) {
+        SCOPED_TRACE(day.toStdString());
+        messages.Clear();
+        const bool met = WhileModal<CFilterSheet>(
+            [this] {
+                designer->UpdateActionsNow();
+                designer->ExecuteCommand(ID_RECORD_FILTER);
+            },
+            [&](CFilterSheet& sheet) {
+                sheet.Tabs()->setCurrentIndex(1);
+                sheet.findChild<QAbstractButton*>(
+                         QStringLiteral("id%1").arg(CFilterSheet::IDC_CLEAR))
+                    ->click();
+                auto* fields =
+                    sheet.findChild<QListWidget*>(QStringLiteral("id%1").arg(CFilterSheet::IDC_FIELDS));
+                const QList<QListWidgetItem*> due = fields->findItems("due", Qt::MatchExactly);
+                ASSERT_EQ(due.size(), 1);
+                QTest::mouseClick(fields->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  fields->visualItemRect(due.front()).center());
+                QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("token%1").arg(
+                                      CFilterSheet::Tokens().indexOf("="))),
+                                  Qt::LeftButton);
+                auto* value =
+                    sheet.findChild<QLineEdit*>(QStringLiteral("id%1").arg(CFilterSheet::IDC_VALUE));
+                QTest::keyClicks(value, day);
+                QTest::keyClick(value, Qt::Key_Return);
+                QTest::mouseClick(sheet.findChild<QAbstractButton*>(
+                                      QStringLiteral("id%1").arg(CFilterSheet::IDC_APPLY)),
+                                  Qt::LeftButton);
+                QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("idClose")),
+                                  Qt::LeftButton);
+            });
+        ASSERT_TRUE(met);
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        const int count = day.endsWith(u'5') ? 2 : 1;
+        EXPECT_EQ(TheDatabaseLink().GetRecordCount(), count);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ServerSignRoadTest, ::testing::Values("Postgres", "Odbc"),
