@@ -26,6 +26,13 @@
 #include <sqlext.h>
 #include <sys/socket.h>
 
+// unixODBC's own reading of where the user's and the system's data sources
+// are (libodbcinst, as odbcinst -j shows them).
+extern "C" {
+int _odbcinst_UserINI(char* fileName, int verify);
+int _odbcinst_SystemINI(char* fileName, int verify);
+}
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -481,6 +488,32 @@ QString RegisteredDriversAdvice(bool sentence = true)
         .arg(sentence ? QStringLiteral("Write ") : QString(), names);
 }
 
+// What Qt's ODBC driver hands the driver manager for the database name it
+// is given: a name holding ".dsn" as a file data source (FILEDSN=), one
+// holding "DRIVER=" or "SERVER=" as it stands, any other as the name of a
+// data source (DSN= in front).
+QString QtOdbcConnectionText(const QString& name)
+{
+    if (name.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
+        return QStringLiteral("FILEDSN=") + name;
+    if (name.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) ||
+        name.contains(QLatin1String("SERVER="), Qt::CaseInsensitive))
+        return name;
+    return QStringLiteral("DSN=") + name;
+}
+
+// The name to give Qt's ODBC driver so that the driver manager receives the
+// connection text as written; a null text when there is none.
+QString OdbcDatabaseName(const QString& connection)
+{
+    QString name = connection;
+    if (QtOdbcConnectionText(name) != connection && connection.startsWith(QLatin1String("DSN=")))
+        name = connection.mid(4);
+    if (QtOdbcConnectionText(name) != connection)
+        return QString();
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
 QString OdbcRefusal(const CConnectionParts& parts)
 {
     if (parts.attributes.isEmpty())
@@ -537,6 +570,12 @@ QString OdbcRefusal(const CConnectionParts& parts)
                               "without ODBC as Provider=QPSQL;Host=...;Database=...;User=..., an "
                               "SQLite file as Provider=QSQLITE;Data Source=....")
             .arg(RegisteredDriversAdvice(false));
+    if (OdbcDatabaseName(parts.database).isNull())
+        return QStringLiteral("The connection string holds \".dsn\", which Qt's ODBC driver "
+                              "reads as the name of a file data source: the driver manager "
+                              "would not receive the connection as written. Nothing was sent. "
+                              "Name the data source, the server or the database without "
+                              "\".dsn\".");
     return QString();
 }
 
@@ -750,9 +789,15 @@ CConnectionParts ParseConnectionText(const QString& text)
     } else {
         // The driver is given only the attributes taken, under their own
         // names: never a spelling of its own that means something else.
+        // The data source first: Qt's ODBC driver is handed the text
+        // without it and writes it back in front (OdbcDatabaseName).
         QStringList sent;
-        for (const CConnectionAttribute& attribute : std::as_const(parts.attributes))
-            sent << attribute.name + u'=' + attribute.value;
+        for (const CConnectionAttribute& attribute : std::as_const(parts.attributes)) {
+            if (attribute.name == QLatin1String("DSN"))
+                sent.prepend(attribute.name + u'=' + attribute.value);
+            else
+                sent << attribute.name + u'=' + attribute.value;
+        }
         parts.database = sent.join(u';');
         parts.odbcDsn = WithoutBraces(value("DSN"));
         parts.odbcDriver = WithoutBraces(value("Driver"));
@@ -840,6 +885,62 @@ QString ConnectionRefusal(const CConnectionParts& parts)
 bool IsServerLink(const CConnectionParts& parts)
 {
     return parts.driver == QLatin1String("QPSQL") || parts.driver == QLatin1String("QODBC");
+}
+
+QStringList OdbcDataSources()
+{
+    QStringList sources;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return sources;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLCHAR name[256];
+    SQLCHAR description[1024];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT descriptionLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    // A bound on the list: thousands of data sources are not real.
+    for (int i = 0; i < 1000; ++i) {
+        const SQLRETURN rc = SQLDataSources(env, direction, name, sizeof name, &nameLength,
+                                            description, sizeof description, &descriptionLength);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        sources << QString::fromLocal8Bit(reinterpret_cast<const char*>(name),
+                                          std::clamp<qsizetype>(nameLength, 0, qsizetype(sizeof name - 1)));
+        direction = SQL_FETCH_NEXT;
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return sources;
+}
+
+QStringList OdbcIniFiles()
+{
+    // The driver manager's own answer, as odbcinst -j gives it: the user's
+    // file (ODBCINI, else ~/.odbc.ini) and the system's (odbc.ini in
+    // ODBCSYSINI, else in the folder it was built with).
+    char user[4097] = {};
+    char system[4097] = {};
+    QStringList files;
+    if (_odbcinst_UserINI(user, 0) && user[0])
+        files << QString::fromLocal8Bit(user);
+    if (_odbcinst_SystemINI(system, 0) && system[0])
+        files << QString::fromLocal8Bit(system);
+    return files;
+}
+
+QString OdbcDataSourceNotDefined(const QString& dsn)
+{
+    const QStringList files = OdbcIniFiles();
+    const QString where =
+        files.size() == 2
+            ? QStringLiteral("the user's data sources (%1) nor the system's (%2)")
+                  .arg(files[0], files[1])
+            : QStringLiteral("the odbc.ini files it reads (%1)").arg(files.join(QStringLiteral(", ")));
+    return QStringLiteral("The ODBC data source \"%1\" is not defined: the driver manager finds "
+                          "it in neither %2. Define the data source in one of them ([%1] with "
+                          "its Driver, server and database), or write its name as defined there "
+                          "after DSN=.")
+        .arg(DriverText::Visible(dsn), where);
 }
 
 QStringList RegisteredOdbcDrivers()
@@ -1178,19 +1279,33 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
     SQLHDBC odbc = SQL_NULL_HDBC;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, state->name);
-        db.setDatabaseName(settings.database);
+        const bool viaOdbc = settings.driver == QLatin1String("QODBC");
+        // Through ODBC the connection text holds the user and password
+        // itself, and reaches the driver manager as written.
+        const QString odbcName = viaOdbc ? OdbcDatabaseName(settings.database) : QString();
+        db.setDatabaseName(viaOdbc ? odbcName : settings.database);
         if (!settings.host.isEmpty())
             db.setHostName(settings.host);
         if (settings.port > 0)
             db.setPort(settings.port);
-        if (!settings.user.isEmpty())
+        if (!settings.user.isEmpty() && !viaOdbc)
             db.setUserName(settings.user);
-        if (!settings.password.isEmpty())
+        if (!settings.password.isEmpty() && !viaOdbc)
             db.setPassword(settings.password);
         db.setConnectOptions(settings.options.join(u';'));
-        open = !opening->abandoned && db.open();
+        open = !opening->abandoned && !(viaOdbc && odbcName.isNull()) && db.open();
         if (!open) {
             *openError = db.lastError().text();
+            if (viaOdbc && odbcName.isNull())
+                *openError = QStringLiteral("The connection string cannot reach the ODBC driver "
+                                            "manager as written.");
+            // A data source that no odbc.ini defines is no server that
+            // cannot be reached.
+            const CConnectionParts asked =
+                viaOdbc ? ParseConnectionText(settings.database) : CConnectionParts();
+            if (viaOdbc && !odbcName.isNull() && !asked.odbcDsn.isEmpty() &&
+                asked.odbcDriver.isEmpty() && !OdbcDataSources().contains(asked.odbcDsn, Qt::CaseInsensitive))
+                *openError = OdbcDataSourceNotDefined(asked.odbcDsn);
         } else if (settings.driver == QLatin1String("QPSQL")) {
             const QVariant handle = db.driver()->handle();
             // Qt names the handle's type by the struct libpq's PGconn stands for.
