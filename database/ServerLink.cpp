@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <libpq-fe.h>
 #include <sql.h>
@@ -443,6 +445,64 @@ QString LibpqRefusal(const QVector<std::pair<QString, QString>>& words)
     return text;
 }
 
+// The text as a refusal may show it: every password it gives, in any form
+// (PWD=..., password=..., user:password@ in a URL), written as "(the
+// password)".
+QString WithoutPasswords(QString text)
+{
+    static const QRegularExpression url(QStringLiteral("(://[^/@:\\s]*:)\\S*@"));
+    static const QRegularExpression named(
+        QStringLiteral("(\\b(?:pwd|password|passwd)\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'?|"
+                       "\\{[^}]*\\}?|[^;\\s&]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    text.replace(url, QStringLiteral("\\1(the password)@"));
+    text.replace(named, QStringLiteral("\\1(the password)"));
+    return text;
+}
+
+// A PostgreSQL URL (postgresql://user:password@host:port/database?...):
+// the refusal, with this program's form of it; empty when the text is none.
+QString PostgresUrlRefusal(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) &&
+        !trimmed.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+        return QString();
+    const QUrl url(trimmed, QUrl::TolerantMode);
+    const QUrlQuery query(url);
+    QString host = url.host(QUrl::FullyDecoded);
+    if (const QString socket = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+        !socket.isEmpty())
+        host = socket;
+    QString written = QStringLiteral("Provider=QPSQL");
+    const auto add = [&written](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            written += u';' + QLatin1String(key) + u'=' + value;
+    };
+    add("Host", host);
+    add("Port", url.port() > 0 ? QString::number(url.port()) : QString());
+    QString database = url.path(QUrl::FullyDecoded);
+    if (database.startsWith(u'/'))
+        database = database.mid(1);
+    add("Database", database);
+    add("User", url.userName(QUrl::FullyDecoded));
+    if (!url.password().isEmpty() ||
+        !query.queryItemValue(QStringLiteral("password")).isEmpty())
+        written += QStringLiteral(";Password=(the password)");
+    QStringList options;
+    for (const char* option : {"sslmode", "gssencmode", "target_session_attrs", "application_name"})
+        if (const QString value = query.queryItemValue(QLatin1String(option), QUrl::FullyDecoded);
+            !value.isEmpty())
+            options << QLatin1String(option) + u'=' + value;
+    if (!options.isEmpty())
+        written += QStringLiteral(";Options=") + options.join(u' ');
+    return QStringLiteral("The connection string is written as a PostgreSQL URL "
+                          "(postgresql://...), which is no ODBC setting and not a form this "
+                          "program reads. Write it as a PostgreSQL link, with the keys Host, "
+                          "Port, Database, User, Password and Options: %1")
+        .arg(DriverText::Visible(written));
+}
+
 const CAllowedAttribute* AllowedAttribute(LinkKind kind, const QString& key)
 {
     const QString normal = NormalisedKey(key);
@@ -697,12 +757,14 @@ CConnectionParts ParseConnectionText(const QString& text)
     };
     // PostgreSQL's own form of a connection, which is no ODBC text.
     if (kind == LinkKind::Odbc) {
-        if (const auto words = LibpqWords(text); !words.isEmpty())
+        if (const QString url = PostgresUrlRefusal(text); !url.isEmpty())
+            refuse(url);
+        else if (const auto words = LibpqWords(text); !words.isEmpty())
             refuse(LibpqRefusal(words));
     }
     QMap<QString, QString> values; // by the name passed on
     for (const CPair& pair : pairs) {
-        const QString shown = DriverText::Visible(pair.key.left(80));
+        const QString shown = DriverText::Visible(WithoutPasswords(pair.key).left(80));
         const CAllowedAttribute* allowed = AllowedAttribute(kind, pair.key);
         if (!allowed) {
             // A libpq setting of a PostgreSQL link goes among its options.
@@ -713,7 +775,8 @@ CConnectionParts ParseConnectionText(const QString& text)
                 refuse(QStringLiteral("The connection string holds the setting \"%1\", which a "
                                       "PostgreSQL link takes among its options: write "
                                       "Options=%2=%3 in its place.")
-                           .arg(shown, lower, DriverText::Visible(pair.value.left(80))));
+                           .arg(shown, lower,
+                                DriverText::Visible(WithoutPasswords(pair.value).left(80))));
                 continue;
             }
             refuse(QStringLiteral("The connection string holds the setting \"%1\", which a link "
@@ -850,7 +913,7 @@ QStringList PostgresOptions(const QString& options, QString* refusal)
                 *refusal = QStringLiteral("The PostgreSQL option \"%1\" is not one a link may set "
                                           "(sslmode, gssencmode, target_session_attrs and "
                                           "application_name are).")
-                               .arg(word.left(80));
+                               .arg(WithoutPasswords(word).left(80));
             return {};
         }
         taken << key + u'=' + value.toLower();
