@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -2460,6 +2461,22 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
 
 } // namespace
 
+QString CDatabaseLink::MissingSheet(const QString& error) const
+{
+    if (m_server || m_typeId != kDatabaseTypeExcel)
+        return QString();
+    // SQLite's words, with those Qt's driver adds after them.
+    static const QRegularExpression missing(
+        QStringLiteral("no such table: (.+?)(?: Unable to (?:execute|fetch) .*)?$"));
+    const QRegularExpressionMatch match = missing.match(error);
+    if (!match.hasMatch())
+        return QString();
+    QString sheet = match.captured(1).trimmed();
+    if (sheet.startsWith(QLatin1String("main.")))
+        sheet = sheet.mid(5);
+    return sheet;
+}
+
 bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QString* error)
 {
     m_refused = false;
@@ -2560,6 +2577,18 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
                          .arg(s_maxRecords)
                          .arg(s_maxRecordBytes >> 20)
                          .arg(sql.left(400));
+        } else if (const QString sheet = MissingSheet(read.error); !sheet.isEmpty()) {
+            // A view over a workbook that names a sheet it does not have.
+            QStringList sheets;
+            for (const QString& name : std::as_const(m_fileTables))
+                sheets << u'"' + name + u'"';
+            *error = QStringLiteral("The workbook \"%1\" has no sheet \"%2\"%3. Write the "
+                                    "sheet's name in the view as the workbook names it.")
+                         .arg(QFileInfo(m_dataSource).fileName(), sheet,
+                              sheets.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(": its sheets are %1")
+                                        .arg(sheets.join(QStringLiteral(", "))));
         } else {
             *error = read.error;
         }
