@@ -719,10 +719,20 @@ bool CDatabaseLink::RunOnServer(std::function<void(QSqlDatabase&, CServerCall&)>
         m_server = std::move(lost);
         if (!m_unreachableSaid && !m_waitCancelled) {
             m_unreachableSaid = true;
-            AppMessageBox(QStringLiteral("The database server cannot be reached, so the sign's "
-                                         "records cannot be read. Check that the server is "
-                                         "running and that this computer can reach it, then "
-                                         "try again: the sign keeps its link."),
+            // A data source that is no longer defined is no server that
+            // cannot be reached.
+            const CConnectionParts parts = ParseConnectionText(m_dataSource);
+            const bool undefined = !parts.odbcDsn.isEmpty() && parts.odbcDriver.isEmpty() &&
+                                   !OdbcDataSources().contains(parts.odbcDsn, Qt::CaseInsensitive);
+            AppMessageBox(undefined
+                              ? OdbcDataSourceNotDefined(parts.odbcDsn) +
+                                    QStringLiteral(" The sign's records cannot be read until "
+                                                   "then: the sign keeps its link.")
+                              : QStringLiteral("The database server cannot be reached, so the "
+                                               "sign's records cannot be read. Check that the "
+                                               "server is running and that this computer can "
+                                               "reach it, then try again: the sign keeps its "
+                                               "link."),
                           MB_OK | MB_ICONEXCLAMATION);
         }
         return false;
