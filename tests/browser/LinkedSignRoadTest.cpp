@@ -716,6 +716,74 @@ TEST_F(LinkedSignRoadTest, DataSourceDefinedInOdbcIniPrintsFromBothStations)
     }
 }
 
+// A data source taken out of odbc.ini while the station is open on its
+// sign, its server stopped: Print says that the data source is not
+// defined, not that the server cannot be reached; defined again and the
+// server back, Print prints.
+TEST_F(LinkedSignRoadTest, ADataSourceTakenOutOfOdbcIniUnderTheStationIsToldSo)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
+        !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode")))
+        GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                              "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut')"}),
+              QString());
+    const QString odbcIni = home.FilePath(QStringLiteral("odbc.ini"));
+    // A name of its own: the driver manager keeps what it read of a data
+    // source's settings for a while, whatever file it read them from.
+    const QByteArray markt = QStringLiteral("[Markt]\nDriver = PostgreSQL Unicode\n"
+                                            "Servername = %1\nPort = %2\nDatabase = postgres\n"
+                                            "Username = tabrel\n")
+                                 .arg(server.Socket())
+                                 .arg(server.Port())
+                                 .toUtf8();
+    const auto define = [&odbcIni](const QByteArray& sections) {
+        QFile ini(odbcIni);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(sections);
+    };
+    ASSERT_NO_FATAL_FAILURE(define(markt));
+    const CScopedEnv userDataSources("ODBCINI", QFile::encodeName(odbcIni));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, QStringLiteral("DSN=Markt"),
+                             ChooseTable(QStringLiteral("products")), QStringLiteral("code")))
+        << messages.LastText().toStdString();
+
+    const QString pdf = home.FilePath(QStringLiteral("taken-out.pdf"));
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    const CStation station = DesignerStation();
+    EXPECT_EQ(BoxesOf(station.open), QStringList());
+    CPrintBatchDlg* batch = station.batch();
+    ASSERT_NE(batch, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+    EXPECT_EQ(Print(station), QStringList());
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(define("[Elsewhere]\nDriver = PostgreSQL Unicode\n"));
+        ASSERT_TRUE(server.Stop());
+        const QStringList boxes = Print(station);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.front().contains(QStringLiteral("\"Markt\" is not defined")))
+            << boxes.front().toStdString();
+        EXPECT_TRUE(boxes.front().contains(odbcIni)) << boxes.front().toStdString();
+        EXPECT_FALSE(boxes.front().contains(QStringLiteral("cannot be reached")))
+            << boxes.front().toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(define(markt));
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        EXPECT_EQ(Print(station), QStringList());
+    }
+    station.leave();
+    FrameHooks().chooseFile = nullptr;
+}
+
 // A data source that no odbc.ini defines: the wizard says that it is not
 // defined and names the files the driver manager looked in, the user's
 // (ODBCINI) and the system's; it keeps the page, and a second try says so
