@@ -968,8 +968,8 @@ QStringList OdbcDataSources()
                                             description, sizeof description, &descriptionLength);
         if (!SQL_SUCCEEDED(rc))
             break;
-        sources << QString::fromLocal8Bit(reinterpret_cast<const char*>(name),
-                                          std::clamp<qsizetype>(nameLength, 0, qsizetype(sizeof name - 1)));
+        const qsizetype length = std::clamp<qsizetype>(nameLength, 0, qsizetype(sizeof name - 1));
+        sources << QString::fromLocal8Bit(reinterpret_cast<const char*>(name), length);
         direction = SQL_FETCH_NEXT;
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
@@ -996,11 +996,12 @@ QString OdbcDataSourceNotDefined(const QString& dsn)
     const QStringList files = OdbcIniFiles();
     const QString where =
         files.size() == 2
-            ? QStringLiteral("the user's data sources (%1) nor the system's (%2)")
+            ? QStringLiteral("neither in the user's data sources (%1) nor in the system's (%2)")
                   .arg(files[0], files[1])
-            : QStringLiteral("the odbc.ini files it reads (%1)").arg(files.join(QStringLiteral(", ")));
+            : QStringLiteral("in none of the odbc.ini files it reads (%1)")
+                  .arg(files.join(QStringLiteral(", ")));
     return QStringLiteral("The ODBC data source \"%1\" is not defined: the driver manager finds "
-                          "it in neither %2. Define the data source in one of them ([%1] with "
+                          "it %2. Define the data source in one of them ([%1] with "
                           "its Driver, server and database), or write its name as defined there "
                           "after DSN=.")
         .arg(DriverText::Visible(dsn), where);
@@ -1367,7 +1368,8 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
             const CConnectionParts asked =
                 viaOdbc ? ParseConnectionText(settings.database) : CConnectionParts();
             if (viaOdbc && !odbcName.isNull() && !asked.odbcDsn.isEmpty() &&
-                asked.odbcDriver.isEmpty() && !OdbcDataSources().contains(asked.odbcDsn, Qt::CaseInsensitive))
+                asked.odbcDriver.isEmpty() &&
+                !OdbcDataSources().contains(asked.odbcDsn, Qt::CaseInsensitive))
                 *openError = OdbcDataSourceNotDefined(asked.odbcDsn);
         } else if (settings.driver == QLatin1String("QPSQL")) {
             const QVariant handle = db.driver()->handle();
