@@ -631,11 +631,10 @@ QString OdbcRefusal(const CConnectionParts& parts)
                               "SQLite file as Provider=QSQLITE;Data Source=....")
             .arg(RegisteredDriversAdvice(false));
     if (OdbcDatabaseName(parts.database).isNull())
-        return QStringLiteral("The connection string holds \".dsn\", which Qt's ODBC driver "
-                              "reads as the name of a file data source: the driver manager "
-                              "would not receive the connection as written. Nothing was sent. "
-                              "Name the data source, the server or the database without "
-                              "\".dsn\".");
+        return QStringLiteral("The connection string holds \".dsn\", which would make the "
+                              "ODBC link pass it on as the name of a file of settings "
+                              "(FILEDSN=), not as written. Nothing was sent. Name the data "
+                              "source, the server or the database without \".dsn\".");
     return QString();
 }
 
