@@ -595,7 +595,16 @@ QString CPrintFrame::ChooseFile(bool save, const QString& title, const QString& 
     choice.save = save;
     choice.title = title;
     choice.filter = filter;
+    // A bare name opens in the folder of the sign shown, else in the folder
+    // browsed: never in the one the program was started from.
     choice.suggested = suggested;
+    if (!suggested.isEmpty() && QFileInfo(suggested).isRelative()) {
+        const QString signPath = m_document.GetPathName();
+        const QString folder = !signPath.isEmpty() ? QFileInfo(signPath).absolutePath()
+                                                   : m_view->CurrentFolder();
+        if (!folder.isEmpty())
+            choice.suggested = QDir(folder).filePath(suggested);
+    }
     if (save && filter.contains(QLatin1String("*.pdf")))
         choice.defaultSuffix = QStringLiteral("pdf");
     if (FrameHooks().chooseFile)

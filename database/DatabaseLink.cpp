@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -29,10 +30,13 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 #include <QUuid>
 #include <QVarLengthArray>
 
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -715,10 +719,20 @@ bool CDatabaseLink::RunOnServer(std::function<void(QSqlDatabase&, CServerCall&)>
         m_server = std::move(lost);
         if (!m_unreachableSaid && !m_waitCancelled) {
             m_unreachableSaid = true;
-            AppMessageBox(QStringLiteral("The database server cannot be reached, so the sign's "
-                                         "records cannot be read. Check that the server is "
-                                         "running and that this computer can reach it, then "
-                                         "try again: the sign keeps its link."),
+            // A data source that is no longer defined is no server that
+            // cannot be reached.
+            const CConnectionParts parts = ParseConnectionText(m_dataSource);
+            const bool undefined = !parts.odbcDsn.isEmpty() && parts.odbcDriver.isEmpty() &&
+                                   !OdbcDataSources().contains(parts.odbcDsn, Qt::CaseInsensitive);
+            AppMessageBox(undefined
+                              ? OdbcDataSourceNotDefined(parts.odbcDsn) +
+                                    QStringLiteral(" The sign's records cannot be read until "
+                                                   "then: the sign keeps its link.")
+                              : QStringLiteral("The database server cannot be reached, so the "
+                                               "sign's records cannot be read. Check that the "
+                                               "server is running and that this computer can "
+                                               "reach it, then try again: the sign keeps its "
+                                               "link."),
                           MB_OK | MB_ICONEXCLAMATION);
         }
         return false;
@@ -2306,6 +2320,54 @@ int DeclaredDecimalScale(const QSqlDatabase& db, const QSqlField& field)
     return std::min(field.precision(), kMostDigits);
 }
 
+// The fields of a statement run through ODBC that hold yes/no values: an
+// SQL_BIT column, or one the driver names bool or boolean (PostgreSQL's ODBC
+// driver hands these over as the characters 1 and 0 unless told
+// otherwise). Their values read TRUE and FALSE, as through every link.
+QVector<bool> OdbcBooleanColumns(const QSqlDatabase& db, const QSqlQuery& query,
+                                 const QSqlRecord& record)
+{
+    QVector<bool> yesNo(record.count(), false);
+    if (db.driverName() != QLatin1String("QODBC") || !query.result())
+        return yesNo;
+    const QVariant handle = query.result()->handle();
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (handle.isValid() && handle.constData() && handle.metaType().sizeOf() == sizeof(void*))
+        statement = *static_cast<void* const*>(handle.constData());
+    for (int i = 0; i < record.count(); ++i) {
+        if (record.field(i).typeID() == SQL_BIT) {
+            yesNo[i] = true;
+            continue;
+        }
+        if (!statement)
+            continue;
+        SQLCHAR name[64] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLColAttribute(statement, SQLUSMALLINT(i + 1), SQL_DESC_TYPE_NAME,
+                                           name, SQLSMALLINT(sizeof name - 1), &length, nullptr)))
+            continue;
+        const QByteArray type =
+            QByteArray(reinterpret_cast<const char*>(name),
+                       std::clamp<qsizetype>(length, 0, qsizetype(sizeof name - 1)))
+                .toLower();
+        yesNo[i] = type == "bool" || type == "boolean";
+    }
+    return yesNo;
+}
+
+// A yes/no value as an ODBC driver hands it over (1 and 0, true and false,
+// t and f, as a number or as text); invalid when it is none.
+QVariant YesNoValue(const QVariant& value)
+{
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("1") || text == QLatin1String("-1") || text == QLatin1String("t") ||
+        text == QLatin1String("true"))
+        return QVariant(true);
+    if (text == QLatin1String("0") || text == QLatin1String("f") || text == QLatin1String("false"))
+        return QVariant(false);
+    return QVariant();
+}
+
 // Runs a statement from the sign or the user, read-only, and reads what it
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
@@ -2339,6 +2401,14 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
             guidColumns << i;
         } else {
             out.types << TypeCodeOf(field.metaType());
+        }
+    }
+    const QVector<bool> yesNo = OdbcBooleanColumns(db, query, record);
+    QVector<int> yesNoColumns;
+    for (int i = 0; i < yesNo.size(); ++i) {
+        if (yesNo[i]) {
+            out.types[i] = kTypeBoolean;
+            yesNoColumns << i;
         }
     }
     if (sqlite3* handle = call ? nullptr : ReadOnlySql::SqliteHandle(db)) {
@@ -2378,6 +2448,10 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
             if (!row[i].isNull() && !guid.isNull())
                 row[i] = guid;
         }
+        for (const int i : std::as_const(yesNoColumns)) {
+            if (const QVariant yes = YesNoValue(row[i]); !row[i].isNull() && yes.isValid())
+                row[i] = yes;
+        }
         out.rows.Append(row);
         if (out.rows.size() > CDatabaseLink::s_maxRecords ||
             bytes > CDatabaseLink::s_maxRecordBytes) {
@@ -2396,6 +2470,22 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
 }
 
 } // namespace
+
+QString CDatabaseLink::MissingSheet(const QString& error) const
+{
+    if (m_server || m_typeId != kDatabaseTypeExcel)
+        return QString();
+    // SQLite's words, with those Qt's driver adds after them.
+    static const QRegularExpression missing(
+        QStringLiteral("no such table: (.+?)(?: Unable to (?:execute|fetch) .*)?$"));
+    const QRegularExpressionMatch match = missing.match(error);
+    if (!match.hasMatch())
+        return QString();
+    QString sheet = match.captured(1).trimmed();
+    if (sheet.startsWith(QLatin1String("main.")))
+        sheet = sheet.mid(5);
+    return sheet;
+}
 
 bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QString* error)
 {
@@ -2497,6 +2587,18 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
                          .arg(s_maxRecords)
                          .arg(s_maxRecordBytes >> 20)
                          .arg(sql.left(400));
+        } else if (const QString sheet = MissingSheet(read.error); !sheet.isEmpty()) {
+            // A view over a workbook that names a sheet it does not have.
+            QStringList sheets;
+            for (const QString& name : std::as_const(m_fileTables))
+                sheets << u'"' + name + u'"';
+            *error = QStringLiteral("The workbook \"%1\" has no sheet \"%2\"%3. Write the "
+                                    "sheet's name in the view as the workbook names it.")
+                         .arg(QFileInfo(m_dataSource).fileName(), sheet,
+                              sheets.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(": its sheets are %1")
+                                        .arg(sheets.join(QStringLiteral(", "))));
         } else {
             *error = read.error;
         }

@@ -558,6 +558,9 @@ private:
     QStringList ServerTables(QString* error);
     void SyncTextSchema(const QString& path, bool keepCharacterSet = true);
     bool LoadRecordset(CRecordset& set, const QString& statement, QString* error);
+    // The sheet a statement over a workbook named that the workbook does not
+    // have, as the engine's error names it; empty for any other error.
+    QString MissingSheet(const QString& error) const;
     int SetFilterText(const QString& text, bool own);
     // What the navigator searches for while SearchFor runs.
     struct CSought

@@ -189,6 +189,11 @@ int ProposedTextFileType(const QByteArray& bytes);
 // proposed as UTF-8, whatever its section says.
 CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defaults);
 
+// How many fields the first record of a delimited text file holds, read with
+// that schema's delimiter and character set; -1 when the file cannot be read
+// or is of fixed width.
+int TextFileColumnCount(const QString& dataFile, CTextSchema schema);
+
 // The separator of a number's fraction in a text file of that schema: its
 // "DecimalSymbol", else the user's locale's.
 QChar TextDecimalSymbol(const CTextSchema& schema);

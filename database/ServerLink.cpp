@@ -20,11 +20,20 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <libpq-fe.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sys/socket.h>
+
+// unixODBC's own reading of where the user's and the system's data sources
+// are (libodbcinst, as odbcinst -j shows them).
+extern "C" {
+int _odbcinst_UserINI(char* fileName, int verify);
+int _odbcinst_SystemINI(char* fileName, int verify);
+}
 
 #include <atomic>
 #include <chrono>
@@ -436,6 +445,64 @@ QString LibpqRefusal(const QVector<std::pair<QString, QString>>& words)
     return text;
 }
 
+// The text as a refusal may show it: every password it gives, in any form
+// (PWD=..., password=..., user:password@ in a URL), written as "(the
+// password)".
+QString WithoutPasswords(QString text)
+{
+    static const QRegularExpression url(QStringLiteral("(://[^/@:\\s]*:)\\S*@"));
+    static const QRegularExpression named(
+        QStringLiteral("(\\b(?:pwd|password|passwd)\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'?|"
+                       "\\{[^}]*\\}?|[^;\\s&]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    text.replace(url, QStringLiteral("\\1(the password)@"));
+    text.replace(named, QStringLiteral("\\1(the password)"));
+    return text;
+}
+
+// A PostgreSQL URL (postgresql://user:password@host:port/database?...):
+// the refusal, with this program's form of it; empty when the text is none.
+QString PostgresUrlRefusal(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) &&
+        !trimmed.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+        return QString();
+    const QUrl url(trimmed, QUrl::TolerantMode);
+    const QUrlQuery query(url);
+    QString host = url.host(QUrl::FullyDecoded);
+    if (const QString socket = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+        !socket.isEmpty())
+        host = socket;
+    QString written = QStringLiteral("Provider=QPSQL");
+    const auto add = [&written](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            written += u';' + QLatin1String(key) + u'=' + value;
+    };
+    add("Host", host);
+    add("Port", url.port() > 0 ? QString::number(url.port()) : QString());
+    QString database = url.path(QUrl::FullyDecoded);
+    if (database.startsWith(u'/'))
+        database = database.mid(1);
+    add("Database", database);
+    add("User", url.userName(QUrl::FullyDecoded));
+    if (!url.password().isEmpty() ||
+        !query.queryItemValue(QStringLiteral("password")).isEmpty())
+        written += QStringLiteral(";Password=(the password)");
+    QStringList options;
+    for (const char* option : {"sslmode", "gssencmode", "target_session_attrs", "application_name"})
+        if (const QString value = query.queryItemValue(QLatin1String(option), QUrl::FullyDecoded);
+            !value.isEmpty())
+            options << QLatin1String(option) + u'=' + value;
+    if (!options.isEmpty())
+        written += QStringLiteral(";Options=") + options.join(u' ');
+    return QStringLiteral("The connection string is written as a PostgreSQL URL "
+                          "(postgresql://...), which is no ODBC setting and not a form this "
+                          "program reads. Write it as a PostgreSQL link, with the keys Host, "
+                          "Port, Database, User, Password and Options: %1")
+        .arg(DriverText::Visible(written));
+}
+
 const CAllowedAttribute* AllowedAttribute(LinkKind kind, const QString& key)
 {
     const QString normal = NormalisedKey(key);
@@ -479,6 +546,32 @@ QString RegisteredDriversAdvice(bool sentence = true)
                                             : drivers.join(QStringLiteral(", "));
     return QStringLiteral("%1Driver={...} with a driver registered here: %2.")
         .arg(sentence ? QStringLiteral("Write ") : QString(), names);
+}
+
+// What Qt's ODBC driver hands the driver manager for the database name it
+// is given: a name holding ".dsn" as a file data source (FILEDSN=), one
+// holding "DRIVER=" or "SERVER=" as it stands, any other as the name of a
+// data source (DSN= in front).
+QString QtOdbcConnectionText(const QString& name)
+{
+    if (name.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
+        return QStringLiteral("FILEDSN=") + name;
+    if (name.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) ||
+        name.contains(QLatin1String("SERVER="), Qt::CaseInsensitive))
+        return name;
+    return QStringLiteral("DSN=") + name;
+}
+
+// The name to give Qt's ODBC driver so that the driver manager receives the
+// connection text as written; a null text when there is none.
+QString OdbcDatabaseName(const QString& connection)
+{
+    QString name = connection;
+    if (QtOdbcConnectionText(name) != connection && connection.startsWith(QLatin1String("DSN=")))
+        name = connection.mid(4);
+    if (QtOdbcConnectionText(name) != connection)
+        return QString();
+    return name.isNull() ? QStringLiteral("") : name;
 }
 
 QString OdbcRefusal(const CConnectionParts& parts)
@@ -537,6 +630,11 @@ QString OdbcRefusal(const CConnectionParts& parts)
                               "without ODBC as Provider=QPSQL;Host=...;Database=...;User=..., an "
                               "SQLite file as Provider=QSQLITE;Data Source=....")
             .arg(RegisteredDriversAdvice(false));
+    if (OdbcDatabaseName(parts.database).isNull())
+        return QStringLiteral("The connection string holds \".dsn\", which would make the "
+                              "ODBC link pass it on as the name of a file of settings "
+                              "(FILEDSN=), not as written. Nothing was sent. Name the data "
+                              "source, the server or the database without \".dsn\".");
     return QString();
 }
 
@@ -658,12 +756,14 @@ CConnectionParts ParseConnectionText(const QString& text)
     };
     // PostgreSQL's own form of a connection, which is no ODBC text.
     if (kind == LinkKind::Odbc) {
-        if (const auto words = LibpqWords(text); !words.isEmpty())
+        if (const QString url = PostgresUrlRefusal(text); !url.isEmpty())
+            refuse(url);
+        else if (const auto words = LibpqWords(text); !words.isEmpty())
             refuse(LibpqRefusal(words));
     }
     QMap<QString, QString> values; // by the name passed on
     for (const CPair& pair : pairs) {
-        const QString shown = DriverText::Visible(pair.key.left(80));
+        const QString shown = DriverText::Visible(WithoutPasswords(pair.key).left(80));
         const CAllowedAttribute* allowed = AllowedAttribute(kind, pair.key);
         if (!allowed) {
             // A libpq setting of a PostgreSQL link goes among its options.
@@ -674,7 +774,8 @@ CConnectionParts ParseConnectionText(const QString& text)
                 refuse(QStringLiteral("The connection string holds the setting \"%1\", which a "
                                       "PostgreSQL link takes among its options: write "
                                       "Options=%2=%3 in its place.")
-                           .arg(shown, lower, DriverText::Visible(pair.value.left(80))));
+                           .arg(shown, lower,
+                                DriverText::Visible(WithoutPasswords(pair.value).left(80))));
                 continue;
             }
             refuse(QStringLiteral("The connection string holds the setting \"%1\", which a link "
@@ -750,9 +851,15 @@ CConnectionParts ParseConnectionText(const QString& text)
     } else {
         // The driver is given only the attributes taken, under their own
         // names: never a spelling of its own that means something else.
+        // The data source first: Qt's ODBC driver is handed the text
+        // without it and writes it back in front (OdbcDatabaseName).
         QStringList sent;
-        for (const CConnectionAttribute& attribute : std::as_const(parts.attributes))
-            sent << attribute.name + u'=' + attribute.value;
+        for (const CConnectionAttribute& attribute : std::as_const(parts.attributes)) {
+            if (attribute.name == QLatin1String("DSN"))
+                sent.prepend(attribute.name + u'=' + attribute.value);
+            else
+                sent << attribute.name + u'=' + attribute.value;
+        }
         parts.database = sent.join(u';');
         parts.odbcDsn = WithoutBraces(value("DSN"));
         parts.odbcDriver = WithoutBraces(value("Driver"));
@@ -805,7 +912,7 @@ QStringList PostgresOptions(const QString& options, QString* refusal)
                 *refusal = QStringLiteral("The PostgreSQL option \"%1\" is not one a link may set "
                                           "(sslmode, gssencmode, target_session_attrs and "
                                           "application_name are).")
-                               .arg(word.left(80));
+                               .arg(WithoutPasswords(word).left(80));
             return {};
         }
         taken << key + u'=' + value.toLower();
@@ -840,6 +947,63 @@ QString ConnectionRefusal(const CConnectionParts& parts)
 bool IsServerLink(const CConnectionParts& parts)
 {
     return parts.driver == QLatin1String("QPSQL") || parts.driver == QLatin1String("QODBC");
+}
+
+QStringList OdbcDataSources()
+{
+    QStringList sources;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return sources;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLCHAR name[256];
+    SQLCHAR description[1024];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT descriptionLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    // A bound on the list: thousands of data sources are not real.
+    for (int i = 0; i < 1000; ++i) {
+        const SQLRETURN rc = SQLDataSources(env, direction, name, sizeof name, &nameLength,
+                                            description, sizeof description, &descriptionLength);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        const qsizetype length = std::clamp<qsizetype>(nameLength, 0, qsizetype(sizeof name - 1));
+        sources << QString::fromLocal8Bit(reinterpret_cast<const char*>(name), length);
+        direction = SQL_FETCH_NEXT;
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return sources;
+}
+
+QStringList OdbcIniFiles()
+{
+    // The driver manager's own answer, as odbcinst -j gives it: the user's
+    // file (ODBCINI, else ~/.odbc.ini) and the system's (odbc.ini in
+    // ODBCSYSINI, else in the folder it was built with).
+    char user[4097] = {};
+    char system[4097] = {};
+    QStringList files;
+    if (_odbcinst_UserINI(user, 0) && user[0])
+        files << QString::fromLocal8Bit(user);
+    if (_odbcinst_SystemINI(system, 0) && system[0])
+        files << QString::fromLocal8Bit(system);
+    return files;
+}
+
+QString OdbcDataSourceNotDefined(const QString& dsn)
+{
+    const QStringList files = OdbcIniFiles();
+    const QString where =
+        files.size() == 2
+            ? QStringLiteral("neither in the user's data sources (%1) nor in the system's (%2)")
+                  .arg(files[0], files[1])
+            : QStringLiteral("in none of the odbc.ini files it reads (%1)")
+                  .arg(files.join(QStringLiteral(", ")));
+    return QStringLiteral("The ODBC data source \"%1\" is not defined: the driver manager finds "
+                          "it %2. Define the data source in one of them ([%1] with "
+                          "its Driver, server and database), or write its name as defined there "
+                          "after DSN=.")
+        .arg(DriverText::Visible(dsn), where);
 }
 
 QStringList RegisteredOdbcDrivers()
@@ -1178,19 +1342,34 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
     SQLHDBC odbc = SQL_NULL_HDBC;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(settings.driver, state->name);
-        db.setDatabaseName(settings.database);
+        const bool viaOdbc = settings.driver == QLatin1String("QODBC");
+        // Through ODBC the connection text holds the user and password
+        // itself, and reaches the driver manager as written.
+        const QString odbcName = viaOdbc ? OdbcDatabaseName(settings.database) : QString();
+        db.setDatabaseName(viaOdbc ? odbcName : settings.database);
         if (!settings.host.isEmpty())
             db.setHostName(settings.host);
         if (settings.port > 0)
             db.setPort(settings.port);
-        if (!settings.user.isEmpty())
+        if (!settings.user.isEmpty() && !viaOdbc)
             db.setUserName(settings.user);
-        if (!settings.password.isEmpty())
+        if (!settings.password.isEmpty() && !viaOdbc)
             db.setPassword(settings.password);
         db.setConnectOptions(settings.options.join(u';'));
-        open = !opening->abandoned && db.open();
+        open = !opening->abandoned && !(viaOdbc && odbcName.isNull()) && db.open();
         if (!open) {
             *openError = db.lastError().text();
+            if (viaOdbc && odbcName.isNull())
+                *openError = QStringLiteral("The connection string cannot reach the ODBC driver "
+                                            "manager as written.");
+            // A data source that no odbc.ini defines is no server that
+            // cannot be reached.
+            const CConnectionParts asked =
+                viaOdbc ? ParseConnectionText(settings.database) : CConnectionParts();
+            if (viaOdbc && !odbcName.isNull() && !asked.odbcDsn.isEmpty() &&
+                asked.odbcDriver.isEmpty() &&
+                !OdbcDataSources().contains(asked.odbcDsn, Qt::CaseInsensitive))
+                *openError = OdbcDataSourceNotDefined(asked.odbcDsn);
         } else if (settings.driver == QLatin1String("QPSQL")) {
             const QVariant handle = db.driver()->handle();
             // Qt names the handle's type by the struct libpq's PGconn stands for.

@@ -94,6 +94,17 @@ bool IsServerLink(const CConnectionParts& parts);
 // The ODBC drivers the system registers by name.
 QStringList RegisteredOdbcDrivers();
 
+// The data sources the ODBC driver manager finds defined, the user's and
+// the system's.
+QStringList OdbcDataSources();
+
+// The odbc.ini files the ODBC driver manager reads data sources from: the
+// user's, then the system's.
+QStringList OdbcIniFiles();
+// Why a connection could not be made to an ODBC data source (DSN=) that
+// the driver manager finds in none of those files.
+QString OdbcDataSourceNotDefined(const QString& dsn);
+
 // The agreement to contact a server.
 class CServerAgreement
 {

@@ -720,6 +720,24 @@ bool FirstRowLooksLikeNames(const QByteArray& bytes, CTextSchema schema, bool ot
 
 } // namespace
 
+int TextFileColumnCount(const QString& dataFile, CTextSchema schema)
+{
+    QByteArray bytes;
+    QString error;
+    if (schema.fixedWidth || !ReadWholeFile(dataFile, &bytes, &error))
+        return -1;
+    schema.header = false;
+    schema.columns.clear();
+    const CTextRecords records(bytes, schema, false);
+    int width = -1;
+    records.Pass(QVector<bool>(CSourceTable::kMaxColumns, true),
+                 [&width](const QVector<QVariant>& record) {
+                     width = int(record.size());
+                     return false;
+                 });
+    return width;
+}
+
 CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defaults)
 {
     CTextSchema proposed = defaults;

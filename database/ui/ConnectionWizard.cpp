@@ -321,14 +321,32 @@ public:
         if (connectionString)
             typed.emplace();
         // A text file other than the one the link read before takes its own
-        // format, never the one the previous file had.
-        if (work.m_typeId == kDatabaseTypeText && source != work.m_dataSource) {
+        // format, never the one the previous file had; so does the same file
+        // when it was written anew with another number of columns than the
+        // link declared: the old columns, which the link wrote into the
+        // schema file, would otherwise be read over its own.
+        int fileColumns = -1;
+        if (work.m_typeId == kDatabaseTypeText && source == work.m_dataSource &&
+            !work.m_textFields.isEmpty()) {
+            CTextSchema declared;
+            declared.delimiter = work.m_textDelimiter;
+            declared.fileType = work.m_textFileType;
+            fileColumns = TextFileColumnCount(source, declared);
+        }
+        const bool rewritten = fileColumns >= 0 && fileColumns != work.m_textFields.size();
+        if (work.m_typeId == kDatabaseTypeText && (source != work.m_dataSource || rewritten)) {
             const CDatabaseLink fresh;
             CTextSchema defaults;
             defaults.header = fresh.m_textHeader != FALSE;
             defaults.delimiter = fresh.m_textDelimiter;
             defaults.fileType = fresh.m_textFileType;
-            const CTextSchema own = ProposedTextSchema(source, defaults);
+            CTextSchema own = ProposedTextSchema(source, defaults);
+            if (rewritten && !own.fixedWidth && !own.columns.isEmpty() &&
+                own.columns.size() != TextFileColumnCount(source, own)) {
+                own.columns.clear();
+                QString error;
+                WriteTextSchema(source, own, &error);
+            }
             work.m_textHeader = own.header ? TRUE : FALSE;
             work.m_textDelimiter = own.fixedWidth ? fresh.m_textDelimiter : own.delimiter;
             work.m_textFileType = own.fileType;

@@ -38,9 +38,11 @@
 #include "TestSupport.h"
 #include "Text.h"
 #include "ThrowawayServer.h"
+#include "WizardSteps.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QTest>
 #include <QTreeWidget>
@@ -388,6 +391,35 @@ protected:
         FrameHooks().chooseFile = nullptr;
     }
 
+    // Every record of the open sign printed from the station into the
+    // file: the station opened, its destination a file, Print All answered
+    // Yes, the station left. The folder the print-to-file box opened in.
+    QString PrintEveryRecord(const CStation& station, const QString& pdf)
+    {
+        QString boxFolder;
+        FrameHooks().chooseFile = [pdf, &boxFolder](QWidget*, const CFileChoice& choice) {
+            boxFolder = QFileInfo(choice.suggested).absolutePath();
+            return pdf;
+        };
+        EXPECT_EQ(BoxesOf(station.open), QStringList());
+        CPrintBatchDlg* batch = station.batch();
+        EXPECT_NE(batch, nullptr);
+        if (!batch)
+            return boxFolder;
+        ChooseFileDestination(batch);
+        messages.Clear();
+        messages.SetDefaultAnswer(IDYES);
+        QTest::mouseClick(station.navigator()->findChild<QAbstractButton*>(
+                              QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
+                          Qt::LeftButton);
+        messages.SetDefaultAnswer(0);
+        EXPECT_EQ(messages.LastText(), "Print 2 signs ?");
+        EXPECT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+        station.leave();
+        FrameHooks().chooseFile = nullptr;
+        return boxFolder;
+    }
+
     QString folder;
     QString sign;
     CMainFrame* designer = nullptr;
@@ -608,6 +640,277 @@ TEST_F(LinkedSignRoadTest, CustomViewOverAWorksheetPrintsItsRecords)
         EXPECT_TRUE(text.contains(QStringLiteral("Widget, large"))) << text.toStdString();
         EXPECT_EQ(text.count(u'\u263A'), 0) << text.toStdString();
         messages.SetDefaultAnswer(0);
+    }
+}
+
+// A data source the shop's IT person defined in odbc.ini, and the driver
+// manager reads there ([Laden] for the PostgreSQL server, through
+// PostgreSQL's ODBC driver): Database > Connect with DSN=Laden, alone and
+// with the user and a password, links the sign; it is saved, opened again
+// with File > Open and prints every record from the designer's station and
+// from the print front end's. Its yes/no column prints TRUE and FALSE, as
+// through PostgreSQL's own link, and the front end's print-to-file box
+// opens in the sign's folder.
+TEST_F(LinkedSignRoadTest, DataSourceDefinedInOdbcIniPrintsFromBothStations)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
+        !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode")))
+        GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text, "
+                              "price numeric(8,2), organic boolean)",
+                              "INSERT INTO products VALUES ('A1', 'Bolt', 7, true), "
+                              "('A2', 'Nut', 12.5, false)"}),
+              QString());
+    const QString odbcIni = home.FilePath(QStringLiteral("odbc.ini"));
+    {
+        QFile ini(odbcIni);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Laden]\nDriver = PostgreSQL Unicode\nServername = %1\n"
+                                 "Port = %2\nDatabase = postgres\nUsername = tabrel\n")
+                      .arg(server.Socket())
+                      .arg(server.Port())
+                      .toUtf8());
+    }
+    const CScopedEnv userDataSources("ODBCINI", QFile::encodeName(odbcIni));
+
+    for (const QString& connection :
+         {QStringLiteral("DSN=Laden"), QStringLiteral("DSN=Laden;UID=tabrel;PWD=geheim")}) {
+        SCOPED_TRACE(connection.toStdString());
+        ASSERT_NE(StartDesigner(), nullptr);
+        messages.Clear();
+        ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+        FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
+        FieldText(QStringLiteral("Organic"), QStringLiteral("organic"), 60);
+        ASSERT_TRUE(TheDataSourceMap().Rebuild());
+        ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, connection,
+                                 ChooseTable(QStringLiteral("products")), QStringLiteral("code")))
+            << messages.LastText().toStdString();
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        EXPECT_EQ(TheDatabaseLink().m_dataSource, connection);
+
+        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
+        QFile::remove(designed);
+        PrintEveryRecord(DesignerStation(), designed);
+        const QString byDesigner = PdfText(designed);
+        EXPECT_EQ(byDesigner.count(QStringLiteral("Bolt")), 1) << byDesigner.toStdString();
+        EXPECT_EQ(byDesigner.count(QStringLiteral("Nut")), 1) << byDesigner.toStdString();
+        EXPECT_EQ(byDesigner.count(QStringLiteral("TRUE")), 1) << byDesigner.toStdString();
+        EXPECT_EQ(byDesigner.count(QStringLiteral("FALSE")), 1) << byDesigner.toStdString();
+
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
+        QFile::remove(printed);
+        const QString boxFolder = PrintEveryRecord(FrontEndStation(), printed);
+        EXPECT_EQ(QDir::cleanPath(boxFolder), QDir::cleanPath(folder));
+        const QString byFrontEnd = PdfText(printed);
+        EXPECT_EQ(byFrontEnd.count(QStringLiteral("Bolt")), 1) << byFrontEnd.toStdString();
+        EXPECT_EQ(byFrontEnd.count(QStringLiteral("TRUE")), 1) << byFrontEnd.toStdString();
+        EXPECT_EQ(byFrontEnd.count(QStringLiteral("FALSE")), 1) << byFrontEnd.toStdString();
+    }
+}
+
+// A data source taken out of odbc.ini while the station is open on its
+// sign, its server stopped: Print says that the data source is not
+// defined, not that the server cannot be reached; defined again and the
+// server back, Print prints.
+TEST_F(LinkedSignRoadTest, ADataSourceTakenOutOfOdbcIniUnderTheStationIsToldSo)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
+        !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode")))
+        GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                              "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut')"}),
+              QString());
+    const QString odbcIni = home.FilePath(QStringLiteral("odbc.ini"));
+    // A name of its own: the driver manager keeps what it read of a data
+    // source's settings for a while, whatever file it read them from.
+    const QByteArray markt = QStringLiteral("[Markt]\nDriver = PostgreSQL Unicode\n"
+                                            "Servername = %1\nPort = %2\nDatabase = postgres\n"
+                                            "Username = tabrel\n")
+                                 .arg(server.Socket())
+                                 .arg(server.Port())
+                                 .toUtf8();
+    const auto define = [&odbcIni](const QByteArray& sections) {
+        QFile ini(odbcIni);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(sections);
+    };
+    ASSERT_NO_FATAL_FAILURE(define(markt));
+    const CScopedEnv userDataSources("ODBCINI", QFile::encodeName(odbcIni));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, QStringLiteral("DSN=Markt"),
+                             ChooseTable(QStringLiteral("products")), QStringLiteral("code")))
+        << messages.LastText().toStdString();
+
+    const QString pdf = home.FilePath(QStringLiteral("taken-out.pdf"));
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    const CStation station = DesignerStation();
+    EXPECT_EQ(BoxesOf(station.open), QStringList());
+    CPrintBatchDlg* batch = station.batch();
+    ASSERT_NE(batch, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+    EXPECT_EQ(Print(station), QStringList());
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(define("[Elsewhere]\nDriver = PostgreSQL Unicode\n"));
+        ASSERT_TRUE(server.Stop());
+        const QStringList boxes = Print(station);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.front().contains(QStringLiteral("\"Markt\" is not defined")))
+            << boxes.front().toStdString();
+        EXPECT_TRUE(boxes.front().contains(odbcIni)) << boxes.front().toStdString();
+        EXPECT_FALSE(boxes.front().contains(QStringLiteral("cannot be reached")))
+            << boxes.front().toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(define(markt));
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        EXPECT_EQ(Print(station), QStringList());
+    }
+    station.leave();
+    FrameHooks().chooseFile = nullptr;
+}
+
+// A data source that no odbc.ini defines: the wizard says that it is not
+// defined and names the files the driver manager looked in, the user's
+// (ODBCINI) and the system's; it keeps the page, and a second try says so
+// again.
+TEST_F(LinkedSignRoadTest, ADataSourceNoOdbcIniDefinesIsToldSo)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        GTEST_SKIP() << "Qt's ODBC driver is not installed";
+    const QString odbcIni = home.FilePath(QStringLiteral("odbc.ini"));
+    {
+        QFile ini(odbcIni);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Elsewhere]\nDriver = PostgreSQL Unicode\nServername = /nowhere\n");
+    }
+    const CScopedEnv userDataSources("ODBCINI", QFile::encodeName(odbcIni));
+    ASSERT_NE(StartDesigner(), nullptr);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        messages.Clear();
+        EXPECT_FALSE(LinkInWizard(kDatabaseTypeConnectionString,
+                                  QStringLiteral("DSN=Nirgends;UID=anna;PWD=geheim"),
+                                  ChooseTable(QStringLiteral("products")), QStringLiteral("code")));
+        ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+        const QString said = messages.LastText();
+        for (const QString& words :
+             {QStringLiteral("\"Nirgends\" is not defined"), odbcIni,
+              QDir(qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc")))
+                  .filePath(QStringLiteral("odbc.ini"))})
+            EXPECT_TRUE(said.contains(words)) << words.toStdString() << "\n" << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("cannot be reached"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("geheim"))) << said.toStdString();
+        EXPECT_FALSE(TheDatabaseLink().IsConnected());
+    }
+}
+
+// A text file linked with its three columns, then written anew with six
+// while its schema file was deleted: Database > Connect on the same file
+// lists all six on the last page, and the sign, saved and opened again,
+// reads all six.
+TEST_F(LinkedSignRoadTest, TextFileRewrittenWithMoreColumnsShowsThemWhenLinkedAgain)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("stock.csv"));
+    const auto write = [&file](const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    };
+    ASSERT_NO_FATAL_FAILURE(write("code,name,price\nA1,Bolt,7\nA2,Nut,12\n"));
+    ASSERT_NE(StartDesigner(), nullptr);
+    ConnectTextFile(designer, file);
+    EXPECT_EQ(TheDatabaseLink().FieldNames(), (QStringList{"code", "name", "price"}));
+
+    ASSERT_NO_FATAL_FAILURE(
+        write("code,name,price,weight,origin,organic\nA1,Bolt,7,1,DE,yes\nA2,Nut,12,2,PL,no\n"));
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("SCHEMA.INI"))));
+    const QStringList six{"code", "name", "price", "weight", "origin", "organic"};
+    QStringList listed;
+    FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
+    CAnswer<CConnectionWizard> wizard([&listed](CConnectionWizard* w) {
+        const CWizardSteps steps(w);
+        steps.ChooseTextFile();
+        ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
+        steps.Press(QWizard::NextButton);
+        ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
+        auto* fields = steps.On<QTreeWidget>("id1099");
+        for (int i = 0; i < fields->topLevelItemCount(); ++i)
+            listed << fields->topLevelItem(i)->text(0);
+        steps.Press(QWizard::FinishButton);
+    });
+    designer->UpdateActionsNow();
+    designer->Action(ID_DATABASE_CONNECT)->trigger();
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_TRUE(wizard.Answered());
+    EXPECT_EQ(listed, six);
+    EXPECT_EQ(TheDatabaseLink().FieldNames(), six);
+    QSettings schema(QDir(folder).filePath(QStringLiteral("SCHEMA.INI")), QSettings::IniFormat);
+    schema.beginGroup(QStringLiteral("stock.csv"));
+    EXPECT_FALSE(schema.contains(QStringLiteral("Col3")) &&
+                 !schema.contains(QStringLiteral("Col6")))
+        << "the schema file declares the three old columns";
+
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+    EXPECT_EQ(TheDatabaseLink().FieldNames(), six);
+}
+
+// A custom view over a workbook that names a sheet the workbook does not
+// have: the wizard says so, naming the sheet and the workbook, and keeps
+// the page of views.
+TEST_F(LinkedSignRoadTest, ACustomViewNamingASheetNotInTheWorkbookSaysSo)
+{
+    for (const char* fixture : {"prices.xlsx", "prices.xls"}) {
+        SCOPED_TRACE(fixture);
+        const QString book = QDir(folder).filePath(QString::fromLatin1(fixture));
+        QFile::remove(book);
+        ASSERT_TRUE(QFile::copy(Fixture(fixture), book));
+        ASSERT_NE(StartDesigner(), nullptr);
+        messages.Clear();
+        const QString view = QStringLiteral("Old prices %1").arg(QLatin1String(fixture));
+        QString said;
+        int page = -1;
+        const auto useView = [&](CConnectionWizard& wizard) {
+            CAnswer<CCustomViewsDlg> answer([&](CCustomViewsDlg* dialog) {
+                const auto child = [dialog](int id) {
+                    return dialog->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+                };
+                qobject_cast<QLineEdit*>(child(CCustomViewsDlg::IDC_NAME))->setText(view);
+                qobject_cast<QPlainTextEdit*>(child(CCustomViewsDlg::IDC_QUERY))
+                    ->setPlainText(QStringLiteral("SELECT Name FROM [Old Prices$]"));
+                QTest::mouseClick(qobject_cast<QAbstractButton*>(child(CCustomViewsDlg::IDC_ADD)),
+                                  Qt::LeftButton);
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("idOK")),
+                                  Qt::LeftButton);
+            });
+            QTest::mouseClick(
+                wizard.currentPage()->findChild<QPushButton*>(QStringLiteral("id1260")),
+                Qt::LeftButton);
+            ASSERT_TRUE(answer.Answered());
+            said = messages.LastText();
+            page = wizard.currentId();
+        };
+        EXPECT_FALSE(LinkInWizard(kDatabaseTypeExcel, book, useView, QStringLiteral("Name")));
+        EXPECT_EQ(page, CConnectionWizard::kViewPage);
+        for (const QString& words : {QStringLiteral("\"Old Prices$\""), QStringLiteral("sheet"),
+                                     QString::fromLatin1(fixture)})
+            EXPECT_TRUE(said.contains(words)) << words.toStdString() << "\n" << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("no such table"))) << said.toStdString();
     }
 }
 

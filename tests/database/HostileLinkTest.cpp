@@ -295,6 +295,77 @@ TEST_F(HostileLinkTest, ARefusalSaysWhatWasRefusedAndWhatToWrite)
     }
 }
 
+// A password never shows in a refusal, in whatever form the text gives it:
+// a PostgreSQL URL is refused with this program's form of it, the keys of a
+// PostgreSQL link named; a setting not taken is named without its value
+// where that is a password.
+TEST_F(HostileLinkTest, ARefusalNeverShowsAPassword)
+{
+    const struct
+    {
+        QString text;
+        QStringList says;
+    } cases[] = {
+        {"postgresql://anna:Geheim42@db.example.com:5433/shop",
+         {"Provider=QPSQL;Host=db.example.com;Port=5433;Database=shop;User=anna;"
+          "Password=(the password)",
+          "Host", "Database", "User", "Password", "Options"}},
+        {"postgres://anna:Geheim42@db/shop?sslmode=require",
+         {"Provider=QPSQL;Host=db;Database=shop;User=anna;Password=(the password);"
+          "Options=sslmode=require"}},
+        {"postgresql://anna:Geh@im42@db/shop", {"Provider=QPSQL;", "Password=(the password)"}},
+        {"postgresql:///shop?host=/run/postgresql&password=Geheim42",
+         {"Provider=QPSQL;Host=/run/postgresql;Database=shop;Password=(the password)"}},
+        {"host=db dbname=shop user=anna password=Geheim42",
+         {"Provider=QPSQL;Host=db;Database=shop;User=anna;Password=(the password)"}},
+        {"Provider=QPSQL;Host=db;Options=password=Geheim42", {"\"password=(the password)\""}},
+        {"Provider=QPSQL;Host=db;Options=sslmode=require password='Geheim42'", {"sslmode"}},
+        {"DSN=Shop;UID=anna;PWD=Geheim42;Frobnicate=1", {"\"Frobnicate\""}},
+        {"DSN=Shop;PWD=Geheim42;PWD=Geheim42", {"more than once"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString refusal = ConnectionRefusal(ParseConnectionText(c.text));
+        EXPECT_FALSE(refusal.isEmpty());
+        EXPECT_FALSE(refusal.contains("Geheim42")) << refusal.toStdString();
+        EXPECT_FALSE(refusal.contains("im42")) << refusal.toStdString();
+        for (const QString& words : c.says)
+            EXPECT_TRUE(refusal.contains(words)) << words.toStdString() << "\n"
+                                                 << refusal.toStdString();
+    }
+}
+
+// Qt's ODBC driver hands the driver manager a database name that holds
+// neither DRIVER= nor SERVER= with DSN= in front, and one that holds ".dsn"
+// as a file data source: a text that names a data source reaches the
+// driver manager as written, and one that would become a file data source
+// is refused before anything is sent.
+TEST_F(HostileLinkTest, AConnectionTextReachesTheDriverManagerAsWritten)
+{
+    const struct
+    {
+        QString text;
+        const char* refusal; // empty: taken
+    } cases[] = {
+        {"DSN=Laden", ""},
+        {"DSN=Laden;UID=anna;PWD=secret", ""},
+        {"UID=anna;DSN=Laden", ""},
+        {"DSN=Laden.dsn", "\".dsn\""},
+        {"DSN=Laden;Database=stock.DSN", "\".dsn\""},
+        {"Driver={PostgreSQL Unicode};Server=db;Database=shop.dsn", "\".dsn\""},
+    };
+    if (!RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
+        GTEST_SKIP() << "PostgreSQL's ODBC driver is not registered";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString refusal = ConnectionRefusal(ParseConnectionText(c.text));
+        if (QString(c.refusal).isEmpty())
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.contains(c.refusal)) << refusal.toStdString();
+    }
+}
+
 // Signs that name a library as their ODBC driver, or ask the driver to load
 // one, open without their link in the designer and in the front end's list;
 // the library never runs. A sign unpacked from a package may name it by a
