@@ -436,8 +436,9 @@ QString ServerOf(const QSqlDatabase& db)
         return QStringLiteral("PostgreSQL");
     if (db.driverName() != QLatin1String("QODBC") || !db.isOpen() || !db.driver())
         return QString();
+    // Qt's ODBC driver hands over the connection handle as a pointer.
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+    if (!handle.isValid() || !handle.constData() || handle.metaType().sizeOf() != sizeof(void*))
         return QString();
     SQLHANDLE connection = *static_cast<const SQLHANDLE*>(handle.constData());
     char name[64] = {};
