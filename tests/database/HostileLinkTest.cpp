@@ -283,6 +283,9 @@ TEST_F(HostileLinkTest, ARefusalSaysWhatWasRefusedAndWhatToWrite)
         {"Driver={SQLite3};Database=" + shelf + ";NoTXN=1", {"\"NoTXN\"", "transactions"}},
         {"Driver={SQLite3};Database=x", {"\"x\"", "full path"}},
         {"DSN=Shop;Database=../shop.db", {"\"../shop.db\"", "full path"}},
+        // Refused values show what shows nothing.
+        {"Provider=QPSQL;Host=db;Options=application_name=a" + QString(QChar(0x2060)),
+         {"\"application_name=a<U+2060>\""}},
         {"Driver={PostgreSQL Unicode};Server=db;Database=shop", {}},
         // Letters beyond ASCII where they reach the driver whole: libpq and
         // SQLite take UTF-8; the ODBC driver manager reads 8 bits a letter.
