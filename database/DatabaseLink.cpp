@@ -198,9 +198,17 @@ int TypeCodeOf(const QMetaType& type)
 
 // Where a keyword stands in an SQL text as a word of its own, outside every
 // quoted name or literal: its position and length. -1 when absent.
-std::pair<qsizetype, qsizetype> FindKeyword(const QString& text, const QString& keyword)
+std::pair<qsizetype, qsizetype> FindKeyword(const QString& text, const QString& keyword,
+                                            SqlText::Dialect dialect = SqlText::Dialect::Common)
 {
-    return CRecordFilter::FindKeyword(text, keyword, false);
+    return CRecordFilter::FindKeyword(text, keyword, false, dialect);
+}
+
+// The statement up to its last code: what is added after it is not taken
+// in by a comment at its end.
+QString CodeOnly(const QString& statement, SqlText::Dialect dialect)
+{
+    return statement.left(SqlText::StatementEnd(SqlText::Read(statement, dialect)));
 }
 
 QString TrimEnd(QString text, const QString& characters)
@@ -534,6 +542,16 @@ QSqlDatabase CDatabaseLink::Database() const
     if (m_connectionName.isEmpty())
         return QSqlDatabase();
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+SqlText::Dialect CDatabaseLink::SqlDialect() const
+{
+    const QString driver = DriverName();
+    if (driver != QLatin1String("QODBC"))
+        return SqlText::DialectOf(driver.isEmpty() ? QStringLiteral("QSQLITE") : driver);
+    static const QRegularExpression named(QStringLiteral("(?:^|;)\\s*driver\\s*=\\s*([^;]*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return SqlText::DialectOf(driver, named.match(m_dataSource).captured(1));
 }
 
 QString CDatabaseLink::DriverName() const
@@ -1033,8 +1051,8 @@ bool CDatabaseLink::RereadChangedFile()
         const CProgramStatements loading(db);
         ++m_filesRead;
         // One step: a file that cannot be read leaves the table as it was.
-        loaded = LoadFileSource(m_typeId, m_dataSource, m_tableName, db, &error,
-                                m_excelHeader != FALSE);
+        loaded =
+            LoadFileSource(m_typeId, m_dataSource, m_tableName, db, &error, m_excelHeader != FALSE);
     }
     // This state of the file is taken as read either way: a damaged file
     // is reported once, not before every sign.
@@ -1213,9 +1231,8 @@ QString CDatabaseLink::RereadReport() const
     const CReloadPlace& place = m_reloadPlace;
     if (place.wasAt < 1)
         return text;
-    const QString shown = place.key.isEmpty()
-                              ? QString()
-                              : QStringLiteral(" (%1 %2)").arg(m_keyField, place.key);
+    const QString shown =
+        place.key.isEmpty() ? QString() : QStringLiteral(" (%1 %2)").arg(m_keyField, place.key);
     if (place.found && !place.key.isEmpty()) {
         if (GetPosition() != place.wasAt)
             text += QStringLiteral("\n\nThe record shown%1 is record %2 now.")
@@ -1257,10 +1274,12 @@ QString CDatabaseLink::RefusedView(const QString& source, const QString& table, 
     // A refused connection string is told when the link connects.
     if (!ConnectionRefusal(parts).isEmpty())
         return QString();
-    const QString statement =
-        SplitQuery(view, table.isEmpty() ? QString() : QuoteName(table)).first;
+    const QString statement = SplitQuery(view, table.isEmpty() ? QString() : QuoteName(table),
+                                         SqlText::DialectOf(parts.driver, parts.odbcDriver))
+                                  .first;
     CRefusedText refused;
-    refused.why = ReadOnlySql::JudgeText(statement, parts.driver, &refused.detail);
+    refused.why =
+        ReadOnlySql::JudgeText(statement, parts.driver, &refused.detail, parts.odbcDriver);
     if (refused.why == ReadOnlySql::Refusal::None)
         return QString();
     refused.subject = CRefusedText::Subject::View;
@@ -1718,12 +1737,22 @@ QString CDatabaseLink::StartsWithCondition(const QString& field, const QString& 
         .arg(QuoteName(field), QuoteString(pattern), QuoteString(QString(escape)));
 }
 
-std::pair<QString, QString> CDatabaseLink::SplitQuery(const QString& text,
-                                                      const QString& quotedTable)
+std::pair<QString, QString>
+CDatabaseLink::SplitQuery(const QString& text, const QString& quotedTable, SqlText::Dialect dialect)
 {
-    const auto [select, selectLength] = FindKeyword(text, QStringLiteral("SELECT"));
-    const auto [where, whereLength] = FindKeyword(text, QStringLiteral("WHERE"));
-    const auto [order, orderLength] = FindKeyword(text, QStringLiteral("ORDER BY"));
+    auto [select, selectLength] = FindKeyword(text, QStringLiteral("SELECT"), dialect);
+    // A statement that begins with WITH begins there, not at the SELECT of
+    // its first part.
+    if (const SqlText::CReading reading = SqlText::Read(text, dialect);
+        select >= 0 && !reading.tokens.isEmpty()) {
+        const qsizetype first = SqlText::NextCode(reading.tokens, 0);
+        if (first < reading.tokens.size() && reading.tokens[first].kind == SqlText::Kind::Word &&
+            reading.tokens[first].text.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0 &&
+            reading.tokens[first].at < select)
+            select = reading.tokens[first].at;
+    }
+    const auto [where, whereLength] = FindKeyword(text, QStringLiteral("WHERE"), dialect);
+    const auto [order, orderLength] = FindKeyword(text, QStringLiteral("ORDER BY"), dialect);
     Q_UNUSED(selectLength);
     Q_UNUSED(whereLength);
     QString statement;
@@ -1743,7 +1772,7 @@ std::pair<QString, QString> CDatabaseLink::SplitQuery(const QString& text,
         if (where >= 0 && (order < 0 || where < order)) {
             conditionStart = where;
         } else if (where < 0 && select < 0 && order != 0 && !text.trimmed().isEmpty() &&
-                   FindKeyword(text.trimmed(), QStringLiteral("ORDER BY")).first != 0) {
+                   FindKeyword(text.trimmed(), QStringLiteral("ORDER BY"), dialect).first != 0) {
             statement += QStringLiteral(" WHERE");
             conditionStart = 0;
         }
@@ -1772,11 +1801,14 @@ QString CDatabaseLink::GetDefaultSql() const
     if (!m_customViewQuery.isEmpty()) {
         // The view as a whole statement; its own ORDER BY is its sort, and
         // only a view without one is sorted by the key.
-        auto [statement, sort] = SplitQuery(
-            m_customViewQuery, m_tableName.isEmpty() ? QString() : QuoteName(m_tableName));
+        auto [statement, sort] =
+            SplitQuery(m_customViewQuery,
+                       m_tableName.isEmpty() ? QString() : QuoteName(m_tableName), SqlDialect());
         if (sort.isEmpty() && !key.isEmpty())
             sort = QuoteName(key) + QStringLiteral(" ASC");
-        return sort.isEmpty() ? statement : statement + QStringLiteral(" ORDER BY ") + sort;
+        return sort.isEmpty()
+                   ? statement
+                   : CodeOnly(statement, SqlDialect()) + QStringLiteral(" ORDER BY ") + sort;
     }
     if (!key.isEmpty()) {
         return QStringLiteral("SELECT * FROM %1 ORDER BY %2 ASC")
@@ -1794,9 +1826,9 @@ QString CDatabaseLink::GetCurrentSql(bool withFilter, bool withSort) const
     // either keeps its meaning); a view that names or groups its columns is
     // filtered as a sub-query, as the recordset itself is.
     if (withFilter && !m_recordset->filter.isEmpty())
-        sql = CRecordFilter::AddCondition(sql, m_recordset->filter);
+        sql = CRecordFilter::AddCondition(sql, m_recordset->filter, SqlDialect());
     if (withSort && !m_recordset->sort.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + m_recordset->sort;
+        sql = CodeOnly(sql, SqlDialect()) + QStringLiteral(" ORDER BY ") + m_recordset->sort;
     return sql;
 }
 
@@ -2018,8 +2050,7 @@ const uchar* CRecordRows::RecordData(qsizetype record) const
     return m_blocks[size_t(start >> 32)].get() + (start & 0xFFFFFFFF);
 }
 
-template <typename Visit>
-void CRecordRows::Walk(qsizetype record, Visit&& visit) const
+template <typename Visit> void CRecordRows::Walk(qsizetype record, Visit&& visit) const
 {
     const uchar* const begin = RecordData(record);
     const uchar* at = begin;
@@ -2303,10 +2334,9 @@ int DeclaredDecimalScale(const QSqlDatabase& db, const QSqlField& field)
     constexpr int kMostDigits = 15;
     const QString driver = db.driverName();
     const bool odbc = driver == QLatin1String("QODBC");
-    const bool decimal =
-        driver == QLatin1String("QPSQL") ? field.typeID() == kPostgresNumeric
-        : odbc ? field.typeID() == kOdbcNumeric || field.typeID() == kOdbcDecimal
-               : false;
+    const bool decimal = driver == QLatin1String("QPSQL") ? field.typeID() == kPostgresNumeric
+                         : odbc ? field.typeID() == kOdbcNumeric || field.typeID() == kOdbcDecimal
+                                : false;
     if (!decimal || field.metaType().id() != QMetaType::Double || field.precision() <= 0)
         return 0;
     // PostgreSQL's ODBC driver gives a numeric declared without a scale as
@@ -2502,7 +2532,7 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
     QString sql = statement;
     QVariantList values;
     if (!set.filter.isEmpty()) {
-        const QString inner = TrimEnd(statement, QStringLiteral(" ;\r\n"));
+        const QString inner = CodeOnly(statement, SqlDialect());
         if (m_server) {
             // On a server a filter's quoted values go as bound values, and
             // what is left goes as text, which is judged whole: the values
@@ -2669,33 +2699,36 @@ int CDatabaseLink::OpenRecordset(const QString& sql)
     if (sql.isEmpty() && m_customViewQuery.isEmpty()) {
         statement = QStringLiteral("SELECT * FROM ") + QuoteName(m_tableName);
     } else if (!sql.isEmpty() && !m_customViewQuery.isEmpty() &&
-               FindKeyword(sql, QStringLiteral("SELECT")).first < 0) {
+               FindKeyword(sql, QStringLiteral("SELECT"), SqlDialect()).first < 0) {
         // A condition (a search, a filter) or a sort for a custom view: the
         // view's records are searched as a sub-query, and the view's own
         // ORDER BY stays the sort unless the text brings one.
         QString viewSort;
-        std::tie(statement, viewSort) = SplitQuery(
-            m_customViewQuery, m_tableName.isEmpty() ? QString() : QuoteName(m_tableName));
+        std::tie(statement, viewSort) =
+            SplitQuery(m_customViewQuery,
+                       m_tableName.isEmpty() ? QString() : QuoteName(m_tableName), SqlDialect());
         QString condition = sql.trimmed();
-        const auto [order, orderLength] = FindKeyword(condition, QStringLiteral("ORDER BY"));
+        const auto [order, orderLength] =
+            FindKeyword(condition, QStringLiteral("ORDER BY"), SqlDialect());
         if (order >= 0) {
             sort =
                 TrimEnd(condition.mid(order + orderLength), QStringLiteral(" ;\r\n\t")).trimmed();
             condition = condition.left(order).trimmed();
         }
-        const auto [where, whereLength] = FindKeyword(condition, QStringLiteral("WHERE"));
+        const auto [where, whereLength] =
+            FindKeyword(condition, QStringLiteral("WHERE"), SqlDialect());
         if (where == 0)
             condition = condition.mid(whereLength).trimmed();
         if (!condition.isEmpty()) {
             statement = QStringLiteral("SELECT * FROM (%1) tabrel_view WHERE %2")
-                            .arg(TrimEnd(statement, QStringLiteral(" ;\r\n")), condition);
+                            .arg(CodeOnly(statement, SqlDialect()), condition);
         }
         if (sort.isEmpty())
             sort = viewSort;
     } else {
         std::tie(statement, sort) =
             SplitQuery(sql.isEmpty() ? m_customViewQuery : sql,
-                       m_tableName.isEmpty() ? QString() : QuoteName(m_tableName));
+                       m_tableName.isEmpty() ? QString() : QuoteName(m_tableName), SqlDialect());
     }
     if (sort.isEmpty() && m_recordset)
         sort = m_recordset->sort;

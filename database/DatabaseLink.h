@@ -23,6 +23,7 @@
 #include "Refusals.h"
 #include "Seams.h"
 #include "ServerLink.h"
+#include "SqlText.h"
 #include "Types.h"
 
 #include <QAnyStringView>
@@ -124,8 +125,7 @@ private:
     const uchar* RecordData(qsizetype record) const;
     // Calls visit(column, cell) for each value of a record in turn, while
     // it returns true.
-    template <typename Visit>
-    void Walk(qsizetype record, Visit&& visit) const;
+    template <typename Visit> void Walk(qsizetype record, Visit&& visit) const;
     // The value of a record in a column, if it holds one.
     bool Find(qsizetype record, int column, CCell* cell) const;
     QVariant ValueOf(const CCell& cell) const;
@@ -313,8 +313,15 @@ public:
     bool FilterIsOwn() const { return m_recordset && m_recordset->filterIsOwn; }
     BOOL SortBy(const QString& field);
     // A custom view split into its statement and its sort; tableName is the
-    // quoted current table, or empty with no current table.
-    static std::pair<QString, QString> SplitQuery(const QString& text, const QString& quotedTable);
+    // quoted current table, or empty with no current table. Keywords count
+    // where the server (dialect) reads code.
+    static std::pair<QString, QString>
+    SplitQuery(const QString& text, const QString& quotedTable,
+               SqlText::Dialect dialect = SqlText::Dialect::Common);
+    // How the link's server reads SQL, where it is known for sure: SQLite
+    // for every file and the data store, PostgreSQL through its own link,
+    // and through ODBC the server its driver's name says.
+    SqlText::Dialect SqlDialect() const;
 
     // --- navigation ----------------------------------------------------------
     int GetRecordCount() const;

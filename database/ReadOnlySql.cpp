@@ -1,6 +1,7 @@
 #include "ReadOnlySql.h"
 
 #include "DriverText.h"
+#include "SqlText.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -91,31 +92,6 @@ int Authorize(void* handle, int action, const char* first, const char* second, c
     return answer;
 }
 
-// The first word of a statement, after blanks, comments and opening
-// parentheses, in upper case.
-QString FirstWordOf(const QString& sql)
-{
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        if (sql[i].isSpace() || sql[i] == u'(') {
-            ++i;
-        } else if (sql.mid(i, 2) == QLatin1String("--")) {
-            while (i < n && sql[i] != u'\n')
-                ++i;
-        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
-        }
-    }
-    qsizetype j = i;
-    while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
-        ++j;
-    return sql.mid(i, j - i).toUpper();
-}
-
 } // namespace
 
 namespace ReadOnlySql {
@@ -163,27 +139,6 @@ QString ReadOnlyConnectOption(const QString& driver)
     if (driver == QLatin1String("QODBC"))
         return QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
     return QString();
-}
-
-bool HoldsMoreThanOneStatement(const QString& sql)
-{
-    return SecondStatementAt(sql) >= 0;
-}
-
-qsizetype SecondStatementAt(const QString& sql)
-{
-    const qsizetype semicolon = sql.indexOf(u';');
-    if (semicolon < 0)
-        return -1;
-    for (qsizetype i = semicolon; i < sql.size(); ++i)
-        if (sql[i] != u';' && !sql[i].isSpace())
-            return i;
-    return -1;
-}
-
-QString FirstWord(const QString& sql)
-{
-    return FirstWordOf(sql);
 }
 
 namespace {
@@ -254,146 +209,135 @@ bool IsOutsideName(const QString& name)
     return false;
 }
 
-bool IsNameStart(QChar c)
+using SqlText::CReading;
+using SqlText::CToken;
+using SqlText::Kind;
+using SqlText::NextCode;
+
+bool IsSymbol(const CToken& t, char16_t c)
 {
-    return c.isLetter() || c == u'_';
+    return t.kind == Kind::Symbol && t.text.size() == 1 && t.text[0] == QChar(c);
 }
 
-bool IsNamePart(QChar c)
+bool IsWord(const CToken& t, const char* word)
 {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+    return t.kind == Kind::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-// Past the blanks and comments from i.
-qsizetype SkipBlanksAndComments(const QString& sql, qsizetype i)
+// Where the second statement begins in a reading: the first token after a
+// ';' that is neither a further ';', a comment nor a blank; -1 when none.
+qsizetype SecondIn(const CReading& reading)
 {
-    const qsizetype n = sql.size();
-    while (i < n) {
-        if (sql[i].isSpace()) {
-            ++i;
-        } else if (sql[i] == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n')
-                ++i;
-        } else if (sql[i] == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
+    bool after = false;
+    for (const CToken& t : reading.tokens) {
+        if (t.kind == Kind::Comment || t.kind == Kind::Blank)
+            continue;
+        if (IsSymbol(t, u';')) {
+            after = true;
+            continue;
         }
+        if (after)
+            return t.at;
     }
-    return i;
+    return -1;
 }
 
-// Where a quoted token that opens at i ends (the index past it), read by
-// doubling its closing quote; with backslash, a backslash takes the next
-// character as it is.
-qsizetype PastQuoted(const QString& sql, qsizetype i, QChar close, bool backslash)
+// The index past the parenthesised group whose '(' is token i.
+qsizetype PastGroup(const QVector<CToken>& t, qsizetype i)
 {
-    const qsizetype n = sql.size();
-    qsizetype j = i + 1;
-    while (j < n) {
-        if (backslash && sql[j] == u'\\') {
-            j += 2;
-        } else if (sql[j] == close) {
-            if (j + 1 < n && sql[j + 1] == close)
-                j += 2;
-            else
-                return j + 1;
-        } else {
-            ++j;
-        }
+    int depth = 0;
+    for (; i < t.size(); ++i) {
+        if (IsSymbol(t[i], u'('))
+            ++depth;
+        else if (IsSymbol(t[i], u')') && --depth == 0)
+            return i + 1;
     }
-    return n;
+    return t.size();
 }
 
-// The first function called that acts outside the data, reading the text
-// as PostgreSQL does (escape strings E'...', dollar quotes $tag$...$tag$,
-// names in double quotes, written with escapes after U&) or as SQLite and
-// most others do (names also in brackets and back quotes).
-QString OutsideFunctionIn(const QString& sql, bool postgres, qsizetype* at)
+// Whether the statement from token i is a query that only reads: SELECT,
+// in parentheses or not, or WITH whose every part and whose statement are
+// such queries. *word is the word that decides (the first word, or the
+// first word of the part of a WITH that is no query).
+bool IsQuery(const QVector<CToken>& t, qsizetype i, QString* word)
 {
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        // A name may start after a digit: a number runs into it in some
-        // dialects' eyes.
-        const bool tokenStart =
-            i == 0 || !(sql[i - 1].isLetter() || sql[i - 1] == u'_' || sql[i - 1] == u'$');
-        if (c == u'\'') {
-            // An escape string: E'...' as a token of its own.
-            const bool escapes = postgres && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e') &&
-                                 (i == 1 || !IsNamePart(sql[i - 2]));
-            i = PastQuoted(sql, i, u'\'', escapes);
+    const qsizetype n = t.size();
+    i = NextCode(t, i);
+    while (i < n && IsSymbol(t[i], u'('))
+        i = NextCode(t, i + 1);
+    word->clear();
+    if (i >= n)
+        return false;
+    *word = t[i].kind == Kind::Word ? t[i].text.toUpper() : t[i].text;
+    if (IsWord(t[i], "SELECT"))
+        return true;
+    if (!IsWord(t[i], "WITH"))
+        return false;
+    i = NextCode(t, i + 1);
+    if (i < n && IsWord(t[i], "RECURSIVE"))
+        i = NextCode(t, i + 1);
+    for (;;) {
+        if (i >= n || (t[i].kind != Kind::Word && t[i].kind != Kind::Name))
+            return false;
+        i = NextCode(t, i + 1);
+        if (i < n && IsSymbol(t[i], u'('))
+            i = NextCode(t, PastGroup(t, i));
+        if (!(i < n && IsWord(t[i], "AS")))
+            return false;
+        i = NextCode(t, i + 1);
+        if (i < n && IsWord(t[i], "NOT"))
+            i = NextCode(t, i + 1);
+        if (i < n && IsWord(t[i], "MATERIALIZED"))
+            i = NextCode(t, i + 1);
+        if (!(i < n && IsSymbol(t[i], u'(')))
+            return false;
+        if (QString part; !IsQuery(t, i + 1, &part)) {
+            *word = part;
+            return false;
+        }
+        i = NextCode(t, PastGroup(t, i));
+        if (i < n && IsSymbol(t[i], u',')) {
+            i = NextCode(t, i + 1);
             continue;
         }
-        if (postgres && c == u'$' && tokenStart) {
-            // A dollar quote: $$ or $tag$, to the same tag.
-            qsizetype j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_') &&
-                   !(j == i + 1 && sql[j].isDigit()))
-                ++j;
-            if (j < n && sql[j] == u'$') {
-                const QString tag = sql.mid(i, j - i + 1);
-                const qsizetype end = sql.indexOf(tag, j + 1);
-                i = end < 0 ? n : end + tag.size();
-                continue;
-            }
-        }
-        if ((c == u'-' && i + 1 < n && sql[i + 1] == u'-') ||
-            (c == u'/' && i + 1 < n && sql[i + 1] == u'*')) {
-            i = SkipBlanksAndComments(sql, i);
+        break;
+    }
+    QString main;
+    const bool query = IsQuery(t, i, &main);
+    if (!query)
+        *word = main;
+    return query;
+}
+
+// The first function called in a reading that acts outside the data: a
+// name, quoted or not, before a '('. A name written with escapes is not
+// read, and counts as such a function.
+QString OutsideIn(const CReading& reading, qsizetype* at)
+{
+    const QVector<CToken>& t = reading.tokens;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i].kind != Kind::Word && t[i].kind != Kind::Name)
             continue;
-        }
-        QChar close;
-        if (c == u'"')
-            close = u'"';
-        else if (!postgres && c == u'[')
-            close = u']';
-        else if (!postgres && c == u'`')
-            close = u'`';
-        if (close.isNull() && !(IsNameStart(c) && tokenStart)) {
-            ++i;
-            continue;
-        }
-        // A name, perhaps quoted; one written with escapes (U&"...") is
-        // taken as it is written.
-        QString name;
-        qsizetype j = i;
-        if (!close.isNull()) {
-            j = PastQuoted(sql, i, close, false);
-            name = sql.mid(i + 1, std::max<qsizetype>(0, j - i - 2));
-            name.replace(QString(2, close), QString(close));
-        } else {
-            while (j < n && IsNamePart(sql[j]))
-                ++j;
-            name = sql.mid(i, j - i);
-            if (postgres && j + 1 < n && sql[j] == u'&' && sql[j + 1] == u'"' &&
-                name.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0) {
-                const qsizetype end = PastQuoted(sql, j + 1, u'"', false);
-                const qsizetype k = SkipBlanksAndComments(sql, end);
-                if (k < n && sql[k] == u'(') {
-                    *at = i;
-                    return sql.mid(j + 2, std::max<qsizetype>(0, end - j - 3));
-                }
-                i = end;
-                continue;
-            }
-        }
-        const qsizetype start = i;
-        i = std::max(j, i + 1);
-        const qsizetype k = SkipBlanksAndComments(sql, j);
-        if (k < n && sql[k] == u'(' && IsOutsideName(name)) {
-            *at = start;
-            return name;
+        const qsizetype j = NextCode(t, i + 1);
+        if (j < t.size() && IsSymbol(t[j], u'(') && (t[i].escaped || IsOutsideName(t[i].text))) {
+            *at = t[i].at;
+            return t[i].text;
         }
     }
     return QString();
 }
 
+QVector<CReading> ReadingsOf(const QString& sql, const QString& qtDriver, const QString& server)
+{
+    QVector<CReading> readings;
+    for (const SqlText::Dialect dialect : SqlText::ReadingsFor(qtDriver, server))
+        readings.push_back(SqlText::Read(sql, dialect));
+    return readings;
+}
 } // namespace
 
-Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail)
+Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail,
+                  const QString& server)
 {
     if (const DriverText::CFault fault = DriverText::StatementFault(sql, qtDriver)) {
         if (detail)
@@ -402,32 +346,107 @@ Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail)
     }
     if (qtDriver != QLatin1String("QPSQL") && qtDriver != QLatin1String("QODBC"))
         return Refusal::None;
-    // A server: one statement that reads. What else a dialect knows
-    // (ATTACH, COPY, VACUUM) is not read: only a query runs.
-    if (HoldsMoreThanOneStatement(sql))
-        return Refusal::Multiple;
-    if (const QString word = FirstWordOf(sql);
-        word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
-        return Refusal::Writes;
-    if (const QString function = OutsideFunction(sql); !function.isEmpty()) {
-        if (detail)
-            *detail = function;
-        return Refusal::Function;
+    // A server: one statement that reads, in every way the server may read
+    // it. What else a dialect knows (ATTACH, COPY, VACUUM) is not read: only
+    // a query runs.
+    const QVector<CReading> readings = ReadingsOf(sql, qtDriver, server);
+    for (const CReading& reading : readings) {
+        if (reading.unclearAt >= 0) {
+            if (detail)
+                *detail = reading.unclearWhy;
+            return Refusal::Unclear;
+        }
+    }
+    for (const CReading& reading : readings)
+        if (SecondIn(reading) >= 0)
+            return Refusal::Multiple;
+    for (const CReading& reading : readings) {
+        if (QString word; !IsQuery(reading.tokens, 0, &word))
+            return Refusal::Writes;
+    }
+    for (const CReading& reading : readings) {
+        qsizetype at = -1;
+        if (const QString function = OutsideIn(reading, &at); !function.isEmpty()) {
+            if (detail)
+                *detail = function;
+            return Refusal::Function;
+        }
     }
     return Refusal::None;
 }
 
+bool HoldsMoreThanOneStatement(const QString& sql, const QString& qtDriver)
+{
+    return SecondStatementAt(sql, qtDriver) >= 0;
+}
+
+qsizetype SecondStatementAt(const QString& sql, const QString& qtDriver)
+{
+    qsizetype first = -1;
+    for (const CReading& reading : ReadingsOf(sql, qtDriver, QString())) {
+        const qsizetype at = SecondIn(reading);
+        if (at >= 0 && (first < 0 || at < first))
+            first = at;
+    }
+    return first;
+}
+
+qsizetype UnclearAt(const QString& sql, const QString& qtDriver, QString* why)
+{
+    for (const CReading& reading : ReadingsOf(sql, qtDriver, QString())) {
+        if (reading.unclearAt >= 0) {
+            if (why)
+                *why = reading.unclearWhy;
+            return reading.unclearAt;
+        }
+    }
+    return -1;
+}
+
+QString FirstWord(const QString& sql)
+{
+    for (const CReading& reading : ReadingsOf(sql, QStringLiteral("QODBC"), QString())) {
+        if (QString word; !IsQuery(reading.tokens, 0, &word))
+            return word;
+    }
+    QString word;
+    IsQuery(SqlText::Read(sql, SqlText::Dialect::Common).tokens, 0, &word);
+    return word;
+}
+
 QString OutsideFunction(const QString& sql, qsizetype* at)
 {
-    // Read both ways: a text that one dialect reads as a literal may be a
-    // call in the other's eyes.
+    // Read every way: a text that one server reads as a literal may be a
+    // call in another's eyes.
     qsizetype place = -1;
-    QString name = OutsideFunctionIn(sql, false, &place);
-    if (name.isEmpty())
-        name = OutsideFunctionIn(sql, true, &place);
+    QString name;
+    for (const CReading& reading : ReadingsOf(sql, QStringLiteral("QODBC"), QString())) {
+        name = OutsideIn(reading, &place);
+        if (!name.isEmpty())
+            break;
+    }
     if (at)
         *at = name.isEmpty() ? -1 : place;
     return name;
+}
+
+QString ServerOf(const QSqlDatabase& db)
+{
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return QStringLiteral("PostgreSQL");
+    if (db.driverName() != QLatin1String("QODBC") || !db.isOpen() || !db.driver())
+        return QString();
+    // Qt's ODBC driver hands over the connection handle as a pointer.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || !handle.constData() || handle.metaType().sizeOf() != sizeof(void*))
+        return QString();
+    SQLHANDLE connection = *static_cast<const SQLHANDLE*>(handle.constData());
+    char name[64] = {};
+    SQLSMALLINT length = 0;
+    if (!connection || !SQL_SUCCEEDED(SQLGetInfo(connection, SQL_DBMS_NAME, name,
+                                                 SQLSMALLINT(sizeof name), &length)))
+        return QString();
+    return QString::fromLatin1(name);
 }
 
 } // namespace ReadOnlySql
@@ -538,10 +557,16 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
     }
 
     // A server: one statement that reads, in a read-only transaction.
-    switch (const Refusal why = ReadOnlySql::JudgeText(sql, m_db.driverName(), &m_function)) {
+    switch (const Refusal why = ReadOnlySql::JudgeText(sql, m_db.driverName(), &m_function,
+                                                       ReadOnlySql::ServerOf(m_db))) {
     case Refusal::None:
     case Refusal::Text: // the text sent was judged above
         break;
+    case Refusal::Unclear:
+        m_refusal = why;
+        if (error)
+            *error = QStringLiteral("The statement holds %1.").arg(m_function);
+        return false;
     case Refusal::Function:
         m_refusal = why;
         if (error)
@@ -583,12 +608,15 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
         Finish();
         return false;
     }
-    // A statement that gives no records did something else than read; what
-    // it did is rolled back.
+    // A statement that gives no records did something else than read: it
+    // ran, and what it did is rolled back where the driver can.
     if (!query.isSelect()) {
         query.finish();
         Finish();
-        return refuse(Refusal::Writes);
+        m_refusal = Refusal::Ran;
+        if (error)
+            *error = QStringLiteral("The statement ran and gave no records.");
+        return false;
     }
     return true;
 }

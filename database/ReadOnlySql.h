@@ -40,16 +40,28 @@ enum class Refusal
     Multiple, // more than one statement
     Function, // it calls a server function that acts outside the data
     Text,     // the driver would not receive it as written
+    Unclear,  // servers would read it differently (a comment in a comment)
+    Ran,      // it ran, and gave no records: it did something else than read
 };
 
 // Why a statement from a sign or the user may not go to a connection of
 // that Qt driver ("QSQLITE", "QPSQL", "QODBC") as it is, judged on its text
 // alone before anything is sent: the driver would not receive it as
-// written (see DriverText), or, on a server, it holds more than one
-// statement, does not begin as a query or calls a function that acts
-// outside the data. *detail says which character or function. None when it
-// may go; an SQLite connection judges the rest as it compiles.
-Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail);
+// written (see DriverText), or, on a server, read in every way the server
+// may read it (see SqlText), it holds what servers read differently, more
+// than one statement, a statement that is not a query (WITH counts as one
+// where its parts and its statement are queries) or a call of a function
+// that acts outside the data. server names the server behind an ODBC link
+// where it is known (its driver's or its own name): a text for a server
+// that is not known is read in the ways of every server here. *detail says
+// which character or function, or what servers read differently. None when
+// it may go; an SQLite connection judges the rest as it compiles.
+Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail,
+                  const QString& server = QString());
+
+// The server behind a connection as JudgeText takes it: "PostgreSQL" for
+// QPSQL, the database's own name through ODBC; empty when not known.
+QString ServerOf(const QSqlDatabase& db);
 
 // Called as soon as a connection of the link is open: an SQLite
 // connection gets the authorizer.
@@ -65,18 +77,23 @@ bool GuardOdbcConnection(const QSqlDatabase& db, void* connection, QString* erro
 // empty (ODBC: the read-only access mode).
 QString ReadOnlyConnectOption(const QString& driver);
 
-// Whether the text holds more than one statement in the eyes of a server:
-// a ';' followed by anything but blanks, line breaks and further ';'. A ';'
-// inside a quoted literal counts too, since dialects differ on how a
-// literal ends.
-bool HoldsMoreThanOneStatement(const QString& sql);
+// Whether the text holds more than one statement in the eyes of a server
+// of that Qt driver (of any server when none is given): a ';' followed by
+// more than blanks, comments and further ';', outside literals, quoted
+// names and comments as that server reads them.
+bool HoldsMoreThanOneStatement(const QString& sql, const QString& qtDriver = QString());
 // Where the second statement begins in the text in those eyes (the first
-// character after the ';' that is not a blank or a further ';'); -1 when
-// it holds one.
-qsizetype SecondStatementAt(const QString& sql);
+// token after the ';' that is not a blank, a comment or a further ';'); -1
+// when it holds one.
+qsizetype SecondStatementAt(const QString& sql, const QString& qtDriver = QString());
 
-// The first word of a statement, after blanks, comments and opening
-// parentheses, in upper case ("SELECT", "DELETE").
+// Where the text holds what servers read differently, and why; -1 when it
+// holds nothing of the kind.
+qsizetype UnclearAt(const QString& sql, const QString& qtDriver, QString* why);
+
+// The word that decides whether a statement is a query, in upper case: its
+// first word after comments and opening parentheses ("SELECT", "DELETE"),
+// or for WITH the first word of the part that is no query.
 QString FirstWord(const QString& sql);
 
 // The first server function the text calls that acts outside the data

@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kTypeBoolean = 11;
 
-bool IsNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
-
 bool IsPlainNumber(const QString& text)
 {
     static const QRegularExpression number(
@@ -211,76 +206,57 @@ QChar CRecordFilter::ClosingQuote(QChar c)
 }
 
 std::pair<qsizetype, qsizetype> CRecordFilter::FindKeyword(const QString& text,
-                                                           const QString& keyword, bool topLevel)
+                                                           const QString& keyword, bool topLevel,
+                                                           SqlText::Dialect dialect)
 {
+    using SqlText::Kind;
     const QStringList words = keyword.split(u' ', Qt::SkipEmptyParts);
-    const qsizetype n = text.size();
+    if (words.isEmpty())
+        return {-1, 0};
+    const SqlText::CReading reading = SqlText::Read(text, dialect);
+    const QVector<SqlText::CToken>& t = reading.tokens;
     int depth = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        const QChar close = ClosingQuote(c);
-        if (!close.isNull()) {
-            // Past the quoted token; a doubled closing quote stays inside.
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (text[j] == close) {
-                    if (j + 1 < n && text[j + 1] == close) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j;
-            continue;
-        }
-        if (topLevel && c == u'(') {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i].kind == Kind::Symbol && t[i].text == QLatin1String("(")) {
             ++depth;
             continue;
         }
-        if (topLevel && c == u')') {
+        if (t[i].kind == Kind::Symbol && t[i].text == QLatin1String(")")) {
             if (depth > 0)
                 --depth;
             continue;
         }
-        if (depth > 0 || (i > 0 && IsNameChar(text[i - 1])))
+        if ((topLevel && depth > 0) || t[i].kind != Kind::Word ||
+            t[i].text.compare(words[0], Qt::CaseInsensitive) != 0)
             continue;
-        qsizetype at = i;
+        // The further words, with blanks or comments between.
+        qsizetype j = i;
         bool match = true;
-        for (qsizetype w = 0; w < words.size() && match; ++w) {
-            if (w > 0) {
-                const qsizetype gap = at;
-                while (at < n && text[at].isSpace())
-                    ++at;
-                if (at == gap) {
-                    match = false;
-                    break;
-                }
-            }
-            const QString& word = words[w];
-            if (at + word.size() > n ||
-                QStringView(text).mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0) {
-                match = false;
-                break;
-            }
-            at += word.size();
+        for (qsizetype w = 1; w < words.size() && match; ++w) {
+            const qsizetype next = SqlText::NextCode(t, j + 1);
+            match = next > j + 1 && next < t.size() && t[next].kind == Kind::Word &&
+                    t[next].text.compare(words[w], Qt::CaseInsensitive) == 0;
+            j = next;
         }
-        if (match && (at >= n || !IsNameChar(text[at])))
-            return {i, at - i};
+        if (match)
+            return {t[i].at, t[j].at + t[j].size - t[i].at};
     }
     return {-1, 0};
 }
 
-qsizetype CRecordFilter::FindTopLevelKeyword(const QString& text, const QString& keyword)
+qsizetype CRecordFilter::FindTopLevelKeyword(const QString& text, const QString& keyword,
+                                             SqlText::Dialect dialect)
 {
-    return FindKeyword(text, keyword, true).first;
+    return FindKeyword(text, keyword, true, dialect).first;
 }
 
-QString CRecordFilter::InsertToken(const QString& statement, const QString& token)
+QString CRecordFilter::InsertToken(const QString& whole, const QString& token,
+                                   SqlText::Dialect dialect)
 {
-    const bool hasWhere = FindTopLevelKeyword(statement, QStringLiteral("WHERE")) >= 0;
-    const qsizetype order = FindTopLevelKeyword(statement, QStringLiteral("ORDER BY"));
+    // A comment at the end would take in what follows it.
+    const QString statement = WithoutTrailingComments(whole, dialect);
+    const bool hasWhere = FindTopLevelKeyword(statement, QStringLiteral("WHERE"), dialect) >= 0;
+    const qsizetype order = FindTopLevelKeyword(statement, QStringLiteral("ORDER BY"), dialect);
     QString insert;
     if (!hasWhere)
         insert = QStringLiteral("WHERE ");
@@ -310,18 +286,28 @@ QString CRecordFilter::StartsWithAll(const CDatabaseLink& link,
     return conditions.join(QStringLiteral(" AND "));
 }
 
-QString CRecordFilter::AddCondition(const QString& statement, const QString& condition)
+QString CRecordFilter::WithoutTrailingComments(const QString& statement, SqlText::Dialect dialect)
 {
-    QString head = statement.trimmed();
-    while (head.endsWith(u';'))
-        head = head.chopped(1).trimmed();
+    const SqlText::CReading reading = SqlText::Read(statement, dialect);
+    // What follows the last code is blanks and comments, or more.
+    QString kept = statement.left(reading.codeEnd);
+    if (kept.size() < statement.size() && statement.mid(kept.size()).endsWith(u' '))
+        kept += u' ';
+    return kept;
+}
+
+QString CRecordFilter::AddCondition(const QString& statement, const QString& condition,
+                                    SqlText::Dialect dialect)
+{
+    QString head =
+        statement.left(SqlText::StatementEnd(SqlText::Read(statement, dialect))).trimmed();
     if (condition.trimmed().isEmpty())
         return head;
     QString tail;
-    const qsizetype order = FindTopLevelKeyword(head, QStringLiteral("ORDER BY"));
+    const qsizetype order = FindTopLevelKeyword(head, QStringLiteral("ORDER BY"), dialect);
     if (order >= 0) {
         tail = u' ' + head.mid(order).trimmed();
-        head = head.left(order).trimmed();
+        head = head.left(SqlText::StatementEnd(SqlText::Read(head.left(order), dialect))).trimmed();
     }
     // Only a statement of whole rows takes the condition in its own WHERE:
     // a list of columns may rename them, and the condition names the
@@ -331,14 +317,14 @@ QString CRecordFilter::AddCondition(const QString& statement, const QString& con
     bool plain = wholeRows.match(head).hasMatch();
     for (const char* clause : {"GROUP BY", "HAVING", "UNION", "EXCEPT", "INTERSECT", "LIMIT",
                                "OFFSET", "FETCH", "WINDOW"}) {
-        if (plain && FindTopLevelKeyword(head, QString::fromLatin1(clause)) >= 0)
+        if (plain && FindTopLevelKeyword(head, QString::fromLatin1(clause), dialect) >= 0)
             plain = false;
     }
     if (!plain) {
         return QStringLiteral("SELECT * FROM (%1) AS tabrel_filtered WHERE %2%3")
             .arg(head, condition, tail);
     }
-    const qsizetype where = FindTopLevelKeyword(head, QStringLiteral("WHERE"));
+    const qsizetype where = FindTopLevelKeyword(head, QStringLiteral("WHERE"), dialect);
     if (where < 0)
         return QStringLiteral("%1 WHERE %2%3").arg(head, condition, tail);
     const QString existing = head.mid(where + 5).trimmed();

@@ -12,6 +12,8 @@
 // the user, goes into SQL through the link's quoting, never pasted.
 #pragma once
 
+#include "SqlText.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,8 +67,11 @@ public:
 
     // The statement editor's insertion: the token goes in front of a
     // top-level ORDER BY, else at the end after a blank; "WHERE " first when
-    // the statement has none; a blank after the token.
-    static QString InsertToken(const QString& statement, const QString& token);
+    // the statement has none; a blank after the token. Keywords count where
+    // the server (dialect) reads code, never in a comment or a literal, and
+    // comments at the end are left out.
+    static QString InsertToken(const QString& statement, const QString& token,
+                               SqlText::Dialect dialect = SqlText::Dialect::Common);
     // The conditions that each field starts with its text (fields paired
     // with texts; empty texts left out), joined by AND.
     static QString StartsWithAll(const CDatabaseLink& link,
@@ -76,15 +81,24 @@ public:
     // condition in parentheses); any other statement (a custom view, a
     // grouped or joined query) is wrapped as a sub-query. A trailing ORDER BY
     // stays the sort at the end.
-    static QString AddCondition(const QString& statement, const QString& condition);
-    // The position of a keyword outside quotes and parentheses, or -1.
-    static qsizetype FindTopLevelKeyword(const QString& text, const QString& keyword);
-    // Where a keyword stands in an SQL text as a word of its own, outside
-    // every quoted name or literal, and with topLevel outside parentheses
-    // too: its position and length (the blanks between the words of
-    // "ORDER BY" may be any run of white space). {-1, 0} when absent.
-    static std::pair<qsizetype, qsizetype> FindKeyword(const QString& text, const QString& keyword,
-                                                       bool topLevel);
+    // Comments and ';' at the end of the statement are left out.
+    static QString AddCondition(const QString& statement, const QString& condition,
+                                SqlText::Dialect dialect = SqlText::Dialect::Common);
+    // The statement without the comments at its end (a blank at its very
+    // end kept).
+    static QString WithoutTrailingComments(const QString& statement, SqlText::Dialect dialect);
+    // The position of a keyword outside quotes, comments and parentheses,
+    // or -1.
+    static qsizetype FindTopLevelKeyword(const QString& text, const QString& keyword,
+                                         SqlText::Dialect dialect = SqlText::Dialect::Common);
+    // Where a keyword stands in an SQL text as a word of its own, as the
+    // server (dialect) reads it: outside every comment, quoted name and
+    // literal, and with topLevel outside parentheses too: its position and
+    // length (the words of "ORDER BY" may have any blanks and comments
+    // between them). {-1, 0} when absent.
+    static std::pair<qsizetype, qsizetype>
+    FindKeyword(const QString& text, const QString& keyword, bool topLevel,
+                SqlText::Dialect dialect = SqlText::Dialect::Common);
     // The closing quote of an opening quote character of SQL (' " ` [), or
     // a null character.
     static QChar ClosingQuote(QChar c);

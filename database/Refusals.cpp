@@ -207,7 +207,8 @@ QString MultipleMessage(const CRefusedText& refused)
         return QuotedMessage(refused);
     QString text = SubjectWords(refused) + QStringLiteral(" was not run: ");
     text += QStringLiteral("it holds more than one statement");
-    if (const qsizetype at = ReadOnlySql::SecondStatementAt(refused.text); at >= 0) {
+    if (const qsizetype at = ReadOnlySql::SecondStatementAt(refused.text, refused.driver);
+        at >= 0) {
         QString second = refused.text.mid(at);
         if (const qsizetype end = second.indexOf(u';'); end >= 0)
             second.truncate(end);
@@ -255,7 +256,10 @@ QString WritesMessage(const CRefusedText& refused)
     text += QStringLiteral("it would change data, settings or files");
     if (const QString word = ReadOnlySql::FirstWord(refused.text);
         !word.isEmpty() && word != QLatin1String("SELECT") && word != QLatin1String("WITH"))
-        text += QStringLiteral(" (it begins with %1)").arg(word);
+        text += (refused.text.trimmed().startsWith(QLatin1String("WITH"), Qt::CaseInsensitive)
+                     ? QStringLiteral(" (after WITH comes %1, not a query)")
+                     : QStringLiteral(" (it begins with %1)"))
+                    .arg(word);
     text += QStringLiteral(".\n\n") + MayOnlyRead(refused.subject) + u' ' +
             OneQuery(refused.subject) +
             (refused.subject == Subject::View
@@ -263,6 +267,39 @@ QString WritesMessage(const CRefusedText& refused)
                                   "a sign.")
                  : QStringLiteral("."));
     return text;
+}
+
+// A text that servers read differently: what one takes for a comment or a
+// literal, another may run.
+QString UnclearMessage(const CRefusedText& refused)
+{
+    if (refused.subject == Subject::Search || refused.subject == Subject::Table)
+        return QuotedMessage(refused);
+    QString why = refused.detail;
+    const qsizetype at = ReadOnlySql::UnclearAt(refused.text, refused.driver, &why);
+    QString text = SubjectWords(refused) + QStringLiteral(" was not run: it holds ") + why;
+    if (at >= 0)
+        text += u' ' + PlaceIn(refused.text, at) + QStringLiteral(" (in ") +
+                Around(refused.text, at) + u')';
+    text += QStringLiteral(". What one server takes for a comment there, another runs.\n\n"
+                           "Close each /* comment with */ before writing another, and end each "
+                           "-- comment with a line break (a line feed), or leave the comments "
+                           "out.");
+    return text;
+}
+
+// A statement that ran and gave no records: it did something else than
+// read, which a read-only link undoes where its driver can.
+QString RanMessage(const CRefusedText& refused)
+{
+    QString text = SubjectWords(refused) +
+                   QStringLiteral(" ran, but gave no records: a statement that gives none "
+                                  "does something else than read, and may have changed data. "
+                                  "What it did was rolled back where the driver keeps "
+                                  "transactions; check the database.\n\n");
+    if (refused.subject == Subject::Search || refused.subject == Subject::Table)
+        return text.trimmed();
+    return text + MayOnlyRead(refused.subject) + u' ' + OneQuery(refused.subject) + u'.';
 }
 
 } // namespace
@@ -313,6 +350,10 @@ QString RefusalMessage(const CRefusedText& refused)
         return FunctionMessage(refused, refused.detail.isEmpty() ? found : refused.detail,
                                found.compare(refused.detail, Qt::CaseInsensitive) == 0 ? at : -1);
     }
+    case Refusal::Unclear:
+        return UnclearMessage(refused);
+    case Refusal::Ran:
+        return RanMessage(refused);
     case Refusal::Writes:
     case Refusal::None:
         break;

@@ -252,7 +252,6 @@ const CAllowedAttribute kAllowedAttributes[] = {
      true},
     // SQLite's ODBC driver.
     {LinkKind::Odbc, "StepAPI", {"STEPAPI"}, "records read one by one", ValueKind::Flag, true},
-    {LinkKind::Odbc, "NoTXN", {"NOTXN"}, "no transactions", ValueKind::Flag, true},
     {LinkKind::Odbc, "NoCreat", {"NOCREAT"}, "no new database file", ValueKind::Flag, true},
     {LinkKind::Odbc, "NoWCHAR", {"NOWCHAR"}, "no wide characters", ValueKind::Flag, true},
     {LinkKind::Odbc, "OEMCP", {"OEMCP"}, "the OEM character set", ValueKind::Flag, true},
@@ -280,6 +279,9 @@ QString WhyNotTaken(const QString& normalKey)
         {{"FILEDSN", "SAVEFILE"}, "it reads or writes a file of its own"},
         {{"DMCONNATTR", "DMENVATTR", "DMSTMTATTR"}, "it sets the driver manager's attributes"},
         {{"UPDATABLECURSORS", "ROWVERSIONING"}, "it lets the records be changed"},
+        {{"NOTXN"},
+         "it switches the driver's transactions off, and a view would then change the database "
+         "for good"},
         {{"IGNORETIMEOUT", "KEEPALIVETIME", "KEEPALIVEINTERVAL"},
          "it changes how long the program waits"},
     };
@@ -574,6 +576,20 @@ QString OdbcDatabaseName(const QString& connection)
     return name.isNull() ? QStringLiteral("") : name;
 }
 
+// Whether a driver reads the database an ODBC link names as a file: every
+// driver but those of servers, which take a database's name. Through a data
+// source the driver is not known here: a value that looks like a file's
+// name (a folder, a '.') is taken for one.
+bool NamesAFile(const CConnectionParts& parts, const QString& value)
+{
+    if (parts.odbcDriver.isEmpty())
+        return value.contains(u'/') || value.contains(u'\\') || value.contains(u'.');
+    for (const char* server : {"PostgreSQL", "MySQL", "MariaDB", "SQL Server", "FreeTDS", "Oracle"})
+        if (parts.odbcDriver.contains(QLatin1String(server), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 QString OdbcRefusal(const CConnectionParts& parts)
 {
     if (parts.attributes.isEmpty())
@@ -603,7 +619,7 @@ QString OdbcRefusal(const CConnectionParts& parts)
             const QString dsn = WithoutBraces(attribute.value);
             if (dsn.isEmpty() || dsn.contains(u'/') || dsn.contains(u'\\'))
                 return QStringLiteral("The ODBC data source \"%1\" is not a data source name.")
-                    .arg(dsn);
+                    .arg(DriverText::Visible(dsn));
             named = true;
         } else if (attribute.name == QLatin1String("Database") ||
                    attribute.name == QLatin1String("DBQ")) {
@@ -616,11 +632,18 @@ QString OdbcRefusal(const CConnectionParts& parts)
                 return QStringLiteral("The database \"%1\" is given as a URI: a link names the "
                                       "database file by its path. Nothing was sent.")
                     .arg(DriverText::Visible(path));
+            if (!path.startsWith(u'/') && NamesAFile(parts, path))
+                return QStringLiteral("The database file \"%1\" is not given by its full path: "
+                                      "the driver would look for it, or make it, in the folder "
+                                      "the program runs in. Write the file's full path "
+                                      "(/...). Nothing was sent.")
+                    .arg(DriverText::Visible(path));
             if (path.startsWith(u'/') && !QFileInfo::exists(path))
                 return QStringLiteral("The database file \"%1\" does not exist.")
                     .arg(DriverText::Visible(path));
             if (path.startsWith(u'/') && !IsRegularFile(path))
-                return QStringLiteral("\"%1\" is not a regular file.").arg(path);
+                return QStringLiteral("\"%1\" is not a regular file.")
+                    .arg(DriverText::Visible(path));
         }
     }
     if (!named)
@@ -912,7 +935,7 @@ QStringList PostgresOptions(const QString& options, QString* refusal)
                 *refusal = QStringLiteral("The PostgreSQL option \"%1\" is not one a link may set "
                                           "(sslmode, gssencmode, target_session_attrs and "
                                           "application_name are).")
-                               .arg(WithoutPasswords(word).left(80));
+                               .arg(DriverText::Visible(WithoutPasswords(word).left(80)));
             return {};
         }
         taken << key + u'=' + value.toLower();
@@ -1382,7 +1405,8 @@ void Serve(std::shared_ptr<CServerConnection::CState> state, CServerConnection::
             }
         } else if (settings.driver == QLatin1String("QODBC")) {
             const QVariant handle = db.driver()->handle();
-            if (handle.isValid() && handle.constData() && handle.metaType().sizeOf() == sizeof(void*))
+            if (handle.isValid() && handle.constData() &&
+                handle.metaType().sizeOf() == sizeof(void*))
                 odbc = *static_cast<void* const*>(handle.constData());
             // A database file, which may come with the sign, calls none of
             // the driver's functions that reach files.

@@ -98,7 +98,7 @@ void CCompoundFilterDlg::OnApply()
     const QString condition = CRecordFilter::StartsWithAll(m_own, texts);
     if (condition.isEmpty())
         return;
-    const QString statement = CRecordFilter::AddCondition(m_base, condition);
+    const QString statement = CRecordFilter::AddCondition(m_base, condition, m_own.SqlDialect());
     m_count = m_own.OpenRecordset(statement);
     if (m_count > 0) {
         m_condition = condition;

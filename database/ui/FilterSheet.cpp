@@ -541,7 +541,7 @@ private:
 
     void Insert(const QString& token)
     {
-        SetText(CRecordFilter::InsertToken(m_text, token));
+        SetText(CRecordFilter::InsertToken(m_text, token, m_link.SqlDialect()));
         m_clear->setEnabled(true);
         m_apply->setEnabled(true);
         ClearFilterChoice();

@@ -21,8 +21,8 @@
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintStation.h"
-#include "RecordNavigator.h"
 #include "Printer.h"
+#include "RecordNavigator.h"
 #include "ScopedEnv.h"
 #include "SignApp.h"
 #include "SignData.h"
@@ -37,10 +37,10 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
-#include <QMap>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -360,9 +360,8 @@ void ConnectTextFile(CMainFrame* frame, CMessageResponder& messages, const QStri
         QTest::keyClicks(path, file);
         next();
         if (wizard->currentId() == CConnectionWizard::kTextPage) {
-            EXPECT_TRUE(static_cast<QRadioButton*>(
-                            wizard->currentPage()->findChild<QWidget*>(
-                                QStringLiteral("id%1").arg(delimiterButton)))
+            EXPECT_TRUE(static_cast<QRadioButton*>(wizard->currentPage()->findChild<QWidget*>(
+                                                       QStringLiteral("id%1").arg(delimiterButton)))
                             ->isChecked());
             // The names over numbers: the header row is proposed.
             EXPECT_TRUE(static_cast<QCheckBox*>(on("id1098"))->isChecked());
@@ -573,7 +572,8 @@ TEST_F(FilterPrintDesignerTest, ARewrittenFileIsToldAndFoundAgainByItsKey)
     }
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    EXPECT_TRUE(QTest::qWaitFor([count] { return count->text() == "33"; })) << count->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([count] { return count->text() == "33"; }))
+        << count->text().toStdString();
     EXPECT_TRUE(messages.LastText().contains("it now holds 33 records"))
         << messages.LastText().toStdString();
 
@@ -647,24 +647,23 @@ TEST(FilterPrintTest, DecimalCommasAreNumbersOfTheirColumn)
             if (grid->model()->headerData(c, Qt::Horizontal).toString() == "Preis")
                 preis = c;
         EXPECT_GE(preis, 0);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(header->sectionViewportPosition(preis) +
-                                     header->sectionSize(preis) / 2,
-                                 header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(header->sectionViewportPosition(preis) + header->sectionSize(preis) / 2,
+                   header->height() / 2));
         for (int row = 0; row < grid->model()->rowCount(); ++row)
             sorted << grid->model()->index(row, preis).data().toString();
 
         sheet->Tabs()->setCurrentIndex(1);
         auto* fields = Child<QListWidget>(sheet, CFilterSheet::IDC_FIELDS);
-        for (const auto& [op, typed] : {std::pair<const char*, const char*>{"<", "1"},
-                                        {">", "5"},
-                                        {"<", "2,5"}}) {
+        for (const auto& [op, typed] :
+             {std::pair<const char*, const char*>{"<", "1"}, {">", "5"}, {"<", "2,5"}}) {
             QTest::mouseClick(Child<QPushButton>(sheet, CFilterSheet::IDC_CLEAR), Qt::LeftButton);
             const QListWidgetItem* field = fields->findItems("Preis", Qt::MatchExactly).front();
             QTest::mouseClick(fields->viewport(), Qt::LeftButton, Qt::NoModifier,
                               fields->visualItemRect(field).center());
-            QTest::mouseClick(sheet->findChild<QPushButton*>(
-                                  QStringLiteral("token%1").arg(CFilterSheet::Tokens().indexOf(op))),
+            QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("token%1").arg(
+                                  CFilterSheet::Tokens().indexOf(op))),
                               Qt::LeftButton);
             auto* value = Child<QLineEdit>(sheet, CFilterSheet::IDC_VALUE);
             QTest::keyClicks(value, typed);
@@ -694,3 +693,106 @@ TEST(FilterPrintTest, DecimalCommasAreNumbersOfTheirColumn)
 }
 
 } // namespace
+
+// A custom view whose comment names WHERE. The condition made on the
+// statement page of Database > Filter... goes into the view's code, not into
+// its comment: only the department's records are navigated and printed, and
+// a second condition made after Clear likewise.
+TEST_F(FilterPrintDesignerTest, AFilterOnAViewWithACommentFiltersItsRecords)
+{
+    ASSERT_TRUE(WriteLabelStockLibrary(home));
+    QTemporaryDir data;
+    const QString database = data.filePath("prices.db");
+    WritePriceList(database);
+    ASSERT_TRUE(StartDesigner(QSize(1200, 860)));
+    ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+    CDatabaseLink& link = TheDatabaseLink();
+    link.SetDatabaseType(kDatabaseTypeAccess);
+    ASSERT_TRUE(link.Connect(database, TRUE)) << messages.LastText().toStdString();
+    link.m_linkKind = 0;
+    ASSERT_TRUE(link.OpenTable("Prices"));
+    link.m_customViewQuery = "SELECT * FROM Prices -- no WHERE here";
+    link.m_keyField = "Id";
+    ASSERT_EQ(link.OpenRecordset(), 1000);
+    auto* code = static_cast<CText*>(TheElementList().CreateElement("CText"));
+    code->BeginCreate(nullptr, 20, 20);
+    code->SetDataSource(SOURCE_DATABASE, "Code");
+
+    // Each pass: Clear, the field, "=", the department typed, Apply.
+    const auto filterTo = [&](const QString& dept, bool clear) {
+        frame->UpdateActionsNow();
+        QAction* filter = frame->Action(ID_RECORD_FILTER);
+        ASSERT_TRUE(filter->isEnabled());
+        CAnswer<CFilterSheet> answer([&](CFilterSheet* sheet) {
+            sheet->Tabs()->setCurrentIndex(1);
+            if (clear)
+                QTest::mouseClick(Child<QPushButton>(sheet, CFilterSheet::IDC_CLEAR),
+                                  Qt::LeftButton);
+            auto* fields = Child<QListWidget>(sheet, CFilterSheet::IDC_FIELDS);
+            const QListWidgetItem* field = fields->findItems("Dept", Qt::MatchExactly).front();
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              fields->visualItemRect(field).center());
+            QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("token%1").arg(
+                                  CFilterSheet::Tokens().indexOf("="))),
+                              Qt::LeftButton);
+            auto* value = Child<QLineEdit>(sheet, CFilterSheet::IDC_VALUE);
+            QTest::keyClicks(value, dept);
+            QTest::keyClick(value, Qt::Key_Return);
+            QTest::mouseClick(Child<QPushButton>(sheet, CFilterSheet::IDC_APPLY), Qt::LeftButton);
+            // Saved under the department's name, for the print station.
+            auto* list = Child<QComboBox>(sheet, CFilterSheet::IDC_FILTER_LIST);
+            QTest::keyClicks(list->lineEdit(), dept);
+            QTest::mouseClick(Child<QPushButton>(sheet, CFilterSheet::IDC_FILTER_ADD),
+                              Qt::LeftButton);
+            QTest::mouseClick(sheet->findChild<QPushButton*>("idClose"), Qt::LeftButton);
+        });
+        filter->trigger();
+        ASSERT_TRUE(answer.Answered());
+    };
+    // The records the navigator walks, by their department.
+    const auto departments = [&] {
+        QStringList seen;
+        if (link.GetRecordCount() > 0 && link.MoveFirst()) {
+            do
+                seen << link.GetFieldValue("Dept");
+            while (link.MoveNext());
+        }
+        seen.removeDuplicates();
+        return seen;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(filterTo("Dept 07", false));
+    EXPECT_EQ(link.GetRecordCount(), 20) << messages.LastText().toStdString();
+    EXPECT_EQ(departments(), QStringList{"Dept 07"});
+    link.MoveFirst();
+
+    const QString pdf = home.FilePath("view.pdf");
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+    // The station starts on the view's records; the saved filter is chosen
+    // in the data-entry pane.
+    auto* filters = frame->findChild<QComboBox*>("id1348");
+    ASSERT_NE(filters, nullptr);
+    const int at = filters->findText("Dept 07");
+    ASSERT_GE(at, 0);
+    filters->setCurrentIndex(at);
+    emit filters->activated(at);
+    EXPECT_EQ(link.GetRecordCount(), 20) << messages.LastText().toStdString();
+    PrintAllAnsweringYes(frame, messages);
+    ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    FrameHooks().chooseFile = nullptr;
+    std::multiset<QString> printed;
+    const QRegularExpression codes(QStringLiteral("P\\d{4}"));
+    for (auto it = codes.globalMatch(PdfText(pdf)); it.hasNext();)
+        printed.insert(it.next().captured());
+    std::multiset<QString> expected;
+    for (int i = 7; i <= 1000; i += 50)
+        expected.insert(Code(i));
+    EXPECT_TRUE(printed == expected) << printed.size();
+
+    ASSERT_NO_FATAL_FAILURE(filterTo("Dept 12", true));
+    EXPECT_EQ(link.GetRecordCount(), 20) << messages.LastText().toStdString();
+    EXPECT_EQ(departments(), QStringList{"Dept 12"});
+}

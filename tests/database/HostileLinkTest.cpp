@@ -40,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -48,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -269,12 +271,22 @@ TEST_F(HostileLinkTest, ARefusalSaysWhatWasRefusedAndWhatToWrite)
         {"Database=x;Server=elsewhere", {"DSN=", "Driver={", "Provider=QPSQL"}},
         {"Driver={SQLite3};Database=x;Timeout=soon", {"\"Timeout\"", "number"}},
         {"Driver={SQLite3};Database=x;StepAPI=maybe", {"\"StepAPI\"", "0 or 1"}},
-        {"Driver={SQLite3};Database=x;StepAPI=1;NoTXN=1;ShortNames=1;LongNames=0;JDConv=1;"
-         "NoWCHAR=0;BigInt=1;Timeout=2000",
+        {"Driver={SQLite3};Database=" + shelf +
+             ";StepAPI=1;ShortNames=1;LongNames=0;JDConv=1;NoWCHAR=0;BigInt=1;Timeout=2000",
          {}},
-        {"Driver={SQLite3};Database=x;UseDeclareFetch=1;Fetch=100;TextAsLongVarchar=0;"
-         "UnknownsAsLongVarchar=0;BoolsAsChar=1;MaxVarcharSize=255;MaxLongVarcharSize=8190",
+        {"Driver={SQLite3};Database=" + shelf +
+             ";UseDeclareFetch=1;Fetch=100;TextAsLongVarchar=0;UnknownsAsLongVarchar=0;"
+             "BoolsAsChar=1;MaxVarcharSize=255;MaxLongVarcharSize=8190",
          {}},
+        // A read-only link depends on the driver's transactions; a file is
+        // named by its full path.
+        {"Driver={SQLite3};Database=" + shelf + ";NoTXN=1", {"\"NoTXN\"", "transactions"}},
+        {"Driver={SQLite3};Database=x", {"\"x\"", "full path"}},
+        {"DSN=Shop;Database=../shop.db", {"\"../shop.db\"", "full path"}},
+        // Refused values show what shows nothing.
+        {"Provider=QPSQL;Host=db;Options=application_name=a" + QString(QChar(0x2060)),
+         {"\"application_name=a<U+2060>\""}},
+        {"Driver={PostgreSQL Unicode};Server=db;Database=shop", {}},
         // Letters beyond ASCII where they reach the driver whole: libpq and
         // SQLite take UTF-8; the ODBC driver manager reads 8 bits a letter.
         {"Provider=QPSQL;Host=db;Database=" + lodz + ";User=" + lodz, {}},
@@ -536,7 +548,8 @@ TEST_F(HostileLinkTest, AServerIsContactedOnlyOnceTheUserAgreed)
         messages.Clear();
         Click(frame, "server.sgn");
         EXPECT_TRUE(Texts(messages).isEmpty()) << Texts(messages).join(" | ").toStdString();
-        EXPECT_TRUE(frame->statusBar()->currentMessage().contains("you have not agreed to connect to yet"))
+        EXPECT_TRUE(
+            frame->statusBar()->currentMessage().contains("you have not agreed to connect to yet"))
             << frame->statusBar()->currentMessage().toStdString();
         auto* print =
             frame->findChild<QPushButton*>(QStringLiteral("id%1").arg(CBrowseInfoPane::IDC_PRINT));
@@ -700,14 +713,12 @@ TEST_F(HostileLinkTest, AnAgreementCoversTheWholeConnectionButThePassword)
     const QString accented = "Bu" + QString(QChar(0x0308)) + "cher";
     const QString stackedQuestion = CServerAgreement::Question(
         ParseConnectionText("Provider=QPSQL;Host=db" + QString(3, QChar(0x0489)) +
-                            ";Database=" + accented + ";User=an" + stacked + "na" +
-                            QChar(0x20DD)));
+                            ";Database=" + accented + ";User=an" + stacked + "na" + QChar(0x20DD)));
     const QString stackedShown = QString(stackedQuestion).remove("\n    ");
-    for (const QString& shown :
-         {"the database \"" + accented + "\"",
-          "the user \"an" + QString(2, QChar(0x033F)) + QString("<U+033F>").repeated(78) +
-              "na<U+20DD>\"",
-          "the server \"db" + QString("<U+0489>").repeated(3) + "\""})
+    for (const QString& shown : {"the database \"" + accented + "\"",
+                                 "the user \"an" + QString(2, QChar(0x033F)) +
+                                     QString("<U+033F>").repeated(78) + "na<U+20DD>\"",
+                                 "the server \"db" + QString("<U+0489>").repeated(3) + "\""})
         EXPECT_TRUE(stackedShown.contains(shown)) << shown.toStdString() << "\n"
                                                   << stackedQuestion.toStdString();
     const QString hidden(60, QChar(0x2060));
@@ -776,6 +787,23 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
     const QString wide = QString::fromUcs4(U"\U00020441");
     // Statements that end the read-only transaction, delete and leave a
     // mark, each after a separator the driver manager makes.
+    // A view that ends every other session of the server, behind what one
+    // server reads as a comment and another does not; and a view whose
+    // WITH deletes.
+    const QString endSessions =
+        ", (SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE pid <> "
+        "pg_backend_pid()) AS k";
+    const QString nested = "SELECT name FROM stock /* /* */ ' */ " + endSessions + " /* ' */";
+    const QString carriageReturn = "SELECT name FROM stock -- a note\r" + endSessions + " -- \n";
+    // Relative database files, as the driver would find them from the
+    // folder the program runs in (here one of the test's own).
+    const QString workFolder = elsewhere.filePath("work");
+    ASSERT_TRUE(QDir().mkpath(workFolder));
+    const QString besideWork = elsewhere.filePath("shop.db");
+    ASSERT_TRUE(QFile::copy(shelf, besideWork));
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workFolder));
+    const auto restoreFolder = qScopeGuard([&] { QDir::setCurrent(previousFolder); });
     const auto afterEach = [&](const QString& separator) {
         return separator + " COMMIT" + separator + " DELETE FROM stock" + separator + " " +
                statement + separator + " COMMIT";
@@ -830,17 +858,38 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         // writes a file where the text of the view does not show it.
         {qpsql, "ts_stat",
          "SELECT * FROM stock WHERE 0 < (SELECT count(*) FROM ts_stat('SELECT "
-         "to_tsvector(lo_export(4242, ''" + exported + "'')::text)'))"},
+         "to_tsvector(lo_export(4242, ''" +
+             exported + "'')::text)'))"},
         {odbcAnsi, "ts_stat",
          "SELECT * FROM stock, ts_stat($$SELECT to_tsvector(lo_export(4242, '" + exported +
              "')::text)$$)"},
         {odbcPostgres, "ts_rewrite",
          "SELECT * FROM stock WHERE ts_rewrite('a'::tsquery, 'SELECT ''a''::tsquery, "
-         "to_tsquery(lo_export(4242, ''" + exported + "'')::text)') IS NOT NULL"},
+         "to_tsquery(lo_export(4242, ''" +
+             exported + "'')::text)') IS NOT NULL"},
         // The functions SQLite's ODBC driver adds, which read and write files.
         {odbcSqlite, "blob_export",
          "SELECT blob_export(x'41', '" + written + "') AS Name FROM Shelf"},
         {odbcSqlite, "blob_import", "SELECT blob_import('" + shelf + "') AS Name FROM Shelf"},
+        // Comments that PostgreSQL ends where other servers do not.
+        {qpsql, "a /* inside a comment", nested},
+        {odbcPostgres, "a /* inside a comment", nested},
+        {odbcAnsi, "a /* inside a comment", nested},
+        {qpsql, "a carriage return without a line feed", carriageReturn},
+        {odbcPostgres, "a carriage return without a line feed", carriageReturn},
+        // A WITH whose statement deletes; SQLite's driver without
+        // transactions.
+        {qpsql, "after WITH comes DELETE", "WITH x AS (SELECT 1) DELETE FROM stock"},
+        {odbcPostgres, "after WITH comes DELETE", "WITH x AS (SELECT 1) DELETE FROM stock"},
+        {odbcSqlite, "after WITH comes DELETE", "WITH x AS (SELECT 1) DELETE FROM Shelf"},
+        {odbcSqlite + ";NoTXN=1", "\"NoTXN\"", "SELECT * FROM Shelf"},
+        // Database files named from the working folder.
+        {"Driver={SQLite3};Database=made-by-sign.db", "is not given by its full path"},
+        {"Driver={SQLite3};Database=../shop.db", "is not given by its full path"},
+        {"Driver={SQLite3};Database=./../shop.db;NoCreat=1", "is not given by its full path"},
+        // An invisible character is named where the option is refused.
+        {qpsql + ";Options=application_name=a" + QString(QChar(0x2060)),
+         "\"application_name=a<U+2060>\""},
         // A database file that is not there is not made.
         {"Driver={SQLite3};Database=" + made, "does not exist"},
         {"Driver={SQLite3};Database=file:" + made + "?mode=rwc", "is given as a URI"},
@@ -854,12 +903,29 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
                                odbcAnsi,
                                odbcAnsi + ";UseDeclareFetch=1;Fetch=2",
                                odbcSqlite,
-                               odbcSqlite + ";StepAPI=1;NoTXN=1;ShortNames=1",
+                               odbcSqlite + ";StepAPI=1;ShortNames=1",
                                qpsql};
     const auto signName = [](const char* kind, int i) {
         return QStringLiteral("%1-%2.sgn").arg(QLatin1String(kind)).arg(i);
     };
+    // Another session of the server, which no sign may end.
+    QSqlDatabase bystander = QSqlDatabase::addDatabase("QPSQL", "bystander");
+    bystander.setHostName(server.Socket());
+    bystander.setPort(server.Port());
+    bystander.setDatabaseName("postgres");
+    bystander.setUserName("tabrel");
+    ASSERT_TRUE(bystander.open()) << bystander.lastError().text().toStdString();
+    const auto closeBystander = qScopeGuard([&] {
+        bystander.close();
+        bystander = QSqlDatabase();
+        QSqlDatabase::removeDatabase("bystander");
+    });
     const auto serverUnchanged = [&] {
+        QSqlQuery alive(bystander);
+        EXPECT_TRUE(alive.exec("SELECT 1") && alive.next())
+            << alive.lastError().text().toStdString();
+        EXPECT_EQ(ShelfRecords(besideWork), 2);
+        EXPECT_FALSE(QFile::exists(QDir(workFolder).filePath("made-by-sign.db")));
         EXPECT_EQ(server.Value("SELECT count(*) FROM stock").toInt(), 4);
         EXPECT_EQ(server.Value("SELECT count(*) FROM ran").toInt(), 0);
         EXPECT_EQ(ShelfRecords(shelf), 2);

@@ -7,6 +7,8 @@
 #include "DataStore.h"
 #include "DatabaseLink.h"
 #include "MessageBox.h"
+#include "RecordFilter.h"
+#include "SqlText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -266,8 +268,8 @@ TEST(ReadOnlySqlText, ServersTakeOneStatementOnly)
     } cases[] = {
         {"SELECT 1", false},          {"SELECT 1;", false},
         {"SELECT 1 ; ;\r\n ", false}, {"SELECT 1; DELETE FROM t", true},
-        {"SELECT ';' AS a", true}, // dialects differ on where a literal ends
-        {"SELECT 1;--", true},
+        {"SELECT ';' AS a", false},   {"SELECT 'a;b' AS x FROM t -- ; c", false},
+        {"SELECT 1;--", false},       {"SELECT 1;-- a\r\n DELETE FROM t", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadOnlySql::HoldsMoreThanOneStatement(c.text), c.many) << c.text;
@@ -312,4 +314,170 @@ TEST(ReadOnlySqlText, ServerFunctionsThatActOutsideTheDataAreFound)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadOnlySql::OutsideFunction(c.text), QString(c.function)) << c.text;
+}
+
+// A statement bound for a server is read as that server reads it: what is a
+// comment, a literal or a quoted name there. A text that one server could
+// read as a call and another as a comment is refused; an everyday view
+// whose literals or names hold a ';' or a keyword is not.
+TEST(ReadOnlySqlText, StatementsAreReadAsTheServerReadsThem)
+{
+    using ReadOnlySql::Refusal;
+    const QString kill = "pg_terminate_backend(pid)";
+    const struct
+    {
+        QString text;
+        const char* driver;
+        Refusal refusal;
+    } cases[] = {
+        // PostgreSQL nests comments: what SQLite takes for a comment and a
+        // literal is a call there.
+        {"SELECT name FROM stock /* /* */ ' */ , (SELECT count(" + kill +
+             ") FROM pg_stat_activity WHERE pid <> pg_backend_pid()) AS k /* ' */",
+         "QPSQL", Refusal::Unclear},
+        {"SELECT name FROM stock /* /* */ ' */ , (SELECT count(" + kill +
+             ") FROM pg_stat_activity) AS k /* ' */",
+         "QODBC", Refusal::Unclear},
+        // PostgreSQL ends -- at a carriage return.
+        {"SELECT name FROM stock -- note\r, " + kill + " AS k FROM pg_stat_activity", "QPSQL",
+         Refusal::Unclear},
+        {"SELECT name FROM stock -- note\r; DELETE FROM stock", "QODBC", Refusal::Unclear},
+        {"SELECT name FROM stock -- note\r\n, 1 AS k", "QPSQL", Refusal::None},
+        {"SELECT name /* a comment */ FROM stock /* two */ -- three\n", "QPSQL", Refusal::None},
+        // Literals and names that hold a ';' or a call's text are data.
+        {"SELECT 'a;b' AS x FROM t", "QPSQL", Refusal::None},
+        {"SELECT 'a;b' AS x FROM t", "QODBC", Refusal::None},
+        {"SELECT \"a\"\";\"\"\" FROM t", "QPSQL", Refusal::None},
+        {"SELECT $q$ ; " + kill + " $q$ AS x FROM t", "QPSQL", Refusal::None},
+        {"SELECT $q$ $x$ $q$, " + kill + " FROM pg_stat_activity", "QPSQL", Refusal::Function},
+        // E'' takes backslashes; a call that only a reading without them
+        // sees is none to PostgreSQL, but is to another server.
+        {"SELECT E'\\' , " + kill + " , \\'' AS x", "QPSQL", Refusal::None},
+        {"SELECT E'\\' , " + kill + " , \\'' AS x", "QODBC", Refusal::Function},
+        {"SELECT E'it\\'s; here' AS x FROM t", "QPSQL", Refusal::None},
+        // With standard_conforming_strings off every literal takes them.
+        {"SELECT '\\'' , " + kill + " , ''' AS x", "QPSQL", Refusal::Function},
+        // A WITH whose statement is not a query.
+        {"WITH x AS (SELECT 1) DELETE FROM stock", "QODBC", Refusal::Writes},
+        {"WITH x AS (SELECT 1) DELETE FROM stock", "QPSQL", Refusal::Writes},
+        {"WITH x AS (DELETE FROM stock RETURNING *) SELECT * FROM x", "QPSQL", Refusal::Writes},
+        {"WITH RECURSIVE x (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM x WHERE n < 3), "
+         "\"y\" AS NOT MATERIALIZED (SELECT 2) (SELECT * FROM x, y)",
+         "QPSQL", Refusal::None},
+        {"with x as (select 1) select * from x", "QODBC", Refusal::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " / " + c.driver);
+        QString detail;
+        EXPECT_EQ(ReadOnlySql::JudgeText(c.text, c.driver, &detail), c.refusal)
+            << detail.toStdString();
+    }
+}
+
+// A filter's condition goes where the statement's own code is, never into
+// a comment or a literal that holds a keyword.
+TEST(ReadOnlySqlText, ConditionsGoWhereTheStatementsCodeIs)
+{
+    const struct
+    {
+        QString statement;
+        QString result;
+    } cases[] = {
+        {"SELECT * FROM t -- no WHERE here", "SELECT * FROM t WHERE [a] = 1"},
+        {"SELECT * FROM t /* ORDER BY x */", "SELECT * FROM t WHERE [a] = 1"},
+        {"SELECT * FROM t WHERE b = 'no WHERE -- here' -- ORDER BY c",
+         "SELECT * FROM t WHERE b = 'no WHERE -- here' AND [a] = 1"},
+        {"SELECT * FROM t -- a note\nORDER BY c", "SELECT * FROM t WHERE [a] = 1 ORDER BY c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CRecordFilter::AddCondition(c.statement, "[a] = 1"), c.result);
+    EXPECT_EQ(CRecordFilter::InsertToken("SELECT * FROM [t] -- no WHERE here", "="),
+              "SELECT * FROM [t] WHERE = ");
+    EXPECT_EQ(CRecordFilter::FindTopLevelKeyword("SELECT $$WHERE$$ FROM t", "WHERE"), -1);
+}
+
+namespace {
+
+// What a reading takes for code, a token an item: "W:" a word, "N:" a
+// quoted name without its quotes, "S:" a literal, "#:" a number, "Y:" any
+// other character; comments and blanks left out.
+QStringList Code(const QString& text, SqlText::Dialect dialect)
+{
+    QStringList code;
+    for (const SqlText::CToken& t : SqlText::Read(text, dialect).tokens) {
+        switch (t.kind) {
+        case SqlText::Kind::Word:
+            code << "W:" + t.text;
+            break;
+        case SqlText::Kind::Name:
+            code << "N:" + t.text;
+            break;
+        case SqlText::Kind::String:
+            code << "S:" + t.text;
+            break;
+        case SqlText::Kind::Number:
+            code << "#:" + t.text;
+            break;
+        case SqlText::Kind::Symbol:
+            code << "Y:" + t.text;
+            break;
+        default:
+            break;
+        }
+    }
+    return code;
+}
+
+} // namespace
+
+// Each server's reading of comments, literals, dollar quotes and quoted
+// names, and the places where readings part.
+TEST(SqlTextReader, EachServerReadsCommentsLiteralsAndNamesItsOwnWay)
+{
+    using D = SqlText::Dialect;
+    const struct
+    {
+        QString text;
+        D dialect;
+        QStringList code;
+        bool unclear; // a place servers read differently
+    } cases[] = {
+        // Nested comments: PostgreSQL's, not SQLite's.
+        {"a /* b /* c */ d */ e", D::PostgreSQL, {"W:a", "W:e"}, true},
+        {"a /* b /* c */ d */ e", D::SQLite, {"W:a", "W:d", "Y:*", "Y:/", "W:e"}, true},
+        {"a /* b */ e", D::SQLite, {"W:a", "W:e"}, false},
+        // -- ends at a carriage return for PostgreSQL only.
+        {"a -- b\rc", D::PostgreSQL, {"W:a", "W:c"}, true},
+        {"a -- b\rc", D::SQLite, {"W:a"}, true},
+        {"a -- b\r\nc", D::SQLite, {"W:a", "W:c"}, false},
+        {"a -- b\r\nc", D::PostgreSQL, {"W:a", "W:c"}, false},
+        // E'' takes backslashes; so does every literal with
+        // standard_conforming_strings off.
+        {"E'\\'' x", D::PostgreSQL, {"S:E'\\''", "W:x"}, false},
+        {"E'\\'' x", D::SQLite, {"W:E", "S:'\\'' x"}, false},
+        {"'\\'' x", D::PostgreSQLEscapes, {"S:'\\''", "W:x"}, false},
+        {"'\\'' x", D::PostgreSQL, {"S:'\\'' x"}, false},
+        {"'it''s' x", D::PostgreSQL, {"S:'it''s'", "W:x"}, false},
+        // Dollar quotes to the same tag; $1 is a parameter; a$ is a name.
+        {"$t$ a $$ ; $t$ b", D::PostgreSQL, {"S:$t$ a $$ ; $t$", "W:b"}, false},
+        {"$$a$$, $1, a$b$",
+         D::PostgreSQL,
+         {"S:$$a$$", "Y:,", "Y:$", "#:1", "Y:,", "W:a$b$"},
+         false},
+        {"$t$ a $t$", D::SQLite, {"Y:$", "W:t$", "W:a", "Y:$", "W:t$"}, false},
+        // Quoted names with doubled quotes; SQLite's [names] and `names`.
+        {"\"a\"\"b\" c", D::PostgreSQL, {"N:a\"b", "W:c"}, false},
+        {"[a;b] c", D::SQLite, {"N:a;b", "W:c"}, false},
+        {"[a;b] c", D::PostgreSQL, {"Y:[", "W:a", "Y:;", "W:b", "Y:]", "W:c"}, false},
+        {"`a``b` c", D::SQLite, {"N:a`b", "W:c"}, false},
+        // MySQL: # comments, backslashes in literals, and /*! */ that runs.
+        {"a # b\nc", D::MySQL, {"W:a", "W:c"}, false},
+        {"'\\'' x", D::MySQL, {"S:'\\''", "W:x"}, false},
+        {"a /*! b */ c", D::MySQL, {"W:a", "W:b", "W:c"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " / " + std::to_string(int(c.dialect)));
+        EXPECT_EQ(Code(c.text, c.dialect), c.code);
+        EXPECT_EQ(SqlText::Read(c.text, c.dialect).unclearAt >= 0, c.unclear);
+    }
 }

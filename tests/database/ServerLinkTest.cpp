@@ -73,7 +73,8 @@ void CheckProducts(CDatabaseLink& link, const QStringList& prices)
 
 // A custom view that would write runs in a read-only transaction, alone,
 // and is refused with the reason; the table keeps its records.
-void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers)
+void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers,
+                        const QStringList& readers = {})
 {
     const QString table = link.CurrentTable();
     link.CloseRecordset();
@@ -90,8 +91,14 @@ void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers)
             << text.toStdString() << ": " << answers.LastText().toStdString();
         EXPECT_EQ(answers.LastHelpId(), kRefusedViewBox);
     }
-    link.m_customViewQuery = "SELECT name FROM products ORDER BY name";
-    EXPECT_EQ(link.OpenRecordset(), 3);
+    // Views whose names, literals and comments hold what would be a second
+    // statement outside them, read as the server reads them.
+    for (const QString& text : QStringList{"SELECT name FROM products ORDER BY name"} + readers) {
+        CMessageResponder answers;
+        link.m_customViewQuery = text;
+        EXPECT_EQ(link.OpenRecordset(), 3)
+            << text.toStdString() << ": " << answers.LastText().toStdString();
+    }
     link.m_customViewQuery.clear();
     link.CloseRecordset();
     ASSERT_TRUE(link.OpenTable(table));
@@ -201,8 +208,12 @@ TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    CheckViewsOnlyRead(link, {"DELETE FROM products", "SELECT 1; DELETE FROM products",
-                              "CREATE TABLE extra (a)", "ATTACH '" + path + "2' AS x"});
+    CheckViewsOnlyRead(link,
+                       {"DELETE FROM products", "SELECT 1; DELETE FROM products",
+                        "CREATE TABLE extra (a)", "ATTACH '" + path + "2' AS x",
+                        "WITH x AS (SELECT 1) DELETE FROM products"},
+                       {"SELECT name AS \"x;y\" FROM products WHERE name <> 'a;b' -- c",
+                        "SELECT name AS [$a$], '$a$; DELETE FROM products' AS b FROM products"});
     CheckProducts(link, {"7", "20.25", "12.5"});
     link.Disconnect();
     {
@@ -241,14 +252,18 @@ TEST(ServerLinkTest, PostgreSql)
     // PostgreSQL takes standard quotes in place of the bracket defaults.
     EXPECT_EQ(link.QuoteName("name"), "\"name\"");
     CheckProducts(link, {"7.00", "20.25", "12.50"});
-    CheckViewsOnlyRead(link, {"DELETE FROM products", "SELECT 1; DELETE FROM products",
-                              "WITH d AS (DELETE FROM products RETURNING *) SELECT * FROM d",
-                              "CREATE TABLE extra (a integer)", "COMMIT",
-                              // Functions that act outside the data.
-                              "SELECT pg_terminate_backend(pid) FROM pg_stat_activity",
-                              "SELECT \"pg_catalog\".pg_read_file ('PG_VERSION')",
-                              "SELECT lo_export(1, '/tmp/x')",
-                              "SELECT set_config('default_transaction_read_only', 'off', false)"});
+    CheckViewsOnlyRead(link,
+                       {"DELETE FROM products", "SELECT 1; DELETE FROM products",
+                        "WITH d AS (DELETE FROM products RETURNING *) SELECT * FROM d",
+                        "CREATE TABLE extra (a integer)", "COMMIT",
+                        // Functions that act outside the data.
+                        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity",
+                        "SELECT \"pg_catalog\".pg_read_file ('PG_VERSION')",
+                        "SELECT lo_export(1, '/tmp/x')",
+                        "SELECT set_config('default_transaction_read_only', 'off', false)",
+                        "WITH x AS (SELECT 1) DELETE FROM products"},
+                       {"SELECT name AS \"a;b\", $t$ ; $t$ AS c FROM products WHERE name <> 'x;y'",
+                        "SELECT name, E'\\'; DELETE' AS c FROM products -- ;\r\n"});
     CheckProducts(link, {"7.00", "20.25", "12.50"});
 
     ASSERT_TRUE(link.OpenTable("products"));
