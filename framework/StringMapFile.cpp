@@ -28,6 +28,7 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
     const QString own = CSignApp::GetProgramFileName(QString::fromLatin1(m_texts.extension));
     m_filePath = folder.isEmpty() ? own : QDir(folder).filePath(QFileInfo(own).fileName());
     m_fileKept = false;
+    m_nameTwice = false;
     if (!QFileInfo::exists(m_filePath))
         return false;
     // From here on the user has a file: whatever keeps it from being read
@@ -82,6 +83,7 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
                             .arg(QString::fromLatin1(m_texts.lastEntry)));
         }
         if (!twice.isEmpty()) {
+            m_nameTwice = true;
             return keep(QStringLiteral("it holds two %1 named \"%2\"; the later one is used")
                             .arg(QString::fromLatin1(m_texts.what), ElideMiddle(twice)));
         }

@@ -45,9 +45,13 @@ public:
 
     const QString& FilePath() const { return m_filePath; }
     bool IsFileKept() const { return m_fileKept; }
+    // The file was read whole, and kept only for holding two entries of one
+    // name: the map holds the later of them.
+    bool HoldsANameTwice() const { return m_nameTwice; }
 
 private:
     Texts m_texts;
     QString m_filePath;
     bool m_fileKept = false;
+    bool m_nameTwice = false;
 };
