@@ -122,13 +122,20 @@ public:
     // it; empty while the symbol is made.
     QString InvalidReason() const;
     // A symbol made of data that breaks a rule of what the symbol carries
-    // (a GS1 field against its application identifier's): the data as
-    // people read it and why. Empty while the placeholder stands in, and
-    // for symbols whose data has no such rule.
+    // (a GS1 field against its application identifier's, a typed check
+    // digit that the symbol replaces by the one its digits give): the data
+    // as people read it and why. Empty while the placeholder stands in,
+    // and for symbols whose data has no such rule.
     struct DataFault
     {
+        enum Kind
+        {
+            GS1Rule,    // a reader would reject the label
+            CheckDigit, // the label would scan as another number
+        };
         QString data;
         QString reason;
+        Kind kind = GS1Rule;
     };
     virtual DataFault FaultOfData() const { return {}; }
     // TRUE when the symbol in hand is made from this data at the current

@@ -4,6 +4,7 @@
 #include "Rounding.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 IMPLEMENT_RUNTIME(CEanUpc, CBarcode, 1)
 IMPLEMENT_PERSISTENT(CEan13, CEanUpc, 1)
@@ -335,6 +336,39 @@ BOOL CEanUpc::PrepareData()
     return TRUE;
 }
 
+CBarcode::DataFault CEanUpc::FaultOfData() const
+{
+    if (m_invalid || m_data.isEmpty() || m_checkChars.isEmpty())
+        return {};
+    QString work = m_data;
+    if (m_addOn && AllowsAddOn())
+        work.chop(m_addOn->m_digits);
+    // The lengths that hold a typed check digit; UPC-E takes none.
+    qsizetype whole = 0;
+    switch (GetSymbologyId()) {
+    case SYM_EAN13:
+        whole = 13;
+        break;
+    case SYM_EAN8:
+        whole = 8;
+        break;
+    case SYM_UPCA:
+        whole = 12;
+        break;
+    default:
+        return {};
+    }
+    if (work.size() != whole || work[whole - 1] == m_checkChars[0])
+        return {};
+    return {m_data,
+            QStringLiteral("%1 has the check digit %2, where its first %3 digits give %4; the "
+                           "label would scan as %5.")
+                .arg(QString::fromLatin1(Symbology().name), QString(work[whole - 1]))
+                .arg(whole - 1)
+                .arg(m_checkChars, m_expandedData),
+            DataFault::CheckDigit};
+}
+
 void CEanUpc::BuildPattern()
 {
     m_pattern.clear();
@@ -453,12 +487,14 @@ void CEanUpc::LayoutBars()
         m_leftCentre = tenths(centre(leftFrom, leftTo));
         m_rightCentre = tenths(centre(rightFrom, rightTo));
         m_rightDigitPosition = tenths(x + 9 * module);
+        m_groupPlace = tenths(leftTo - leftFrom - 2 * module);
     } else {
         x = DrawRun(x, y, 0, 2, TRUE, longBars);
         const int from = x;
         x = DrawRun(x, y, 3, 26, FALSE, barHeight);
         m_leftCentre = tenths(centre(from, x));
         m_rightCentre = m_leftCentre;
+        m_groupPlace = tenths(x - from - 2 * module);
         x = DrawRun(x, y, 27, 32, FALSE, longBars);
         m_rightDigitPosition = tenths(x);
     }
@@ -475,8 +511,15 @@ void CEanUpc::LayoutHumanReadable()
         PlaceAll();
         return;
     }
-    const CLogFont group = m_texts[1].GetFont();
-    const int groupHeight = FontHeight(m_texts[1]);
+    const QString& d = m_humanReadable;
+    const int id = GetSymbologyId();
+    const QString widest = id == SYM_EAN13  ? d.mid(1, 6)
+                           : id == SYM_EAN8 ? d.left(4)
+                           : id == SYM_UPCA ? d.mid(1, 5)
+                                            : d.left(6);
+    const CLogFont group = DigitFont(widest);
+    const int groupHeight =
+        group.GetHeight() > 0 ? int(group.GetHeight()) : int(group.GetTextMetrics().tmHeight);
     // The smaller digits outside the bars of UPC-A and UPC-E; measuring a
     // font is work an EAN does not need done for every new number.
     const auto smallFont = [&] {
@@ -488,7 +531,6 @@ void CEanUpc::LayoutHumanReadable()
     const int left = m_barLocal.left;
     const int right = m_barLocal.right;
     const int top = m_barLocal.bottom; // every part hangs below the bars
-    const QString& d = m_humanReadable;
     auto atLeft = [&](int i, const QString& text, const CLogFont& font) {
         const CSize size = PrepText(i, text, &font);
         PutText(i, left, top + groupHeight - size.cy, size);
@@ -535,7 +577,47 @@ void CEanUpc::LayoutHumanReadable()
     }
     if (m_addOn)
         m_addOn->LayoutHumanReadable(&m_texts[1], m_orientation);
+    m_laidOutFont = m_texts[1].GetFont().GetLogFont();
+    m_laidOut = true;
     ApplyOverhang();
+}
+
+CLogFont CEanUpc::DigitFont(const QString& widestGroup)
+{
+    // A turn of the symbol turns its digits: that gives no new font.
+    const auto upright = [](LogFontFields lf) {
+        lf.lfEscapement = lf.lfOrientation = 0;
+        return lf;
+    };
+    // Widths are in hundredths of a millimetre, the place in tenths.
+    const auto width = [&widestGroup](const CLogFont& f) {
+        return CTextBase(&f, widestGroup).GetTextWidth();
+    };
+    const long long place = 10LL * m_groupPlace;
+    CLogFont font = m_texts[1].GetFont();
+    if (!m_laidOut || !(upright(font.GetLogFont()) == upright(m_laidOutFont))) {
+        m_givenFont = font.GetLogFont();
+    } else if (m_groupPlace == m_laidOutPlace && width(font) <= place) {
+        // Another number under the same bars: the digits fit as they are.
+        return font;
+    } else if (!(upright(font.GetLogFont()) == upright(m_givenFont))) {
+        LogFontFields given = m_givenFont;
+        given.lfEscapement = font.GetLogFont().lfEscapement;
+        given.lfOrientation = font.GetLogFont().lfOrientation;
+        font.SetLogFont(given);
+    }
+    m_laidOutPlace = m_groupPlace;
+    for (int tries = 0; tries < 8 && place > 0; ++tries) {
+        const int wide = width(font);
+        const LONG height = font.GetHeight();
+        const int size = int(std::abs(height));
+        if (wide <= place || size <= 10) // never below 1 mm
+            break;
+        int next = int(size * place / wide);
+        next = std::clamp(next, 10, size - 1);
+        font.SetHeight(height < 0 ? -next : next);
+    }
+    return font;
 }
 
 // --- the classes ------------------------------------------------------------------

@@ -74,6 +74,10 @@ public:
     void LayoutBars() override;
     void LayoutHumanReadable() override;
     BOOL AllowsAddOn() const override;
+    // A check digit typed with the data that is not the one its digits
+    // give: the symbol carries the right one, so it scans as another
+    // number than the one typed.
+    DataFault FaultOfData() const override;
 
     // The GS1 modulo-10 check digit of a digit string: weights 3 and 1
     // alternating from the rightmost digit (weight 3).
@@ -94,6 +98,9 @@ public:
     int m_leftCentre = 0;
     int m_rightCentre = 0;
     int m_rightDigitPosition = 0;
+    // The width a digit group may take: its run of digit bars less a
+    // module at each end, in tenths of a millimetre.
+    int m_groupPlace = 0;
 
 protected:
     explicit CEanUpc(int symbologyId);
@@ -103,6 +110,18 @@ private:
     // Light margins left and right of the bars, in modules.
     int LeftQuietModules() const;
     int RightQuietModules() const;
+    // The font of the digits: the one they were given, made smaller where
+    // a group would not fit in its place under a narrow symbol, so that the
+    // digits shrink with the symbol and stay under their bars.
+    CLogFont DigitFont(const QString& widestGroup);
+
+    // The font the digits were given (by the pane, the file, the
+    // preferences) and the one they were last laid out in; a font that is
+    // not the one laid out is a new given one.
+    LogFontFields m_givenFont;
+    LogFontFields m_laidOutFont;
+    bool m_laidOut = false;
+    int m_laidOutPlace = -1; // the group place the font was chosen for
 };
 
 class CEan13 : public CEanUpc

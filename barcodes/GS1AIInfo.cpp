@@ -43,7 +43,8 @@ constexpr GS1AIInfo kTable[] = {
     {251, "Reference to Source Entity",
      "Reference to Source", false, false, false, 0, false, "ABC123", "1..30 alphanumeric characters"},
     {253, "Global Document Type identifier (GDTI)",
-     "GDTI", false, false, false, 0, true, "1234567890128123", "13..30 numeric digits"},
+     "GDTI", false, false, false, 0, true, "1234567890128123",
+     "13 numeric digits, then up to 17 alphanumeric characters"},
     {254, "GLN Extension Component",
      "GLN Extension", false, false, false, 0, false, "ABC123", "1..20 alphanumeric characters"},
     {30, "Variable Count",
@@ -328,6 +329,68 @@ QString Reason(const QString& what, const QString& identifier)
     return QStringLiteral("%1 (%2)").arg(what, identifier);
 }
 
+// Why the digits of a date field, or of a date and time, are no date or
+// time as GS1 writes them: YYMMDD, then hours, minutes and seconds of two
+// digits each where the identifier has them. The day 00 stands for "the
+// month, day not given" in the dates of their own (production, due,
+// packaging, best before, expiration); a date with a time takes a real day.
+// Empty when the field is no date or its digits make one; the length and
+// the characters are checked before.
+QString DateFault(int ai, const QString& data)
+{
+    bool dayZero = false;
+    int shortest = 6, longest = 6; // digits: the date, then the time
+    switch (ai) {
+    case 11:
+    case 12:
+    case 13:
+    case 15:
+    case 16:
+    case 17:
+        dayZero = true;
+        break;
+    case 7003: // expiry date and time: YYMMDDHHMM
+        shortest = longest = 10;
+        break;
+    case 8008: // production date and time: YYMMDDHH, then MM and SS if given
+        shortest = 8;
+        longest = 12;
+        break;
+    default:
+        return QString();
+    }
+    if (data.size() < shortest || data.size() > longest || !IsDigits(data))
+        return QString();
+    if (data.size() % 2 != 0)
+        return QStringLiteral("its time ends in one digit, where minutes and seconds take two.");
+    const auto pair = [&data](int at) { return data.mid(at, 2).toInt(); };
+    const int year = pair(0);
+    const int month = pair(2);
+    const int day = pair(4);
+    if (month < 1 || month > 12)
+        return QStringLiteral("%1 is not a month.").arg(data.mid(2, 2));
+    // Every year a two-digit year can stand for (1951 to 2050) that
+    // divides by 4 is a leap year.
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int days = month == 2 && year % 4 == 0 ? 29 : kDays[month - 1];
+    if (day == 0 && !dayZero)
+        return QStringLiteral("the day 00 stands for a month without its day only in a date "
+                              "of its own; a date with a time takes its day.");
+    if (day > days)
+        return QStringLiteral("month %1 of %2 has %3 days, not %4.")
+            .arg(data.mid(2, 2), data.mid(0, 2))
+            .arg(days)
+            .arg(day);
+    static const char* const kTimeParts[3] = {"an hour", "a minute", "a second"};
+    static constexpr int kTimeLimits[3] = {24, 60, 60};
+    for (int part = 0; 6 + 2 * part < data.size(); ++part) {
+        if (pair(6 + 2 * part) >= kTimeLimits[part])
+            return QStringLiteral("%1 is not %2.")
+                .arg(data.mid(6 + 2 * part, 2), QString::fromLatin1(kTimeParts[part]));
+    }
+    return QString();
+}
+
 } // namespace
 
 std::span<const GS1AIInfo> GS1AITable()
@@ -355,7 +418,22 @@ GS1FieldRule GS1RuleOf(const GS1AIInfo& info)
     rule.minLength = m.captured(1).toInt();
     rule.maxLength = m.captured(2).isEmpty() ? rule.minLength : m.captured(2).toInt();
     rule.numeric = m.captured(3) == QStringLiteral("numeric");
+    // The document type identifier: a key of 13 digits, then a serial of
+    // up to 17 characters of any kind.
+    if (info.ai == 253) {
+        rule.minLength = 13;
+        rule.maxLength = 30;
+        rule.numeric = false;
+        rule.numericHead = 13;
+    }
     return rule;
+}
+
+bool GS1CharacterFits(const GS1FieldRule& rule, qsizetype at, QChar c)
+{
+    if (rule.numeric || at < rule.numericHead)
+        return c >= u'0' && c <= u'9';
+    return IsGS1Character(c);
 }
 
 QString GS1AIText(int ai, int decimals)
@@ -445,8 +523,8 @@ bool GS1BracketedToElementString(const QString& input, QString& elementString, Q
         const GS1FieldRule rule = GS1RuleOf(*row);
         if (field.size() < rule.minLength || field.size() > rule.maxLength)
             return fail(Reason(QStringLiteral("Wrong length of the field"), written));
-        for (QChar c : field) {
-            if (rule.numeric ? (c < u'0' || c > u'9') : !IsGS1Character(c))
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            if (!GS1CharacterFits(rule, i, field[i]))
                 return fail(Reason(QStringLiteral("A character the field cannot hold"), written));
         }
         if (any && SeparatorAfter(previous))
@@ -525,15 +603,17 @@ QString GS1FieldFault(const GS1Field& field)
     const QString format = QString::fromLatin1(field.row->format);
     const GS1FieldRule rule = GS1RuleOf(*field.row);
     const QString& data = field.data;
-    for (QChar c : data) {
-        if (rule.numeric ? (c < u'0' || c > u'9') : !IsGS1Character(c))
-            return QStringLiteral("%1 holds \"%2\", and takes %3.").arg(name, c, format);
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (!GS1CharacterFits(rule, i, data[i]))
+            return QStringLiteral("%1 holds \"%2\", and takes %3.").arg(name, data[i], format);
     }
     if (data.size() < rule.minLength || data.size() > rule.maxLength)
         return QStringLiteral("%1 has %2 %3, and takes %4.")
             .arg(name)
             .arg(data.size())
             .arg(rule.numeric ? QStringLiteral("digits") : QStringLiteral("characters"), format);
+    if (QString date = DateFault(field.row->ai, data); !date.isEmpty())
+        return QStringLiteral("%1 holds \"%2\": %3").arg(name, data, date);
     if (!field.row->checkDigit)
         return QString();
     // The document and asset identifiers keep the digit after their key,

@@ -36,6 +36,10 @@ struct GS1FieldRule
     int minLength = 1;
     int maxLength = 30;
     bool numeric = false;
+    // The characters from the start that are digits in a field that is
+    // otherwise alphanumeric (the document type identifier's key before its
+    // serial).
+    int numericHead = 0;
 };
 GS1FieldRule GS1RuleOf(const GS1AIInfo& info);
 
@@ -81,10 +85,14 @@ struct GS1Field
 bool GS1SplitElementString(const QString& elementString, QList<GS1Field>& fields,
                            QString* unknown = nullptr);
 
+// Whether the character may stand at that place of a field of the rule.
+bool GS1CharacterFits(const GS1FieldRule& rule, qsizetype at, QChar c);
 // Why the data of a field breaks its identifier's rule in the table: a
 // length outside the format's, a character other than a digit in a numeric
-// field (or one no GS1 field holds), or a check digit other than the one its
-// digits give where the row keeps one; empty when it keeps the rule.
+// field (or one no GS1 field holds), a check digit other than the one its
+// digits give where the row keeps one, or a date or time that is none (a
+// month 13, a 31st of February, a day 00 where the identifier does not take
+// it for a date without its day); empty when it keeps the rule.
 QString GS1FieldFault(const GS1Field& field);
 // The first field of an element string that breaks its rule, said as
 // GS1FieldFault says it, or why the text cannot be read as identifiers and

@@ -43,7 +43,7 @@ CFilterList& TheFilterList();
 class CCustomViewFile
 {
 public:
-    CStringMapFile file{{".vlf", "custom views", "entry", "entry", "", true}};
+    CStringMapFile file{{".vlf", "custom views", "entry", "entry", "", true, true}};
 };
 
 // The name of the first custom view whose query is the text (case ignored),

@@ -303,10 +303,12 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
         return true;
     // The first few are named; every one is counted: records with a barcode
     // that cannot be made, and records whose barcodes are all made but
-    // carry GS1 data that breaks its identifier's rule.
+    // carry GS1 data that breaks its identifier's rule, or a typed check
+    // digit that the symbol replaces (the label scans as another number).
     constexpr int kNamed = 5;
     int spoiled = 0;
     int wrong = 0;
+    int renumbered = 0;
     QStringList named;
     {
         const CWaitCursor wait;
@@ -314,6 +316,7 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
             load();
             QString line;
             bool made = true;
+            CBarcode::DataFault::Kind kind = CBarcode::DataFault::GS1Rule;
             for (const CBarcode* barcode : barcodes) {
                 if (barcode->IsShowingInvalid()) {
                     line = QStringLiteral("Record %1, \"%2\": %3")
@@ -324,27 +327,57 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
                 }
                 if (line.isEmpty()) {
                     if (const CBarcode::DataFault fault = barcode->FaultOfData();
-                        !fault.reason.isEmpty())
+                        !fault.reason.isEmpty()) {
                         line = QStringLiteral("Record %1, \"%2\": %3")
                                    .arg(link.GetPosition())
                                    .arg(Shown(fault.data), fault.reason);
+                        kind = fault.kind;
+                    }
                 }
             }
             if (line.isEmpty())
                 continue;
-            ++(made ? wrong : spoiled);
-            if (spoiled + wrong <= kNamed)
+            ++(!made ? spoiled : kind == CBarcode::DataFault::CheckDigit ? renumbered : wrong);
+            if (spoiled + wrong + renumbered <= kNamed)
                 named << line;
         } while (link.MoveNext());
     }
     // The sign shows the first record again, as the run starts there.
     link.MoveFirst();
     load();
-    const int told = spoiled + wrong;
+    const int told = spoiled + wrong + renumbered;
     if (told == 0)
         return true;
     QString text;
-    if (wrong == 0)
+    if (renumbered > 0) {
+        if (renumbered == told)
+            text = told == 1 ? QStringLiteral("1 of the %1 records has a barcode whose check "
+                                              "digit is not the one its digits give; its label "
+                                              "would carry the right one, and scan as another "
+                                              "number:")
+                                   .arg(count)
+                             : QStringLiteral("%1 of the %2 records have barcodes whose check "
+                                              "digits are not the ones their digits give; their "
+                                              "labels would carry the right ones, and scan as "
+                                              "other numbers:")
+                                   .arg(told)
+                                   .arg(count);
+        else {
+            QStringList kinds;
+            if (spoiled > 0)
+                kinds << QStringLiteral("that cannot be made (their labels would print "
+                                        "\"BARCODE DATA INVALID\" in their place)");
+            if (wrong > 0)
+                kinds << QStringLiteral("whose GS1 data breaks the rule of its application "
+                                        "identifier (a reader would reject their labels)");
+            kinds << QStringLiteral("whose check digits are not the ones their digits give "
+                                    "(their labels would scan as other numbers)");
+            text = QStringLiteral("%1 of the %2 records have barcodes %3:")
+                       .arg(told)
+                       .arg(count)
+                       .arg(kinds.join(QStringLiteral(", or ")));
+        }
+    } else if (wrong == 0)
         text = told == 1 ? QStringLiteral("1 of the %1 records has a barcode that cannot be made; "
                                           "its label would print \"BARCODE DATA INVALID\" in "
                                           "its place:")
@@ -424,23 +457,43 @@ bool CRecordPrintDriver::ConfirmCharacterSet()
 bool CRecordPrintDriver::ConfirmSignData()
 {
     // A symbol that cannot be made shows its placeholder on the sign and in
-    // the preview; one made of GS1 data that breaks its identifier's rule
-    // looks as any other, and is named.
+    // the preview; one made of GS1 data that breaks its identifier's rule,
+    // or with a check digit other than the one typed, looks as any other,
+    // and is named.
     QStringList named;
+    int renumbered = 0;
     for (const CBarcode* barcode : SignBarcodes()) {
-        if (const CBarcode::DataFault fault = barcode->FaultOfData(); !fault.reason.isEmpty())
+        if (const CBarcode::DataFault fault = barcode->FaultOfData(); !fault.reason.isEmpty()) {
             named << QStringLiteral("\"%1\": %2").arg(Shown(fault.data), fault.reason);
+            renumbered += fault.kind == CBarcode::DataFault::CheckDigit ? 1 : 0;
+        }
     }
     if (named.isEmpty())
         return true;
-    QString text = named.size() == 1
-                       ? QStringLiteral("A barcode of the sign holds GS1 data that breaks the rule "
-                                        "of its application identifier; a reader would reject "
-                                        "the label:")
-                       : QStringLiteral("%1 barcodes of the sign hold GS1 data that breaks the "
-                                        "rule of its application identifier; a reader would "
-                                        "reject the label:")
-                             .arg(named.size());
+    QString text =
+        renumbered == named.size()
+            ? (named.size() == 1
+                   ? QStringLiteral("A barcode of the sign has a check digit that is not the "
+                                    "one its digits give; the label would carry the right one, "
+                                    "and scan as another number:")
+                   : QStringLiteral("%1 barcodes of the sign have check digits that are not the "
+                                    "ones their digits give; the label would carry the right "
+                                    "ones, and scan as other numbers:")
+                         .arg(named.size()))
+        : renumbered > 0
+            ? QStringLiteral("%1 barcodes of the sign hold GS1 data that breaks the rule of its "
+                             "application identifier (a reader would reject the label), or a "
+                             "check digit that is not the one its digits give (the label would "
+                             "scan as another number):")
+                  .arg(named.size())
+        : named.size() == 1
+            ? QStringLiteral("A barcode of the sign holds GS1 data that breaks the rule "
+                             "of its application identifier; a reader would reject "
+                             "the label:")
+            : QStringLiteral("%1 barcodes of the sign hold GS1 data that breaks the "
+                             "rule of its application identifier; a reader would "
+                             "reject the label:")
+                  .arg(named.size());
     text += u'\n' + named.join(u'\n') + QStringLiteral("\n\nPrint anyway?");
     return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }

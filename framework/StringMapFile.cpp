@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <new>
 
@@ -27,6 +28,7 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
     const QString own = CSignApp::GetProgramFileName(QString::fromLatin1(m_texts.extension));
     m_filePath = folder.isEmpty() ? own : QDir(folder).filePath(QFileInfo(own).fileName());
     m_fileKept = false;
+    m_nameTwice = false;
     if (!QFileInfo::exists(m_filePath))
         return false;
     // From here on the user has a file: whatever keeps it from being read
@@ -56,6 +58,9 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
             return keep(file.errorString());
         // Each entry holds two strings of one byte at least.
         const DWORD count = ar.ReadCount(2);
+        // The collection holds one entry of a name; the file keeps both.
+        QSet<QString> names;
+        QString twice;
         for (DWORD i = 0; i < count; ++i) {
             const QString name = ar.ReadString();
             const QString text = ar.ReadString();
@@ -64,11 +69,23 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
                                 .arg(QString::fromLatin1(m_texts.entry))
                                 .arg(i + 1));
             }
+            const QString key = m_texts.namesIgnoreCase ? name.toCaseFolded() : name;
+            if (names.contains(key)) {
+                if (twice.isEmpty())
+                    twice = name;
+            } else {
+                names.insert(key);
+            }
             map.SetAt(name, text);
         }
         if (ar.BytesRemaining() > 0) {
             return keep(QStringLiteral("the file has data after its last %1")
                             .arg(QString::fromLatin1(m_texts.lastEntry)));
+        }
+        if (!twice.isEmpty()) {
+            m_nameTwice = true;
+            return keep(QStringLiteral("it holds two %1 named \"%2\"; the later one is used")
+                            .arg(QString::fromLatin1(m_texts.what), ElideMiddle(twice)));
         }
     } catch (const CArchiveException&) {
         return keep(QStringLiteral("the file is damaged"));

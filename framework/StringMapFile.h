@@ -2,7 +2,9 @@
 // sequences, macro scripts, named filters, custom views): "Tabrel" with the
 // file's own extension in the program folder. A file that cannot be read
 // whole is said once and kept as it is for the session: nothing is written
-// over it and it is never removed. Writing goes through QSaveFile, so an
+// over it and it is never removed. So is one that holds two entries of one
+// name: the collection holds one of them (the later), and a save would lose
+// the other. Writing goes through QSaveFile, so an
 // old file is replaced only by a whole new one.
 #pragma once
 
@@ -25,6 +27,9 @@ public:
         const char* keptMeans = "";
         // Whether a name of blanks only counts as no name.
         bool trimNames = false;
+        // Whether names that differ only in the case of their letters name
+        // one entry (the collection looks its entries up so).
+        bool namesIgnoreCase = false;
     };
 
     explicit CStringMapFile(const Texts& texts) : m_texts(texts) {}
@@ -40,9 +45,13 @@ public:
 
     const QString& FilePath() const { return m_filePath; }
     bool IsFileKept() const { return m_fileKept; }
+    // The file was read whole, and kept only for holding two entries of one
+    // name: the map holds the later of them.
+    bool HoldsANameTwice() const { return m_nameTwice; }
 
 private:
     Texts m_texts;
     QString m_filePath;
     bool m_fileKept = false;
+    bool m_nameTwice = false;
 };

@@ -793,12 +793,14 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
         progress(QString(), 1000);
 
     // The package's number sequences join the program's: one the program
-    // has keeps its own value.
+    // has keeps its own value. A file that names a sequence twice is said
+    // so, and gives the later one.
     if (!result.Failed()) {
         CSequenceStore packed;
         const QString sequences =
             QFileInfo(CSignApp::GetProgramFileName(QStringLiteral(".sns"))).fileName();
-        if (QFileInfo(QDir(base).filePath(sequences)).isFile() && packed.Load(base))
+        if (QFileInfo(QDir(base).filePath(sequences)).isFile() &&
+            (packed.Load(base) || packed.HoldsANameTwice()))
             TheSequenceStore().Merge(packed.Map());
     }
     return result;

@@ -40,6 +40,9 @@ public:
     bool Save() { return m_file.Save(m_map); }
     const QString& GetFilePath() const { return m_file.FilePath(); }
     bool IsFileKept() const { return m_file.IsFileKept(); }
+    // Read whole, but kept for holding a sequence name twice (the later
+    // one is used).
+    bool HoldsANameTwice() const { return m_file.HoldsANameTwice(); }
 
 private:
     CStringMap m_map;

@@ -3,6 +3,7 @@
 
 #include "BarcodeTestSupport.h"
 
+#include "BarcodeStyle.h"
 #include "Code128.h"
 #include "EanUpc.h"
 
@@ -115,6 +116,111 @@ TEST_F(BarcodeFixture, ATypedCheckDigitGivesTheSameSymbol)
     const auto typed = MakeWith(SYM_EAN13, QStringLiteral("5012345678901"));
     EXPECT_EQ(plain->m_pattern, typed->m_pattern);
     EXPECT_EQ(plain->m_bitmap, typed->m_bitmap);
+}
+
+// A typed check digit that is not the one the digits give is named with the
+// number the label would scan as (the symbol carries the right digit, as
+// ever); the right one, data without one, and UPC-E, which takes none, are
+// not named.
+TEST_F(BarcodeFixture, ATypedCheckDigitThatIsNotTheOneItsDigitsGiveIsNamed)
+{
+    struct Case
+    {
+        int symbology;
+        const char* data;
+        int addOn;
+        const char* fault; // empty: none
+    } cases[] = {
+        {SYM_EAN13, "4000012345379", 0, ""},
+        {SYM_EAN13, "400001234537", 0, ""},
+        {SYM_EAN13, "4000012345378", 0,
+         "EAN-13 has the check digit 8, where its first 12 digits give 9; the label would scan "
+         "as 4000012345379."},
+        {SYM_EAN13, "400001234537X", 0,
+         "EAN-13 has the check digit X, where its first 12 digits give 9; the label would scan "
+         "as 4000012345379."},
+        {SYM_EAN13, "400001234537812", 2,
+         "EAN-13 has the check digit 8, where its first 12 digits give 9; the label would scan "
+         "as 4000012345379."},
+        {SYM_EAN13, "400001234537912", 2, ""},
+        {SYM_EAN8, "01234565", 0, ""},
+        {SYM_EAN8, "01234560", 0,
+         "EAN-8 has the check digit 0, where its first 7 digits give 5; the label would scan as "
+         "01234565."},
+        {SYM_UPCA, "036000291452", 0, ""},
+        {SYM_UPCA, "036000291453", 0,
+         "UPC-A has the check digit 3, where its first 11 digits give 2; the label would scan "
+         "as 036000291452."},
+        {SYM_UPCE, "012345", 0, ""},
+        {SYM_UPCE_SYS1, "012345", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        const auto barcode = MakeWith(c.symbology, QString::fromLatin1(c.data), c.addOn);
+        ASSERT_FALSE(barcode->IsShowingInvalid()) << barcode->InvalidReason().toStdString();
+        const CBarcode::DataFault fault = barcode->FaultOfData();
+        EXPECT_EQ(fault.reason.toStdString(), c.fault);
+        if (*c.fault) {
+            EXPECT_EQ(fault.data, barcode->m_data);
+            EXPECT_EQ(fault.kind, CBarcode::DataFault::CheckDigit);
+        }
+    }
+    // Data that cannot be made is named as such, not for its check digit.
+    const auto refused = MakeWith(SYM_EAN13, QStringLiteral("40000123453"));
+    ASSERT_TRUE(refused->IsShowingInvalid());
+    EXPECT_TRUE(refused->FaultOfData().reason.isEmpty());
+}
+
+// Under a symbol printed smaller than its nominal size the digits shrink
+// with it where they would not fit: each group stays within its run of
+// digit bars, apart from the other; at the nominal size and above they keep
+// the font they were given, and back at it they take that font again.
+TEST_F(BarcodeFixture, TheDigitsShrinkWithANarrowSymbolAndStayUnderTheirBars)
+{
+    const auto place = [](const CEanUpc& b, int i, int centre) {
+        const CTextBase& part = b.m_texts[std::size_t(i)];
+        const int width = (part.GetTextWidth() + 5) / 10;
+        EXPECT_LE(width, b.m_groupPlace) << i;
+        EXPECT_LE(std::abs(part.GetOrigin().x + width / 2 - (b.m_barRect.left + centre)), 1) << i;
+        return std::pair(part.GetOrigin().x, part.GetOrigin().x + width);
+    };
+    struct Case
+    {
+        int symbology;
+        const char* data;
+    } cases[] = {
+        {SYM_EAN13, "4000012345379"},
+        {SYM_EAN8, "01234565"},
+        {SYM_UPCA, "036000291452"},
+        {SYM_UPCE, "012345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        auto barcode = MakeWith(c.symbology, QString::fromLatin1(c.data));
+        const LONG given = barcode->m_texts[1].GetFont().GetHeight();
+        for (const char* style : {"EAN 80%", "EAN 100%", "EAN 200%", "EAN 80%", "EAN 100%"}) {
+            SCOPED_TRACE(style);
+            barcode->SetStyle(TheBarcodeStyleList().Find(QString::fromLatin1(style), 3));
+            ASSERT_EQ(barcode->m_styleName, QString::fromLatin1(style));
+            barcode->ComputeLayout();
+            barcode->Regenerate();
+            barcode->RecalcPosition(nullptr);
+            const auto left = place(*barcode, 1, barcode->m_leftCentre);
+            if (c.symbology != SYM_UPCE) {
+                const auto right = place(*barcode, 2, barcode->m_rightCentre);
+                EXPECT_LT(left.second, right.first);
+            }
+            // UPC-A prints five digits where its half has six: they fit
+            // in the font given.
+            const LONG height = barcode->m_texts[1].GetFont().GetHeight();
+            if (QByteArray(style) == "EAN 80%" && c.symbology != SYM_UPCA)
+                EXPECT_LT(height, given);
+            else
+                EXPECT_EQ(height, given);
+            // Every part shares the font of the groups, or three quarters of it.
+            EXPECT_LE(barcode->m_texts[0].GetFont().GetHeight(), height);
+        }
+    }
 }
 
 TEST_F(BarcodeFixture, UpcEExpandsByItsLastDigit)

@@ -228,3 +228,50 @@ TEST_F(GS1DataDlgTest, FixedDataThatBreaksItsRuleIsShownAsItIsTyped)
     EXPECT_EQ(data->Fault(),
               QStringLiteral("(00) SSCC has 17 digits, and takes 18 numeric digits."));
 }
+
+// A date typed into a date entry is shown when it is no date, and goes when
+// it is one; a document number with a serial of letters is shown as keeping
+// its rule.
+TEST_F(GS1DataDlgTest, ADateThatIsNoDateIsShownAsItIsTyped)
+{
+    auto* data = dynamic_cast<CUccEanData*>(
+        TheVariableList().CreateVariable(VARIABLE_GS1, QStringLiteral("Carton")));
+    ASSERT_NE(data, nullptr);
+    bool ran = false;
+    WhenShown<CUccEanDataDlg>([&](CUccEanDataDlg* dlg) {
+        QLabel* fault = dlg->FaultLabel();
+        ASSERT_NE(fault, nullptr);
+        const struct
+        {
+            int ai; // 0: the entry stays
+            const char* typed;
+            const char* shown;
+        } steps[] = {
+            {17, "251340", "(17) Expiration Date holds \"251340\": 13 is not a month."},
+            {0, "250231",
+             "(17) Expiration Date holds \"250231\": month 02 of 25 has 28 days, not 31."},
+            {0, "240229", ""},
+            {0, "250200", ""},
+            {11, "250229",
+             "(11) Production Date holds \"250229\": month 02 of 25 has 28 days, not 29."},
+            {7003, "2512312400", "(7003) Expiration Date and Time holds \"2512312400\": 24 is "
+                                 "not an hour."},
+            {0, "2512312359", ""},
+            {253, "5901234000017AB7", ""},
+            {0, "590123400001AB7", "(253) GDTI holds \"A\", and takes 13 numeric digits, then up "
+                                   "to 17 alphanumeric characters."},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.typed);
+            if (step.ai)
+                dlg->AddEntry(step.ai);
+            dlg->SampleEdit()->selectAll();
+            QTest::keyClicks(dlg->SampleEdit(), QString::fromLatin1(step.typed));
+            EXPECT_EQ(fault->text().toStdString(), step.shown);
+        }
+        ran = true;
+        dlg->accept();
+    });
+    ASSERT_TRUE(data->DoNewDialog(nullptr));
+    ASSERT_TRUE(ran);
+}

@@ -48,7 +48,8 @@ TEST(GS1Table, RowsFollowTheirGroups)
         {1, true, false, false, 0, true, "GTIN", 14, 14, true},
         {10, false, false, false, 0, false, "Batch or Lot Number", 1, 20, false},
         {17, true, false, false, 0, false, "Expiration Date", 6, 6, true},
-        {253, false, false, false, 0, true, "GDTI", 13, 30, true},
+        // GS1: a key of 13 digits, then a serial of up to 17 characters.
+        {253, false, false, false, 0, true, "GDTI", 13, 30, false},
         {390, false, false, true, 2, false, "Amount Payable", 1, 15, true},
         // GS1: order and consignment numbers are alphanumeric, an IBAN up to 34.
         {400, false, false, false, 0, false, "Purchase Order", 1, 30, false},
@@ -238,6 +239,52 @@ TEST_F(BarcodeFixture, AFieldThatBreaksItsIdentifiersRuleIsNamed)
         {"(3103)001250(17)261231", ""},
         {"(253)12345678901287", ""},
         {"(253)1234567890127", "(253) GDTI has the check digit 7, where its digits give 8."},
+        // The document's serial is alphanumeric; its key is digits.
+        {"(253)5901234000017AB7", ""},
+        {"(253)5901234000017ab-/7", ""},
+        {"253590123400001A7", "(253) GDTI holds \"A\", and takes 13 numeric digits, then up "
+                              "to 17 alphanumeric characters."},
+        {"2535901234000017AB 7", "(253) GDTI holds \" \", and takes 13 numeric digits, then up "
+                                 "to 17 alphanumeric characters."},
+        {"2535901234000017123456789012345678", "(253) GDTI has 31 characters, and takes 13 "
+                                               "numeric digits, then up to 17 alphanumeric "
+                                               "characters."},
+        // Dates: a real month and a day of it; day 00 for a month without
+        // its day in the dates of their own; February 29 in leap years.
+        {"(17)251340", "(17) Expiration Date holds \"251340\": 13 is not a month."},
+        {"(17)250031", "(17) Expiration Date holds \"250031\": 00 is not a month."},
+        {"(17)250231", "(17) Expiration Date holds \"250231\": month 02 of 25 has 28 days, "
+                       "not 31."},
+        {"(17)250229", "(17) Expiration Date holds \"250229\": month 02 of 25 has 28 days, "
+                       "not 29."},
+        {"(17)240229", ""},
+        {"(17)000229", ""},
+        {"(17)250431", "(17) Expiration Date holds \"250431\": month 04 of 25 has 30 days, "
+                       "not 31."},
+        {"(17)250200", ""},
+        {"(11)251200(12)251231(13)250101(15)250300", ""},
+        {"(01)09501101530003(15)251232", "(15) Best Before Date holds \"251232\": month 12 of "
+                                         "25 has 31 days, not 32."},
+        {"(12)259901", "(12) Due Date holds \"259901\": 99 is not a month."},
+        // A date with a time takes its day and a real hour and minute.
+        {"(7003)2512312359", ""},
+        {"(7003)2512002359", "(7003) Expiration Date and Time holds \"2512002359\": the day 00 "
+                             "stands for a month without its day only in a date of its own; a "
+                             "date with a time takes its day."},
+        {"(7003)2502302359", "(7003) Expiration Date and Time holds \"2502302359\": month 02 "
+                             "of 25 has 28 days, not 30."},
+        {"(7003)2512312400", "(7003) Expiration Date and Time holds \"2512312400\": 24 is not "
+                             "an hour."},
+        {"(7003)2512312360", "(7003) Expiration Date and Time holds \"2512312360\": 60 is not "
+                             "a minute."},
+        {"(8008)25123123", ""},
+        {"(8008)251231235959", ""},
+        {"(8008)251231235960", "(8008) Production Date/Time holds \"251231235960\": 60 is not "
+                               "a second."},
+        {"(8008)251231231", "(8008) Production Date/Time holds \"251231231\": its time ends in "
+                            "one digit, where minutes and seconds take two."},
+        {"(8008)25133123", "(8008) Production Date/Time holds \"25133123\": 13 is not a "
+                           "month."},
         {"(8003)01234567890128ABC", ""},
         {"ABC", "\"ABC\" does not begin with an application identifier."},
     };

@@ -3,6 +3,8 @@
 #include "AppContext.h"
 #include "BarcodeStyle.h"
 #include "Branding.h"
+#include "DatabaseLink.h"
+#include "FilterList.h"
 #include "CommandLineInfoEx.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
@@ -10,6 +12,8 @@
 #include "Paper.h"
 #include "Preferences.h"
 #include "PriceFormatList.h"
+#include "ScriptStore.h"
+#include "SequenceStore.h"
 #include "ShellParts.h"
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
@@ -560,6 +564,84 @@ TEST_F(StartupTest, ReadOnlyProgramFolderIsLeftAlone)
                       .value("paper/LastPaper")
                       .toString(),
                   "A4");
+    }
+}
+
+// The framework's map of names and texts as another program may have
+// written it: entries in the order given, a name twice if so.
+QByteArray NamedEntries(const std::vector<std::pair<QByteArray, QByteArray>>& entries)
+{
+    QByteArray bytes;
+    bytes.append(char(entries.size() & 0xFF)).append(char(entries.size() >> 8));
+    for (const auto& [name, text] : entries)
+        bytes.append(char(name.size())).append(name).append(char(text.size())).append(text);
+    return bytes;
+}
+
+// Side files that hold two entries of one name (a number sequence, a macro
+// script, a filter, a custom view; a view's name ignores case as the view
+// list does): the start names each file once and uses the later entry;
+// what the user changes in the session is not saved over the file, which
+// stays byte for byte at exit, so the next start finds both entries again.
+TEST_F(StartupTest, SideFilesWithTwoEntriesOfOneNameAreNamedAndKept)
+{
+    const struct
+    {
+        const char* file;
+        QByteArray bytes;
+        const char* said;
+    } files[] = {
+        {"Tabrel.sns", NamedEntries({{"Parcel", "0041"}, {"Tray", "7"}, {"Parcel", "0057"}}),
+         "it holds two number sequences named \"Parcel\"; the later one is used"},
+        {"Tabrel.mss", NamedEntries({{"Price_2", "RETURN 1"}, {"Price_2", "RETURN 2"}}),
+         "it holds two macro scripts named \"Price_2\"; the later one is used"},
+        {"Tabrel.flf",
+         NamedEntries({{"Cheap", "SELECT * FROM Goods WHERE Price < 1"},
+                       {"Cheap", "SELECT * FROM Goods WHERE Price < 2"}}),
+         "it holds two filters named \"Cheap\"; the later one is used"},
+        {"Tabrel.vlf",
+         NamedEntries({{"Stock", "SELECT * FROM Stock"}, {"STOCK", "SELECT Name FROM Stock"}}),
+         "it holds two custom views named \"STOCK\"; the later one is used"},
+    };
+    for (const auto& f : files)
+        ASSERT_NO_FATAL_FAILURE(WriteFile(f.file, f.bytes));
+    const auto said = [&] {
+        QStringList texts;
+        for (const CMessageResponder::Message& m : messages.Messages())
+            texts << m.text;
+        return texts;
+    };
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        messages.Clear();
+        CAppContext session;
+        CSignApp app;
+        ASSERT_TRUE(Start(app));
+        const QStringList told = said();
+        for (const auto& f : files) {
+            const QStringList named = told.filter(home.FilePath(f.file));
+            ASSERT_EQ(named.size(), 1) << f.file << "\n" << told.join("\n").toStdString();
+            EXPECT_TRUE(named[0].contains(f.said)) << named[0].toStdString();
+        }
+        EXPECT_EQ(TheSequenceStore().GetValue("Parcel"), "0057");
+        EXPECT_EQ(TheSequenceStore().GetValue("Tray"), "7");
+        EXPECT_EQ(GetScriptText("Price_2"), "RETURN 2");
+        EXPECT_EQ(TheFilterList().Find("Cheap"), "SELECT * FROM Goods WHERE Price < 2");
+        EXPECT_EQ(TheCustomViewList().Find("Stock"), "SELECT Name FROM Stock");
+
+        // The session goes on: a number printed, a script, a filter and a
+        // view added.
+        TheSequenceStore().SetValue("Parcel", "0058");
+        TheScriptStore().SetScriptText("Added", "RETURN 3");
+        TheFilterList().Set("Dear", "SELECT * FROM Goods WHERE Price > 9");
+        TheCustomViewList().Set("Names", "SELECT Name FROM Goods");
+        app.ExitInstance();
+        for (const auto& f : files) {
+            QFile file(home.FilePath(f.file));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.file;
+            EXPECT_EQ(file.readAll(), f.bytes) << f.file;
+        }
     }
 }
 

@@ -730,6 +730,29 @@ TEST_F(ZipPackageTest, ImportMergesNewNumberSequences)
     EXPECT_EQ(TheSequenceStore().GetValue(QStringLiteral("Bin")), QStringLiteral("7"));
 }
 
+// A package whose number sequences name one twice: the import says so, and
+// the later one joins the program's sequences with the others.
+TEST_F(ZipPackageTest, ImportOfSequencesNamedTwiceSaysSoAndTakesTheLater)
+{
+    LoadSequenceStore();
+    const QString package = Path(QStringLiteral("twice.zip"));
+    // "Shelf" twice, then "Bin", as the framework's map of names and texts.
+    const QByteArray sns("\x03\x00\x05Shelf\x01" "5\x05Shelf\x02" "12\x03" "Bin\x01" "7", 25);
+    CHostilePackage p;
+    p.Add("Tabrel.sns", sns.toStdString());
+    ASSERT_TRUE(p.Write(package));
+    messages.Clear();
+
+    const CZipImportResult result = ImportZipPackage(package, Path(QStringLiteral("t")), {});
+    ASSERT_FALSE(result.Failed()) << result.error.toStdString();
+    EXPECT_EQ(TheSequenceStore().GetValue(QStringLiteral("Shelf")), QStringLiteral("12"));
+    EXPECT_EQ(TheSequenceStore().GetValue(QStringLiteral("Bin")), QStringLiteral("7"));
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains(
+        "it holds two number sequences named \"Shelf\"; the later one is used"))
+        << messages.LastText().toStdString();
+}
+
 // --- the dialogs, through the designer's File menu ------------------------------
 
 template <class W> W* Control(QWidget* dialog, int id)

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -403,6 +404,53 @@ TEST_F(VariablePagesTest, IncrementingNumberStartIncrementAndLimit)
     ASSERT_TRUE(n->DoEditDialog(nullptr));
     EXPECT_EQ(n->m_incrementType, CIncNumber::INCREMENT_PAGE);
     EXPECT_EQ(messages.Count(), 4);
+}
+
+// A sequences file that names "Parcel" twice: its reading says so; the
+// Serial Number list offers the name once with the later number, and a
+// number taken from it is not written over the file, which keeps both.
+TEST_F(VariablePagesTest, ASequenceNamedTwiceInItsFileIsOfferedOnceAndTheFileKept)
+{
+    // "Parcel" with 0041, "Tray" with 7, "Parcel" with 0057.
+    const QByteArray file("\x03\x00\x06Parcel\x04" "0041\x04Tray\x01" "7\x06Parcel\x04" "0057", 33);
+    {
+        QFile sns(home.FilePath("Tabrel.sns"));
+        ASSERT_TRUE(sns.open(QIODevice::WriteOnly));
+        ASSERT_EQ(sns.write(file), file.size());
+    }
+    EXPECT_FALSE(LoadSequenceStore());
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().contains(
+        "it holds two number sequences named \"Parcel\"; the later one is used"))
+        << messages.LastText().toStdString();
+
+    auto* n = Create<CIncNumber>(VARIABLE_INCREMENTING, "Serial");
+    ASSERT_NE(n, nullptr);
+    bool walked = false;
+    WhenShown([&](CVariableSheet* sheet) {
+        auto* start = Current<CIncPage1>(sheet);
+        CSourceChoice* source = start->Source();
+        Click(source->Button(CIncNumber::SOURCE_SEQUENCE));
+        QStringList offered;
+        for (int i = 0; i < source->SequenceCombo()->count(); ++i)
+            offered << source->SequenceCombo()->itemText(i);
+        EXPECT_EQ(offered, QStringList({"Parcel", "Tray"}));
+        source->SequenceCombo()->setEditText("Parcel");
+        EXPECT_EQ(source->NextNumberEdit()->text(), "0057");
+        Retype(source->NextNumberEdit(), "0060");
+        Click(sheet->NextButton());
+        Click(sheet->NextButton());
+        walked = true;
+        Click(sheet->FinishButton());
+    });
+    ASSERT_TRUE(n->DoNewDialog(nullptr));
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(TheSequenceStore().GetValue("Parcel"), "0060");
+    EXPECT_FALSE(SaveSequenceStore());
+    QFile sns(home.FilePath("Tabrel.sns"));
+    ASSERT_TRUE(sns.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sns.readAll(), file);
+    EXPECT_EQ(messages.Count(), 1);
 }
 
 TEST_F(VariablePagesTest, OptionListTypedWithSeparateData)
