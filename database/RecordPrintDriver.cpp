@@ -423,24 +423,48 @@ bool CRecordPrintDriver::ConfirmCharacterSet()
 
 bool CRecordPrintDriver::ConfirmSignData()
 {
-    // A symbol that cannot be made shows its placeholder on the sign and in
-    // the preview; one made of GS1 data that breaks its identifier's rule
-    // looks as any other, and is named.
+    // As for the records of Print All: a symbol that cannot be made would
+    // print its placeholder, and one made of GS1 data that breaks its
+    // identifier's rule looks as any other; both are named.
     QStringList named;
+    int spoiled = 0;
+    int wrong = 0;
     for (const CBarcode* barcode : SignBarcodes()) {
-        if (const CBarcode::DataFault fault = barcode->FaultOfData(); !fault.reason.isEmpty())
+        if (barcode->IsShowingInvalid()) {
+            named << QStringLiteral("\"%1\": %2").arg(Shown(barcode->m_data),
+                                                     barcode->InvalidReason());
+            ++spoiled;
+        } else if (const CBarcode::DataFault fault = barcode->FaultOfData();
+                   !fault.reason.isEmpty()) {
             named << QStringLiteral("\"%1\": %2").arg(Shown(fault.data), fault.reason);
+            ++wrong;
+        }
     }
     if (named.isEmpty())
         return true;
-    QString text = named.size() == 1
-                       ? QStringLiteral("A barcode of the sign holds GS1 data that breaks the rule "
-                                        "of its application identifier; a reader would reject "
-                                        "the label:")
-                       : QStringLiteral("%1 barcodes of the sign hold GS1 data that breaks the "
-                                        "rule of its application identifier; a reader would "
-                                        "reject the label:")
-                             .arg(named.size());
+    QString text;
+    if (spoiled == 0)
+        text = wrong == 1
+                   ? QStringLiteral("A barcode of the sign holds GS1 data that breaks the rule "
+                                    "of its application identifier; a reader would reject "
+                                    "the label:")
+                   : QStringLiteral("%1 barcodes of the sign hold GS1 data that breaks the "
+                                    "rule of its application identifier; a reader would "
+                                    "reject the label:")
+                         .arg(wrong);
+    else if (wrong == 0)
+        text = spoiled == 1
+                   ? QStringLiteral("A barcode of the sign cannot be made; the label would "
+                                    "print \"BARCODE DATA INVALID\" in its place:")
+                   : QStringLiteral("%1 barcodes of the sign cannot be made; the label would "
+                                    "print \"BARCODE DATA INVALID\" in their place:")
+                         .arg(spoiled);
+    else
+        text = QStringLiteral("%1 barcodes of the sign cannot be made (the label would print "
+                              "\"BARCODE DATA INVALID\" in their place) or hold GS1 data that "
+                              "breaks the rule of its application identifier (a reader would "
+                              "reject the label):")
+                   .arg(spoiled + wrong);
     text += u'\n' + named.join(u'\n') + QStringLiteral("\n\nPrint anyway?");
     return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
