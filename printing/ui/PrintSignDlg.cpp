@@ -197,5 +197,7 @@ bool PrintAsAnswered(const CSignData& document, const CPrintSignDlg& answers,
         }
     }
     PrintSignTo(document, answers.m_destination, answers.m_copies, answers.m_skip, file);
+    // A print that stopped before its run began leaves no answers behind.
+    printer.ForgetRunAnswers();
     return true;
 }
