@@ -672,22 +672,19 @@ void CBrowseView::OnPrint()
     } else {
         CPrintSignDlg dialog(m_document, this);
         if (dialog.exec() == QDialog::Accepted) {
-            // Declining the sheet-reuse warning ends the command: the sign
-            // was not printed, so it does not join the recent files.
-            if (!ConfirmSheetReuse(this, dialog.m_skip))
-                return;
-            QString file;
-            bool go = true;
-            if (dialog.m_destination == CPrintSignDlg::DEST_FILE) {
+            // Stopped at a question before printing (the sign's barcodes,
+            // the sheet-reuse warning, the paper) or at the file box, the
+            // command ends: the sign was not printed, so it does not join
+            // the recent files.
+            const auto chooseFile = [this] {
                 const QFileInfo sign(m_document.GetPathName());
                 const QString suggested =
                     sign.dir().filePath(sign.completeBaseName() + QStringLiteral(".pdf"));
-                file = choosePrintFile ? choosePrintFile(suggested) : suggested;
-                go = !file.isEmpty();
-            }
-            if (!go)
+                return choosePrintFile ? choosePrintFile(suggested) : suggested;
+            };
+            if (!PrintAsAnswered(m_document, dialog, &CRecordPrintDriver::ConfirmSignData,
+                                 chooseFile))
                 return;
-            PrintSignTo(m_document, dialog.m_destination, dialog.m_copies, dialog.m_skip, file);
         }
     }
     RememberedFolder() = QFileInfo(m_document.GetPathName()).absolutePath();

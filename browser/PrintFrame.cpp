@@ -17,6 +17,7 @@
 #include "Preferences.h"
 #include "PrintAbortDlg.h"
 #include "PrintSetupDlg.h"
+#include "PrintSignDlg.h"
 #include "PrintStationWnd.h"
 #include "ProgramIcon.h"
 #include "Printer.h"
@@ -585,6 +586,9 @@ void CPrintFrame::InstallPrintHooks()
     };
     CPrinter::s_printerSetupDialog = [frame = QPointer<CPrintFrame>(this)] {
         return PrinterSetup(frame) == QDialog::Accepted ? 1 : 0;
+    };
+    CPrinter::s_confirmSheetReuse = [frame = QPointer<CPrintFrame>(this)](int skip) {
+        return !frame || ConfirmSheetReuse(frame, skip);
     };
 }
 

@@ -456,44 +456,66 @@ bool CRecordPrintDriver::ConfirmCharacterSet()
 
 bool CRecordPrintDriver::ConfirmSignData()
 {
-    // A symbol that cannot be made shows its placeholder on the sign and in
-    // the preview; one made of GS1 data that breaks its identifier's rule,
-    // or with a check digit other than the one typed, looks as any other,
-    // and is named.
+    // As for the records of Print All: a symbol that cannot be made would
+    // print its placeholder; one made of GS1 data that breaks its
+    // identifier's rule, or with a check digit other than the one typed,
+    // looks as any other. All are named.
     QStringList named;
+    int spoiled = 0;
+    int wrong = 0;
     int renumbered = 0;
     for (const CBarcode* barcode : SignBarcodes()) {
-        if (const CBarcode::DataFault fault = barcode->FaultOfData(); !fault.reason.isEmpty()) {
+        if (barcode->IsShowingInvalid()) {
+            named << QStringLiteral("\"%1\": %2").arg(Shown(barcode->m_data),
+                                                     barcode->InvalidReason());
+            ++spoiled;
+        } else if (const CBarcode::DataFault fault = barcode->FaultOfData();
+                   !fault.reason.isEmpty()) {
             named << QStringLiteral("\"%1\": %2").arg(Shown(fault.data), fault.reason);
-            renumbered += fault.kind == CBarcode::DataFault::CheckDigit ? 1 : 0;
+            ++(fault.kind == CBarcode::DataFault::CheckDigit ? renumbered : wrong);
         }
     }
     if (named.isEmpty())
         return true;
-    QString text =
-        renumbered == named.size()
-            ? (named.size() == 1
-                   ? QStringLiteral("A barcode of the sign has a check digit that is not the "
-                                    "one its digits give; the label would carry the right one, "
-                                    "and scan as another number:")
-                   : QStringLiteral("%1 barcodes of the sign have check digits that are not the "
-                                    "ones their digits give; the label would carry the right "
-                                    "ones, and scan as other numbers:")
-                         .arg(named.size()))
-        : renumbered > 0
-            ? QStringLiteral("%1 barcodes of the sign hold GS1 data that breaks the rule of its "
-                             "application identifier (a reader would reject the label), or a "
-                             "check digit that is not the one its digits give (the label would "
-                             "scan as another number):")
-                  .arg(named.size())
-        : named.size() == 1
-            ? QStringLiteral("A barcode of the sign holds GS1 data that breaks the rule "
-                             "of its application identifier; a reader would reject "
-                             "the label:")
-            : QStringLiteral("%1 barcodes of the sign hold GS1 data that breaks the "
-                             "rule of its application identifier; a reader would "
-                             "reject the label:")
-                  .arg(named.size());
+    const int told = spoiled + wrong + renumbered;
+    QString text;
+    if (renumbered == told)
+        text = told == 1 ? QStringLiteral("A barcode of the sign has a check digit that is not the "
+                                          "one its digits give; the label would carry the right "
+                                          "one, and scan as another number:")
+                         : QStringLiteral("%1 barcodes of the sign have check digits that are not "
+                                          "the ones their digits give; the label would carry the "
+                                          "right ones, and scan as other numbers:")
+                               .arg(told);
+    else if (wrong == told)
+        text = told == 1 ? QStringLiteral("A barcode of the sign holds GS1 data that breaks the rule "
+                                          "of its application identifier; a reader would reject "
+                                          "the label:")
+                         : QStringLiteral("%1 barcodes of the sign hold GS1 data that breaks the "
+                                          "rule of its application identifier; a reader would "
+                                          "reject the label:")
+                               .arg(told);
+    else if (spoiled == told)
+        text = told == 1 ? QStringLiteral("A barcode of the sign cannot be made; the label would "
+                                          "print \"BARCODE DATA INVALID\" in its place:")
+                         : QStringLiteral("%1 barcodes of the sign cannot be made; the label would "
+                                          "print \"BARCODE DATA INVALID\" in their place:")
+                               .arg(told);
+    else {
+        QStringList kinds;
+        if (spoiled > 0)
+            kinds << QStringLiteral("cannot be made (the label would print \"BARCODE DATA "
+                                    "INVALID\" in their place)");
+        if (wrong > 0)
+            kinds << QStringLiteral("hold GS1 data that breaks the rule of its application "
+                                    "identifier (a reader would reject the label)");
+        if (renumbered > 0)
+            kinds << QStringLiteral("have check digits that are not the ones their digits give "
+                                    "(the label would scan as other numbers)");
+        text = QStringLiteral("%1 barcodes of the sign %2:")
+                   .arg(told)
+                   .arg(kinds.join(QStringLiteral(", or ")));
+    }
     text += u'\n' + named.join(u'\n') + QStringLiteral("\n\nPrint anyway?");
     return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }

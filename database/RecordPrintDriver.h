@@ -65,11 +65,12 @@ public:
     // record, loaded. true to go on (also when every barcode can be made).
     // Print All over a database link and over a data store both ask it.
     static bool ConfirmBarcodesCanBeMade(CDatabaseLink& link, const std::function<void()>& load);
-    // Names the barcodes of the sign as it stands whose GS1 data breaks the
-    // rule of its application identifier, or whose typed check digit the
-    // symbol replaces, and asks whether to print anyway (a symbol that
-    // cannot be made shows its placeholder, and is not asked about). true
-    // to go on.
+    // Names the barcodes of the sign as it stands that cannot be made, whose
+    // GS1 data breaks the rule of its application identifier, or whose typed
+    // check digit the symbol replaces, as ConfirmBarcodesCanBeMade names
+    // those of the records, and asks whether to print anyway. Every road
+    // that prints one sign asks it first (the Print command, the print
+    // station's Print). true to go on.
     static bool ConfirmSignData();
     // Tells how many records of a linked text file the character set it is
     // read with does not read as they were written, and which character

@@ -46,6 +46,7 @@ std::function<std::unique_ptr<CPrintWindowSeam>(const QString&, const QString&, 
     CPrinter::s_openPrintWindow;
 std::function<BOOL()> CPrinter::s_submitQueue;
 std::function<QString(const QString&)> CPrinter::s_choosePrintFile;
+std::function<bool(int)> CPrinter::s_confirmSheetReuse;
 
 namespace {
 
@@ -163,6 +164,12 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
     if (!EnsurePrinter())
         return FALSE;
 
+    // The run's first job asks its questions before the file box.
+    if (m_runJobs == 0) {
+        if (!ConfirmRun(m_runSkip))
+            return FALSE;
+        m_runConfirmed = false;
+    }
     // The virtual printer always writes a file. The run's first job asks
     // for it; every later job of the run writes beside it.
     QString file = outputFile;
@@ -175,11 +182,6 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
             if (file.isEmpty())
                 return FALSE;
         }
-    }
-    // The run's first job says first when the paper would cut labels off.
-    if (m_runJobs == 0 && !ConfirmStockFits()) {
-        m_cancel = TRUE;
-        return FALSE;
     }
     m_runFile = file;
     const QString jobFile =
@@ -254,6 +256,7 @@ BOOL CPrinter::PrintSign(const CSignData& document, int copies, const QString& o
         return FALSE;
     }
     if (!m_jobOpen) {
+        m_runSkip = skip;
         if (!BeginJob(document, copies, outputFile)) {
             m_runFailed = true;
             return FALSE;
@@ -376,7 +379,27 @@ BOOL CPrinter::EndJob()
     m_runJobs = 0;
     m_runFile.clear();
     m_runSheetStarted = false;
+    m_runConfirmed = false;
+    m_runSkip = 0;
     return result;
+}
+
+bool CPrinter::ConfirmRun(int skip)
+{
+    if (m_runConfirmed || m_jobOpen || m_runJobs > 0)
+        return true;
+    // Stopped here, the run is over before it began: a loop of many signs
+    // ends quietly, as after a Cancel.
+    const auto stop = [this] {
+        m_cancel = TRUE;
+        return false;
+    };
+    if (skip >= 1 && s_confirmSheetReuse && !s_confirmSheetReuse(skip))
+        return stop();
+    if (EnsurePrinter() && !ConfirmStockFits())
+        return stop();
+    m_runConfirmed = true;
+    return true;
 }
 
 BOOL CPrinter::CloseJob(bool endOfRun)
@@ -443,13 +466,19 @@ bool CPrinter::ConfirmStockFits()
     }
     content = CRect::Intersect(content, CRect(0, 0, cell.cx, cell.cy));
 
+    // Paper within half a millimetre of the stock's size is the stock's
+    // paper, as when the paper was chosen for it: a label that reaches no
+    // further past its edge is not cut off.
+    constexpr int kSlack = kPaperSizeSlackUm / 100;
+    CRect reach = paper;
+    reach.InflateRect(kSlack, kSlack, kSlack, kSlack);
     QList<int> beyondPaper;
     QList<int> inMargin;
     const int perSheet = std::max(1, stock->LabelsPerSheet());
     for (int i = 0; i < perSheet; ++i) {
         const CPoint origin = stock->LabelOrigin(i, landscape);
         const CRect whole(origin.x, origin.y, origin.x + cell.cx, origin.y + cell.cy);
-        if (CRect::Intersect(whole, paper) != whole) {
+        if (CRect::Intersect(whole, reach) != whole) {
             beyondPaper.append(i + 1);
             continue;
         }
@@ -467,13 +496,27 @@ bool CPrinter::ConfirmStockFits()
     const int stockHeight = landscape ? stock->pageWidth : stock->pageHeight;
     QString text;
     if (!beyondPaper.isEmpty()) {
-        text =
-            QStringLiteral("The paper stock \"%1\" is %2 x %3 mm, larger than the %4 x %5 mm "
-                           "paper of the printer \"%6\": %7 %8 of each sheet would be cut off.")
-                .arg(stock->name, MillimetresText(stockWidth), MillimetresText(stockHeight),
-                     MillimetresText(paper.Width()), MillimetresText(paper.Height()), m_device,
-                     beyondPaper.size() == 1 ? QStringLiteral("label") : QStringLiteral("labels"),
-                     LabelRanges(beyondPaper));
+        // Which way the stock is larger than the paper, by more than the
+        // half millimetre; labels laid out past a paper of the stock's
+        // size reach beyond it.
+        const bool wider = stockWidth > paper.Width() + kSlack;
+        const bool taller = stockHeight > paper.Height() + kSlack;
+        const QString larger = wider && taller ? QStringLiteral("larger than")
+                               : wider         ? QStringLiteral("wider than")
+                               : taller        ? QStringLiteral("taller than")
+                                               : QString();
+        text = (larger.isEmpty()
+                    ? QStringLiteral("The labels of the paper stock \"%1\" (%2 x %3 mm) reach "
+                                     "beyond the %4 x %5 mm paper of the printer \"%6\": %7 %8 "
+                                     "of each sheet would be cut off.")
+                    : QStringLiteral("The paper stock \"%1\" is %2 x %3 mm, ") + larger +
+                          QStringLiteral(" the %4 x %5 mm paper of the printer \"%6\": %7 %8 of "
+                                         "each sheet would be cut off."))
+                   .arg(stock->name, MillimetresText(stockWidth), MillimetresText(stockHeight),
+                        MillimetresText(paper.Width()), MillimetresText(paper.Height()), m_device,
+                        beyondPaper.size() == 1 ? QStringLiteral("label")
+                                                : QStringLiteral("labels"),
+                        LabelRanges(beyondPaper));
     } else {
         const int margin =
             std::max({m_printableArea.left, m_printableArea.top,

@@ -76,6 +76,12 @@ BOOL CPrintQueue::BeginJob(const CSignData& document, int copies)
 {
     if (m_folder.isEmpty() || m_pending)
         return FALSE;
+    // The queue program prints on the sign's printer: its paper is asked
+    // about as for a run of the printer's own.
+    CPrinter& printer = ThePrinter();
+    if (!printer.ConfirmRun(0))
+        return FALSE;
+    printer.ForgetRunAnswers();
     m_pending = TRUE;
     m_totalCopies = 0;
     m_lines.clear();

@@ -344,9 +344,8 @@ CPrinter::StockPaper CPrinter::ChoosePaperForStock(const QString& printer,
 
 bool SamePaperSize(int widthUm, int heightUm, int otherWidthUm, int otherHeightUm)
 {
-    constexpr int kSlackUm = 500;
-    return std::abs(widthUm - otherWidthUm) <= kSlackUm &&
-           std::abs(heightUm - otherHeightUm) <= kSlackUm;
+    return std::abs(widthUm - otherWidthUm) <= kPaperSizeSlackUm &&
+           std::abs(heightUm - otherHeightUm) <= kPaperSizeSlackUm;
 }
 
 QString MillimetresText(int tenths)

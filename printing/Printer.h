@@ -133,8 +133,25 @@ public:
     // printer, or writes a PDF file when an output file is given or the
     // printer is the virtual PDF printer.
 
+    // The questions before a run prints, asked once, when it starts, on
+    // every road (the Print command, the print station and its Print All, a
+    // data store's Print All, the print queue), after those about the sign's
+    // data: when skip cells of the sheet in the printer are used, the
+    // sheet-reuse warning; then whether the paper would cut labels off.
+    // true to print; false when the user stopped (the run counts as
+    // cancelled, so that a run of many signs ends there). A run under way,
+    // or one asked about already, is not asked again.
+    bool ConfirmRun(int skip);
+    // The sheet-reuse warning, installed by the program's frames: true to
+    // go on. Unset, nothing is asked.
+    static std::function<bool(int skip)> s_confirmSheetReuse;
+    // The answers of ConfirmRun hold for the run it was asked for; one that
+    // does not start after all (the file box was cancelled) drops them.
+    void ForgetRunAnswers() { m_runConfirmed = false; }
+
     // Starts a job; FALSE at once when one is open, when the user cancels the
     // choice of a print file, or (after a message) when printing cannot start.
+    // The run's first job asks ConfirmRun first, unless it was asked.
     BOOL BeginJob(const CSignData& document, int copies, const QString& outputFile);
     // Draws the copies of the sign into the next cells, starting the job when
     // none is open. skip leaves that many cells empty on the run's first
@@ -349,6 +366,10 @@ private:
     bool m_runFilesWhole = true;
     QStringList m_completedFiles;
     bool m_runSheetStarted = false;
+    // ConfirmRun was answered Yes for the run about to start.
+    bool m_runConfirmed = false;
+    // The cells already used on the sheet of the run about to start.
+    int m_runSkip = 0;
     bool m_runFailed = false; // a PrintSign of the run failed or was cancelled
     int m_runSheetsOut = 0;
     JobCloser m_jobCloser{this};
@@ -361,6 +382,8 @@ CPrinter& ThePrinter();
 // either way, as printer descriptions give their sizes in whole points.
 // Widths and heights in thousandths of a millimetre.
 bool SamePaperSize(int widthUm, int heightUm, int otherWidthUm, int otherHeightUm);
+// That half millimetre, in thousandths.
+inline constexpr int kPaperSizeSlackUm = 500;
 
 // A length in tenths of a millimetre as messages and Print Setup show it in
 // millimetres: "100", "215.9".

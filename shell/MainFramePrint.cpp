@@ -10,6 +10,7 @@
 #include "PrintSetupDlg.h"
 #include "PrintSignDlg.h"
 #include "Printer.h"
+#include "RecordPrintDriver.h"
 #include "ui/SignPropertiesDlg.h"
 
 #include <QDir>
@@ -46,6 +47,9 @@ void CMainFrame::InstallPrintHooks()
     CPrinter::s_printerSetupDialog = [frame = QPointer<CMainFrame>(this)] {
         return PrinterSetup(frame) == QDialog::Accepted ? 1 : 0;
     };
+    CPrinter::s_confirmSheetReuse = [frame = QPointer<CMainFrame>(this)](int skip) {
+        return !frame || ConfirmSheetReuse(frame, skip);
+    };
 }
 
 QString CMainFrame::ChoosePrintFile(const QString& suggested)
@@ -79,15 +83,8 @@ void CMainFrame::OnFilePrint()
     CPrintSignDlg dialog(m_document, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!ConfirmSheetReuse(this, dialog.m_skip))
-        return;
-    QString file;
-    if (dialog.m_destination == CPrintSignDlg::DEST_FILE) {
-        file = ChoosePrintFile(SuggestedPrintFile(m_document));
-        if (file.isEmpty())
-            return;
-    }
-    PrintSignTo(m_document, dialog.m_destination, dialog.m_copies, dialog.m_skip, file);
+    PrintAsAnswered(m_document, dialog, &CRecordPrintDriver::ConfirmSignData,
+                    [this] { return ChoosePrintFile(SuggestedPrintFile(m_document)); });
     updateActions();
 }
 

@@ -107,7 +107,7 @@ QString CPaperDesignDlg::SizeNote(double widthMm, double heightMm)
     } else {
         size = QString::asprintf("%.1f mm x %.1f mm", widthMm, heightMm);
     }
-    return FormatStringId(IDS_CHECK_DRIVER_PAPER_SIZE, {size});
+    return FormatStringId(IDS_STOCK_SETS_PAPER_SIZE, {size});
 }
 
 CPaperDesignDlg::CPaperDesignDlg(const CPaperStock& stock, bool newStock, QWidget* parent)

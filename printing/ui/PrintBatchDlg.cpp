@@ -11,7 +11,6 @@
 #include "ResourceIds.h"
 #include "Seams.h"
 #include "SheetPreviewWnd.h"
-#include "SheetReuseWarningDlg.h"
 #include "Strings.h"
 
 #include <QComboBox>
@@ -298,19 +297,9 @@ void CPrintBatchDlg::OnPrint()
         printer.m_cancel = FALSE;
     const int perSheet = LabelsPerSheet();
     const bool freshSheet = printer.m_labelPosition % perSheet == 0;
-    int usage = freshSheet ? std::clamp(m_sheetUsage->value(), 0, perSheet - 1) : 0;
-    if (usage >= 1 && printer.m_labelPosition == 0 && CSheetReuseWarningDlg::IsEnabled()) {
-        CSheetReuseWarningDlg warning(this);
-        const int answer = warning.exec();
-        if (warning.DontWarnAgain())
-            CSheetReuseWarningDlg::Disable();
-        if (answer != QDialog::Accepted) {
-            m_sheetUsage->setValue(0);
-            if (m_sheet)
-                m_sheet->SetUsed(0);
-            return;
-        }
-    }
+    // The sheet-reuse warning comes with the run's other questions, when
+    // its first sign prints; No there ends the run with nothing printed.
+    const int usage = freshSheet ? std::clamp(m_sheetUsage->value(), 0, perSheet - 1) : 0;
     if (m_sheet && usage != m_sheet->UsedCount() && freshSheet && printer.m_labelPosition == 0)
         m_sheet->SetUsed(usage);
 

@@ -75,6 +75,8 @@ CPrintSetupDlg::CPrintSetupDlg(QWidget* parent) : QDialog(parent)
     auto* paperForm = new QFormLayout(paperGroup);
     m_size = new QComboBox(paperGroup);
     m_size->setObjectName(IdName(IDC_PAPER_SIZE));
+    // As wide as its longest size, for whichever printer fills it.
+    m_size->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     paperForm->addRow(tr("Si&ze:"), m_size);
     m_source = new QComboBox(paperGroup);
     m_source->setObjectName(IdName(IDC_PAPER_SOURCE));

@@ -178,3 +178,26 @@ BOOL PrintSignTo(const CSignData& document, int destination, int copies, int ski
     const BOOL ended = printer.EndJob();
     return printed && ended ? TRUE : FALSE;
 }
+
+bool PrintAsAnswered(const CSignData& document, const CPrintSignDlg& answers,
+                     const std::function<bool()>& signData,
+                     const std::function<QString()>& chooseFile)
+{
+    if (signData && !signData())
+        return false;
+    CPrinter& printer = ThePrinter();
+    if (!printer.ConfirmRun(answers.m_skip))
+        return false;
+    QString file;
+    if (answers.m_destination == CPrintSignDlg::DEST_FILE) {
+        file = chooseFile ? chooseFile() : QString();
+        if (file.isEmpty()) {
+            printer.ForgetRunAnswers();
+            return false;
+        }
+    }
+    PrintSignTo(document, answers.m_destination, answers.m_copies, answers.m_skip, file);
+    // A print that stopped before its run began leaves no answers behind.
+    printer.ForgetRunAnswers();
+    return true;
+}

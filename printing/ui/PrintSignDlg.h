@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class CSignData;
 class QComboBox;
 class QLabel;
@@ -83,3 +85,13 @@ BOOL ConfirmSheetReuse(QWidget* parent, int skip);
 // or queued.
 BOOL PrintSignTo(const CSignData& document, int destination, int copies, int skip,
                  const QString& file);
+
+// The Print command once its dialog was answered with OK, as the designer
+// and the print front end run it: the questions every road asks before
+// printing, in their order (signData: the sign's data, true to go on; then
+// the sheet in the printer and the paper, CPrinter::ConfirmRun), the file
+// for "File" (chooseFile, empty when cancelled), then PrintSignTo. false
+// when the user stopped before anything was printed or queued.
+bool PrintAsAnswered(const CSignData& document, const CPrintSignDlg& answers,
+                     const std::function<bool()>& signData,
+                     const std::function<QString()>& chooseFile);

@@ -42,6 +42,7 @@
 #include "SheetReuseWarningDlg.h"
 #include "SignApp.h"
 #include "SignData.h"
+#include "SheetPreviewWnd.h"
 #include "SignPreviewWnd.h"
 #include "SplashWnd.h"
 #include "TestSupport.h"
@@ -1857,3 +1858,96 @@ TEST_F(PrintFrontEndTest, TheListFollowsItsFolder)
     EXPECT_EQ(selected(), "bread.sgn");
     EXPECT_EQ(frame->Document().GetPathName(), bread);
 }
+
+namespace {
+
+// The front end's Print asks what the designer's does, in the same order:
+// a sign whose barcode cannot be made is named first (No prints nothing and
+// asks nothing more), then the sheet-reuse warning comes for the used cells
+// (No, taken by Return on its default, prints nothing and asks for no
+// file). At the station, No at the warning from Print All prints none of
+// the records, and the print bar's Sheet Usage and the sheet preview show
+// no used cell.
+TEST_F(PrintFrontEndTest, PrintAsksTheDesignersQuestionsAndNoPrintsNothing)
+{
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    {
+        CSignData& document = frame->Document();
+        document.DeleteContents();
+        ASSERT_TRUE(ThePaper().SelectStock(QStringLiteral("Labels 3x8")));
+        auto* ean = static_cast<CBarcode*>(TheElementList().CreateElement(QStringLiteral("CEan13")));
+        ASSERT_NE(ean, nullptr);
+        ean->m_origin = CPoint(40, 40);
+        ean->m_data = ean->m_sampleData = QStringLiteral("NOT DIGITS");
+        ean->Regenerate();
+        ean->RecalcPosition(nullptr);
+        ASSERT_TRUE(ean->IsShowingInvalid());
+        ASSERT_TRUE(document.OnSaveDocument(QDir(folder).filePath(QStringLiteral("bad.sgn"))));
+        document.DeleteContents();
+        document.SetPathName(QString());
+    }
+    SaveLinkedSign(frame);
+    CBrowseView* view = frame->View();
+    int fileBoxes = 0;
+    FrameHooks().chooseFile = [&](QWidget*, const CFileChoice&) {
+        ++fileBoxes;
+        return home.FilePath(QStringLiteral("out.pdf"));
+    };
+    const auto returnOnDefault = [](CSheetReuseWarningDlg* dialog) {
+        QTest::keyClick(dialog, Qt::Key_Return);
+    };
+
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("bad.sgn"))));
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        CAnswer<CPrintSignDlg> skip([](CPrintSignDlg* dialog) {
+            Control<QSpinBox>(dialog, CPrintSignDlg::IDC_SKIP)->setValue(9);
+            PrintToFileFromTheDialog(dialog);
+        });
+        CAnswer<CSheetReuseWarningDlg> warning(returnOnDefault);
+        QTest::mouseClick(view->InfoPane()->PrintButton(), Qt::LeftButton);
+        ASSERT_TRUE(Settle([&] { return skip.Answered() && messages.Count() == 1; }));
+        EXPECT_TRUE(messages.LastText().startsWith(
+            "A barcode of the sign cannot be made; the label would print \"BARCODE DATA "
+            "INVALID\" in its place:\n\"NOT DIGITS\": "))
+            << messages.LastText().toStdString();
+        if (answer == IDYES)
+            EXPECT_TRUE(Settle([&] { return warning.Answered(); }));
+        else
+            EXPECT_FALSE(warning.Answered());
+        EXPECT_EQ(fileBoxes, 0);
+        EXPECT_FALSE(ThePrinter().m_jobOpen);
+        EXPECT_FALSE(QFile::exists(home.FilePath(QStringLiteral("out.pdf"))));
+    }
+
+    // The linked sign at the station: Sheet Usage 9, Print All, Yes to the
+    // records, No at the warning.
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("shelf.sgn"))));
+    ASSERT_NO_FATAL_FAILURE(OpenStation(view));
+    CPrintBatchDlg* batch = view->BatchDialog();
+    auto* usage = BatchControl<QSpinBox>(batch, CPrintBatchDlg::IDC_SHEET_USAGE);
+    batch->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(batch->window()));
+    usage->setFocus();
+    QTest::keyClick(usage, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(usage, QStringLiteral("9"));
+    ASSERT_EQ(view->Station()->Sheet()->UsedCount(), 9);
+    messages.Clear();
+    messages.SetDefaultAnswer(IDYES);
+    CAnswer<CSheetReuseWarningDlg> warning(returnOnDefault);
+    ASSERT_NO_FATAL_FAILURE(ClickPrintAll(frame));
+    ASSERT_TRUE(Settle([&] { return warning.Answered(); }));
+    EXPECT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+    EXPECT_EQ(fileBoxes, 0);
+    EXPECT_FALSE(ThePrinter().m_jobOpen);
+    EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+    EXPECT_EQ(usage->value(), 0);
+    EXPECT_EQ(view->Station()->Sheet()->UsedCount(), 0);
+    EXPECT_FALSE(QFile::exists(home.FilePath(QStringLiteral("out.pdf"))));
+    FrameHooks().chooseFile = nullptr;
+}
+
+} // namespace

@@ -445,8 +445,12 @@ TEST_F(PrintingFlowTest, EachSignIsPrintedInsideItsLabel)
 
     const int dpi = 150;
     QImage page;
+    messages.SetDefaultAnswer(IDYES);
     ASSERT_NO_FATAL_FAILURE(PrintSignToPdf(frame, home.FilePath("cut.pdf"), dpi, page));
-    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    // The barcode that cannot be made is named first, and printed anyway.
+    EXPECT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+    EXPECT_TRUE(messages.LastText().startsWith("A barcode of the sign cannot be made"))
+        << messages.LastText().toStdString();
     const CPoint first = stock->LabelOrigin(0, false);
     const CPoint second = stock->LabelOrigin(1, false);
     // A pixel's width inside each edge, for the rounding of the rendering.
@@ -813,6 +817,34 @@ TEST_F(PrintingFlowTest, Pictures)
     batch->grab().save(folder + QStringLiteral("/print-batch.png"));
     FrameHooks().chooseFile = nullptr;
     frame->ExecuteCommand(ID_DATA_CANCEL);
+    Quit();
+}
+
+} // namespace
+
+namespace {
+
+// The Paper Stock dialog, opened from the Sign Settings pane, says what
+// choosing a stock does to the printer's paper: the program sets it, and
+// asks first where labels would be cut off; it no longer tells the user to
+// set the driver by hand.
+TEST_F(PrintingFlowTest, PaperStockDialogSaysWhatThePrinterIsSetFor)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    QString note;
+    CAnswer<CPaperStockDlg> choose([&note](CPaperStockDlg* dlg) {
+        Control<QComboBox>(dlg, CPaperStockDlg::IDC_CATEGORY)->setCurrentText(QStringLiteral("Labels"));
+        auto* list = Control<QListWidget>(dlg, CPaperStockDlg::IDC_STOCK_LIST);
+        list->setCurrentItem(list->findItems(QStringLiteral("Labels 3x8"), Qt::MatchExactly)[0]);
+        note = Control<QLabel>(dlg, CPaperStockDlg::IDC_SIZE_NOTE)->text();
+        Control<QPushButton>(dlg, IDCANCEL)->click();
+    });
+    Control<QPushButton>(frame->PropertyPane(), 1526)->click();
+    ASSERT_TRUE(choose.Answered());
+    EXPECT_EQ(note.toStdString(),
+              "Choosing this stock sets the printer's paper to 210.0 mm x 297.0 mm where the "
+              "printer has that size; printing asks first where labels would be cut off.");
     Quit();
 }
 

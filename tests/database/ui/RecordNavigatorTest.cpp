@@ -32,6 +32,9 @@
 #include "PrintCommands.h"
 #include "PrintStation.h"
 #include "Printer.h"
+#include "SheetPreviewWnd.h"
+#include "SheetReuseWarningDlg.h"
+#include "LabelStock.h"
 #include "ScopedEnv.h"
 #include "ServerLink.h"
 #include "SignApp.h"
@@ -54,6 +57,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QDesktopServices>
 #include <QSqlDatabase>
 #include <QUrl>
@@ -1680,6 +1684,64 @@ TEST_F(DataStoreTest, PrintAllNamesTheDataSetsWhoseBarcodesCannotBeMadeFirst)
 
     const QString printed = LeaveStationAndReadPdf();
     for (const char* each : {"First", "Second", "Third"})
+        EXPECT_EQ(printed.count(QLatin1String(each)), 1) << each << ": " << printed.toStdString();
+}
+
+// Print All over a data store on a sheet of labels whose first nine cells
+// are used: No at the sheet-reuse warning, clicked or taken by Return on
+// its default, prints none of the data sets and sets Sheet Usage and the
+// sheet preview's used cells to 0; from that fresh sheet, the next Print
+// All prints every data set from the first cell.
+TEST_F(DataStoreTest, NoAtTheSheetReuseWarningPrintsNoDataSet)
+{
+    ASSERT_TRUE(WriteLabelStockLibrary(home));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ThePaper().SelectStock(QStringLiteral("Labels 3x8")));
+    MakeSign();
+    MakeStore();
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
+    const char* sets[][2] = {{"P1", "First"}, {"P2", "Second"}};
+    for (const auto& set : sets) {
+        TypeRow(product, set[0]);
+        TypeRow(desc, set[1]);
+        Click(CRecordNavigator::IDC_SAVE);
+    }
+    ASSERT_EQ(Count(), "2");
+    CPrintBatchDlg* batch = commands->BatchDialog();
+    auto* usage = Control<QSpinBox>(batch, CPrintBatchDlg::IDC_SHEET_USAGE);
+    const std::function<void(CSheetReuseWarningDlg*)> answers[] = {
+        [](CSheetReuseWarningDlg* dialog) { Control<QPushButton>(dialog, IDCANCEL)->click(); },
+        [](CSheetReuseWarningDlg* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
+    };
+    for (const auto& answer : answers) {
+        batch->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(batch->window()));
+        usage->setFocus();
+        QTest::keyClick(usage, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(usage, QStringLiteral("9"));
+        ASSERT_EQ(commands->Station()->Sheet()->UsedCount(), 9);
+        CMessageResponder responder;
+        responder.SetDefaultAnswer(IDYES);
+        CAnswer<CSheetReuseWarningDlg> warning(answer);
+        Click(CRecordNavigator::IDC_PRINT_ALL);
+        EXPECT_TRUE(warning.Answered());
+        EXPECT_EQ(responder.Count(), 1) << responder.LastText().toStdString();
+        EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+        EXPECT_FALSE(ThePrinter().m_jobOpen);
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(usage->value(), 0);
+        EXPECT_EQ(commands->Station()->Sheet()->UsedCount(), 0);
+    }
+    {
+        CMessageResponder responder;
+        responder.SetDefaultAnswer(IDYES);
+        CAnswer<CSheetReuseWarningDlg> warning(answers[0]);
+        Click(CRecordNavigator::IDC_PRINT_ALL);
+        EXPECT_FALSE(warning.Answered());
+    }
+    EXPECT_EQ(ThePrinter().m_labelPosition, 2);
+    const QString printed = LeaveStationAndReadPdf();
+    for (const char* each : {"First", "Second"})
         EXPECT_EQ(printed.count(QLatin1String(each)), 1) << each << ": " << printed.toStdString();
 }
 

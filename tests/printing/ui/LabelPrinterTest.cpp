@@ -19,17 +19,24 @@
 #include "MainFrame.h"
 #include "Paper.h"
 #include "PdfSupport.h"
+#include "PrintQueue.h"
 #include "PrintSetupDlg.h"
+#include "PrintSignDlg.h"
 #include "PrintToPdf.h"
 #include "Printer.h"
 #include "SelectStock.h"
 #include "SymbolRead.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -438,4 +445,137 @@ TEST_F(LabelPrinterTest, APrinterWithoutTheRollsSizeAsksFirst)
     EXPECT_EQ(job.media.toStdString(), "Letter");
     EXPECT_NEAR(job.document.width(), 612, 1);
     EXPECT_NEAR(job.document.height(), 792, 1);
+}
+
+// The stock library's own rolls on the sample ZPL label printer, which has
+// a paper of each roll's size within half a millimetre (57 x 32 mm goes on
+// its 2.25 x 1.25 in, 57.2 x 31.8 mm): printed from File > Print, or handed
+// to the print queue that prints on that printer, nothing is asked, since
+// no label would be cut off. The roll on the office printer, which has no
+// paper of its size, is asked about on the queue's road as on the
+// printer's: No hands nothing over, Yes hands the sign over.
+TEST_F(LabelPrinterTest, TheLibrarysRollsAreAskedAboutOnlyWhereThePaperDiffers)
+{
+    // The rolls as the shipped library has them.
+    QFile shipped(QStringLiteral(TABREL_SOURCE_DIR "/resources/files/Stock.zel"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray rolls;
+    QStringList names;
+    for (const QByteArray& line : shipped.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() == 15 && fields[4] == "1" && !fields[1].startsWith("Thermal roll 100")) {
+            rolls += line.trimmed() + "\r\n";
+            names << QString::fromLatin1(fields[1]);
+        }
+    }
+    ASSERT_TRUE(names.contains(QStringLiteral("Thermal roll 57 x 32 mm"))) << names.join(u',').toStdString();
+    names << QString::fromLatin1(kThermalRollStock);
+    QFile library(home.FilePath(QStringLiteral("Stock.zel")));
+    ASSERT_TRUE(library.open(QIODevice::Append));
+    ASSERT_EQ(library.write(rolls), rolls.size());
+    library.close();
+
+    const QString queue = home.FilePath(QStringLiteral("queue"));
+    ASSERT_TRUE(QDir().mkpath(queue));
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"),
+              QStringLiteral("Pellox"))
+        .setValue(QStringLiteral("Location"), queue);
+    const auto queued = [&queue] {
+        return QDir(queue).entryList({QStringLiteral("*.PJD")}, QDir::Files).size();
+    };
+    // File > Print to the printer or to the queue, the answer given to any
+    // question; what was asked.
+    const auto print = [this](CMainFrame* frame, int destination, int answer) {
+        messages.Clear();
+        messages.SetDefaultAnswer(answer);
+        CAnswer<CPrintSignDlg> dialog([destination](CPrintSignDlg* dlg) {
+            auto* to = dlg->findChild<QComboBox*>(
+                QStringLiteral("id%1").arg(int(CPrintSignDlg::IDC_DESTINATION)));
+            to->setCurrentIndex(destination);
+            dlg->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+        });
+        frame->UpdateActionsNow();
+        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        EXPECT_TRUE(dialog.Answered());
+        QStringList asked;
+        for (const auto& message : messages.Messages())
+            asked << message.text;
+        return asked;
+    };
+
+    for (const QString& name : std::as_const(names)) {
+        SCOPED_TRACE(name.toStdString());
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        ThePrintQueue().SetFolder(CPrintQueue::ReadFolderSetting());
+        frame->Document().SetPathName(home.FilePath(QStringLiteral("Roll.sgn")));
+        ASSERT_NO_FATAL_FAILURE(SelectStockInPaperDialog(frame, QStringLiteral("Thermal"), name));
+        auto* text = TheElementList().CreateElement(QStringLiteral("CText"));
+        ASSERT_NE(text, nullptr);
+        text->BeginCreate(nullptr, 20, 20);
+        ChoosePrinterOnly(frame, QStringLiteral("Label-203"));
+
+        const qsizetype jobs = cups.Jobs(QStringLiteral("Label-203")).size();
+        EXPECT_EQ(print(frame, CPrintSignDlg::DEST_PRINTER, IDNO).join(u'\n').toStdString(), "");
+        EXPECT_TRUE(cups.WaitForJobs(QStringLiteral("Label-203")));
+        EXPECT_EQ(cups.Jobs(QStringLiteral("Label-203")).size(), jobs + 1);
+        const qsizetype handed = queued();
+        EXPECT_EQ(print(frame, CPrintSignDlg::DEST_QUEUE, IDNO).join(u'\n').toStdString(), "");
+        EXPECT_EQ(queued(), handed + 1);
+
+        // The office printer has no paper of the roll's size.
+        ChoosePrinterOnly(frame, QStringLiteral("Office"));
+        for (const int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+            const qsizetype before = queued();
+            QStringList asked = print(frame, CPrintSignDlg::DEST_QUEUE, answer);
+            EXPECT_EQ(asked.size(), 1);
+            asked << QString();
+            EXPECT_TRUE(asked[0].startsWith(QStringLiteral("The roll stock \"%1\" is ").arg(name)))
+                << asked[0].toStdString();
+            EXPECT_TRUE(asked[0].contains(QStringLiteral("the printer \"Office\"")))
+                << asked[0].toStdString();
+            EXPECT_TRUE(asked[0].endsWith(QStringLiteral("\n\nPrint on that paper anyway?")))
+                << asked[0].toStdString();
+            EXPECT_EQ(queued(), before + (answer == IDYES ? 1 : 0));
+        }
+        Quit();
+    }
+}
+
+// Print Setup with the thermal roll, opened on the office printer, and the
+// label printer chosen in it: the size box grows to every size the label
+// printer offers, the roll's own among them, so that none is cut short.
+TEST_F(LabelPrinterTest, PrintSetupShowsEverySizeWhole)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        SelectStockInPaperDialog(frame, QStringLiteral("Thermal"), kThermalRollStock));
+    ChoosePrinterOnly(frame, QStringLiteral("Office"));
+    QStringList cut;
+    QStringList offered;
+    CAnswer<CPrintSetupDlg> setup([&](CPrintSetupDlg* dialog) {
+        auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+        printers->setCurrentIndex(printers->findText(QStringLiteral("Label-203")));
+        QApplication::processEvents();
+        auto* sizes = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PAPER_SIZE);
+        QStyleOptionComboBox option;
+        option.initFrom(sizes);
+        option.editable = false;
+        const QRect field = sizes->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, sizes);
+        for (int i = 0; i < sizes->count(); ++i) {
+            offered << sizes->itemText(i);
+            if (sizes->fontMetrics().horizontalAdvance(sizes->itemText(i)) > field.width())
+                cut << sizes->itemText(i);
+        }
+        Control<QPushButton>(dialog, IDCANCEL)->click();
+    });
+    frame->UpdateActionsNow();
+    EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT_SETUP));
+    EXPECT_TRUE(setup.Answered());
+    EXPECT_TRUE(offered.contains(QStringLiteral("100 x 150 mm (Thermal roll 100 x 150 mm)")))
+        << offered.join(u',').toStdString();
+    EXPECT_EQ(cut.join(u',').toStdString(), "");
 }

@@ -474,6 +474,10 @@ TEST_F(SpoolerPrintTest, AStockLargerThanThePaperIsNamedFirst)
         ASSERT_EQ(messages.Count(), 2) << messages.LastText().toStdString();
         const QString question = messages.LastText();
         EXPECT_TRUE(question.contains("\"Labels 3x8\" is 210 x 297 mm")) << question.toStdString();
+        // Only its height is larger than the Letter paper's: the question
+        // says so, and never calls 210 larger than 215.9.
+        EXPECT_TRUE(question.contains("297 mm, taller than the 215.9 x 279.4 mm paper"))
+            << question.toStdString();
         EXPECT_TRUE(question.contains("215.9 x 279.4 mm paper of the printer \"Office-Letter\""))
             << question.toStdString();
         EXPECT_TRUE(question.contains("labels 22 to 24 of each sheet would be cut off"))
