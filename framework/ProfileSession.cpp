@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
@@ -21,6 +22,10 @@ const char* const CProfileSession::kCannotWrite =
 const char* const CProfileSession::kDamaged =
     "The settings file %1 is damaged and could not be read completely.\n\n"
     "The program goes on with the settings it could read. The file is left as it is: "
+    "settings changed in this session are not saved to it.";
+const char* const CProfileSession::kNotRead =
+    "The settings file %1 cannot be read: %2.\n\n"
+    "The program goes on without the settings it holds. The file is left as it is: "
     "settings changed in this session are not saved to it.";
 
 namespace {
@@ -47,6 +52,7 @@ SessionState& Session()
 struct CProfileMessagesShown
 {
     QSet<QString> damaged;
+    QSet<QString> notRead;
     QSet<QString> cannotWrite;
 };
 
@@ -60,6 +66,8 @@ struct Verdict
     qint64 size = -1;
     QDateTime modified;
     bool damaged = false;
+    // Why the file is not read at all (empty when it is read).
+    QString notRead;
 };
 
 QHash<QString, Verdict>& Verdicts()
@@ -68,13 +76,14 @@ QHash<QString, Verdict>& Verdicts()
     return verdicts;
 }
 
-// Whether the file cannot be read completely: it cannot be opened, its text
-// is not UTF-8 (the reader would replace what it cannot decode), or the
+// Whether the file cannot be read completely: it cannot be opened (and
+// *notRead says why: it is no regular file or larger than its bound), its
+// text is not UTF-8 (the reader would replace what it cannot decode), or the
 // reader finds a fault in it, reading it afresh from a copy of its own.
-bool ReaderFindsFault(const QString& path)
+bool ReaderFindsFault(const QString& path, QString* notRead)
 {
     CRegularFile file;
-    if (!OpenRegularFile(path, file))
+    if (!OpenRegularFile(path, file, kProfileFileBound, notRead))
         return true;
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/tabrel-profile-XXXXXX.ini"));
     if (!copy.open())
@@ -98,35 +107,82 @@ bool ReaderFindsFault(const QString& path)
     return settings.status() == QSettings::FormatError;
 }
 
-void Tell(QSet<QString>& told, const char* text, const QString& path)
+void Tell(QSet<QString>& told, const char* text, const QString& path,
+          const QString& why = QString())
 {
     if (told.contains(path))
         return;
     told.insert(path);
-    AppMessageBox(FormatPlaceholders(QString::fromLatin1(text), {QDir::toNativeSeparators(path)}),
-                  MB_OK | MB_ICONEXCLAMATION);
+    AppMessageBox(
+        FormatPlaceholders(QString::fromLatin1(text), {QDir::toNativeSeparators(path), why}),
+        MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool IsDamaged(const QString& path)
+// The verdict on the file as it is now; a file that is not there is sound.
+Verdict Judge(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return false;
+        return {};
     const auto it = Verdicts().constFind(path);
     if (it != Verdicts().constEnd() && it->size == info.size() &&
         it->modified == info.lastModified())
-        return it->damaged;
-    const bool damaged = ReaderFindsFault(path);
-    Verdicts().insert(path, {info.size(), info.lastModified(), damaged});
-    return damaged;
+        return *it;
+    Verdict verdict{info.size(), info.lastModified(), false, QString()};
+    verdict.damaged = ReaderFindsFault(path, &verdict.notRead);
+    Verdicts().insert(path, verdict);
+    return verdict;
 }
 
-// Judges a file just opened, and tells the user once about a damaged one.
-void CheckRead(QSettings& settings)
+// Tells the user once what keeps the file from being read whole.
+void TellFault(const QString& path, const Verdict& verdict)
 {
-    const QString path = settings.fileName();
-    if (IsDamaged(path))
-        Tell(App().Get<CProfileMessagesShown>().damaged, CProfileSession::kDamaged, path);
+    CProfileMessagesShown& shown = App().Get<CProfileMessagesShown>();
+    if (!verdict.notRead.isEmpty())
+        Tell(shown.notRead, CProfileSession::kNotRead, path, verdict.notRead);
+    else if (verdict.damaged)
+        Tell(shown.damaged, CProfileSession::kDamaged, path);
+}
+
+// Reads nothing and writes nothing: the stand-in for a file that is not
+// read.
+bool ReadNothing(QIODevice&, QSettings::SettingsMap&)
+{
+    return true;
+}
+
+bool WriteNothing(QIODevice&, const QSettings::SettingsMap&)
+{
+    return false;
+}
+
+QSettings::Format NothingFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), ReadNothing, WriteNothing);
+    return format;
+}
+
+// The folder of the profile files: the user's configuration folder, as the
+// settings reader has it, unless a test gave one.
+QString& ProfileFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// The profile file's path, where the settings reader puts it:
+// <folder>/Corvane.ini for the shared file, <folder>/Corvane/<title>.ini for
+// the program's own.
+QString ProfilePath(bool shared)
+{
+    QString folder = ProfileFolder();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (shared)
+        return folder + u'/' + kOrganisation + QStringLiteral(".ini");
+    return folder + u'/' + kOrganisation + u'/' + CSignApp::GetProgramTitle() +
+           QStringLiteral(".ini");
 }
 
 // Writes the session's changed files.
@@ -186,20 +242,27 @@ QSettings* CProfileSession::SessionFile(bool shared)
 
 std::unique_ptr<QSettings> CProfileSession::OpenFile(bool shared)
 {
-    auto settings =
-        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kOrganisation,
-                                    shared ? QString() : CSignApp::GetProgramTitle());
-    // A program's own sections must not show the shared file's keys.
-    settings->setFallbacksEnabled(false);
-    CheckRead(*settings);
-    return settings;
+    // The file alone, by its path: a program's own sections show none of the
+    // shared file's keys, and neither file is read before it is judged.
+    const QString path = ProfilePath(shared);
+    const Verdict verdict = Judge(path);
+    TellFault(path, verdict);
+    if (!verdict.notRead.isEmpty()) {
+        // Named as a file inside it, which cannot be opened: not even a FIFO
+        // there is opened.
+        return std::make_unique<QSettings>(path + QStringLiteral("/not read"), NothingFormat());
+    }
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 bool CProfileSession::MayWrite(QSettings& settings)
 {
-    if (!IsDamaged(settings.fileName()))
+    if (settings.format() == NothingFormat())
+        return false; // the user was told when it was opened
+    const Verdict verdict = Judge(settings.fileName());
+    if (!verdict.damaged)
         return true;
-    Tell(App().Get<CProfileMessagesShown>().damaged, kDamaged, settings.fileName());
+    TellFault(settings.fileName(), verdict);
     return false;
 }
 
@@ -231,7 +294,8 @@ bool CProfileSession::Write(QSettings& settings)
         // What the writer wrote, the reader reads.
         const QFileInfo info(settings.fileName());
         if (info.exists())
-            Verdicts().insert(settings.fileName(), {info.size(), info.lastModified(), false});
+            Verdicts().insert(settings.fileName(),
+                              {info.size(), info.lastModified(), false, QString()});
         return true;
     }
     Tell(App().Get<CProfileMessagesShown>().cannotWrite, kCannotWrite, settings.fileName());
@@ -244,5 +308,6 @@ void CSignApp::SetProfileFolderForTests(const QString& folder)
     if (state.depth > 0) {
         state.title.clear(); // the next use opens the files of the new folder
     }
+    ProfileFolder() = folder;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }

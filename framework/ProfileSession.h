@@ -11,7 +11,10 @@
 // read-only file) the old file stays as it was and the user is told once.
 // A file the profile reader could not read completely (a line or section it
 // cannot parse) is never written: what it holds beyond the readable part
-// would be lost. The user is told once which file it is.
+// would be lost. The user is told once which file it is. A file that is no
+// regular file, or larger than any settings file a person makes
+// (kProfileFileBound), is not read at all, nor written: the program goes on
+// without it, and the user is told once why.
 #pragma once
 
 #include <QString>
@@ -51,7 +54,9 @@ public:
     // write outside a session, and each file a session wrote.
     static int FilesWritten();
 
-    // The messages, with the file's path in place of %1.
+    // The messages, with the file's path in place of %1 (and, for a file
+    // that is not read at all, why in place of %2).
     static const char* const kCannotWrite;
     static const char* const kDamaged;
+    static const char* const kNotRead;
 };

@@ -142,9 +142,23 @@ BOOL CElementList::Insert(std::size_t position, CElement* element, bool register
         AppMessageBoxId(IDS_INSUFFICIENT_MEMORY);
         return FALSE;
     }
-    if (registerTable)
+    if (registerTable) {
+        const std::size_t listed = m_elements.size();
         Registered(element);
+        KeepCellsAfter(position, listed);
+    }
     return TRUE;
+}
+
+// The cells a table brought in (appended from index brought on) stand right
+// after the table at position, as a read of the sign puts them.
+void CElementList::KeepCellsAfter(std::size_t position, std::size_t brought)
+{
+    if (position + 1 < brought && brought < m_elements.size()) {
+        const auto first = m_elements.begin();
+        std::rotate(first + std::ptrdiff_t(position + 1), first + std::ptrdiff_t(brought),
+                    m_elements.end());
+    }
 }
 
 BOOL CElementList::AddHead(CElement* element)
@@ -162,22 +176,54 @@ BOOL CElementList::AddTailSafe(CElement* element)
     return Insert(m_elements.size(), element, false);
 }
 
-BOOL CElementList::InsertAt(int position, CElement* element)
+CPaintPlace CElementList::PlaceOf(const CElement* element, CPaintPlace::Side side) const
 {
-    const std::size_t at = std::min(std::size_t(std::max(position, 0)), m_elements.size());
-    return Insert(at, element, true);
+    CPaintPlace place;
+    const int position = Find(element);
+    if (position < 0)
+        return place;
+    const std::size_t at = std::size_t(position);
+    if (side == CPaintPlace::Nearer)
+        side = at < m_elements.size() - at ? CPaintPlace::Under : CPaintPlace::Over;
+    place.fromTop = side == CPaintPlace::Over;
+    const auto counted = [](const CElement* e) { return !e->m_ownedByTable; };
+    const auto first = m_elements.begin() + std::ptrdiff_t(at);
+    place.count = place.fromTop ? int(std::count_if(first + 1, m_elements.end(), counted))
+                                : int(std::count_if(m_elements.begin(), first, counted));
+    return place;
 }
 
-int CElementList::PlaceAmongOthers(const CElement* element) const
+BOOL CElementList::InsertAtPlace(const CPaintPlace& place, CElement* element)
 {
-    int place = 0;
-    for (const CElement* listed : m_elements) {
-        if (listed == element)
-            return place;
-        if (listed->m_ownerTable != element || !listed->m_ownedByTable)
-            ++place;
+    std::size_t at = m_elements.size();
+    if (place.IsValid()) {
+        // Counted from the bottom: before the first element beyond the
+        // count (so after the cells of a table under it). From the top:
+        // before the last element counted (and so under its cells).
+        int seen = 0;
+        if (place.fromTop) {
+            for (std::size_t i = m_elements.size(); i-- > 0;) {
+                if (m_elements[i]->m_ownedByTable)
+                    continue;
+                if (seen == place.count)
+                    break;
+                ++seen;
+                at = i;
+            }
+            if (seen < place.count)
+                at = 0;
+        } else {
+            for (std::size_t i = 0; i < m_elements.size(); ++i) {
+                if (m_elements[i]->m_ownedByTable)
+                    continue;
+                if (seen++ == place.count) {
+                    at = i;
+                    break;
+                }
+            }
+        }
     }
-    return -1;
+    return Insert(at, element, true);
 }
 
 void CElementList::SetAt(int position, CElement* element)
@@ -190,7 +236,12 @@ void CElementList::SetAt(int position, CElement* element)
     m_elements[static_cast<std::size_t>(position)] = element;
     if (replaced && replaced != element)
         Unregistered(replaced);
+    const std::size_t listed = m_elements.size();
     Registered(element);
+    if (m_elements.size() > listed) {
+        if (const int at = Find(element); at >= 0)
+            KeepCellsAfter(std::size_t(at), listed);
+    }
 }
 
 int CElementList::Find(const CElement* element) const

@@ -11,6 +11,23 @@
 #include <map>
 #include <vector>
 
+// Where an element stands in the paint order: over count elements, or,
+// counted from the top, under count elements.
+struct CPaintPlace
+{
+    enum Side
+    {
+        Under,  // count the elements drawn before it
+        Over,   // count the elements drawn after it
+        Nearer, // from whichever end of the list it lies nearer
+    };
+    int count = -1; // -1: no place
+    bool fromTop = false;
+
+    bool IsValid() const { return count >= 0; }
+    bool operator==(const CPaintPlace&) const = default;
+};
+
 class CElementList : public CObject
 {
     DECLARE_PERSISTENT(CElementList)
@@ -29,12 +46,16 @@ public:
     BOOL AddHead(CElement* element);
     BOOL AddTail(CElement* element);
     BOOL AddTailSafe(CElement* element);
-    // Inserts before the element at that list position (appends past the
-    // tail); a table brings its cells.
-    BOOL InsertAt(int position, CElement* element);
-    // The element's place among the others: its list position once it and
-    // the cells it owns are taken out; -1 when it is not in the list.
-    int PlaceAmongOthers(const CElement* element) const;
+    // The element's place in the paint order, counted from the side asked
+    // (or the nearer end of the list): how many elements are drawn under it,
+    // or over it. Cells take no place of their own: their table draws them.
+    // No place (count -1) when the element is not in the list.
+    CPaintPlace PlaceOf(const CElement* element,
+                        CPaintPlace::Side side = CPaintPlace::Nearer) const;
+    // Puts the element at that place in the paint order: over as many
+    // elements as the place counts under it, or under as many as it counts
+    // over it; at an end when there are fewer. A table brings its cells.
+    BOOL InsertAtPlace(const CPaintPlace& place, CElement* element);
     void SetAt(int position, CElement* element);
     BOOL Remove(CElement* element);
     BOOL RemoveAndDelete(CElement* element);
@@ -123,6 +144,7 @@ private:
     BOOL Insert(std::size_t position, CElement* element, bool registerTable);
     void Registered(CElement* element);
     void Unregistered(CElement* element);
+    void KeepCellsAfter(std::size_t position, std::size_t brought);
 
     std::vector<CElement*> m_elements;
     // Where Find found an element last: it looks there first next time.

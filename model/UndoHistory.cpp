@@ -167,9 +167,10 @@ void CUndoHistory::Record(int kind, CElement* element)
     auto record = std::make_unique<CUndoRecord>();
     record->kind = kind;
     record->identity = namesElement ? element->m_undoIdentity : 0;
-    if (kind == UNDO_ORDER) {
-        record->place = TheElementList().PlaceAmongOthers(element);
-        if (record->place < 0)
+    if (kind == UNDO_ORDER || kind == UNDO_DELETED) {
+        record->place = TheElementList().PlaceOf(
+            element, kind == UNDO_ORDER ? CPaintPlace::Under : CPaintPlace::Nearer);
+        if (!record->place.IsValid() && kind == UNDO_ORDER)
             return;
     }
     if (kind == UNDO_DELETED || kind == UNDO_CHANGED) {
@@ -208,7 +209,7 @@ bool CUndoHistory::IsEmptyStep(const CUndoRecord& record) const
 {
     if (record.kind == UNDO_ORDER) {
         const CElement* listed = LiveElement(record.identity);
-        return !listed || TheElementList().PlaceAmongOthers(listed) == record.place;
+        return !listed || TheElementList().PlaceOf(listed, CPaintPlace::Under) == record.place;
     }
     if (record.kind != UNDO_CHANGED)
         return false;
@@ -285,11 +286,14 @@ void CUndoHistory::Exchange(CUndoRecord& record, CView* view)
     listed->ReleaseCachedData();
 }
 
-// The listed element leaves the list; the record keeps it.
+// The listed element leaves the list; the record keeps it, and where it
+// stood.
 void CUndoHistory::TakeOut(CUndoRecord& record)
 {
     if (CElement* element = LiveElement(record.identity)) {
-        TheElementList().Remove(element);
+        CElementList& list = TheElementList();
+        record.place = list.PlaceOf(element);
+        list.Remove(element);
         LiveElementChanged(record.identity, nullptr);
         if (element->GetTypeCode() == TYPE_TABLE)
             m_liveStale = true;
@@ -299,14 +303,16 @@ void CUndoHistory::TakeOut(CUndoRecord& record)
     }
 }
 
-// The record's element comes back on top of the list; nothing happens when
-// it never left.
+// The record's element comes back where it stood in the paint order (on
+// top when that is not known); nothing happens when it never left.
 void CUndoHistory::PutBack(CUndoRecord& record, CView* view)
 {
     if (!record.copy || LiveElement(record.identity))
         return;
     CElement* restored = record.copy.release();
-    if (!TheElementList().AddTail(restored)) {
+    CElementList& list = TheElementList();
+    if (!(record.place.IsValid() ? list.InsertAtPlace(record.place, restored)
+                                 : list.AddTail(restored))) {
         record.copy.reset(restored);
         return;
     }
@@ -321,11 +327,12 @@ void CUndoHistory::Reorder(CUndoRecord& record)
 {
     CElement* element = LiveElement(record.identity);
     CElementList& list = TheElementList();
-    const int place = element ? list.PlaceAmongOthers(element) : -1;
-    if (place < 0 || place == record.place)
+    const CPaintPlace place =
+        element ? list.PlaceOf(element, CPaintPlace::Under) : CPaintPlace();
+    if (!place.IsValid() || place == record.place)
         return;
     list.Remove(element);
-    if (!list.InsertAt(record.place, element)) {
+    if (!list.InsertAtPlace(record.place, element)) {
         // Where it cannot go back, it stays on top rather than leave the sign.
         if (!list.AddTail(element))
             return;

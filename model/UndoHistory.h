@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Element.h"
+#include "ElementList.h"
 
 #include <memory>
 #include <unordered_map>
@@ -36,9 +37,10 @@ struct CUndoRecord
     // group markers): the object in the list changes as steps are replayed.
     quint64 identity = 0;
     std::unique_ptr<CElement> copy; // the saved snapshot, if any
-    // An order step: the element's place among the other elements (the
-    // list without it and its cells) to go back to.
-    int place = -1;
+    // Where the element stood in the paint order when it left the list (a
+    // step that removed it, or one undone that had added it), or where it
+    // goes back to from another place (an order step).
+    CPaintPlace place;
 };
 
 class CUndoHistory

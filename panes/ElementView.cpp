@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -262,19 +263,38 @@ QGroupBox* CElementView::AddNameBlock()
     m_nameEdit = new QLineEdit(box);
     m_nameEdit->setObjectName(Id(1050));
     layout->addWidget(m_nameEdit);
-    connect(m_nameEdit, &QLineEdit::textEdited, this, &CElementView::OnNameEdited);
+    // The name is checked once it is typed: on Enter, or when the field is
+    // left. What is typed on the way (a name that is taken until its last
+    // letter) is no name yet.
+    connect(m_nameEdit, &QLineEdit::editingFinished, this, &CElementView::OnNameFinished);
     m_form->addWidget(box);
     return box;
 }
 
-void CElementView::OnNameEdited(const QString& text)
+void CElementView::OnNameFinished()
 {
     CElement* element = Element();
-    if (!element || IsLoading() || text.isEmpty())
+    if (!element || IsLoading() || m_checkingName)
+        return;
+    const QString text = m_nameEdit->text();
+    if (text.isEmpty() || text == element->m_name)
         return;
     QString name = text;
-    if (!TheElementList().ValidateName(element, name))
-        return; // the check told the user; the element keeps its name
+    bool valid = false;
+    {
+        // The message box takes the focus from the field: that is no second
+        // leaving of it.
+        const QScopedValueRollback<bool> checking(m_checkingName, true);
+        valid = TheElementList().ValidateName(element, name);
+    }
+    if (!valid) {
+        // The check told the user; the element keeps its name, and the field
+        // what was typed, to be put right.
+        m_nameEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (name != text)
+        m_nameEdit->setText(name);
     if (name == element->m_name)
         return;
     // The data-path map keys the element by its name: the node takes the new

@@ -151,7 +151,8 @@ protected:
     // A labelled control on a grid row; returns the label.
     QLabel* AddRow(QGridLayout* grid, int row, const QString& label, QWidget* control,
                    int labelId = 0);
-    // The element name (1050), validated at each keystroke.
+    // The element name (1050), checked and taken on Enter or when the field
+    // is left.
     QGroupBox* AddNameBlock();
     // Standard 1287, Native 1386 and Do Not Print 1133.
     QGroupBox* AddPrintOptions(bool nativeOffered);
@@ -177,7 +178,7 @@ protected:
     QLabel* m_banner = nullptr;
 
 private:
-    void OnNameEdited(const QString& text);
+    void OnNameFinished();
     void OnPrintOption();
 
     CElementHandle m_handle;
@@ -189,6 +190,7 @@ private:
     QObject* m_undoControl = nullptr;
 
     QLineEdit* m_nameEdit = nullptr;
+    bool m_checkingName = false;
     QRadioButton* m_standard = nullptr;
     QRadioButton* m_native = nullptr;
     QRadioButton* m_noPrint = nullptr;

@@ -50,6 +50,10 @@ inline constexpr CFileBound kSignFileBound{256LL << 20, "a sign"};
 inline constexpr CFileBound kSideFileBound{16LL << 20};
 // A user dictionary: a word a line, a million words in a few megabytes.
 inline constexpr CFileBound kUserDictionaryBound{64LL << 20, "a user dictionary"};
+// A settings file: a person's own settings, and the shared one with the user
+// table that an administrator keeps (ten thousand users take under a
+// megabyte).
+inline constexpr CFileBound kProfileFileBound{4LL << 20, "a settings file"};
 // A branding file: a few settings and an About text.
 inline constexpr CFileBound kBrandingFileBound{1LL << 20, "a branding file"};
 // A data file read into memory whole (a text or spreadsheet file); also the

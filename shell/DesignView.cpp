@@ -923,7 +923,15 @@ bool CDesignView::ChangeSymbology()
     if (paths)
         paths->RemoveElement(old);
     old->Invalidate(this, TRUE);
-    TheElementList().RemoveAndDelete(old);
+    // The new barcode takes the old one's place in the paint order.
+    CElementList& list = TheElementList();
+    const CPaintPlace place = list.PlaceOf(old, CPaintPlace::Under);
+    list.RemoveAndDelete(old);
+    if (list.Remove(barcode) && !list.InsertAtPlace(place, barcode) && !list.AddTail(barcode)) {
+        delete barcode; // out of memory, and said so: the old one has gone
+        history.Record(UNDO_GROUP_END, nullptr);
+        return true;
+    }
 
     barcode->m_name = name;
     barcode->m_nativePrint = native && ThePrinter().IsNativeBarcodeSupported(id) ? TRUE : FALSE;

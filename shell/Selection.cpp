@@ -587,11 +587,9 @@ bool CSelection::MovePrimaryInPaintOrder(bool toFront)
         return false;
     CElementList& list = TheElementList();
     // A step of the history unless the element already stands there.
-    const int place = list.PlaceAmongOthers(m_primary);
-    const auto others = std::count_if(list.begin(), list.end(), [this](const CElement* e) {
-        return e != m_primary && !(e->m_ownedByTable && e->m_ownerTable == m_primary);
-    });
-    if (place >= 0 && place != (toFront ? int(others) : 0))
+    const CPaintPlace place =
+        list.PlaceOf(m_primary, toFront ? CPaintPlace::Over : CPaintPlace::Under);
+    if (place.IsValid() && place.count != 0)
         Record(UNDO_ORDER, m_primary);
     if (!list.Remove(m_primary))
         return false;

@@ -12,7 +12,8 @@
 // user to both programs and is kept as it stands. The
 // shared file is read once for the whole table; a damaged one is reported
 // by the profile layer (see ProfileSession.h) and what could be read of it
-// is used.
+// is used; one larger than any settings file a person keeps is reported with
+// its size and the bound, and not read (no log-on is then asked).
 #pragma once
 
 #include "Types.h"

@@ -363,6 +363,7 @@ TEST_F(DataPathFrameTest, RenameInThePaneReachesWhatTheElementFeeds)
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, "Heading");
+    QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(title->m_name, "Heading");
     EXPECT_EQ(copy->m_sourceName, "Heading");
     EXPECT_EQ(TheDataSourceMap().GetDependentCount(title), 1);

@@ -647,6 +647,60 @@ TEST_F(TableTest, UndoPutsATableBackInThePaintOrderWithItsCells)
 
 namespace {
 
+// A table deleted, alone or with others, comes back on Undo where it stood
+// in the paint order, its cells with it in the sign's list just as the sign
+// had them; Redo deletes it again.
+TEST_F(TableTest, UndoOfADeleteBringsATableBackInPlaceWithItsCells)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> deleted; // in the order they go
+    };
+    const Case cases[] = {
+        {"the table", {"Grid"}},
+        {"the table and what lies under it", {"Under", "Grid"}},
+        {"what lies over it, then the table", {"Over", "Grid"}},
+        {"everything, top first", {"Over", "Grid", "Under"}},
+    };
+    // The sign's list: each element by its name, a cell as "cell".
+    const auto listed = [this] {
+        QStringList names;
+        for (const CElement* element : list)
+            names << (element->m_ownedByTable ? QStringLiteral("cell") : element->m_name);
+        return names.join(u' ');
+    };
+    CUndoHistory& history = TheUndoHistory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        history.Clear();
+        list.DeleteAll();
+        list.CreateElement(QStringLiteral("CBox"))->m_name = QStringLiteral("Under");
+        CTable* table = NewTable(CRect(0, 0, 600, 300), "<table><tr><td type=\"1\"></td>"
+                                                        "<td type=\"2\"></td></tr></table>");
+        ASSERT_NE(table, nullptr);
+        table->m_name = QStringLiteral("Grid");
+        list.CreateElement(QStringLiteral("CBox"))->m_name = QStringLiteral("Over");
+        const QString whole = listed();
+        ASSERT_EQ(whole, "Under Grid cell cell Over");
+
+        history.Record(UNDO_GROUP_BEGIN, nullptr);
+        for (const char* name : c.deleted) {
+            CElement* element = list.FindByName(QString::fromLatin1(name));
+            history.Record(UNDO_DELETED, element);
+            list.RemoveAndDelete(element);
+        }
+        history.Record(UNDO_GROUP_END, nullptr);
+        const QString without = listed();
+        for (const auto& [command, sign] : {std::pair('u', whole), std::pair('r', without),
+                                            std::pair('u', whole)}) {
+            ASSERT_TRUE(command == 'u' ? history.Undo(nullptr) : history.Redo(nullptr));
+            EXPECT_EQ(listed(), sign) << "after " << command;
+            ExpectCellsAccountedFor(list);
+        }
+    }
+}
+
 TEST_F(TableTest, NewCellsShowTheirSamples)
 {
     CTable* table =

@@ -137,7 +137,7 @@ TEST_F(UndoTest, GroupsAreOneStep)
     EXPECT_EQ(Sign(), "B20");
 
     EXPECT_TRUE(history.Undo(nullptr));
-    EXPECT_EQ(Sign(), "B0 A0"); // A comes back on top
+    EXPECT_EQ(Sign(), "A0 B0"); // A comes back under B, where it stood
     EXPECT_TRUE(history.Redo(nullptr));
     EXPECT_EQ(Sign(), "B20");
     EXPECT_TRUE(history.Undo(nullptr));
@@ -192,16 +192,81 @@ TEST_F(UndoTest, DeletionSequencesKeepEveryRecordOnItsElement)
 
     const std::vector<std::pair<char, QString>> steps = {
         {'u', "B1"},                    // B back
-        {'u', "B1 A5"},                 // A back, as it was when deleted
+        {'u', "A5 B1"},                 // A back under B, as it was when deleted
         {'r', "B1"},                    // A deleted again
         {'r', ""},                      // B deleted again
         {'u', "B1"},                    // B back: the records of A must not turn into B's
-        {'u', "B1 A5"}, {'u', "B1 A0"}, // A's move undone on the restored A, in its place
-        {'r', "B1 A5"}, {'u', "B1 A0"}, {'u', "A0"}, {'u', ""}, {'r', "A0"},
+        {'u', "A5 B1"}, {'u', "A0 B1"}, // A's move undone on the restored A, in its place
+        {'r', "A5 B1"}, {'u', "A0 B1"}, {'u', "A0"}, {'u', ""}, {'r', "A0"},
         {'r', "A0 B1"}, {'r', "A5 B1"}, {'r', "B1"}, {'r', ""},
     };
     for (const auto& [command, sign] : steps) {
         EXPECT_TRUE(command == 'u' ? history.Undo(nullptr) : history.Redo(nullptr));
+        EXPECT_EQ(Sign(), sign) << "after " << command;
+    }
+}
+
+// A step that took elements out of the sign is undone by putting each back
+// where it stood in the paint order, however many went and in whatever
+// order they went; Redo takes them out again, and Undo puts them back again.
+TEST_F(UndoTest, RemovedElementsComeBackWhereTheyStood)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> deleted; // in the order they go
+    };
+    const Case cases[] = {
+        {"the bottom one", {"A"}},
+        {"the top one", {"E"}},
+        {"one in the middle", {"C"}},
+        {"all, bottom first", {"A", "B", "C", "D", "E"}},
+        {"all, top first", {"E", "D", "C", "B", "A"}},
+        {"every other, top first", {"D", "B"}},
+        {"scattered", {"B", "E", "A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        history.Clear();
+        list.DeleteAll();
+        for (int i = 0; i < 5; ++i)
+            Add(QString(QChar(u'A' + i)), i);
+        const QString whole = Sign();
+        history.Record(UNDO_GROUP_BEGIN, nullptr);
+        for (const char* name : c.deleted)
+            Delete(QString::fromLatin1(name));
+        history.Record(UNDO_GROUP_END, nullptr);
+        const QString without = Sign();
+        for (const auto& [command, sign] : {std::pair('u', whole), std::pair('r', without),
+                                            std::pair('u', whole)}) {
+            ASSERT_TRUE(command == 'u' ? history.Undo(nullptr) : history.Redo(nullptr));
+            EXPECT_EQ(Sign(), sign) << "after " << command;
+        }
+    }
+}
+
+// An element put among the others in place of one that went (a barcode
+// changed into another kind) is one step with it: Undo brings the old one
+// back there, Redo the new one.
+TEST_F(UndoTest, AReplacementKeepsThePlaceOfWhatItReplaced)
+{
+    Add("A", 0);
+    Add("B", 1);
+    Add("C", 2);
+    history.Record(UNDO_GROUP_BEGIN, nullptr);
+    CElement* b = list.FindByName("B");
+    history.Record(UNDO_DELETED, b);
+    auto* x = new CTestRect;
+    x->m_name = "X";
+    x->m_rect = CRect(1, 0, 11, 10);
+    list.SetAt(list.Find(b), x);
+    delete b;
+    history.Record(UNDO_ADDED, x);
+    history.Record(UNDO_GROUP_END, nullptr);
+    EXPECT_EQ(Sign(), "A0 X1 C2");
+    for (const auto& [command, sign] : {std::pair('u', "A0 B1 C2"), std::pair('r', "A0 X1 C2"),
+                                        std::pair('u', "A0 B1 C2")}) {
+        ASSERT_TRUE(command == 'u' ? history.Undo(nullptr) : history.Redo(nullptr));
         EXPECT_EQ(Sign(), sign) << "after " << command;
     }
 }

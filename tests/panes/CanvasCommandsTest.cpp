@@ -26,6 +26,7 @@
 #include "SignApp.h"
 #include "SignData.h"
 #include "Symbology.h"
+#include "Table.h"
 #include "TestSupport.h"
 #include "Text.h"
 #include "UccEanDataDlg.h"
@@ -69,6 +70,11 @@
 static void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+
+static void PrintTo(const QColor& colour, std::ostream* out)
+{
+    *out << colour.name().toStdString();
 }
 
 namespace {
@@ -539,6 +545,186 @@ TEST_F(CanvasCommandsTest, UndoPutsAnElementBackInThePaintOrder)
     EXPECT_TRUE(TheElementList().IsEmpty());
 }
 
+// Undo of a step that took elements away puts each back where it stood in
+// the paint order, a table with its cells and a text with the text it feeds:
+// the canvas shows the sign as it was opened and, saved, the file is the file
+// that was opened. Redo takes them away again. Delete and Cut, by their keys
+// and from the Edit menu.
+TEST_F(CanvasCommandsTest, UndoPutsRemovedElementsBackWhereTheyStood)
+{
+    ASSERT_TRUE(Start());
+    CElementList& list = TheElementList();
+    // Back to front: a white box under everything, a red box, a green
+    // ellipse over it, a blue box over that, a table, and a text fed by the
+    // one over it.
+    struct Shape
+    {
+        const char* name;
+        const char* className;
+        CRect rect;
+        COLORREF fill;
+    };
+    const COLORREF red = MakeRGB(255, 0, 0), green = MakeRGB(0, 160, 0), blue = MakeRGB(0, 0, 255);
+    const Shape shapes[] = {
+        {"Paper", "CBox", CRect(100, 100, 1100, 800), MakeRGB(255, 255, 255)},
+        {"Red", "CBox", CRect(200, 200, 500, 500), red},
+        {"Green", "CEllipse", CRect(400, 300, 700, 600), green},
+        {"Blue", "CBox", CRect(580, 480, 900, 700), blue},
+    };
+    for (const Shape& shape : shapes) {
+        auto* box = static_cast<CBox*>(list.CreateElement(QString::fromLatin1(shape.className)));
+        ASSERT_NE(box, nullptr);
+        box->SetBounds(view, shape.rect);
+        box->m_name = QString::fromLatin1(shape.name);
+        box->m_fillInterior = TRUE;
+        box->m_fillColour = shape.fill;
+    }
+    auto* table = static_cast<CTable*>(list.CreateElement(QStringLiteral("CTable")));
+    ASSERT_NE(table, nullptr);
+    table->SetBounds(view, CRect(750, 120, 1050, 300));
+    ASSERT_TRUE(table->SetFormat(QStringLiteral(
+        "<table><tr><td type=\"1\"></td><td type=\"3\"></td></tr></table>")));
+    table->m_name = QStringLiteral("Grid");
+    for (const char* name : {"Copy", "Heading"}) {
+        auto* text = static_cast<CText*>(list.CreateElement(QStringLiteral("CText")));
+        ASSERT_NE(text, nullptr);
+        text->BeginCreate(view, 150, QByteArray(name) == "Copy" ? 900 : 1050);
+        text->m_name = QString::fromLatin1(name);
+        text->SetSampleData(view, QStringLiteral("Pears"));
+    }
+    list.FindByName("Copy")->SetDataSource(SOURCE_ELEMENT, QStringLiteral("Heading"));
+    list.FindByName("Heading")->SetDataSource(SOURCE_KEYBOARD, QString());
+    const QString path = home.FilePath(QStringLiteral("overlap.sgn"));
+    ASSERT_TRUE(frame->Document().OnSaveDocument(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray opened = file.readAll();
+    file.close();
+    ClearModified();
+    FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+    ASSERT_TRUE(Command(ID_FILE_OPEN));
+    FrameHooks().chooseFile = nullptr;
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    // The sign's list, a cell as "cell".
+    const auto listed = [&list] {
+        QStringList names;
+        for (const CElement* element : list)
+            names << (element->m_ownedByTable ? QStringLiteral("cell") : element->m_name);
+        return names;
+    };
+    // What the canvas shows, painted afresh, where the red box lies over the
+    // white one, the ellipse over the red box and the blue box over the
+    // ellipse.
+    const auto shown = [&] {
+        Surface()->repaint();
+        const QImage shot = Surface()->grab().toImage();
+        return std::vector<QColor>{shot.pixelColor(Dp(250, 250)), shot.pixelColor(Dp(450, 400)),
+                                   shot.pixelColor(Dp(630, 530))};
+    };
+    const auto feeds = [&list] {
+        CElement* heading = list.FindByName(QStringLiteral("Heading"));
+        return heading && TheDataSourceMap().GetDependentCount(heading) == 1;
+    };
+    const QStringList asOpened = listed();
+    ASSERT_EQ(asOpened, QStringList({"Paper", "Red", "Green", "Blue", "Grid", "cell", "cell", "Copy",
+                                     "Heading"}));
+    const std::vector<QColor> asDrawn = {QColor(255, 0, 0), QColor(0, 160, 0), QColor(0, 0, 255)};
+    ASSERT_EQ(shown(), asDrawn);
+    ASSERT_TRUE(feeds());
+
+    enum How
+    {
+        DeleteKey,
+        DeleteMenu,
+        CutKeys,
+        CutMenu,
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<CPoint> clicks; // none: a rubber band round the sign
+        How how;
+        QStringList left;
+    };
+    const QStringList nothing;
+    const Case cases[] = {
+        {"the white box, by the Delete key",
+         {CPoint(1000, 650)},
+         DeleteKey,
+         {"Red", "Green", "Blue", "Grid", "cell", "cell", "Copy", "Heading"}},
+        {"the white box, from the Edit menu",
+         {CPoint(1000, 650)},
+         DeleteMenu,
+         {"Red", "Green", "Blue", "Grid", "cell", "cell", "Copy", "Heading"}},
+        {"the red and the blue box, by Ctrl+X",
+         {CPoint(250, 250), CPoint(850, 650)},
+         CutKeys,
+         {"Paper", "Green", "Grid", "cell", "cell", "Copy", "Heading"}},
+        {"the table, from the Edit menu's Cut",
+         {CPoint(1000, 200)},
+         CutMenu,
+         {"Paper", "Red", "Green", "Blue", "Copy", "Heading"}},
+        {"everything, by the Delete key", {}, DeleteKey, nothing},
+        {"everything, from the Edit menu's Cut", {}, CutMenu, nothing},
+    };
+    // Keys pressed once the command they run is offered, as a person sees
+    // it in the menu.
+    const auto keys = [&](int key, Qt::KeyboardModifiers modifiers, int command) {
+        if (command) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Action(command)->isEnabled(); }));
+        }
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
+        QTest::keyClick(focus, Qt::Key(key), modifiers);
+        QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->Selection().DeselectAll();
+        if (c.clicks.empty())
+            Drag(20, 20, 2000, 2000);
+        for (std::size_t i = 0; i < c.clicks.size(); ++i)
+            Click(c.clicks[i].x, c.clicks[i].y, i ? Qt::ControlModifier : Qt::NoModifier);
+        ASSERT_EQ(view->Selection().GetCount(),
+                  c.clicks.empty() ? 7 : qsizetype(c.clicks.size()));
+        switch (c.how) {
+        case DeleteKey:
+            view->setFocus();
+            keys(Qt::Key_Delete, Qt::NoModifier, 0);
+            break;
+        case DeleteMenu:
+            ASSERT_TRUE(Command(ID_EDIT_DELETE));
+            break;
+        case CutKeys:
+            keys(Qt::Key_X, Qt::ControlModifier, ID_EDIT_CUT);
+            break;
+        case CutMenu:
+            ASSERT_TRUE(Command(ID_EDIT_CUT));
+            break;
+        }
+        ASSERT_EQ(listed(), c.left);
+
+        keys(Qt::Key_Z, Qt::ControlModifier, ID_EDIT_UNDO);
+        EXPECT_EQ(listed(), asOpened);
+        EXPECT_EQ(shown(), asDrawn);
+        EXPECT_TRUE(feeds());
+        keys(Qt::Key_Y, Qt::ControlModifier, ID_EDIT_REDO);
+        EXPECT_EQ(listed(), c.left);
+        ASSERT_TRUE(Command(ID_EDIT_UNDO));
+        EXPECT_EQ(listed(), asOpened);
+        EXPECT_EQ(shown(), asDrawn);
+        EXPECT_TRUE(feeds());
+
+        // Saved, the sign is the file that was opened.
+        ASSERT_TRUE(Command(ID_FILE_SAVE));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == opened);
+        file.close();
+    }
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+}
+
 // What the clipboard holds, with each look at it counted.
 class CCountedMime : public QMimeData
 {
@@ -693,6 +879,89 @@ TEST_F(CanvasCommandsTest, ChangeSymbologyKeepsTheBarcodeAndItsDataPaths)
     EXPECT_EQ(changed->GetSymbologyId(), SYM_CODE128_B);
     EXPECT_FALSE(Modified());
     EXPECT_EQ(map->GetDependentCount(changed), 1);
+}
+
+// A barcode changed into another symbology stays where it stood in the
+// paint order, between the box under it and the box over it; Undo brings
+// the old barcode back there, and Redo the new one.
+TEST_F(CanvasCommandsTest, ChangeSymbologyKeepsThePlaceInThePaintOrder)
+{
+    ASSERT_TRUE(Start());
+    CBox* under = DrawBox(CRect(150, 150, 1500, 900));
+    ASSERT_NE(under, nullptr);
+    under->m_fillInterior = TRUE;
+    under->m_fillColour = MakeRGB(255, 0, 0);
+    CBarcode* code = PlaceBarcode(SYM_CODE39, CPoint(300, 300));
+    ASSERT_NE(code, nullptr);
+    const CRect bars = code->m_bounds;
+    ASSERT_GT(bars.Width(), 60);
+    // Over the middle third of the barcode, from above it to below it.
+    const CRect over(bars.left + bars.Width() / 3, bars.top - 50,
+                     bars.left + 2 * bars.Width() / 3, bars.bottom + 50);
+    CBox* box = DrawBox(over);
+    ASSERT_NE(box, nullptr);
+    box->m_fillInterior = TRUE;
+    box->m_fillColour = MakeRGB(0, 0, 255);
+    view->Selection().DeselectAll();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    // The symbologies from the bottom of the sign up.
+    const auto order = [] {
+        std::vector<int> kinds;
+        for (const CElement* element : TheElementList()) {
+            const auto* barcode = dynamic_cast<const CBarcode*>(element);
+            kinds.push_back(barcode ? barcode->GetSymbologyId() : -1);
+        }
+        return kinds;
+    };
+    // Dark pixels where the blue box lies over the barcode (inside the box's
+    // outline): none while the box is on top.
+    const auto darkUnderTheBox = [&] {
+        Surface()->repaint();
+        const QImage shot = Surface()->grab().toImage();
+        CRect inner = over;
+        inner.InflateRect(-25, -25, -25, -25);
+        const CRect inside = CRect::Intersect(inner, bars);
+        const QPoint from = Dp(inside.left, inside.top), to = Dp(inside.right, inside.bottom);
+        int dark = 0;
+        for (int y = from.y(); y < to.y(); ++y) {
+            for (int x = from.x(); x < to.x(); ++x)
+                dark += shot.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+        }
+        return dark;
+    };
+    ASSERT_EQ(order(), (std::vector<int>{-1, SYM_CODE39, -1}));
+    ASSERT_EQ(darkUnderTheBox(), 0);
+
+    // The barcode picked where the box does not cover it.
+    Click(bars.left + bars.Width() / 6, bars.CenterPoint().y);
+    ASSERT_EQ(view->Selection().Primary(), code);
+    CAnswer<CSelectBarcodeTypeDlg> type([](CSelectBarcodeTypeDlg* dlg) {
+        dlg->SelectSymbology(SYM_CODE128_B);
+        dlg->accept();
+    });
+    ASSERT_TRUE(Command(ID_CHANGE_SYMBOLOGY));
+    EXPECT_TRUE(type.Answered());
+    const std::vector<int> changed = {-1, SYM_CODE128_B, -1};
+    EXPECT_EQ(order(), changed);
+    EXPECT_EQ(darkUnderTheBox(), 0);
+
+    const auto keys = [&](int key) {
+        const int command = key == Qt::Key_Z ? ID_EDIT_UNDO : ID_EDIT_REDO;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Action(command)->isEnabled(); }));
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
+        QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    const std::vector<int> asPlaced = {-1, SYM_CODE39, -1};
+    for (const auto& [key, expected] : {std::pair(Qt::Key_Z, asPlaced), std::pair(Qt::Key_Y, changed),
+                                        std::pair(Qt::Key_Z, asPlaced)}) {
+        SCOPED_TRACE(key == Qt::Key_Z ? "Ctrl+Z" : "Ctrl+Y");
+        keys(key);
+        EXPECT_EQ(order(), expected);
+        EXPECT_EQ(darkUnderTheBox(), 0);
+    }
 }
 
 // Changed into a GS1 symbol, a barcode takes its data from a GS1 data

@@ -166,6 +166,83 @@ TEST_F(CanvasPaneTest, DroppingASelectionBuildsThePaneOnce)
     }
 }
 
+// The element name is checked once it is typed, on Enter or when the field
+// is left, and not at each key: with an element "bio" on the sign, a name
+// that begins with its letters is taken as typed. A name refused is said
+// once; the field keeps what was typed and the focus, the element its name.
+TEST_F(CanvasPaneTest, ElementNameIsCheckedOnceItIsTyped)
+{
+    CBox* bio = DrawBox(CRect(100, 100, 300, 200));
+    ASSERT_NE(bio, nullptr);
+    bio->m_name = QStringLiteral("bio");
+    CBox* box = DrawBox(CRect(500, 100, 700, 200));
+    ASSERT_NE(box, nullptr);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    enum Finish
+    {
+        Enter,
+        TabAway,
+        ClickOnTheCanvas,
+    };
+    struct Case
+    {
+        const char* what;
+        const char* typed;
+        Finish finish;
+        const char* taken; // null: refused
+    };
+    const Case cases[] = {
+        {"a name that is taken until its last letter, Enter", "Biomark", Enter, "Biomark"},
+        {"the same, the field left by Tab", "Biosphere", TabAway, "Biosphere"},
+        {"the field left by a click on the canvas", "Label", ClickOnTheCanvas, "Label"},
+        {"blanks round a name", "  Shelf_1 ", Enter, "Shelf_1"},
+        {"the other's name in capitals", "BIO", Enter, nullptr},
+        {"a name that begins with a digit, left by Tab", "4bio", TabAway, nullptr},
+        {"a hyphen in it", "bio-mark", Enter, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (view->Selection().Primary() != box)
+            Click(600, 150);
+        ASSERT_EQ(view->Selection().Primary(), box);
+        frame->Document().SetModifiedFlag(false);
+        messages.Clear();
+        const QString old = box->m_name;
+        Type(1050, QString::fromLatin1(c.typed));
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        EXPECT_EQ(box->m_name, old) << "taken before it was typed";
+
+        auto* field = Find<QLineEdit>(1050);
+        ASSERT_NE(field, nullptr);
+        switch (c.finish) {
+        case Enter:
+            QTest::keyClick(field, Qt::Key_Return);
+            break;
+        case TabAway:
+            QTest::keyClick(field, Qt::Key_Tab);
+            break;
+        case ClickOnTheCanvas:
+            Click(1000, 1500);
+            break;
+        }
+        if (c.taken) {
+            EXPECT_EQ(box->m_name, QString::fromLatin1(c.taken));
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+            EXPECT_TRUE(frame->Document().IsModified());
+            continue;
+        }
+        EXPECT_EQ(box->m_name, old);
+        EXPECT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.LastText(), "Invalid or non-unique element name");
+        ASSERT_EQ(Find<QLineEdit>(1050), field);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(field->hasFocus());
+    }
+    EXPECT_EQ(bio->m_name, "bio");
+}
+
 TEST_F(CanvasPaneTest, CornerBoxSwitchesTheUnitOfThePanes)
 {
     ASSERT_NE(view, nullptr);

@@ -434,6 +434,14 @@ TEST_F(LargeSignTest, StepsOnManyDataFedElementsLookAtAFewNodesEach)
     };
     ASSERT_TRUE(everyNode());
     ASSERT_TRUE(feeds());
+    // The elements from the bottom of the sign up.
+    const auto names = [&list] {
+        QStringList all;
+        for (const CElement* element : list)
+            all << element->m_name;
+        return all;
+    };
+    const QStringList opened = names();
     struct Step
     {
         const char* what;
@@ -470,6 +478,11 @@ TEST_F(LargeSignTest, StepsOnManyDataFedElementsLookAtAFewNodesEach)
         EXPECT_LE(list.PositionsLookedAt() - positions, 10 * kCount);
         EXPECT_TRUE(everyNode());
         EXPECT_TRUE(feeds());
+        // Moved, or the step undone, the elements stand in the order of the
+        // sign as it was opened: those deleted came back where each stood.
+        if (step.command != ID_EDIT_DELETE && step.command != ID_EDIT_DUPLICATE) {
+            EXPECT_EQ(names(), opened);
+        }
     }
     EXPECT_EQ(list.GetCount(), kCount + 2);
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();

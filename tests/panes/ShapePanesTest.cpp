@@ -118,6 +118,13 @@ protected:
             QApplication::sendEvent(field, &release);
         }
     }
+    // A name typed into the name field, then Enter.
+    void TypeName(const QString& name)
+    {
+        Type(1050, name);
+        if (auto* field = Find<QLineEdit>(1050))
+            QTest::keyClick(field, Qt::Key_Return);
+    }
     void Select(CElement* element)
     {
         ASSERT_TRUE(frame->SwitchElementView(element));
@@ -449,18 +456,18 @@ TEST_F(ShapePanesTest, FillBoxShowsAndHidesTheFillSwatch)
     }
 }
 
-TEST_F(ShapePanesTest, NameIsCheckedAtEachKeystroke)
+TEST_F(ShapePanesTest, NameIsCheckedOnEnter)
 {
     CLine* line = AddLine(CPoint(0, 0), CPoint(100, 0));
     CBox* other = AddShape<CBox>(CRect(0, 0, 10, 10));
     other->m_name = QStringLiteral("Taken");
     Select(line);
     const QString old = line->m_name;
-    Type(1050, QStringLiteral("taken"));
+    TypeName(QStringLiteral("taken"));
     EXPECT_EQ(line->m_name.compare(QStringLiteral("Taken"), Qt::CaseInsensitive) == 0, false);
     EXPECT_GE(messages.Count(), 1);
     messages.Clear();
-    Type(1050, QStringLiteral("Rule_2"));
+    TypeName(QStringLiteral("Rule_2"));
     EXPECT_EQ(line->m_name, QStringLiteral("Rule_2"));
     EXPECT_EQ(messages.Count(), 0);
     EXPECT_TRUE(frame->Document().IsModified());
@@ -479,14 +486,14 @@ TEST_F(ShapePanesTest, NamesAreThoseTheSignFileCanStore)
          {QStringLiteral("\u03A9a"), QStringLiteral("\u0416a"), QStringLiteral("\u4E2D\u6587")}) {
         SCOPED_TRACE(name.toStdString());
         messages.Clear();
-        Type(1050, name);
+        TypeName(name);
         EXPECT_EQ(line->m_name, old);
         EXPECT_EQ(messages.LastText(), "Invalid or non-unique element name");
     }
     EXPECT_FALSE(frame->Document().IsModified());
     messages.Clear();
     const QString kept = QStringLiteral("\u0160koda_\u00C9t\u00E9_\u0178");
-    Type(1050, kept);
+    TypeName(kept);
     EXPECT_EQ(line->m_name, kept);
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 

@@ -23,11 +23,14 @@
 #include "TestSupport.h"
 #include "Text.h"
 #include "UserList.h"
+#include "ui/LoginDlg.h"
 #include "ui/RotationOriginDlg.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <climits>
 #include <functional>
@@ -286,6 +289,72 @@ TEST_F(ProfileTest, DamagedUserTableIsToldAndLeftAlone)
     ASSERT_EQ(messages.Count(), 1);
     EXPECT_TRUE(messages.LastText().contains("Corvane.ini"));
     EXPECT_EQ(CountContaining(messages, MessageStart(CProfileSession::kDamaged)), 1);
+}
+
+// A user table larger than any a person keeps is not read: the user is told
+// the file's size and the bound once, the programs start without a log-on,
+// and the file stays as it was. One within the bound is read whole.
+TEST_F(ProfileTest, UserTableIsReadWithinItsBound)
+{
+    // Ann first, then as many users as it takes to pass the size given.
+    const auto table = [](qint64 size) {
+        QByteArray bytes = "[Admin]\nUsers\\access=1\n";
+        for (int i = 0; bytes.size() <= size; ++i) {
+            const QByteArray key = "Users\\User" + QByteArray::number(i) + "\\";
+            bytes += key + "name=" + (i ? "User " + QByteArray::number(i) : "Ann") + "\n" + key +
+                     "password=pw\n" + key + "access=0\n";
+        }
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"over the bound", table(kProfileFileBound.bytes), false},
+        {"within the bound", table(kProfileFileBound.bytes - 4096), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.bytes.size() > kProfileFileBound.bytes, !c.read);
+        WriteBytes(SharedFile(), c.bytes);
+        CAppContext caseContext;
+        messages.Clear();
+        CStubFrames frames;
+        bool loggedOn = false;
+        {
+            // A log-on box is answered as Ann.
+            CAnswerDialog<CLoginDlg> ann([&loggedOn](CLoginDlg* dlg) {
+                loggedOn = true;
+                dlg->findChild<QLineEdit*>("id1317")->setText("Ann");
+                dlg->findChild<QLineEdit*>("id1120")->setText("pw");
+                dlg->findChild<QPushButton*>("id1")->click();
+            });
+            CSignApp app;
+            app.frameTemplate = frames.Template();
+            ASSERT_TRUE(app.InitInstance({"tabrel"}));
+            const CUserList& users = CUserList::Current();
+            EXPECT_EQ(loggedOn, c.read);
+            EXPECT_EQ(users.IsLogOnEnabled() != 0, c.read);
+            if (c.read) {
+                EXPECT_EQ(users.Users().front().name, "Ann");
+            } else {
+                EXPECT_TRUE(users.Users().empty());
+            }
+            app.ExitInstance();
+        }
+        EXPECT_EQ(ReadBytes(SharedFile()), c.bytes);
+        if (c.read) {
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.LastText().contains("Corvane.ini"));
+        EXPECT_TRUE(messages.LastText().contains(TooLargeReason(c.bytes.size(), kProfileFileBound)))
+            << messages.LastText().toStdString();
+    }
 }
 
 // A branding file that cannot be read is named in a message and the program

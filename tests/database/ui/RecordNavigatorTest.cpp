@@ -1280,6 +1280,7 @@ TEST_F(DataStoreTest, StoreColumnsFollowTheElementsOnEveryRoad)
         name->setFocus();
         name->selectAll();
         QTest::keyClicks(name, to);
+        QTest::keyClick(name, Qt::Key_Return);
     };
     const auto columns = [&] { return CDataStore(link).Columns(); };
     const auto value = [&](const QString& column) {
