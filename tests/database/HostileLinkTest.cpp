@@ -363,7 +363,7 @@ TEST_F(HostileLinkTest, AConnectionTextReachesTheDriverManagerAsWritten)
         {"DSN=Laden;UID=anna;PWD=secret", ""},
         {"UID=anna;DSN=Laden", ""},
         {"DSN=Laden.dsn", "\".dsn\""},
-        {"DSN=Laden;Database=stock.DSN", "\".dsn\""},
+        {"DSN=Laden;UID=stock.DSN", "\".dsn\""},
         {"Driver={PostgreSQL Unicode};Server=db;Database=shop.dsn", "\".dsn\""},
     };
     if (!RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
