@@ -389,6 +389,12 @@ TEST(TextSource, AFileNotReadAsItWasWrittenIsFoundWithTheCharacterSetThatReadsIt
          QStringLiteral(u"A\u015B")},
         {"Windows-1252 read as UTF-8 by a German user", QLocale(QLocale::German),
          "Name\r\nK\xE4se\r\n", "65001", 1, false, 0, QStringLiteral(u"K\u00E4se")},
+        // One record holds a byte Windows-1250 leaves undefined; the other
+        // three read as other letters in it.
+        {"852 read as ANSI: every record it reads otherwise", polish,
+         "Name,Code\r\n\x9Dukasz W\xA9\xBEyk,1\r\nJi\xFD\xA1 Dvo\xFD\xA0k,2\r\n"
+         "Zofia Ma\x88" "ecka,3\r\nEwa K\xA9sik,4\r\nAnna Nowak,5\r\n",
+         "ANSI", 4, false, 1, QStringLiteral(u"\u0141ukasz W\u0119\u017Cyk")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
