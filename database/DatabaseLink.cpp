@@ -1,6 +1,7 @@
 #include "DatabaseLink.h"
 
 #include "AppContext.h"
+#include "CodePages.h"
 #include "Codec1252.h"
 #include "DriverText.h"
 #include "FileName.h"
@@ -489,6 +490,7 @@ CDatabaseLink& CDatabaseLink::operator=(const CDatabaseLink& other)
     m_keyField = other.m_keyField;
     m_textDelimiter = other.m_textDelimiter;
     m_textFileType = other.m_textFileType;
+    m_textCodePage = other.m_textCodePage;
     m_textHeader = other.m_textHeader;
     m_textFields = other.m_textFields;
     m_firstFieldIsCopyQuantity = other.m_firstFieldIsCopyQuantity;
@@ -793,18 +795,22 @@ void CDatabaseLink::SyncTextSchema(const QString& path, bool keepCharacterSet)
     if (!has && sectionFound)
         return;
     if (keepCharacterSet) {
-        if (has && held.characterSetNamed)
+        if (has && held.characterSetNamed) {
             m_textFileType = held.fileType;
-        else if (TextFileIsUtf8(path))
+            m_textCodePage = held.codePage;
+        } else if (TextFileIsUtf8(path)) {
             m_textFileType = 2;
+            m_textCodePage = 0;
+        }
     }
     CTextSchema wanted = has ? held : CTextSchema();
     wanted.header = m_textHeader != FALSE;
-    // A code page the section names by its number stays while the link
-    // keeps its kind.
-    if (wanted.fileType != m_textFileType)
-        wanted.codePage = 0;
     wanted.fileType = m_textFileType;
+    // A code page named by its number is one of the file type's kind.
+    wanted.codePage = m_textFileType != 2 && IsKnownCodePage(m_textCodePage) &&
+                              (m_textCodePage >= 874) == (m_textFileType == 0)
+                          ? m_textCodePage
+                          : 0;
     if (!wanted.fixedWidth)
         wanted.delimiter = m_textDelimiter;
     if (!m_textFields.isEmpty() && !wanted.fixedWidth) {
@@ -819,7 +825,7 @@ void CDatabaseLink::SyncTextSchema(const QString& path, bool keepCharacterSet)
     if (!kTextSuffixes.contains(QFileInfo(path).suffix().toLower()) || !IsRegularFile(path))
         return;
     bool same = has && held.header == wanted.header && held.fileType == wanted.fileType &&
-                held.delimiter == wanted.delimiter && held.fixedWidth == wanted.fixedWidth &&
+                held.codePage == wanted.codePage && held.delimiter == wanted.delimiter && held.fixedWidth == wanted.fixedWidth &&
                 held.columns.size() == wanted.columns.size();
     if (!keepCharacterSet)
         same = same && held.characterSetNamed;
@@ -1103,25 +1109,17 @@ void CDatabaseLink::AcceptCharacterSet()
     m_acceptedCodePage = check.codePage;
 }
 
-bool CDatabaseLink::ReadTextFileAs(int fileType)
+bool CDatabaseLink::ReadTextFileAs(int fileType, int codePage)
 {
     if (m_typeId != kDatabaseTypeText || !IsConnected() || m_server || m_tableName.isEmpty() ||
         fileType < 0 || fileType > 2)
         return false;
-    // The section names the character set as the link does: ANSI, OEM or
-    // UTF-8, a code page it named by its number left behind.
-    CTextSchema held;
-    QString error;
-    bool sectionFound = false;
-    if (ReadTextSchema(m_dataSource, &held, &error, &sectionFound) && held.codePage != 0) {
-        held.codePage = 0;
-        held.fileType = fileType;
-        if (!WriteTextSchema(m_dataSource, held, &error)) {
-            ShowError(error);
-            return false;
-        }
-    }
+    if (fileType == 2 || codePage == kUtf8CodePage)
+        codePage = 0;
+    else if (codePage != 0 && (!IsKnownCodePage(codePage) || (codePage >= 874) != (fileType == 0)))
+        return false;
     m_textFileType = fileType;
+    m_textCodePage = codePage;
     m_characterSetChecked.reset();
     if (!WriteSchemaIni())
         return false;
@@ -3256,6 +3254,8 @@ void CDatabaseLink::ReadBlock(CArchive& ar)
         // as it always was.
         const DWORD fileType = ar.ReadDWord();
         m_textFileType = fileType == 2 ? 2 : fileType != 0 ? 1 : 0;
+        // A code page named by its number is kept by the schema file.
+        m_textCodePage = 0;
         m_textHeader = ar.ReadDWord() != 0 ? TRUE : FALSE;
         const DWORD fields = ar.ReadDWord();
         if (fields > DWORD(ar.BytesRemaining() / 2))

@@ -239,11 +239,13 @@ public:
     // are: the check says nothing of them until the file or its character
     // set changes.
     void AcceptCharacterSet();
-    // The text file read from now on with the character set of that file
-    // type (kept in its section of the schema file, as the wizard keeps it),
-    // and read again at once, on the record shown. False when the section
-    // cannot take it or the file cannot be read.
-    bool ReadTextFileAs(int fileType);
+    // The text file read from now on in the character set of that file type
+    // or, given one, in that Windows or DOS code page, which its section of
+    // the schema file then names by its number, so that it reads the same
+    // whatever the user's language; read again at once, on the record
+    // shown. False when the section cannot take it or the file cannot be
+    // read.
+    bool ReadTextFileAs(int fileType, int codePage = 0);
     // Whether the link is to a database server (reached or not just now).
     bool HasServer() const { return m_server != nullptr; }
     // Whether the link's server went away and could not be reached again
@@ -417,6 +419,10 @@ public:
     char m_textDelimiter = ',';
     // 0 Windows (ANSI), 1 DOS (OEM), 2 Unicode (UTF-8).
     int m_textFileType = 0;
+    // The Windows or DOS code page the file is read in whatever the user's
+    // language, kept in the file's section of the schema file by its
+    // number; 0 for the one the user's language gives the file type.
+    int m_textCodePage = 0;
     BOOL m_textHeader = 0;
     QVector<CTextField> m_textFields;
     BOOL m_firstFieldIsCopyQuantity = 0;

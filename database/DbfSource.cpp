@@ -3,6 +3,7 @@
 #include "SourceReaders.h"
 
 #include "Codec1252.h"
+#include "CodePages.h"
 #include "RegularFile.h"
 
 #include <QDate>
@@ -54,37 +55,51 @@ struct DbfCloser
     void operator()(DBFInfo* h) const { DBFClose(h); }
 };
 
-enum class TextCoding
-{
-    Windows1252,
-    Dos437,
-    Utf8,
-};
+// The character set of a table's texts: kUtf8 for UTF-8, else a code page
+// of platform/CodePages.
+constexpr int kUtf8 = 65001;
 
-TextCoding CodingOf(DBFHandle h)
+// What the table says of its character set: the code page file beside it
+// ("UTF-8", "1250", "CP1250", "ANSI 1250", "OEM 852"), else the language
+// driver byte of its header; Windows-1252 when it says nothing the program
+// reads.
+int CodePageOf(DBFHandle h)
 {
     const char* page = DBFGetCodePage(h);
     const QString p = page ? QString::fromLatin1(page).trimmed() : QString();
     if (p.contains(u"UTF-8", Qt::CaseInsensitive) || p.contains(u"UTF8", Qt::CaseInsensitive) ||
         p.contains(u"65001"))
-        return TextCoding::Utf8;
-    if (p == u"LDID/1" || p == u"437" || p.endsWith(u" 437"))
-        return TextCoding::Dos437;
-    return TextCoding::Windows1252;
+        return kUtf8;
+    if (p.startsWith(u"LDID/")) {
+        bool number = false;
+        const int driver = p.mid(5).toInt(&number);
+        const int codePage = number && driver > 0 && driver < 256
+                                 ? CodePageOfDbaseLanguageDriver(static_cast<unsigned char>(driver))
+                                 : 0;
+        return codePage != 0 ? codePage : 1252;
+    }
+    // The number the text ends with.
+    qsizetype digits = p.size();
+    while (digits > 0 && p.at(digits - 1).isDigit())
+        --digits;
+    bool number = false;
+    const int codePage = p.size() - digits <= 5 ? p.mid(digits).toInt(&number) : 0;
+    return number && IsKnownCodePage(codePage) ? codePage : 1252;
 }
 
-QString Decode(const char* bytes, TextCoding coding)
+QString Decode(const char* bytes, int codePage)
 {
     const QByteArray raw(bytes);
-    switch (coding) {
-    case TextCoding::Utf8:
+    switch (codePage) {
+    case kUtf8:
         return QString::fromUtf8(raw);
-    case TextCoding::Dos437:
+    case 437:
         return FromCodePage437(raw);
-    case TextCoding::Windows1252:
-        break;
+    case 1252:
+        return FromWindows1252(raw);
+    default:
+        return FromCodePage(codePage, raw);
     }
-    return FromWindows1252(raw);
 }
 
 qint64 LittleEndian(const unsigned char* p, int size)
@@ -263,7 +278,7 @@ bool ReadDbf(const QString& path, CSourceTable* table, QString* error)
     const qint64 room = std::max<qint64>(0, fileSize - h->nHeaderLength) / h->nRecordLength;
     const int recordCount =
         static_cast<int>(std::min<qint64>(std::max(0, DBFGetRecordCount(h)), room));
-    const TextCoding coding = CodingOf(h);
+    const int coding = CodePageOf(h);
     if (!table)
         return true;
     CMemoFile memos(MemoPath(path));

@@ -110,6 +110,25 @@ int TextCodePage(const CTextSchema& schema);
 // (ASCII)", "Unicode (UTF-8)".
 QString TextFileTypeName(int fileType);
 
+// A character set a text file can be read in, as the user chooses it: a
+// file type and, for a Windows or DOS code page named by its number, that
+// code page (0 for the one the user's language gives the file type).
+struct CTextCharacterSetChoice
+{
+    QString name;
+    int fileType = 0;
+    int codePage = 0;
+};
+
+// "Windows (ANSI)", "DOS (ASCII)" and "Unicode (UTF-8)", then every code
+// page the program reads, by its name ("code page 1252 (Western)"): a file
+// read in one of those reads the same whatever the user's language.
+QVector<CTextCharacterSetChoice> TextCharacterSetChoices();
+
+// Which of those choices a file type and code page are; the file type's
+// own for a code page the program does not read.
+int TextCharacterSetChoiceOf(int fileType, int codePage);
+
 // A character set as the user knows it: "Unicode (UTF-8)", "Windows
 // (ANSI), code page 1250 (Central European)" where it is the one the user's
 // language gives that file type, else the code page alone.

@@ -2,6 +2,7 @@
 
 #include "Barcode.h"
 #include "DataSourceMap.h"
+#include "CodePages.h"
 #include "DatabaseLink.h"
 #include "Element.h"
 #include "ElementList.h"
@@ -431,13 +432,17 @@ bool CRecordPrintDriver::ConfirmCharacterSet()
         link.AcceptCharacterSet();
         return true;
     }
-    const QString proposed = TextFileTypeName(check.proposedFileType);
+    // Named as it is kept: by its code page, which reads the same whatever
+    // the language of the computer that prints.
+    const QString proposed = check.proposedCodePage == kUtf8CodePage
+                                 ? TextFileTypeName(2)
+                                 : CodePageName(check.proposedCodePage);
     text += QStringLiteral("\n\nRead %1 as %2? Yes reads it so from now on, No prints it as "
                            "it is read now, Cancel prints nothing.")
                 .arg(file, proposed);
     switch (AppMessageBox(text, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES:
-        if (!link.ReadTextFileAs(check.proposedFileType)) {
+        if (!link.ReadTextFileAs(check.proposedFileType, check.proposedCodePage)) {
             AppMessageBox(QStringLiteral("%1 could not be read as %2, so no sign was printed.")
                               .arg(file, proposed),
                           MB_OK | MB_ICONEXCLAMATION);

@@ -802,6 +802,27 @@ QString TextFileTypeName(int fileType)
                            : QStringLiteral("Windows (ANSI)");
 }
 
+QVector<CTextCharacterSetChoice> TextCharacterSetChoices()
+{
+    QVector<CTextCharacterSetChoice> choices;
+    for (int fileType = 0; fileType < 3; ++fileType)
+        choices.push_back({TextFileTypeName(fileType), fileType, 0});
+    for (const int codePage : KnownCodePages())
+        choices.push_back({CodePageName(codePage), codePage >= 874 ? 0 : 1, codePage});
+    return choices;
+}
+
+int TextCharacterSetChoiceOf(int fileType, int codePage)
+{
+    fileType = qBound(0, fileType, 2);
+    const QVector<CTextCharacterSetChoice> choices = TextCharacterSetChoices();
+    for (qsizetype i = 3; fileType != 2 && codePage != 0 && i < choices.size(); ++i) {
+        if (choices[i].codePage == codePage && choices[i].fileType == fileType)
+            return int(i);
+    }
+    return fileType;
+}
+
 QString TextCharacterSetName(int codePage)
 {
     if (codePage == kUtf8CodePage)
@@ -826,20 +847,40 @@ QString TextCharacterSetFindings(const CTextCharacterSetCheck& check, const QStr
                   .arg(check.records)
                   .arg(fileName);
     const QString readWith = TextCharacterSetName(check.codePage);
-    QString text = check.utf8 && check.codePage != kUtf8CodePage
-                       ? QStringLiteral("%1 are written in UTF-8, but the file is read in %2: "
-                                        "they would print other letters in place of theirs.")
-                             .arg(records, readWith)
-                       : QStringLiteral("%1 hold bytes that do not read in %2, the character set "
-                                        "the file is read in: they would print replacement "
-                                        "marks in place of letters.")
-                             .arg(records, readWith);
-    if (check.proposedFileType >= 0) {
-        text += QStringLiteral(" They read right in %1")
-                    .arg(TextCharacterSetName(check.proposedCodePage));
-        text += check.sample.isEmpty() ? QStringLiteral(".")
-                                       : QStringLiteral(": \"%1\".").arg(check.sample);
-    }
+    const bool singleBytes = check.codePage != kUtf8CodePage && !check.utf8;
+    const bool otherSingleBytes =
+        check.proposedFileType >= 0 && check.proposedCodePage != kUtf8CodePage;
+    QString text;
+    if (check.utf8 && check.codePage != kUtf8CodePage)
+        text = QStringLiteral("%1 are written in UTF-8, but the file is read in %2: they would "
+                              "print other letters in place of theirs.")
+                   .arg(records, readWith);
+    else if (singleBytes && otherSingleBytes)
+        text = QStringLiteral("%1 read in %2, the character set the file is read in, otherwise "
+                              "than in %3: they would print replacement marks or other letters "
+                              "in place of theirs.")
+                   .arg(records, readWith, TextCharacterSetName(check.proposedCodePage));
+    else
+        text = QStringLiteral("%1 hold bytes that do not read in %2, the character set the file "
+                              "is read in: they would print replacement marks in place of "
+                              "letters.")
+                   .arg(records, readWith);
+    if (check.proposedFileType < 0)
+        return text;
+    // Bytes that are UTF-8 are known to read right as UTF-8; which code page
+    // single bytes were written in, only the letters they make can tell.
+    const QString proposed = TextCharacterSetName(check.proposedCodePage);
+    if (!otherSingleBytes)
+        text += check.sample.isEmpty()
+                    ? QStringLiteral(" They read right in %1.").arg(proposed)
+                    : QStringLiteral(" They read right in %1: \"%2\".").arg(proposed, check.sample);
+    else if (!check.sample.isEmpty())
+        text += QStringLiteral(" In %1, they read: \"%2\".").arg(proposed, check.sample);
+    if (otherSingleBytes && QLocale().language() == QLocale::C)
+        text += QStringLiteral(" No language is set for this computer, so which code page the "
+                               "file was written in is not known.");
+    if (otherSingleBytes && !fileName.isEmpty())
+        text += QStringLiteral(" Database > Properties reads it in another code page.");
     return text;
 }
 
@@ -939,7 +980,7 @@ bool CheckTextCharacterSet(const QString& dataFile, const CTextSchema& schema, b
     const bool asUtf8 = check->codePage == kUtf8CodePage;
     const bool utf8 = check->utf8;
     const int codePage = check->codePage;
-    const auto fails = [asUtf8, utf8, codePage](const char* data, qsizetype count) {
+    const auto unread = [asUtf8, utf8, codePage](const char* data, qsizetype count) {
         if (asUtf8)
             return !QByteArrayView(data, count).isValidUtf8();
         if (utf8)
@@ -947,8 +988,34 @@ bool CheckTextCharacterSet(const QString& dataFile, const CTextSchema& schema, b
         return CodePageUndefinedAt(codePage, data, count) >= 0;
     };
     // Most files are read as they were written: one look at the bytes.
-    if (!fails(body, size))
+    if (!unread(body, size))
         return true;
+
+    const int proposed = ProposedTextFileType(bytes);
+    const int proposedCodePage = proposed == 2   ? kUtf8CodePage
+                                 : proposed == 1 ? DosCodePageOf(QLocale())
+                                                 : WindowsCodePageOf(QLocale());
+    if (proposed >= 0 && proposedCodePage != codePage) {
+        check->proposedFileType = proposed;
+        check->proposedCodePage = proposedCodePage;
+    }
+    // A record counts when the character set it is read in does not read
+    // it, and when the one proposed reads it otherwise: a byte beyond ASCII
+    // that the two read as different characters.
+    std::array<bool, 128> otherwise{};
+    if (check->proposedFileType >= 0) {
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char byte = char(b);
+            otherwise[b - 0x80] = asUtf8 || check->proposedCodePage == kUtf8CodePage ||
+                                  FromCodePage(codePage, &byte, 1) !=
+                                      FromCodePage(check->proposedCodePage, &byte, 1);
+        }
+    }
+    const auto fails = [unread, otherwise](const char* data, qsizetype count) {
+        return unread(data, count) || std::any_of(data, data + count, [&otherwise](char c) {
+                   return (c & 0x80) != 0 && otherwise[static_cast<unsigned char>(c) - 0x80];
+               });
+    };
 
     qsizetype firstStart = -1;
     qsizetype firstCount = 0;
@@ -993,14 +1060,6 @@ bool CheckTextCharacterSet(const QString& dataFile, const CTextSchema& schema, b
             }
             start = next;
         }
-    }
-    const int proposed = ProposedTextFileType(bytes);
-    const int proposedCodePage = proposed == 2   ? kUtf8CodePage
-                                 : proposed == 1 ? DosCodePageOf(QLocale())
-                                                 : WindowsCodePageOf(QLocale());
-    if (proposed >= 0 && proposedCodePage != codePage) {
-        check->proposedFileType = proposed;
-        check->proposedCodePage = proposedCodePage;
     }
     if (firstStart >= 0) {
         const int readWith = check->proposedFileType >= 0 ? proposedCodePage : codePage;

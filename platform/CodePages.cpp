@@ -1,6 +1,7 @@
 #include "CodePages.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -333,6 +334,34 @@ int DosCodePageOf(const QLocale& locale)
 bool IsKnownCodePage(int number)
 {
     return Find(number) != nullptr;
+}
+
+QList<int> KnownCodePages()
+{
+    QList<int> numbers;
+    for (const CodePage& page : kCodePages)
+        numbers << page.number;
+    return numbers;
+}
+
+int CodePageOfDbaseLanguageDriver(unsigned char driver)
+{
+    // The language drivers dBASE, FoxPro and their kin write, by the code
+    // page each stands for.
+    static constexpr std::pair<unsigned char, int> kDrivers[] = {
+        {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x09, 437},  {0x0A, 850},  {0x0B, 437},
+        {0x0D, 437},  {0x0E, 850},  {0x0F, 437},  {0x10, 850},  {0x11, 437},  {0x12, 850},
+        {0x14, 850},  {0x15, 437},  {0x16, 850},  {0x18, 437},  {0x19, 437},  {0x1A, 850},
+        {0x1B, 437},  {0x1D, 850},  {0x1F, 852},  {0x22, 852},  {0x23, 852},  {0x25, 850},
+        {0x26, 866},  {0x37, 850},  {0x40, 852},  {0x57, 1252}, {0x58, 1252}, {0x59, 1252},
+        {0x64, 852},  {0x65, 866},  {0x6A, 737},  {0x6B, 857},  {0x86, 737},  {0x87, 852},
+        {0x88, 857},  {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
+    };
+    for (const auto& [id, number] : kDrivers) {
+        if (id == driver)
+            return IsKnownCodePage(number) ? number : 0;
+    }
+    return 0;
 }
 
 QString CodePageName(int number)

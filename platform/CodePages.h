@@ -5,6 +5,7 @@
 // hold none of them).
 #pragma once
 
+#include <QList>
 #include <QLocale>
 #include <QString>
 
@@ -18,6 +19,12 @@ int DosCodePageOf(const QLocale& locale);
 
 // Whether a code page is one of those above.
 bool IsKnownCodePage(int codePage);
+// Every one of them: the Windows code pages, then the DOS ones, each in the
+// order of their numbers.
+QList<int> KnownCodePages();
+// The code page a dBASE table's language driver byte (at offset 29 of its
+// header) names, when it is one of those above; 0 for any other byte.
+int CodePageOfDbaseLanguageDriver(unsigned char driver);
 // Its number and name, as "code page 1250 (Central European)"; a code page that is not
 // known is taken as 1252 here and below.
 QString CodePageName(int codePage);

@@ -48,11 +48,13 @@ void CDataStoreCommands::OnProperties()
     }
     if (link.GetLinkKind() != 0)
         return;
-    // What the sign keeps of the link: its key, the copy quantity and the
-    // characters of its SQL (Advanced... changes them at once).
+    // What the sign keeps of the link: its key, the copy quantity, a text
+    // file's character set and the characters of its SQL (Advanced...
+    // changes them at once).
     const auto kept = [&link] {
         return QStringList{link.GetKeyField(),
                            QString::number(link.m_firstFieldIsCopyQuantity),
+                           QString::number(link.m_textFileType),
                            QString::fromLatin1(link.m_nameDelimiters, 2),
                            QString::fromLatin1(link.m_stringDelimiters, 2),
                            QString::fromLatin1(link.m_dateDelimiters, 2),

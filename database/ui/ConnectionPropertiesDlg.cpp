@@ -1,6 +1,7 @@
 #include "ConnectionPropertiesDlg.h"
 
 #include "FileName.h"
+#include "FileSources.h"
 #include "MessageBox.h"
 #include "ReadableWindows.h"
 #include "SqlFormatDlg.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,8 +75,8 @@ CConnectionPropertiesDlg::CConnectionPropertiesDlg(CDatabaseLink& link, QWidget*
     grid->setColumnStretch(1, 1);
     layout->addWidget(database);
 
-    // The text schema, shown only: it is changed through the connection
-    // wizard.
+    // The text schema, shown only but for the character set: the rest is
+    // changed through the connection wizard.
     auto* schema = new QGroupBox(tr("Text Schema"), this);
     auto* schemaLayout = new QVBoxLayout(schema);
     auto* delimiters = new QGroupBox(tr("&Delimiter"), schema);
@@ -117,9 +119,13 @@ CConnectionPropertiesDlg::CConnectionPropertiesDlg(CDatabaseLink& link, QWidget*
     auto* fileTypeRow = new QHBoxLayout;
     auto* fileTypeLabel = new QLabel(tr("File &Type :"), schema);
     auto* fileType = new QComboBox(schema);
+    m_fileType = fileType;
     fileType->setObjectName(QStringLiteral("id%1").arg(IDC_FILE_TYPE));
-    fileType->addItems({tr("Windows (ANSI)"), tr("DOS (ASCII)"), tr("Unicode (UTF-8)")});
-    fileType->setCurrentIndex(text ? qBound(0, m_link.m_textFileType, 2) : -1);
+    for (const CTextCharacterSetChoice& choice : TextCharacterSetChoices())
+        fileType->addItem(choice.name);
+    fileType->setCurrentIndex(
+        text ? TextCharacterSetChoiceOf(m_link.m_textFileType, m_link.m_textCodePage) : -1);
+    fileType->setEnabled(text);
     fileTypeLabel->setBuddy(fileType);
     fileTypeRow->addWidget(fileTypeLabel);
     fileTypeRow->addWidget(fileType, 1);
@@ -128,7 +134,8 @@ CConnectionPropertiesDlg::CConnectionPropertiesDlg(CDatabaseLink& link, QWidget*
     header->setObjectName(QStringLiteral("id%1").arg(IDC_HEADER));
     header->setChecked(text && m_link.m_textHeader);
     schemaLayout->addWidget(header);
-    schema->setEnabled(false);
+    delimiters->setEnabled(false);
+    header->setEnabled(false);
     layout->addWidget(schema);
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -148,6 +155,18 @@ CConnectionPropertiesDlg::CConnectionPropertiesDlg(CDatabaseLink& link, QWidget*
 
 void CConnectionPropertiesDlg::accept()
 {
+    // Another character set: the file is read in it from now on, as its
+    // section of the schema file keeps it.
+    const QVector<CTextCharacterSetChoice> choices = TextCharacterSetChoices();
+    const int chosen = m_fileType->currentIndex();
+    if (m_link.m_typeId == kDatabaseTypeText && chosen >= 0 && chosen < choices.size() &&
+        chosen != TextCharacterSetChoiceOf(m_link.m_textFileType, m_link.m_textCodePage) &&
+        !m_link.ReadTextFileAs(choices[chosen].fileType, choices[chosen].codePage)) {
+        AppMessageBox(tr("%1 could not be read in %2.")
+                          .arg(QFileInfo(m_link.m_dataSource).fileName(), choices[chosen].name),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     // A key the source does not have is never stored.
     if (m_key->currentIndex() >= 0)
         m_link.m_keyField = m_key->currentText();

@@ -1,6 +1,7 @@
 // The Database Connection Properties dialog, which shows the sign's link to
-// an external database and changes its key field and whether the first field
-// of each record holds the copy quantity, and the connection error report
+// an external database and changes its key field, whether the first field
+// of each record holds the copy quantity and the character set a text file
+// is read in, and the connection error report
 // shown for every error the link meets.
 #pragma once
 
@@ -40,7 +41,8 @@ public:
     };
 
     // Works on the link itself: OK writes the key and the copy-quantity
-    // flag into it, Cancel leaves it alone.
+    // flag into it and reads a text file in the character set chosen,
+    // Cancel leaves it alone.
     explicit CConnectionPropertiesDlg(CDatabaseLink& link, QWidget* parent = nullptr);
 
     void accept() override;
@@ -53,6 +55,7 @@ private:
     CDatabaseLink& m_link;
     QComboBox* m_key = nullptr;
     QCheckBox* m_copyQuantity = nullptr;
+    QComboBox* m_fileType = nullptr;
 };
 
 // Shows the dialog over the link; TRUE when it ended with OK.

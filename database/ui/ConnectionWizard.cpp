@@ -350,6 +350,7 @@ public:
             work.m_textHeader = own.header ? TRUE : FALSE;
             work.m_textDelimiter = own.fixedWidth ? fresh.m_textDelimiter : own.delimiter;
             work.m_textFileType = own.fileType;
+            work.m_textCodePage = own.codePage;
             work.m_textFields.clear();
         }
         if (!work.Connect(source, TRUE))
@@ -655,8 +656,10 @@ public:
         auto* typeLabel = new QLabel(QObject::tr("File &Type :"), this);
         m_fileType = new QComboBox(this);
         m_fileType->setObjectName(QStringLiteral("id1097"));
-        m_fileType->addItems({QStringLiteral("Windows (ANSI)"), QStringLiteral("DOS (ASCII)"),
-                              QStringLiteral("Unicode (UTF-8)")});
+        // The character sets of the user's language, UTF-8, then every code
+        // page by its number.
+        for (const CTextCharacterSetChoice& choice : TextCharacterSetChoices())
+            m_fileType->addItem(choice.name);
         typeLabel->setBuddy(m_fileType);
         typeRow->addWidget(typeLabel);
         typeRow->addWidget(m_fileType, 1);
@@ -690,6 +693,7 @@ public:
         schema.header = work.m_textHeader != FALSE;
         schema.delimiter = work.m_textDelimiter;
         schema.fileType = work.m_textFileType;
+        schema.codePage = work.m_textCodePage;
         // What the file's section says; else what its bytes show.
         schema = ProposedTextSchema(work.m_dataSource, schema);
         const char delimiter = schema.delimiter;
@@ -701,7 +705,7 @@ public:
         m_group->button(id)->setChecked(true);
         m_other->setText(id == 1096 ? QString(QChar::fromLatin1(delimiter)) : QString());
         m_schema = schema;
-        m_fileType->setCurrentIndex(qBound(0, schema.fileType, 2));
+        m_fileType->setCurrentIndex(TextCharacterSetChoiceOf(schema.fileType, schema.codePage));
         m_header->setChecked(schema.header);
         ShowFileTypeNote();
     }
@@ -736,7 +740,9 @@ public:
         }
         CDatabaseLink& work = Sheet()->Work();
         work.m_textDelimiter = delimiter;
-        work.m_textFileType = qBound(0, m_fileType->currentIndex(), 2);
+        const CTextCharacterSetChoice chosen = Chosen();
+        work.m_textFileType = chosen.fileType;
+        work.m_textCodePage = chosen.codePage;
         work.m_textHeader = m_header->isChecked() ? TRUE : FALSE;
         // The text is read again with the format written beside it.
         QString table = work.CurrentTable();
@@ -756,10 +762,9 @@ private:
     void ShowFileTypeNote()
     {
         CTextSchema schema = m_schema;
-        const int fileType = qBound(0, m_fileType->currentIndex(), 2);
-        if (fileType != schema.fileType)
-            schema.codePage = 0;
-        schema.fileType = fileType;
+        const CTextCharacterSetChoice chosen = Chosen();
+        schema.fileType = chosen.fileType;
+        schema.codePage = chosen.codePage;
         schema.header = m_header->isChecked();
         CTextCharacterSetCheck check;
         QString error;
@@ -775,6 +780,14 @@ private:
                 QObject::tr("Read in %1.").arg(TextCharacterSetName(check.codePage)));
         else
             m_fileTypeNote->clear();
+    }
+
+    // The character set chosen in the combo box.
+    CTextCharacterSetChoice Chosen() const
+    {
+        const QVector<CTextCharacterSetChoice> choices = TextCharacterSetChoices();
+        const int index = m_fileType->currentIndex();
+        return index >= 0 && index < choices.size() ? choices[index] : choices[0];
     }
 
     QButtonGroup* m_group = nullptr;

@@ -389,6 +389,12 @@ TEST(TextSource, AFileNotReadAsItWasWrittenIsFoundWithTheCharacterSetThatReadsIt
          QStringLiteral(u"A\u015B")},
         {"Windows-1252 read as UTF-8 by a German user", QLocale(QLocale::German),
          "Name\r\nK\xE4se\r\n", "65001", 1, false, 0, QStringLiteral(u"K\u00E4se")},
+        // One record holds a byte Windows-1250 leaves undefined; the other
+        // three read as other letters in it.
+        {"852 read as ANSI: every record it reads otherwise", polish,
+         "Name,Code\r\n\x9Dukasz W\xA9\xBEyk,1\r\nJi\xFD\xA1 Dvo\xFD\xA0k,2\r\n"
+         "Zofia Ma\x88" "ecka,3\r\nEwa K\xA9sik,4\r\nAnna Nowak,5\r\n",
+         "ANSI", 4, false, 1, QStringLiteral(u"\u0141ukasz W\u0119\u017Cyk")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -803,6 +809,54 @@ TEST(DbfSource, ReadsTheFieldsAndRecordsShapelibWrote)
     EXPECT_EQ(db.Rows(QStringLiteral("goods")),
               (QStringList{QString::fromUtf8("Crème|i:12|r:2.5|i:1|2024-01-31"),
                            "Bolt|i:-400|r:1234.75|i:0|1999-12-31", "Empty|-|-|-|-"}));
+}
+
+// A table's texts are read in the code page its header's language driver
+// names, whatever the user's language; a driver of a code page the program
+// does not read, and a table that names none, are read as Windows-1252.
+TEST(DbfSource, TextsAreReadInTheCodePageTheLanguageDriverNames)
+{
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const struct
+    {
+        const char* what;
+        const char* codePage; // as shapelib takes it
+        QByteArray name;
+        QString read;
+    } cases[] = {
+        {"Windows-1250", "LDID/200", "\xAF\xF3\xB3te jab\xB3ka", QStringLiteral(u"Żółte jabłka")},
+        {"Windows-1250, a city", "LDID/200", "\xA3\xF3" "d\x9F", QStringLiteral(u"Łódź")},
+        {"Windows-1251", "LDID/201", "\xCC\xEE\xF0\xEA\xEE\xE2\xFC", QStringLiteral(u"Морковь")},
+        {"Windows-1253", "LDID/203", "\xC5\xEB\xE9\xDD\xF2", QStringLiteral(u"Ελιές")},
+        {"Windows-1254", "LDID/202", "\xDE" "eftali", QStringLiteral(u"Şeftali")},
+        {"Windows-1257", "LDID/204", "\xD0okol\xE2" "de", QStringLiteral(u"Šokolāde")},
+        {"852 (Eastern European DOS)", "LDID/100", "\xBD\xA2\x88te jab\x88ka",
+         QStringLiteral(u"Żółte jabłka")},
+        {"852 (Polish DOS)", "LDID/35", "\xBD\xA2\x88te jab\x88ka", QStringLiteral(u"Żółte jabłka")},
+        {"850", "LDID/2", "Cr\x8Ame br\x96l\x82" "e", QStringLiteral(u"Crème brûlée")},
+        {"866", "LDID/101", "\x8C\xAE\xE0\xAA\xAE\xA2\xEC", QStringLiteral(u"Морковь")},
+        {"737", "LDID/106", "\x84\xA2\xA0\xE2\xAA", QStringLiteral(u"Ελιές")},
+        {"437", "LDID/1", "Cr\x8Ame br\x96l\x82" "e", QStringLiteral(u"Crème brûlée")},
+        {"Windows-1252", "LDID/3", "Cr\xE8me br\xFBl\xE9" "e", QStringLiteral(u"Crème brûlée")},
+        {"ANSI", "LDID/87", "Cr\xE8me br\xFBl\xE9" "e", QStringLiteral(u"Crème brûlée")},
+        {"Hebrew: not read here", "LDID/125", "Cr\xE8me", QStringLiteral(u"Crème")},
+        {"none named", nullptr, "Cr\xE8me", QStringLiteral(u"Crème")},
+        {"a code page file naming 1250", "CP1250", "\xA3\xF3" "d\x9F", QStringLiteral(u"Łódź")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("goods.dbf"));
+        DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), c.codePage);
+        ASSERT_NE(h, nullptr);
+        DBFAddField(h, "NAME", FTString, 20, 0);
+        DBFWriteStringAttribute(h, 0, 0, c.name.constData());
+        DBFClose(h);
+        QString error;
+        CMemoryDb db;
+        ASSERT_TRUE(LoadFileSource(3, path, QString(), db.Db(), &error)) << error.toStdString();
+        EXPECT_EQ(db.Rows(QStringLiteral("goods")), QStringList{c.read});
+    }
 }
 
 TEST(DbfSource, TableIsReadWhateverItsExtension)

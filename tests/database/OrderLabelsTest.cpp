@@ -9,6 +9,7 @@
 #include "AppContext.h"
 #include "Barcode.h"
 #include "Code128.h"
+#include "ConnectionPropertiesDlg.h"
 #include "ConnectionWizard.h"
 #include "ControlById.h"
 #include "CupsServer.h"
@@ -51,7 +52,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
+
+#include <shapefil.h>
 
 namespace {
 
@@ -87,6 +91,31 @@ QByteArray ReadFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The user's language as the system gives it to the program: LANG (none
+// when not given) with LC_ALL and LC_CTYPE unset, and the locale the program
+// takes from it; all put back as they were afterwards.
+class CUserLanguage
+{
+public:
+    CUserLanguage(const char* lang, const QLocale& locale)
+        : m_lang("LANG"), m_all("LC_ALL"), m_ctype("LC_CTYPE")
+    {
+        if (lang)
+            m_lang.Set(lang);
+        else
+            qunsetenv("LANG");
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_CTYPE");
+        m_locale.emplace(locale);
+    }
+
+private:
+    CScopedEnv m_lang;
+    CScopedEnv m_all;
+    CScopedEnv m_ctype;
+    std::optional<CScopedLocale> m_locale;
+};
 
 class OrderLabelsTest : public CDesignerFixture
 {
@@ -206,6 +235,68 @@ protected:
         ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
     }
 
+    // File > New, then File > Open of a sign, as on another day.
+    void OpenAgain(const QString& path)
+    {
+        FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+        for (const int id : {ID_FILE_NEW, ID_FILE_OPEN}) {
+            frame->UpdateActionsNow();
+            frame->Action(id)->trigger();
+        }
+        FrameHooks().chooseFile = nullptr;
+        ASSERT_EQ(frame->Document().GetPathName(), path);
+        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+    }
+
+    // File > Print to a PDF of that name, Print All with "Print n signs ?"
+    // answered Yes and the messages after it answered as given, and back
+    // from the station; the PDF.
+    QString PrintAllToPdf(const QString& name, std::initializer_list<int> answers = {})
+    {
+        const QString pdf = home.FilePath(name);
+        FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+        CPrintCommands* commands = nullptr;
+        CPrintBatchDlg* batch = nullptr;
+        EXPECT_NO_FATAL_FAILURE(OpenStationToFile(frame, commands, batch));
+        FrameHooks().chooseFile = nullptr;
+        messages.Clear();
+        messages.QueueAnswer(IDYES);
+        for (const int answer : answers)
+            messages.QueueAnswer(answer);
+        frame->UpdateActionsNow();
+        frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+        EXPECT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+        return pdf;
+    }
+
+    // Database > Properties: the character set shown, then the one named
+    // chosen and OK pressed (none: Cancel).
+    QString ChooseInProperties(const QString& characterSet)
+    {
+        QString shown;
+        CAnswer<CConnectionPropertiesDlg> properties([&](CConnectionPropertiesDlg* dialog) {
+            auto* type = Control<QComboBox>(dialog, CConnectionPropertiesDlg::IDC_FILE_TYPE);
+            shown = type->currentText();
+            if (characterSet.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            EXPECT_TRUE(type->isEnabled());
+            const int index = type->findText(characterSet);
+            if (index < 0) {
+                ADD_FAILURE() << "no " << characterSet.toStdString() << " offered";
+                dialog->reject();
+                return;
+            }
+            type->setCurrentIndex(index);
+            QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+        });
+        frame->UpdateActionsNow();
+        frame->Action(ID_DATABASE_PROPERTIES)->trigger();
+        EXPECT_TRUE(properties.Answered());
+        return shown;
+    }
+
     QStringList Said() const
     {
         QStringList texts;
@@ -215,6 +306,7 @@ protected:
     }
 
     std::optional<CScopedLocale> m_language;
+    std::optional<CUserLanguage> m_userLanguage;
 };
 
 // The orders as the shop system exports them, one SSCC an order; the
@@ -449,10 +541,11 @@ TEST_F(OrderLabelsTest, AFileInAnotherCharacterSetIsNamedBeforeAnythingPrints)
     const QString notUtf8 = QStringLiteral(
         u"2 of the 3 records of orders.csv hold bytes that do not read in Unicode (UTF-8), the "
         u"character set the file is read in: they would print replacement marks in place of "
-        u"letters. They read right in Windows (ANSI), code page 1250 (Central European): "
-        u"\"\u0141ukasz W\u0119\u017Cyk\".\n\n"
-        u"Read orders.csv as Windows (ANSI)? Yes reads it so from now on, No prints it as it is "
-        u"read now, Cancel prints nothing.");
+        u"letters. In Windows (ANSI), code page 1250 (Central European), they read: "
+        u"\"\u0141ukasz W\u0119\u017Cyk\". Database > Properties reads it in another code "
+        u"page.\n\n"
+        u"Read orders.csv as code page 1250 (Central European)? Yes reads it so from now on, No "
+        u"prints it as it is read now, Cancel prints nothing.");
 
     // Cancel: nothing prints.
     QString pdf = printAll(IDCANCEL);
@@ -461,13 +554,13 @@ TEST_F(OrderLabelsTest, AFileInAnotherCharacterSetIsNamedBeforeAnythingPrints)
     EXPECT_EQ(messages.LastText().toStdString(), notUtf8.toStdString());
     EXPECT_FALSE(QFile::exists(pdf));
 
-    // Yes: read as Windows (ANSI), kept in the schema file, every letter
-    // prints.
+    // Yes: read in code page 1250, kept in the schema file by its number,
+    // every letter prints.
     pdf = printAll(IDYES);
     ASSERT_EQ(messages.Count(), 2) << Said().join("\n---\n").toStdString();
     EXPECT_EQ(messages.LastText().toStdString(), notUtf8.toStdString());
     EXPECT_EQ(TheDatabaseLink().m_textFileType, 0);
-    EXPECT_TRUE(ReadFile(shop.filePath("SCHEMA.INI")).contains("CharacterSet=ANSI\r\n"));
+    EXPECT_TRUE(ReadFile(shop.filePath("SCHEMA.INI")).contains("CharacterSet=1250\r\n"));
     ASSERT_EQ(PdfPageCount(pdf), 1) << messages.LastText().toStdString();
     expectNamesPrinted(pdf);
 
@@ -538,4 +631,285 @@ TEST_F(OrderLabelsTest, APrintOfARecordAsTheFileIsReadIsAskedOnceForTheFileAsItI
     // The two labels printed as the file was read.
     const QString text = PdfText(pdf);
     EXPECT_EQ(text.count(QStringLiteral(u"\uFFFDukasz W\uFFFD\uFFFDyk")), 2) << text.toStdString();
+}
+
+namespace {
+
+// A German supplier's price list as its Windows tools write it: Windows-1252.
+const QString kSupplierNames[] = {QStringLiteral(u"Se\u00F1or Cr\u00E8me"),
+                                  QStringLiteral(u"K\u00E4se W\u00FCrfel"),
+                                  QStringLiteral(u"Cr\u00E8me br\u00FBl\u00E9e")};
+const QByteArray kSupplierIn1252 = "Name,Price\r\n"
+                                   "Se\xF1or Cr\xE8me,2.49\r\n"
+                                   "K\xE4se W\xFCrfel,3.10\r\n"
+                                   "Cr\xE8me br\xFBl\xE9" "e,4.20\r\n";
+QByteArray SupplierInUtf8()
+{
+    QString text = QStringLiteral("Name,Price\r\n");
+    const char* prices[] = {"2.49", "3.10", "4.20"};
+    for (int i = 0; i < 3; ++i)
+        text += kSupplierNames[i] + QStringLiteral(",%1\r\n").arg(QLatin1String(prices[i]));
+    return text.toUtf8();
+}
+
+// Every name of the list on the labels of a PDF, letter for letter.
+void ExpectPrinted(const QString& pdf, const QStringList& names)
+{
+    const QString text = PdfText(pdf);
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0xFFFD))) << text.toStdString();
+}
+
+QStringList SupplierNames()
+{
+    return {kSupplierNames[0], kSupplierNames[1], kSupplierNames[2]};
+}
+
+} // namespace
+
+// A Polish shop links a German supplier's Windows-1252 price list: the text
+// page proposes the shop's own Windows (ANSI) and offers the supplier's code
+// page, which is kept by its number. Saved and opened again, the labels
+// print every letter, and so they do on a German computer and on one with
+// no language set, where Database > Properties shows that code page.
+TEST_F(OrderLabelsTest, ASuppliersFileLinkedInItsCodePageReadsTheSameUnderEveryLanguage)
+{
+    QTemporaryDir shop;
+    const QString csv = shop.filePath("prices.csv");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, kSupplierIn1252));
+    ASSERT_TRUE(Start());
+    m_userLanguage.emplace("pl_PL.UTF-8", QLocale(QLocale::Polish, QLocale::Poland));
+
+    QString proposed, note;
+    FrameHooks().chooseFile = [csv](QWidget*, const CFileChoice&) { return csv; };
+    CAnswer<CConnectionWizard> wizard([&](CConnectionWizard* w) {
+        const CWizardSteps steps(w);
+        steps.ChooseTextFile();
+        ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
+        auto* type = steps.On<QComboBox>("id1097");
+        proposed = type->currentText();
+        const int western = type->findText(QStringLiteral("code page 1252 (Western)"));
+        if (western < 0)
+            w->reject();
+        ASSERT_GE(western, 0) << "the page offers no such code page";
+        type->setCurrentIndex(western);
+        note = steps.On<QLabel>("idFileTypeNote")->text();
+        steps.On<QCheckBox>("id1098")->setChecked(true);
+        steps.Press(QWizard::NextButton);
+        ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
+        steps.Press(QWizard::FinishButton);
+    });
+    frame->UpdateActionsNow();
+    frame->Action(ID_DATABASE_CONNECT)->trigger();
+    ASSERT_TRUE(wizard.Answered());
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_EQ(TheDatabaseLink().GetLinkKind(), 0) << messages.LastText().toStdString();
+    EXPECT_EQ(proposed, "Windows (ANSI)");
+    EXPECT_EQ(note, "Read in code page 1252 (Western).");
+    EXPECT_TRUE(ReadFile(shop.filePath("SCHEMA.INI")).contains("CharacterSet=1252\r\n"));
+    ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
+    const QString sign = shop.filePath("prices.sgn");
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(sign));
+    ExpectPrinted(PrintAllToPdf("polish.pdf"), SupplierNames());
+    EXPECT_EQ(Said(), QStringList{"Print 3 signs ?"});
+
+    const struct
+    {
+        const char* lang;
+        QLocale locale;
+        const char* pdf;
+    } elsewhere[] = {{"de_DE.UTF-8", QLocale(QLocale::German, QLocale::Germany), "german.pdf"},
+                     {nullptr, QLocale::c(), "none.pdf"}};
+    for (const auto& language : elsewhere) {
+        SCOPED_TRACE(language.pdf);
+        m_userLanguage.reset();
+        m_userLanguage.emplace(language.lang, language.locale);
+        ASSERT_NO_FATAL_FAILURE(OpenAgain(sign));
+        EXPECT_EQ(ChooseInProperties(QString()), "code page 1252 (Western)");
+        ExpectPrinted(PrintAllToPdf(QString::fromLatin1(language.pdf)), SupplierNames());
+        EXPECT_EQ(Said(), QStringList{"Print 3 signs ?"});
+    }
+}
+
+// The same price list linked as proposed prints Polish letters in place of
+// the supplier's; Database > Properties offers the code pages, and the one
+// chosen reads the file from then on, after File > Open too.
+TEST_F(OrderLabelsTest, ASuppliersFileReadInTheWrongCodePageIsPutRightInTheLinksProperties)
+{
+    QTemporaryDir shop;
+    const QString csv = shop.filePath("prices.csv");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, kSupplierIn1252));
+    ASSERT_TRUE(Start());
+    m_userLanguage.emplace("pl_PL.UTF-8", QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(Connect(csv), "Windows (ANSI)");
+    ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
+    EXPECT_TRUE(PdfText(PrintAllToPdf("as-proposed.pdf"))
+                    .contains(QStringLiteral(u"Se\u0144or Cr\u010Dme")));
+
+    messages.Clear();
+    EXPECT_EQ(ChooseInProperties(QStringLiteral("code page 1252 (Western)")), "Windows (ANSI)");
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_TRUE(ReadFile(shop.filePath("SCHEMA.INI")).contains("CharacterSet=1252\r\n"));
+    ExpectPrinted(PrintAllToPdf("chosen.pdf"), SupplierNames());
+    const QString sign = shop.filePath("prices.sgn");
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(sign));
+    ExpectPrinted(PrintAllToPdf("opened.pdf"), SupplierNames());
+    EXPECT_EQ(Said(), QStringList{"Print 3 signs ?"});
+}
+
+// A German shop's list, linked as UTF-8, comes back as Windows-1252: the
+// question before printing names code page 1252, and Yes keeps that code
+// page, so that the sign prints the same letters when a Polish colleague
+// opens it.
+TEST_F(OrderLabelsTest, YesToTheQuestionBeforePrintingHoldsOnEveryComputer)
+{
+    QTemporaryDir shop;
+    const QString csv = shop.filePath("prices.csv");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, SupplierInUtf8()));
+    ASSERT_TRUE(Start());
+    m_userLanguage.emplace("de_DE.UTF-8", QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(Connect(csv), "Unicode (UTF-8)");
+    ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
+    const QString sign = shop.filePath("prices.sgn");
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(sign));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, kSupplierIn1252));
+
+    QString pdf = PrintAllToPdf("german.pdf", {IDYES});
+    ASSERT_EQ(messages.Count(), 2) << Said().join("\n---\n").toStdString();
+    EXPECT_EQ(messages.LastText().toStdString(),
+              QStringLiteral(
+                  u"3 of the 3 records of prices.csv hold bytes that do not read in Unicode "
+                  u"(UTF-8), the character set the file is read in: they would print replacement "
+                  u"marks in place of letters. In Windows (ANSI), code page 1252 (Western), they "
+                  u"read: \"Se\u00F1or Cr\u00E8me\". Database > Properties reads it in another "
+                  u"code page.\n\n"
+                  u"Read prices.csv as code page 1252 (Western)? Yes reads it so from now on, No "
+                  u"prints it as it is read now, Cancel prints nothing.")
+                  .toStdString());
+    EXPECT_TRUE(ReadFile(shop.filePath("SCHEMA.INI")).contains("CharacterSet=1252\r\n"));
+    ExpectPrinted(pdf, SupplierNames());
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(sign));
+
+    m_userLanguage.reset();
+    m_userLanguage.emplace("pl_PL.UTF-8", QLocale(QLocale::Polish, QLocale::Poland));
+    ASSERT_NO_FATAL_FAILURE(OpenAgain(sign));
+    pdf = PrintAllToPdf("polish.pdf");
+    EXPECT_EQ(Said(), QStringList{"Print 3 signs ?"});
+    ExpectPrinted(pdf, SupplierNames());
+}
+
+// A DOS (852) file in place of the Windows-1250 one the orders were linked
+// as: the question counts every record that code page 852 reads otherwise,
+// not only the one with a byte Windows-1250 does not hold, and Yes prints
+// them all right.
+TEST_F(OrderLabelsTest, ADosFileReadAsWindowsIsToldForEveryRecordItReadsOtherwise)
+{
+    QTemporaryDir shop;
+    const QString csv = shop.filePath("orders.csv");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, kOrdersIn1250));
+    ASSERT_TRUE(Start());
+    m_userLanguage.emplace("pl_PL.UTF-8", QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(Connect(csv), "Windows (ANSI)");
+    ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, "Order,Name,Street\r\n"
+                                           "1001,\x9Dukasz W\xA9\xBEyk,ul. Polna 5\r\n"
+                                           "1002,Ji\xFD\xA1 Dvo\xFD\xA0k,ul. Polna 6\r\n"
+                                           "1003,Zofia Ma\x88" "ecka,ul. Polna 7\r\n"
+                                           "1004,Ewa K\xA9sik,ul. Polna 8\r\n"));
+
+    const QString pdf = PrintAllToPdf("orders.pdf", {IDYES});
+    ASSERT_EQ(messages.Count(), 2) << Said().join("\n---\n").toStdString();
+    EXPECT_EQ(messages.Messages()[0].text, "Print 4 signs ?");
+    EXPECT_EQ(messages.LastText().toStdString(),
+              QStringLiteral(
+                  u"4 of the 4 records of orders.csv read in Windows (ANSI), code page 1250 "
+                  u"(Central European), the character set the file is read in, otherwise than in "
+                  u"DOS (ASCII), code page 852 (Central European): they would print replacement "
+                  u"marks or other letters in place of theirs. In DOS (ASCII), code page 852 "
+                  u"(Central European), they read: \"\u0141ukasz W\u0119\u017Cyk\". Database > "
+                  u"Properties reads it in another code page.\n\n"
+                  u"Read orders.csv as code page 852 (Central European)? Yes reads it so from now "
+                  u"on, No prints it as it is read now, Cancel prints nothing.")
+                  .toStdString());
+    EXPECT_TRUE(ReadFile(shop.filePath("SCHEMA.INI")).contains("CharacterSet=852\r\n"));
+    ExpectPrinted(pdf, {QStringLiteral(u"\u0141ukasz W\u0119\u017Cyk"),
+                        QStringLiteral(u"Ji\u0159\u00ED Dvo\u0159\u00E1k"),
+                        QStringLiteral(u"Zofia Ma\u0142ecka"), QStringLiteral(u"Ewa K\u0119sik")});
+}
+
+// With no language set the program cannot know which code page the orders
+// were written in: the question shows what code page 1252 makes of them,
+// claims no more, and says where another is chosen; chosen there, they
+// print right.
+TEST_F(OrderLabelsTest, WithNoLanguageSetTheQuestionSaysOnlyWhatIsKnown)
+{
+    QTemporaryDir shop;
+    const QString csv = shop.filePath("orders.csv");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, OrdersInUtf8()));
+    ASSERT_TRUE(Start());
+    m_userLanguage.emplace(nullptr, QLocale::c());
+    EXPECT_EQ(Connect(csv), "Unicode (UTF-8)");
+    ASSERT_NE(PlaceField(30, 40, QStringLiteral("Name")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(WriteFile(csv, kOrdersIn1250));
+
+    QString pdf = PrintAllToPdf("cancelled.pdf", {IDCANCEL});
+    ASSERT_EQ(messages.Count(), 2) << Said().join("\n---\n").toStdString();
+    EXPECT_EQ(messages.LastText().toStdString(),
+              QStringLiteral(
+                  u"2 of the 3 records of orders.csv hold bytes that do not read in Unicode "
+                  u"(UTF-8), the character set the file is read in: they would print replacement "
+                  u"marks in place of letters. In Windows (ANSI), code page 1252 (Western), they "
+                  u"read: \"\u00A3ukasz W\u00EA\u00BFyk\". No language is set for this computer, "
+                  u"so which code page the file was written in is not known. Database > "
+                  u"Properties reads it in another code page.\n\n"
+                  u"Read orders.csv as code page 1252 (Western)? Yes reads it so from now on, No "
+                  u"prints it as it is read now, Cancel prints nothing.")
+                  .toStdString());
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    EXPECT_EQ(ChooseInProperties(QStringLiteral("code page 1250 (Central European)")),
+              "Unicode (UTF-8)");
+    pdf = PrintAllToPdf("chosen.pdf");
+    EXPECT_EQ(Said(), QStringList{"Print 3 signs ?"});
+    ExpectPrinted(pdf, {kOrderNames[0], kOrderNames[1], kOrderNames[2]});
+}
+
+// A Polish shop's dBASE table whose header names code page 1250, linked
+// through the wizard, saved and opened again, prints its Polish letters.
+TEST_F(OrderLabelsTest, ADbaseTableInCodePage1250PrintsItsLetters)
+{
+    QTemporaryDir shop;
+    const QString dbf = shop.filePath("goods.dbf");
+    {
+        DBFHandle h = DBFCreateEx(QFile::encodeName(dbf).constData(), "LDID/200");
+        ASSERT_NE(h, nullptr);
+        DBFAddField(h, "NAME", FTString, 30, 0);
+        DBFWriteStringAttribute(h, 0, 0, "\xAF\xF3\xB3te jab\xB3ka");
+        DBFWriteStringAttribute(h, 1, 0, "\xA3\xF3" "d\x9F");
+        DBFClose(h);
+    }
+    ASSERT_TRUE(Start());
+    m_userLanguage.emplace("pl_PL.UTF-8", QLocale(QLocale::Polish, QLocale::Poland));
+    FrameHooks().chooseFile = [dbf](QWidget*, const CFileChoice&) { return dbf; };
+    CAnswer<CConnectionWizard> wizard([](CConnectionWizard* w) {
+        const CWizardSteps steps(w);
+        steps.On<QListWidget>("id1089")->setCurrentRow(1);
+        steps.Press(QWizard::NextButton);
+        QTest::mouseClick(steps.On<QPushButton>("idBrowse"), Qt::LeftButton);
+        steps.Press(QWizard::NextButton);
+        ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
+        steps.Press(QWizard::FinishButton);
+    });
+    frame->UpdateActionsNow();
+    frame->Action(ID_DATABASE_CONNECT)->trigger();
+    ASSERT_TRUE(wizard.Answered());
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_EQ(TheDatabaseLink().GetLinkKind(), 0) << messages.LastText().toStdString();
+    ASSERT_NE(PlaceField(30, 40, QStringLiteral("NAME")), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(shop.filePath("goods.sgn")));
+    const QString pdf = PrintAllToPdf("goods.pdf");
+    EXPECT_EQ(Said(), QStringList{"Print 2 signs ?"});
+    ExpectPrinted(pdf, {QStringLiteral(u"\u017B\u00F3\u0142te jab\u0142ka"),
+                        QStringLiteral(u"\u0141\u00F3d\u017A")});
 }

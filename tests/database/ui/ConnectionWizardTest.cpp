@@ -534,7 +534,17 @@ TEST_F(ConnectionWizardTest, TextFileTypeProposesUtf8AndKeepsTheSchemaFiles)
         QStringList offered;
         for (int i = 0; i < type->count(); ++i)
             offered << type->itemText(i);
-        EXPECT_EQ(offered, (QStringList{"Windows (ANSI)", "DOS (ASCII)", "Unicode (UTF-8)"}));
+        // The character sets of the user's language and UTF-8, then every
+        // code page the program reads, by its number.
+        EXPECT_EQ(offered, (QStringList{"Windows (ANSI)", "DOS (ASCII)", "Unicode (UTF-8)",
+                                        "code page 1250 (Central European)",
+                                        "code page 1251 (Cyrillic)", "code page 1252 (Western)",
+                                        "code page 1253 (Greek)", "code page 1254 (Turkish)",
+                                        "code page 1257 (Baltic)", "code page 437 (United States)",
+                                        "code page 737 (Greek)", "code page 775 (Baltic)",
+                                        "code page 850 (Western)",
+                                        "code page 852 (Central European)",
+                                        "code page 857 (Turkish)", "code page 866 (Cyrillic)"}));
         EXPECT_EQ(type->currentText(), c.proposed);
         if (!c.chosen.isEmpty())
             type->setCurrentIndex(type->findText(c.chosen));
@@ -602,8 +612,8 @@ TEST_F(ConnectionWizardTest, TextPageProposesTheCharacterSetOfTheBytesAndTheUser
         EXPECT_EQ(note->text().toStdString(),
                   QStringLiteral(u"1 of the 2 records hold bytes that do not read in Unicode "
                                  u"(UTF-8), the character set the file is read in: they would "
-                                 u"print replacement marks in place of letters. They read right "
-                                 u"in %1: \"\u0141ukasz W\u0119\u017Cyk\".")
+                                 u"print replacement marks in place of letters. In %1, they "
+                                 u"read: \"\u0141ukasz W\u0119\u017Cyk\".")
                       .arg(QString::fromLatin1(c.proposed) +
                            (c.bytes == in852 ? ", code page 852 (Central European)"
                                              : ", code page 1250 (Central European)"))

@@ -1532,6 +1532,7 @@ TEST_F(RecordNavigatorTest, PropertiesShowTheViewAndTheTextSchema)
         const char* other;
         int fileType = 0;
         const char* shownFileType = "";
+        int codePage = 0;
     } cases[] = {
         {kDatabaseTypeAccess, "Products", nullptr, ',', "Products", 0, ""},
         {kDatabaseTypeAccess, "Products", "select * from products where price < 2", ',', "Cheap", 0,
@@ -1544,6 +1545,11 @@ TEST_F(RecordNavigatorTest, PropertiesShowTheViewAndTheTextSchema)
          1, "DOS (ASCII)"},
         {kDatabaseTypeText, "prices#csv", nullptr, '|', "", CConnectionPropertiesDlg::IDC_OTHER,
          "|", 2, "Unicode (UTF-8)"},
+        // A code page the schema file names by its number.
+        {kDatabaseTypeText, "prices#csv", nullptr, ',', "", CConnectionPropertiesDlg::IDC_COMMA,
+         "", 0, "code page 1252 (Western)", 1252},
+        {kDatabaseTypeText, "prices#csv", nullptr, ',', "", CConnectionPropertiesDlg::IDC_COMMA,
+         "", 1, "code page 852 (Central European)", 852},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shownView);
@@ -1554,10 +1560,17 @@ TEST_F(RecordNavigatorTest, PropertiesShowTheViewAndTheTextSchema)
         link.m_textDelimiter = c.delimiter;
         link.m_textHeader = TRUE;
         link.m_textFileType = c.fileType;
+        link.m_textCodePage = c.codePage;
         CConnectionPropertiesDlg dialog(link);
         auto* fileType = Control<QComboBox>(&dialog, CConnectionPropertiesDlg::IDC_FILE_TYPE);
         ASSERT_NE(fileType, nullptr);
-        EXPECT_EQ(fileType->count(), 3);
+        // The character sets of the user's language and UTF-8, then every
+        // code page by its number; a text file's can be chosen.
+        EXPECT_EQ(fileType->itemText(0), "Windows (ANSI)");
+        EXPECT_EQ(fileType->itemText(1), "DOS (ASCII)");
+        EXPECT_EQ(fileType->itemText(2), "Unicode (UTF-8)");
+        EXPECT_GE(fileType->findText("code page 1250 (Central European)"), 3);
+        EXPECT_EQ(fileType->isEnabled(), c.type == kDatabaseTypeText);
         EXPECT_EQ(fileType->currentText(), c.shownFileType);
         EXPECT_EQ(Control<QLabel>(&dialog, CConnectionPropertiesDlg::IDC_VIEW)->text(),
                   c.shownView);
