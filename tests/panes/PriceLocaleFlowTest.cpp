@@ -420,6 +420,65 @@ TEST_P(TypedPriceRoadTest, APriceTypedAsTheShopWritesItPrintsThatAmount)
     EXPECT_EQ(Printed(frame, "calculated.pdf"), "1234.50");
 }
 
+// A price calculation whose net price is typed at the print station: typed
+// with its groups apart it prints its amount; a text that is no price is
+// told by the row's prompt, twice, and no page is printed.
+TEST_P(TypedPriceRoadTest, ANetPriceTypedAtTheStationIsReadAsTheShopWritesIt)
+{
+    const TypingShop& shop = GetParam();
+    CMainFrame* frame = StartUnder(shop.locale);
+    ASSERT_NE(frame, nullptr);
+    CElement* price = PlacePrice(frame);
+    ASSERT_NE(price, nullptr);
+    CAnswer<CVariableSheet> wizard([](CVariableSheet* sheet) {
+        auto* type = qobject_cast<CPriceCalcPage1*>(sheet->CurrentPage());
+        ASSERT_NE(type, nullptr);
+        type->TypeButton(CPriceCalculation::CALC_PURCHASE_TAX)->click();
+        sheet->NextButton()->click();
+        auto* net = qobject_cast<CPriceCalcPage2*>(sheet->CurrentPage());
+        ASSERT_NE(net, nullptr);
+        net->Source()->Button(SOURCE_KEYBOARD)->click();
+        Retype(net->Source()->PromptEdit(), QStringLiteral("Net"));
+        sheet->NextButton()->click();
+        auto* tax = qobject_cast<CPriceCalcPage2*>(sheet->CurrentPage());
+        ASSERT_NE(tax, nullptr);
+        Retype(tax->Source()->ValueEdit(), QStringLiteral("0"));
+        sheet->NextButton()->click();
+        sheet->FinishButton()->click();
+    });
+    ASSERT_NO_FATAL_FAILURE(ChooseSource(frame, QStringLiteral("Price Calculation")));
+    ASSERT_TRUE(wizard.Answered());
+    ASSERT_EQ(price->m_dataSource, SOURCE_PRICE_CALC);
+    const auto typeInto = [](const QString& text) {
+        return [text](CDataCtrl* rows) {
+            auto* edit = Control<QLineEdit>(rows, 2000);
+            ASSERT_NE(edit, nullptr);
+            Retype(edit, text);
+        };
+    };
+    messages.Clear();
+    EXPECT_EQ(Printed(frame, "net.pdf", typeInto(QString::fromUtf8(shop.typed[3]))), "1234.50");
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+    const QString pdf = home.FilePath(QStringLiteral("refused.pdf"));
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    OpenStationToFile(frame, commands, batch);
+    ASSERT_NE(batch, nullptr);
+    typeInto(QStringLiteral("abc"))(commands->DataView()->Panel());
+    for (int press = 1; press <= 2; ++press) {
+        messages.Clear();
+        BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+        QStringList said;
+        for (const CMessageResponder::Message& message : messages.Messages())
+            said << message.text;
+        EXPECT_EQ(said, QStringList{"Data for Net is not a price: \"abc\"."});
+    }
+    EjectAndLeaveStation(commands, batch);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shops, TypedPriceRoadTest,
     ::testing::Values(
