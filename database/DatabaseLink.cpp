@@ -650,6 +650,10 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
         if (m_sqliteHandle)
             sqlite3_progress_handler(static_cast<sqlite3*>(m_sqliteHandle), kQueryProgressSteps,
                                      &OnQueryProgress, this);
+        // SQLite reads no #dates#, and keeps a date as its ISO text: the
+        // link's untouched defaults become the standard quotes here.
+        if (m_dateDelimiters[0] == '#' && m_dateDelimiters[1] == '#')
+            m_dateDelimiters[0] = m_dateDelimiters[1] = '\'';
     }
     return true;
 }
@@ -2311,6 +2315,14 @@ void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out)
             if (const int scale = declared ? ScaleOfDeclaredType(QStringView(declared)) : 0) {
                 out.scales[i] = scale;
                 out.types[i] = kTypeDouble;
+            } else if (declared && out.types[i] == kTypeVarWChar) {
+                // SQLite keeps a date as text; the declared type says it is
+                // one (a file's dates are read into such columns).
+                const QStringView type(declared);
+                if (type.compare(u"DATE", Qt::CaseInsensitive) == 0)
+                    out.types[i] = kTypeDbDate;
+                else if (type.compare(u"DATETIME", Qt::CaseInsensitive) == 0)
+                    out.types[i] = kTypeDbTimeStamp;
             }
         }
     }

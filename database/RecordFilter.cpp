@@ -1,6 +1,7 @@
 #include "RecordFilter.h"
 
 #include "DatabaseLink.h"
+#include "TypedAmount.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -37,6 +38,27 @@ QString Unquoted(const QString& typed, QChar dateOpen = QChar(), QChar dateClose
         typed.size() >= 2 && typed.back() == close ? typed.mid(1, typed.size() - 2) : typed.mid(1);
     inner.replace(QString(2, close), QString(close));
     return inner;
+}
+
+// A date format of the locale read more loosely: a day or a month of one
+// digit as well as two, a year of four digits where the format writes two.
+QString LooseDateFormat(QString format)
+{
+    static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression month(QStringLiteral("(?<!M)MM(?!M)"));
+    static const QRegularExpression year(QStringLiteral("(?<!y)yy(?!y)"));
+    format.replace(day, QStringLiteral("d"));
+    format.replace(month, QStringLiteral("M"));
+    format.replace(year, QStringLiteral("yyyy"));
+    return format;
+}
+
+// A long date format without its weekday ("dddd, d. MMMM yyyy" read as
+// "d. MMMM yyyy").
+QString WithoutWeekday(QString format)
+{
+    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
+    return format.remove(weekday).trimmed();
 }
 
 bool IsCompound(const QString& condition)
@@ -122,7 +144,8 @@ bool CRecordFilter::IsTextType(int type)
 
 bool CRecordFilter::IsDateType(int type)
 {
-    return type == 7 || type == 133;
+    // A date, a date as a database keeps it, and a date with its time.
+    return type == 7 || type == 133 || type == 135;
 }
 
 QString CRecordFilter::ValueLiteral(const CDatabaseLink& link, int type, const QVariant& value)
@@ -163,22 +186,86 @@ QString CRecordFilter::DiffersCondition(const CDatabaseLink& link, const QString
     return QStringLiteral("%1 <> %2").arg(link.QuoteName(field), ValueLiteral(link, type, value));
 }
 
-QString CRecordFilter::TypedLiteral(const CDatabaseLink& link, int type, const QString& typed)
+QDateTime CRecordFilter::ReadTypedDate(const QString& typed, bool* withTime)
+{
+    const QString text = typed.simplified();
+    const QLocale locale;
+    *withTime = false;
+    if (text.isEmpty())
+        return QDateTime();
+    // Dates first, as the locale writes them in each length, then with a
+    // time; the ISO forms last.
+    QStringList dates;
+    for (const QLocale::FormatType length :
+         {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
+        const QString format = locale.dateFormat(length);
+        dates << format << LooseDateFormat(format) << WithoutWeekday(format);
+    }
+    dates << QStringLiteral("yyyy-MM-dd") << QStringLiteral("yyyy-M-d");
+    dates.removeDuplicates();
+    for (const QString& format : std::as_const(dates)) {
+        QDate date = locale.toDate(text, format);
+        if (!date.isValid())
+            continue;
+        // A year of two digits: the century that puts it nearest today.
+        if (!format.contains(QLatin1String("yyyy")) && format.contains(QLatin1String("yy")))
+            date = date.addYears(date.year() < 1950 ? 100 : 0);
+        return QDateTime(date, QTime(0, 0));
+    }
+    QStringList stamps;
+    for (const QLocale::FormatType length : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QString format = locale.dateTimeFormat(length);
+        stamps << format << LooseDateFormat(format);
+    }
+    stamps << QStringLiteral("yyyy-MM-dd HH:mm:ss") << QStringLiteral("yyyy-MM-dd HH:mm")
+           << QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+    stamps.removeDuplicates();
+    for (const QString& format : std::as_const(stamps)) {
+        const QDateTime stamp = locale.toDateTime(text, format);
+        if (stamp.isValid()) {
+            *withTime = true;
+            return stamp;
+        }
+    }
+    return QDateTime();
+}
+
+QString CRecordFilter::TypedLiteral(const CDatabaseLink& link, int type, const QString& typed,
+                                    QString* refusal)
 {
     if (IsDateType(type)) {
-        return link.QuoteDate(Unquoted(typed.trimmed(), QChar::fromLatin1(link.m_dateDelimiters[0]),
-                                       QChar::fromLatin1(link.m_dateDelimiters[1])));
+        // Read as the user writes dates, sent in the one form every
+        // database reads whatever order of day and month it takes.
+        const QString inner = Unquoted(typed.trimmed(), QChar::fromLatin1(link.m_dateDelimiters[0]),
+                                       QChar::fromLatin1(link.m_dateDelimiters[1]));
+        bool withTime = false;
+        const QDateTime stamp = ReadTypedDate(inner, &withTime);
+        if (!stamp.isValid()) {
+            if (refusal) {
+                const QDate example(2024, 12, 31);
+                *refusal = QObject::tr("\"%1\" is not a date. Type a date as %2 or %3.")
+                               .arg(inner, QLocale().toString(example, QLocale::ShortFormat),
+                                    example.toString(Qt::ISODate));
+            }
+            return QString();
+        }
+        // A field of dates with their times (a file's dates among them)
+        // compares a date typed alone as its midnight.
+        constexpr int kDateAndTime = 135;
+        return link.QuoteDate(withTime || type == kDateAndTime
+                                  ? stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                  : stamp.date().toString(Qt::ISODate));
     }
     if (IsTextType(type))
         return link.QuoteString(Unquoted(typed));
     const QString trimmed = typed.trimmed();
-    // A number typed with the user's decimal separator goes in with a point.
-    if (const QString point = QLocale().decimalPoint();
-        point.size() == 1 && point != QLatin1String(".") && !trimmed.contains(u'.') &&
-        trimmed.count(point) == 1) {
-        const QString number = QString(trimmed).replace(point, QStringLiteral("."));
-        if (IsPlainNumber(number))
-            return number;
+    // A number as the user writes one (either decimal separator, groupings)
+    // goes in as a plain number with a point.
+    if (const CTypedAmount amount = ReadTypedAmount(trimmed, CAmountReading::UserNumbers());
+        amount.found && amount.whole && IsPlainNumber(amount.kept)) {
+        // The 0 that keeps "1.125" from reading as a grouping is no part of
+        // a number in SQL, where it changes nothing.
+        return amount.kept;
     }
     if (IsPlainNumber(trimmed) ||
         trimmed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||

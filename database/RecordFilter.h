@@ -14,6 +14,7 @@
 
 #include "SqlText.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -60,8 +61,17 @@ public:
     // link's string delimiters (quotes the user typed around it are taken
     // off first, and an opening quote alone is closed), a date type in its
     // date delimiters, any other type as typed when it is a plain number or
-    // TRUE/FALSE, else as a string. Never the typed text pasted.
-    static QString TypedLiteral(const CDatabaseLink& link, int type, const QString& typed);
+    // TRUE/FALSE, else as a string. Never the typed text pasted. A date is
+    // read as the user's locale writes one (short or long, the day and
+    // month with or without a leading zero) or in ISO form, and written in
+    // ISO form; a text that is no date gives an empty literal, and the
+    // refusal says why. A number is read as people write one (either
+    // decimal separator, groupings) and written with a point.
+    static QString TypedLiteral(const CDatabaseLink& link, int type, const QString& typed,
+                                QString* refusal = nullptr);
+    // A date, or a date and time (withTime), as the user's locale writes
+    // it or in ISO form; invalid when the text is neither.
+    static QDateTime ReadTypedDate(const QString& typed, bool* withTime);
     static bool IsTextType(int type);
     static bool IsDateType(int type);
 

@@ -13,6 +13,7 @@
 #include "Preferences.h"
 #include "Rounding.h"
 #include "Table.h"
+#include "TypedAmount.h"
 #include "UndoHistory.h"
 
 #include <QButtonGroup>
@@ -102,11 +103,9 @@ QString UnitName()
 
 bool Parse(const QString& text, double& value)
 {
-    bool ok = false;
-    value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok && std::isfinite(value);
+    const std::optional<double> number = ReadUserNumber(text);
+    value = number.value_or(0.0);
+    return number.has_value();
 }
 
 } // namespace PaneUnits

@@ -4,6 +4,7 @@
 #include "Element.h"
 #include "ElementList.h"
 #include "Helpers.h"
+#include "MessageBox.h"
 #include "PriceField.h"
 #include "PriceFormat.h"
 #include "Seams.h"
@@ -156,6 +157,25 @@ void CPriceCalculation::ResetValue()
             TakeValue(int(i), link->GetFieldValue(m_inputs[i].sourceName));
     }
     Calculate();
+}
+
+BOOL CPriceCalculation::PrepareForPrint()
+{
+    for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+        const Input& input = m_inputs[i];
+        if (input.sourceKind != SOURCE_KEYBOARD || input.data.trimmed().isEmpty())
+            continue;
+        const CTypedAmount amount = ReadTypedAmount(input.data, KeptReading(int(i)));
+        if (amount.found && amount.whole)
+            continue;
+        const QString name = input.prompt.trimmed().isEmpty() ? m_name : input.prompt.trimmed();
+        AppMessageBox(QObject::tr(IsRateInput(int(i)) ? "Data for %1 is not a number: \"%2\"."
+                                                      : "Data for %1 is not a price: \"%2\".")
+                          .arg(name, input.data),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 bool CPriceCalculation::IsRateInput(int index) const

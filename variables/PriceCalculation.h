@@ -55,6 +55,9 @@ public:
                         BOOL refresh) override;
     QString GetValue() override;
     void ResetValue() override;
+    // An input typed at the print station that is no amount is refused by
+    // its prompt, and the sign is not printed.
+    BOOL PrepareForPrint() override;
     void WriteXml(CTextExportFile& file) override;
 
     // An input's value as a number: an amount as it was typed, whichever

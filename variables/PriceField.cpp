@@ -5,6 +5,7 @@
 #include "ElementDefaults.h"
 #include "ElementList.h"
 #include "Helpers.h"
+#include "MessageBox.h"
 #include "PriceFormat.h"
 #include "PriceFormatList.h"
 #include "PricePreferences.h"
@@ -222,7 +223,7 @@ bool CPriceField::ReadsAsZero(const QString& text)
     return true;
 }
 
-void CPriceField::SplitPrice(const QString& text, const QString& separator, QString& units,
+bool CPriceField::SplitPrice(const QString& text, const QString& separator, QString& units,
                              QString& hundredths)
 {
     units.clear();
@@ -244,7 +245,7 @@ void CPriceField::SplitPrice(const QString& text, const QString& separator, QStr
                 hundredths = kept.mid(point + 1, 2);
             if (hundredths.size() == 1)
                 hundredths += u'0';
-            return;
+            return true;
         }
     }
     qsizetype split = -1;
@@ -277,11 +278,12 @@ void CPriceField::SplitPrice(const QString& text, const QString& separator, QStr
     }
     if (hundredths.size() == 1)
         hundredths += u'0';
+    return false;
 }
 
-void CPriceField::SplitPrice(const QString& text, QString& units, QString& hundredths) const
+bool CPriceField::SplitPrice(const QString& text, QString& units, QString& hundredths) const
 {
-    SplitPrice(text, GetFormat().GetPartText(P::PART_DECIMAL_SEPARATOR), units, hundredths);
+    return SplitPrice(text, GetFormat().GetPartText(P::PART_DECIMAL_SEPARATOR), units, hundredths);
 }
 
 void CPriceField::ApplyFormat()
@@ -939,13 +941,31 @@ void CPriceField::SetDataText(const QString& text, int, const QString&, BOOL)
     Invalidate(view, TRUE);
     QString units;
     QString hundredths;
-    SplitPrice(text, units, hundredths);
+    const bool amount = SplitPrice(text, units, hundredths);
+    // A person types an amount as he writes one; a field may bring one with
+    // words around it ("EUR 2,49"), but not words alone.
+    const bool price = m_dataSource == SOURCE_KEYBOARD
+                           ? amount
+                           : std::any_of(text.begin(), text.end(),
+                                         [](QChar c) { return c >= u'0' && c <= u'9'; });
+    m_notAPrice = text.trimmed().isEmpty() || price ? QString() : text;
     m_parts[P::PART_PRIMARY_AMOUNT].SetText(units);
     m_parts[P::PART_SECONDARY_AMOUNT].SetText(hundredths);
     ApplyFormat();
     RecalcLayout(view);
     if (m_ownerTable)
         m_ownerTable->OnCellDataChanged();
+}
+
+BOOL CPriceField::ValidateData()
+{
+    if (!CElement::ValidateData())
+        return FALSE;
+    if (m_dataSource == SOURCE_FIXED || m_notAPrice.isEmpty())
+        return TRUE;
+    AppMessageBox(QObject::tr("Data for %1 is not a price: \"%2\".").arg(m_name, m_notAPrice),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 void CPriceField::BeginDataEntry()
@@ -956,6 +976,7 @@ void CPriceField::BeginDataEntry()
 
 void CPriceField::EndDataEntry()
 {
+    m_notAPrice.clear();
     if (m_dataSource != SOURCE_FIXED) {
         ShowSampleAmounts();
         ApplyFormat();

@@ -61,6 +61,9 @@ public:
     int GetTypeCode() const override;
     QString GetTypeName() const override;
     void SetDataText(const QString& text, int kind, const QString& sourceName, BOOL flag) override;
+    // Data that is no price is refused by the element's name: typed data
+    // that does not read whole as an amount, other data without a digit.
+    BOOL ValidateData() override;
     void BeginDataEntry() override;
     void EndDataEntry() override;
     int GetProgressWeight() const override;
@@ -97,10 +100,11 @@ public:
     // the end of the text. The digits before it make the units (other
     // characters are dropped); after it, digits fill the hundredths up to
     // two, and a single digit gets a "0" after it (12.5 gives 12 and 50).
-    static void SplitPrice(const QString& text, const QString& separator, QString& units,
+    // True when the text was read whole as an amount as people write one.
+    static bool SplitPrice(const QString& text, const QString& separator, QString& units,
                            QString& hundredths);
     // The same with the format's decimal separator.
-    void SplitPrice(const QString& text, QString& units, QString& hundredths) const;
+    bool SplitPrice(const QString& text, QString& units, QString& hundredths) const;
 
     // The format's rules on the hundredths shown (part 3): never shown,
     // always shown, shown only when not zero.
@@ -168,6 +172,9 @@ protected:
 
 private:
     QString m_formatName;
+    // The data last given when it was no price (see ValidateData); empty
+    // otherwise.
+    QString m_notAPrice;
     // The ink rows (top, bottom) of texts measured for placing the parts,
     // by font and text: a run of labels changes the amounts, not the fonts,
     // and drawing a text to find its ink is the dearest step of a layout.

@@ -262,7 +262,7 @@ void CScriptEngine::SetInput(const QString& name, int type, const QString& value
     if (type == SCRIPT_TYPE_INTEGER)
         symbol.m_intValue = ScriptDecimal(value);
     else if (type == SCRIPT_TYPE_FLOAT)
-        symbol.m_floatValue = ScriptFloat(value);
+        symbol.m_floatValue = ScriptTextFloat(value);
     else
         symbol.m_valueText = value;
 }

@@ -361,7 +361,7 @@ bool EvaluateFunction(CScriptToken& f, ScriptRunState& run)
         StoreFloat(f, double(i1));
         return true;
     case SCRIPT_FVAL:
-        StoreFloat(f, ScriptFloat(s1));
+        StoreFloat(f, ScriptTextFloat(s1));
         return run.Spend(s1.size() / 256);
     case SCRIPT_CHR: {
         const int code =

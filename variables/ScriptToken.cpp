@@ -1,6 +1,7 @@
 #include "ScriptToken.h"
 
 #include "ScriptExpression.h"
+#include "TypedAmount.h"
 
 #include <QByteArray>
 
@@ -301,4 +302,12 @@ double ScriptFloat(const QString& text)
         value = 0.0;
     }
     return negative ? -value : value;
+}
+
+double ScriptTextFloat(const QString& text)
+{
+    const CTypedAmount amount = ReadTypedAmount(text, CAmountReading::UserNumbers());
+    // What the reader leaves (a number too large for a double) reads as a
+    // script literal does.
+    return amount.found ? amount.value : ScriptFloat(text);
 }

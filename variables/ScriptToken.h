@@ -180,3 +180,7 @@ int ScriptDecimal(const QString& text);
 // Floating conversion: leading white space and a sign allowed, the longest
 // number at the start, 0.0 when there is none.
 double ScriptFloat(const QString& text);
+// The number a text given to a script begins with (FVAL, a floating input
+// fed from a field or an element), read as the person or the link wrote
+// it: "0,500" and "0.500" are both a half on every locale (TypedAmount.h).
+double ScriptTextFloat(const QString& text);

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "Strings.h"
 #include "Symbology.h"
+#include "TypedAmount.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -19,15 +20,10 @@
 
 namespace {
 
-// A typed number in the C locale or the user's; NaN when it is none.
+// A typed number as the user writes one; NaN when it is none.
 double ReadNumber(const QString& typed)
 {
-    const QString text = typed.trimmed();
-    bool ok = false;
-    double value = text.toDouble(&ok);
-    if (!ok)
-        value = QLocale().toDouble(text, &ok);
-    return ok && std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
+    return ReadUserNumber(typed).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 QString Mils(float inches)

@@ -554,7 +554,16 @@ private:
         const QString typed = m_value->text();
         if (typed.isEmpty())
             return;
-        Insert(CRecordFilter::TypedLiteral(m_link, m_fieldType, typed));
+        QString refusal;
+        const QString literal = CRecordFilter::TypedLiteral(m_link, m_fieldType, typed, &refusal);
+        if (literal.isEmpty()) {
+            // Nothing goes in that the database would read as another value.
+            AppMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+            m_value->setFocus();
+            m_value->selectAll();
+            return;
+        }
+        Insert(literal);
         m_value->clear();
         m_valueAdd->setEnabled(false);
     }

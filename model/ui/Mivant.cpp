@@ -2,6 +2,7 @@
 
 #include "LogFont.h"
 #include "RichText.h"
+#include "TypedAmount.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -482,9 +483,8 @@ CMivant::CMivant(QWidget* parent) : QWidget(parent)
             ApplyFace(face);
     });
     const auto sizeChosen = [this](const QString& text) {
-        bool ok = false;
-        const double points = QLocale::c().toDouble(text.trimmed(), &ok);
-        if (!m_showing && ok && points >= 1 && points <= 1600)
+        const double points = ReadUserNumber(text).value_or(0.0);
+        if (!m_showing && points >= 1 && points <= 1600)
             ApplyPoints(points);
     };
     connect(m_size, &QComboBox::textActivated, this, sizeChosen);

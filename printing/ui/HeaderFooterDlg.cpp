@@ -4,6 +4,7 @@
 #include "Helpers.h"
 #include "MessageBox.h"
 #include "PageLabels.h"
+#include "TypedAmount.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -59,12 +60,9 @@ QString FormatOffset(double value)
 // A number typed in the user's locale, or with a decimal point.
 bool ParseOffset(const QString& text, double& value)
 {
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    value = DisplayLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
-    return ok;
+    const std::optional<double> number = ReadUserNumber(text);
+    value = number.value_or(0.0);
+    return number.has_value();
 }
 
 // The font dialog, with a button for the text colour beside it.

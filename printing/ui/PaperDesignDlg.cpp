@@ -8,6 +8,7 @@
 #include "ResourceIds.h"
 #include "StockPicture.h"
 #include "Strings.h"
+#include "TypedAmount.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -70,12 +71,9 @@ QString FormatNumber(double value)
 // A number typed in the user's locale, or with a decimal point.
 bool ParseNumber(const QString& text, double& value)
 {
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    value = DisplayLocale().toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
-    return ok && std::isfinite(value);
+    const std::optional<double> number = ReadUserNumber(text);
+    value = number.value_or(0.0);
+    return number.has_value();
 }
 
 bool HasCommaOrLineBreak(const QString& text)

@@ -1,6 +1,7 @@
 #include "GridPage.h"
 
 #include "MessageBox.h"
+#include "TypedAmount.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -77,12 +78,10 @@ bool CGridPage::ReadInterval(QLineEdit* edit, double& value) const
     const double low = m_inches ? kMinInches : kMinMm;
     const double high = m_inches ? kMaxInches : kMaxMm;
     const QString text = edit->text().trimmed();
-    bool ok = false;
-    value = QLocale().toDouble(text, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text, &ok);
+    const std::optional<double> number = ReadUserNumber(text);
+    value = number.value_or(0.0);
     QString message;
-    if (!ok || !std::isfinite(value))
+    if (!number)
         message = tr("Please enter a number.");
     else if (value < low || value > high)
         message = tr("Please enter a number between %1 and %2.")

@@ -20,6 +20,7 @@
 #include "Symbology.h"
 #include "SystemCallbacks.h"
 #include "TextBase.h"
+#include "TypedAmount.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -648,9 +649,8 @@ public:
     bool Validate() override
     {
         for (QComboBox* combo : {m_min, m_max}) {
-            bool ok = false;
-            const double points = combo->currentText().trimmed().toDouble(&ok);
-            if (!ok || points <= 0 || points > 1000) {
+            const double points = ReadUserNumber(combo->currentText()).value_or(0.0);
+            if (points <= 0 || points > 1000) {
                 AppMessageBox(tr("Please enter a point size from 1 to 1000."),
                               MB_OK | MB_ICONEXCLAMATION);
                 combo->setFocus();
@@ -676,7 +676,7 @@ public:
         auto height = [&font](QComboBox* combo, const QString& shown, int kept) {
             if (combo->currentText() == shown)
                 return kept;
-            return std::clamp(font.PointsToHeight(combo->currentText().trimmed().toDouble()),
+            return std::clamp(font.PointsToHeight(ReadUserNumber(combo->currentText()).value_or(0.0)),
                               CLogFont::kMinHeight, CLogFont::kMaxHeight);
         };
         text.minHeight = height(m_min, m_shownMin, text.minHeight);

@@ -502,10 +502,109 @@ TEST_P(ServerSignRoadTest, SignLinkedToAServerPrintsThroughItsRestarts)
     ExpectPrinted(printed);
 }
 
-// A date typed into Filter... on a field of dates of a server, in a
-// designer started afresh that linked the server in the wizard: the filter
-// selects the records of that day, through either link, and a second date
-// those of its own.
+// Dates typed into Filter... in a German shop, on a field of dates, as the
+// shop writes them (short, without leading zeros, long, or in ISO form):
+// each selects the records of that day and no other, whatever order of day
+// and month the database reads dates in; a text that is no date is told,
+// and the filter is left as it was.
+struct TypedDate
+{
+    const char* typed;
+    // The keys of the records selected, in order; empty when refused.
+    const char* selected;
+};
+
+const TypedDate kGermanDates[] = {
+    {"05.01.2024", "D1,D3"},
+    {"5.1.2024", "D1,D3"},
+    {"06.01.2024", "D2"},
+    {"03.04.2024", "D4"},
+    {"04.03.2024", "D5"},
+    {"2024-04-03", "D4"},
+    {"Mittwoch, 3. April 2024", "D4"},
+    {"3. April 2024", "D4"},
+    {"31.02.2024", ""},
+    {"morgen", ""},
+};
+
+// Database > Filter..., on its statement page: Clear, the field of dates
+// chosen, "=", the date typed and Return, Apply, Close. The boxes shown.
+// The value edit keeps what it did not take.
+QStringList FilterByTypedDate(CMainFrame* designer, CMessageResponder& messages,
+                              const QString& typed)
+{
+    messages.Clear();
+    QStringList boxes;
+    const bool met = WhileModal<CFilterSheet>(
+        [designer] {
+            designer->UpdateActionsNow();
+            designer->ExecuteCommand(ID_RECORD_FILTER);
+        },
+        [&](CFilterSheet& sheet) {
+            sheet.Tabs()->setCurrentIndex(1);
+            sheet.findChild<QAbstractButton*>(QStringLiteral("id%1").arg(CFilterSheet::IDC_CLEAR))
+                ->click();
+            auto* fields =
+                sheet.findChild<QListWidget*>(QStringLiteral("id%1").arg(CFilterSheet::IDC_FIELDS));
+            const QList<QListWidgetItem*> due = fields->findItems("due", Qt::MatchExactly);
+            ASSERT_EQ(due.size(), 1);
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              fields->visualItemRect(due.front()).center());
+            QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("token%1").arg(
+                                  CFilterSheet::Tokens().indexOf("="))),
+                              Qt::LeftButton);
+            auto* value =
+                sheet.findChild<QLineEdit*>(QStringLiteral("id%1").arg(CFilterSheet::IDC_VALUE));
+            QTest::keyClicks(value, typed);
+            QTest::keyClick(value, Qt::Key_Return);
+            // Told that the value was not taken, the person closes the
+            // sheet without applying the half-written statement.
+            if (messages.Count() > 0)
+                EXPECT_EQ(value->text(), typed);
+            else
+                QTest::mouseClick(sheet.findChild<QAbstractButton*>(
+                                      QStringLiteral("id%1").arg(CFilterSheet::IDC_APPLY)),
+                                  Qt::LeftButton);
+            QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("idClose")),
+                              Qt::LeftButton);
+        });
+    EXPECT_TRUE(met);
+    for (const CMessageResponder::Message& message : messages.Messages())
+        boxes << message.text;
+    return boxes;
+}
+
+// The keys of the records the link's recordset holds, in order.
+QString SelectedKeys()
+{
+    CDatabaseLink& link = TheDatabaseLink();
+    QStringList keys;
+    for (const QString& key : link.GetColumnValues(QStringLiteral("code")))
+        keys << key;
+    return keys.join(u',');
+}
+
+// Each date of the table typed into Filter... in turn, in the designer of
+// a German shop whose sign is linked to deliveries with a field "due".
+void ExpectDatesSelect(CMainFrame* designer, CMessageResponder& messages)
+{
+    for (const TypedDate& date : kGermanDates) {
+        SCOPED_TRACE(date.typed);
+        const QString before = SelectedKeys();
+        const QStringList boxes = FilterByTypedDate(designer, messages, QString::fromUtf8(date.typed));
+        if (*date.selected) {
+            EXPECT_EQ(boxes, QStringList());
+            EXPECT_EQ(SelectedKeys(), QLatin1String(date.selected));
+        } else {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+            EXPECT_TRUE(boxes.front().startsWith(
+                QStringLiteral("\"%1\" is not a date.").arg(QString::fromUtf8(date.typed))))
+                << boxes.front().toStdString();
+            EXPECT_EQ(SelectedKeys(), before);
+        }
+    }
+}
+
 TEST_P(ServerSignRoadTest, ADateTypedIntoTheFilterSelectsItsRecords)
 {
     CThrowawayServer server;
@@ -519,54 +618,45 @@ TEST_P(ServerSignRoadTest, ADateTypedIntoTheFilterSelectsItsRecords)
             GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
         connection = server.OdbcConnectionText();
     }
+    // The server reads a date of numbers as its default style does, the
+    // month first.
     ASSERT_EQ(server.Execute({"CREATE TABLE deliveries (code text PRIMARY KEY, due date)",
                               "INSERT INTO deliveries VALUES ('D1', '2024-01-05'), "
-                              "('D2', '2024-01-06'), ('D3', '2024-01-05')"}),
+                              "('D2', '2024-01-06'), ('D3', '2024-01-05'), "
+                              "('D4', '2024-04-03'), ('D5', '2024-03-04')"}),
               QString());
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_NE(StartDesigner(), nullptr);
     FieldText(QStringLiteral("Code"), QStringLiteral("code"), 20);
     ASSERT_TRUE(TheDataSourceMap().Rebuild());
     ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, connection,
                              ChooseTable(QStringLiteral("deliveries")), QStringLiteral("code")))
         << messages.LastText().toStdString();
+    ASSERT_EQ(SelectedKeys(), "D1,D2,D3,D4,D5");
+    ExpectDatesSelect(designer, messages);
+}
 
-    for (const QString& day : {QStringLiteral("2024-01-05"), QStringLiteral("2024-01-06")}) {
-        SCOPED_TRACE(day.toStdString());
-        messages.Clear();
-        const bool met = WhileModal<CFilterSheet>(
-            [this] {
-                designer->UpdateActionsNow();
-                designer->ExecuteCommand(ID_RECORD_FILTER);
-            },
-            [&](CFilterSheet& sheet) {
-                sheet.Tabs()->setCurrentIndex(1);
-                sheet.findChild<QAbstractButton*>(
-                         QStringLiteral("id%1").arg(CFilterSheet::IDC_CLEAR))
-                    ->click();
-                auto* fields =
-                    sheet.findChild<QListWidget*>(QStringLiteral("id%1").arg(CFilterSheet::IDC_FIELDS));
-                const QList<QListWidgetItem*> due = fields->findItems("due", Qt::MatchExactly);
-                ASSERT_EQ(due.size(), 1);
-                QTest::mouseClick(fields->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  fields->visualItemRect(due.front()).center());
-                QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("token%1").arg(
-                                      CFilterSheet::Tokens().indexOf("="))),
-                                  Qt::LeftButton);
-                auto* value =
-                    sheet.findChild<QLineEdit*>(QStringLiteral("id%1").arg(CFilterSheet::IDC_VALUE));
-                QTest::keyClicks(value, day);
-                QTest::keyClick(value, Qt::Key_Return);
-                QTest::mouseClick(sheet.findChild<QAbstractButton*>(
-                                      QStringLiteral("id%1").arg(CFilterSheet::IDC_APPLY)),
-                                  Qt::LeftButton);
-                QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("idClose")),
-                                  Qt::LeftButton);
-            });
-        ASSERT_TRUE(met);
-        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
-        const int count = day.endsWith(u'5') ? 2 : 1;
-        EXPECT_EQ(TheDatabaseLink().GetRecordCount(), count);
+// The same dates typed into Filter... over a text file of deliveries.
+TEST_F(LinkedSignRoadTest, ADateTypedIntoTheFilterOfAFileSelectsItsRecords)
+{
+    const QString file = home.FilePath(QStringLiteral("deliveries.csv"));
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("code,due\r\nD1,2024-01-05\r\nD2,2024-01-06\r\nD3,2024-01-05\r\n"
+                  "D4,2024-04-03\r\nD5,2024-03-04\r\n");
     }
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Code"), QStringLiteral("code"), 20);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ConnectTextFile(designer, file);
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+    ASSERT_EQ(SelectedKeys(), "D1,D2,D3,D4,D5");
+    ExpectDatesSelect(designer, messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ServerSignRoadTest, ::testing::Values("Postgres", "Odbc"),

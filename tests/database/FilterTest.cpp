@@ -320,6 +320,10 @@ TEST_F(FilterTest, TypedValuesAreQuotedByTheFieldsType)
         {"Name", "Like", text, "50%", "'50%'", 2},
         {"Price", ">", real, "54", "54", 4},
         {"Price", ">", real, " 52.5 ", "52.5", 5},
+        // A number as people write one, whichever separator they use.
+        {"Price", ">", real, "52,5", "52.5", 5},
+        {"Price", ">", real, "1,000.5", "1000.5", 0},
+        {"Price", ">", real, "1 000,5", "1000.5", 0},
         {"Price", ">", real, "-1e1", "-1e1", 40},
         {"Price", ">", real, "0 OR 1=1", "'0 OR 1=1'", 0},
         {"Added", "=", text, "2024-03-01", "'2024-03-01'", 4},
@@ -337,7 +341,10 @@ TEST_F(FilterTest, TypedValuesAreQuotedByTheFieldsType)
     }
     link.m_dateDelimiters[0] = link.m_dateDelimiters[1] = '#';
     EXPECT_EQ(CRecordFilter::TypedLiteral(link, 133, "#2024-03-01#"), "#2024-03-01#");
-    EXPECT_EQ(CRecordFilter::TypedLiteral(link, 7, "2024#03"), "#2024##03#");
+    // No date: nothing is written, and the refusal says so.
+    QString refusal;
+    EXPECT_EQ(CRecordFilter::TypedLiteral(link, 7, "2024#03", &refusal), "");
+    EXPECT_TRUE(refusal.startsWith("\"2024#03\" is not a date.")) << refusal.toStdString();
 
     // "Starts with": the wildcards typed stand for themselves.
     struct Starts

@@ -25,6 +25,7 @@
 #include "PrintCommands.h"
 #include "PrintSignDlg.h"
 #include "Printer.h"
+#include "ScopedEnv.h"
 #include "SelectBarcodeTypeDlg.h"
 #include "SignApp.h"
 #include "SignData.h"
@@ -385,6 +386,60 @@ TEST_F(BarcodePaneTest, CustomStyleDialogChecksWhatIsTyped)
     EXPECT_EQ(code128->m_styleName, QStringLiteral("Wide"));
     EXPECT_EQ(code128->m_style->family, FAMILY_CODE128);
     EXPECT_EQ(code128->m_style->ratio, 300) << "kept from the style it was made from";
+}
+
+// The dialog's numbers typed as a German and an English shop write them:
+// either decimal separator is read as one, and a point or comma before three
+// digits as the shop's locale reads it, as the panes read it.
+TEST_F(BarcodePaneTest, CustomStyleDialogReadsNumbersAsThePanesDo)
+{
+    ASSERT_NE(frame, nullptr);
+    CBarcode* barcode = DrawBarcode(SYM_CODE39, CPoint(100, 100));
+    ASSERT_NE(barcode, nullptr);
+    struct Case
+    {
+        const char* x;
+        const char* ratio;
+        const char* gain;
+        float germanX;  // inches
+        float englishX; // inches
+        int ratioTimes100;
+    };
+    const Case cases[] = {
+        {"25,00", "2,5", "1,0", 0.025f, 0.025f, 250},
+        {"25.00", "2.5", "1.0", 0.025f, 0.025f, 250},
+        {"1.500", "3", "1", 1.5f, 0.0015f, 300},
+        {"1,500", "3", "0,5", 0.0015f, 1.5f, 300},
+    };
+    int made = 0;
+    for (const QLocale::Country country : {QLocale::Germany, QLocale::UnitedStates}) {
+        const bool german = country == QLocale::Germany;
+        const CScopedLocale user{german ? QLocale(QLocale::German, QLocale::Germany)
+                                        : QLocale(QLocale::English, QLocale::UnitedStates)};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(german ? "German " : "English ") + c.x + " " + c.ratio +
+                         " " + c.gain);
+            messages.Clear();
+            const QString name = QStringLiteral("Style%1").arg(++made);
+            CAnswer<CBarcodeStyleDlg> answer([&](CBarcodeStyleDlg* dlg) {
+                Type(dlg, 1050, name);
+                Type(dlg, 1126, QString::fromLatin1(c.x));
+                Type(dlg, 1375, QString::fromLatin1(c.ratio));
+                Type(dlg, 1270, QString::fromLatin1(c.gain));
+                QTest::keyClick(dlg, Qt::Key_Return);
+                if (dlg->isVisible())
+                    dlg->reject();
+            });
+            Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+            Control<QPushButton>(Pane(), 1538)->click();
+            ASSERT_TRUE(answer.Answered());
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+            ASSERT_EQ(barcode->m_styleName, name);
+            ASSERT_NE(barcode->m_style, nullptr);
+            EXPECT_FLOAT_EQ(barcode->m_style->xDimension, german ? c.germanX : c.englishX);
+            EXPECT_EQ(barcode->m_style->ratio, c.ratioTimes100);
+        }
+    }
 }
 
 // What the Formatting tab offers follows the symbology: an optional check

@@ -16,6 +16,7 @@
 #include "DialogAnswer.h"
 #include "ElementList.h"
 #include "LabelStock.h"
+#include "MacroScriptDlg.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "PaneParts.h"
@@ -28,6 +29,8 @@
 #include "PrintCommands.h"
 #include "Printer.h"
 #include "RecordNavigator.h"
+#include "ScopedEnv.h"
+#include "ScriptPage.h"
 #include "SignApp.h"
 #include "SignData.h"
 #include "SourceChoice.h"
@@ -42,6 +45,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -312,5 +316,109 @@ TEST_F(DatabaseFieldsFlowTest, DateStampOffsetPageListsTheFields)
     EXPECT_TRUE(variable->IsDatabaseSourced());
     EXPECT_EQ(variable->GetSourceFieldName(), "Price");
 }
+
+// Shelf labels whose price per kilogram a macro script works out from the
+// price and the weight of the linked price list. The link shows the fields'
+// numbers in the user's separators ("2,49" and "0,5" in a German shop),
+// and that text is what the script's number inputs and FVAL read: every
+// label prints the amount per kilogram, in a German shop as in an English
+// one.
+class ScriptNumbersFlowTest : public DatabaseFieldsFlowTest,
+                              public ::testing::WithParamInterface<QLocale::Country>
+{
+protected:
+    // The designer started with the shop's locale as the user's (the
+    // program takes the system's as it starts); the test's own is given
+    // back at its end.
+    bool StartInShop()
+    {
+        if (!Start())
+            return false;
+        QLocale::setDefault(GetParam() == QLocale::Germany
+                                ? QLocale(QLocale::German, QLocale::Germany)
+                                : QLocale(QLocale::English, QLocale::UnitedStates));
+        return true;
+    }
+
+private:
+    CScopedLocale m_before{QLocale()};
+};
+
+TEST_P(ScriptNumbersFlowTest, AScriptReadsTheFieldsNumbersAsTheLinkShowsThem)
+{
+    const QString weighed = home.FilePath("weighed.csv");
+    {
+        QFile file(weighed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Code,Price,Weight\r\nA1,2.49,0.500\r\nB2,1.25,0.250\r\nC3,3.00,1.5\r\n");
+    }
+    struct Script
+    {
+        const char* name;
+        const char* text;
+    };
+    const Script scripts[] = {
+        {"PerKilo", "RETURN Text1# / Text2#"},
+        {"PerKiloText", "RETURN FVAL(Text1$) / FVAL(Text2$)"},
+    };
+    {
+        ASSERT_TRUE(StartInShop());
+        ConnectTextFile(frame, weighed);
+        ASSERT_EQ(TheDatabaseLink().GetLinkKind(), 0) << messages.LastText().toStdString();
+        for (const auto& [field, y] : {std::pair{"Price", 40}, std::pair{"Weight", 80}}) {
+            CElement* text = Place(ID_TOOL_TEXT, 30, y);
+            ASSERT_NE(text, nullptr);
+            Choose(SourceType(), QStringLiteral("Database"));
+            Choose(SourceField(), QString::fromLatin1(field));
+        }
+        int y = 120;
+        for (const Script& script : scripts) {
+            SCOPED_TRACE(script.name);
+            CElement* text = Place(ID_TOOL_TEXT, 30, y);
+            y += 40;
+            ASSERT_NE(text, nullptr);
+            QComboBox* type = SourceType();
+            const int index = type->findData(SOURCE_MACRO);
+            ASSERT_GE(index, 0);
+            EXPECT_TRUE(WhileModal<CMacroScriptDlg>(
+                [&] {
+                    type->setCurrentIndex(index);
+                    emit type->activated(index);
+                    // With a script in the store the list offers it: the
+                    // pane's New... writes another.
+                    if (&script != scripts)
+                        QTest::mouseClick(Pane()->findChild<QPushButton*>("id1137"),
+                                          Qt::LeftButton);
+                },
+                [&](CMacroScriptDlg& dlg) {
+                    CScriptPage1* page = dlg.Page();
+                    page->Editor()->setPlainText(QString::fromLatin1(script.text));
+                    QTest::keyClicks(page->NameCombo()->lineEdit(),
+                                     QString::fromLatin1(script.name));
+                    QTest::mouseClick(page->SaveButton(), Qt::LeftButton);
+                    ASSERT_TRUE(page->IsSaved()) << messages.LastText().toStdString();
+                    QTest::mouseClick(dlg.FinishButton(), Qt::LeftButton);
+                }));
+            ASSERT_EQ(text->m_dataSource, SOURCE_MACRO);
+        }
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+        const QString pdf = home.FilePath(QStringLiteral("kilo.pdf"));
+        PrintAll(pdf, 3);
+        ASSERT_EQ(PdfPageCount(pdf), 1);
+        const QString shown = QLocale().decimalPoint();
+        const QStringList expected{"2" + shown + "490" + shown + "54.9800004.980000",
+                                   "1" + shown + "250" + shown + "255.0000005.000000",
+                                   "3" + shown + "001" + shown + "52.0000002.000000"};
+        for (int cell = 0; cell < expected.size(); ++cell)
+            EXPECT_EQ(CellText(pdf, 1, cell), expected[cell]) << cell;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shops, ScriptNumbersFlowTest,
+                         ::testing::Values(QLocale::Germany, QLocale::UnitedStates),
+                         [](const auto& info) {
+                             return QLocale::territoryToCode(info.param).toStdString();
+                         });
 
 } // namespace

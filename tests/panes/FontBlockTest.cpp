@@ -5,6 +5,7 @@
 #include "ListCtrlEx.h"
 #include "LogFont.h"
 #include "MessageBox.h"
+#include "ScopedEnv.h"
 #include "ShellParts.h"
 #include "TestSupport.h"
 #include "Text.h"
@@ -247,6 +248,28 @@ TEST_F(FontBlockTest, EditsReachTheElementsFont)
         EXPECT_EQ(lf.lfStrikeOut != 0, edit == STRIKEOUT) << edit;
         EXPECT_GT(modified, 0) << "the sign is marked modified: " << edit;
         EXPECT_GT(view.invalidations, 0) << "the element redraws: " << edit;
+    }
+}
+
+// A size typed with either decimal separator, in an English and a German
+// shop, is the size typed.
+TEST_F(FontBlockTest, ASizeTypedWithEitherSeparatorIsTaken)
+{
+    ASSERT_FALSE(faces.isEmpty());
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        const CScopedLocale user(locale);
+        for (const char* typed : {"10,5", "10.5"}) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + typed);
+            CText* text = AddText(faces.first(), 12);
+            Open(text);
+            QComboBox* size = Find<QComboBox>(1040);
+            size->lineEdit()->selectAll();
+            QTest::keyClicks(size->lineEdit(), QString::fromLatin1(typed));
+            const CLogFont after = FontOf(text);
+            EXPECT_EQ(after.GetHeight(), after.SnapHeight(after.PointsToHeight(10.5)));
+            EXPECT_NE(after.GetHeight(), after.SnapHeight(after.PointsToHeight(10)));
+        }
     }
 }
 

@@ -49,7 +49,14 @@ void Retype(QLineEdit* edit, const QString& text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    // Each character as the keyboard gives it; one that no key of the test's
+    // keyboard bears (a narrow no-break space) as its text alone.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 class PriceLocaleFlowTest : public CDesignerFlow, public ::testing::Test
@@ -306,6 +313,183 @@ TEST_F(PriceLocaleFlowTest, AnOptionListOfPricesPrintsTheSameAmountUnderEveryLoc
               "1234.50");
     Quit();
 }
+
+// A shop and the ways its people type 1234.50 into the print station's row
+// of a price.
+struct TypingShop
+{
+    const char* name;
+    QLocale locale;
+    std::vector<const char*> typed;
+};
+
+void PrintTo(const TypingShop& shop, std::ostream* out)
+{
+    *out << shop.name;
+}
+
+class TypedPriceRoadTest : public PriceLocaleFlowTest,
+                           public ::testing::WithParamInterface<TypingShop>
+{
+};
+
+// A price taken from the keyboard, typed into its row of the data-entry pane
+// as the shop writes it (its groups set apart by a blank, a no-break space,
+// an apostrophe, or not at all; either decimal separator): each prints the
+// same amount. A text that is no price is told by the element's name, and
+// the sign is not printed; the row keeps it until it is put right.
+TEST_P(TypedPriceRoadTest, APriceTypedAsTheShopWritesItPrintsThatAmount)
+{
+    const TypingShop& shop = GetParam();
+    CMainFrame* frame = StartUnder(shop.locale);
+    ASSERT_NE(frame, nullptr);
+    CElement* price = PlacePrice(frame);
+    ASSERT_NE(price, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseSource(frame, QStringLiteral("Keyboard")));
+    ASSERT_EQ(price->m_dataSource, SOURCE_KEYBOARD);
+    const auto typeInto = [](const QString& text) {
+        return [text](CDataCtrl* rows) {
+            auto* edit = Control<QLineEdit>(rows, 2000);
+            ASSERT_NE(edit, nullptr);
+            Retype(edit, text);
+        };
+    };
+    int printed = 0;
+    for (const char* typed : shop.typed) {
+        SCOPED_TRACE(typed);
+        messages.Clear();
+        EXPECT_EQ(Printed(frame, QStringLiteral("typed%1.pdf").arg(++printed),
+                          typeInto(QString::fromUtf8(typed))),
+                  "1234.50");
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    }
+
+    // No price at all, twice: told each time, and no page printed.
+    for (const char* typed : {"abc", "-"}) {
+        SCOPED_TRACE(typed);
+        const QString pdf = home.FilePath(QStringLiteral("refused.pdf"));
+        FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+        CPrintCommands* commands = nullptr;
+        CPrintBatchDlg* batch = nullptr;
+        OpenStationToFile(frame, commands, batch);
+        ASSERT_NE(batch, nullptr);
+        typeInto(QString::fromUtf8(typed))(commands->DataView()->Panel());
+        for (int press = 1; press <= 2; ++press) {
+            messages.Clear();
+            BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+            QStringList said;
+            for (const CMessageResponder::Message& message : messages.Messages())
+                said << message.text;
+            EXPECT_EQ(said, QStringList{QStringLiteral("Data for %1 is not a price: \"%2\".")
+                                            .arg(price->m_name, QString::fromUtf8(typed))});
+        }
+        EXPECT_EQ(Control<QLineEdit>(commands->DataView()->Panel(), 2000)->text(),
+                  QString::fromUtf8(typed));
+        EjectAndLeaveStation(commands, batch);
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+
+    // The same amount as the fixed net price of a price calculation, typed
+    // with its groups set apart by a blank: taken, and printed.
+    const QString grouped = QString::fromUtf8(shop.typed[3]);
+    CAnswer<CVariableSheet> wizard([&grouped](CVariableSheet* sheet) {
+        auto* type = qobject_cast<CPriceCalcPage1*>(sheet->CurrentPage());
+        ASSERT_NE(type, nullptr);
+        type->TypeButton(CPriceCalculation::CALC_PURCHASE_TAX)->click();
+        sheet->NextButton()->click();
+        auto* net = qobject_cast<CPriceCalcPage2*>(sheet->CurrentPage());
+        ASSERT_NE(net, nullptr);
+        Retype(net->Source()->ValueEdit(), grouped);
+        sheet->NextButton()->click();
+        auto* tax = qobject_cast<CPriceCalcPage2*>(sheet->CurrentPage());
+        ASSERT_NE(tax, nullptr);
+        Retype(tax->Source()->ValueEdit(), QStringLiteral("0"));
+        sheet->NextButton()->click();
+        ASSERT_NE(qobject_cast<CPriceCalcPage3*>(sheet->CurrentPage()), nullptr);
+        sheet->FinishButton()->click();
+    });
+    auto* view = qobject_cast<CDesignView*>(frame->Canvas());
+    const CPoint centre = view->LPtoDP(price->m_bounds.CenterPoint());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(centre.x, centre.y));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->ShownElement() == price; }, 10000));
+    messages.Clear();
+    ASSERT_NO_FATAL_FAILURE(ChooseSource(frame, QStringLiteral("Price Calculation")));
+    ASSERT_TRUE(wizard.Answered());
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_EQ(price->m_dataSource, SOURCE_PRICE_CALC);
+    EXPECT_EQ(Printed(frame, "calculated.pdf"), "1234.50");
+}
+
+// A price calculation whose net price is typed at the print station: typed
+// with its groups apart it prints its amount; a text that is no price is
+// told by the row's prompt, twice, and no page is printed.
+TEST_P(TypedPriceRoadTest, ANetPriceTypedAtTheStationIsReadAsTheShopWritesIt)
+{
+    const TypingShop& shop = GetParam();
+    CMainFrame* frame = StartUnder(shop.locale);
+    ASSERT_NE(frame, nullptr);
+    CElement* price = PlacePrice(frame);
+    ASSERT_NE(price, nullptr);
+    CAnswer<CVariableSheet> wizard([](CVariableSheet* sheet) {
+        auto* type = qobject_cast<CPriceCalcPage1*>(sheet->CurrentPage());
+        ASSERT_NE(type, nullptr);
+        type->TypeButton(CPriceCalculation::CALC_PURCHASE_TAX)->click();
+        sheet->NextButton()->click();
+        auto* net = qobject_cast<CPriceCalcPage2*>(sheet->CurrentPage());
+        ASSERT_NE(net, nullptr);
+        net->Source()->Button(SOURCE_KEYBOARD)->click();
+        Retype(net->Source()->PromptEdit(), QStringLiteral("Net"));
+        sheet->NextButton()->click();
+        auto* tax = qobject_cast<CPriceCalcPage2*>(sheet->CurrentPage());
+        ASSERT_NE(tax, nullptr);
+        Retype(tax->Source()->ValueEdit(), QStringLiteral("0"));
+        sheet->NextButton()->click();
+        sheet->FinishButton()->click();
+    });
+    ASSERT_NO_FATAL_FAILURE(ChooseSource(frame, QStringLiteral("Price Calculation")));
+    ASSERT_TRUE(wizard.Answered());
+    ASSERT_EQ(price->m_dataSource, SOURCE_PRICE_CALC);
+    const auto typeInto = [](const QString& text) {
+        return [text](CDataCtrl* rows) {
+            auto* edit = Control<QLineEdit>(rows, 2000);
+            ASSERT_NE(edit, nullptr);
+            Retype(edit, text);
+        };
+    };
+    messages.Clear();
+    EXPECT_EQ(Printed(frame, "net.pdf", typeInto(QString::fromUtf8(shop.typed[3]))), "1234.50");
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+    const QString pdf = home.FilePath(QStringLiteral("refused.pdf"));
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = nullptr;
+    CPrintBatchDlg* batch = nullptr;
+    OpenStationToFile(frame, commands, batch);
+    ASSERT_NE(batch, nullptr);
+    typeInto(QStringLiteral("abc"))(commands->DataView()->Panel());
+    for (int press = 1; press <= 2; ++press) {
+        messages.Clear();
+        BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+        QStringList said;
+        for (const CMessageResponder::Message& message : messages.Messages())
+            said << message.text;
+        EXPECT_EQ(said, QStringList{"Data for Net is not a price: \"abc\"."});
+    }
+    EjectAndLeaveStation(commands, batch);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shops, TypedPriceRoadTest,
+    ::testing::Values(
+        TypingShop{"English", kEnglish, {"1234.50", "1,234.50", "1 234.50", "1 234,50", "1234,50"}},
+        TypingShop{"Swiss",
+                   QLocale(QLocale::German, QLocale::Switzerland),
+                   {"1234.50", "1'234.50", "1\u2019234.50", "1 234.50", "1 234,50"}},
+        TypingShop{"Polish",
+                   QLocale(QLocale::Polish, QLocale::Poland),
+                   {"1234,50", "1 234,50", "1\u00a0234,50", "1\u202f234,50", "1.234,50"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Shops, PriceLocaleRoadTest,
                          ::testing::Values(Shops{"MadeInEnglishOpenedInGerman", kEnglish, kGerman,

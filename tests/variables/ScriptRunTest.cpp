@@ -3,6 +3,9 @@
 #include "DateTimeFormat.h"
 #include "ScriptEngine.h"
 #include "ScriptExpression.h"
+#include "ScopedEnv.h"
+
+#include <QLocale>
 
 #include <QString>
 
@@ -180,6 +183,52 @@ TEST(ScriptRun, StringFunctions)
         {"RETURN \"a\\nb\"", "aNb"},
         {"A$ = \"Hello\"\nB$ = A$ + \", \" + UCASE$(MID$(A$, 2, 3))\nRETURN B$", "Hello, ELL"},
     });
+}
+
+// A number in a text a script is given (FVAL's text, a floating input fed by
+// a field or an element) is read as it was written: with either decimal
+// separator, with grouping, on every locale alike; a separator open to both
+// readings goes as the user's locale takes it.
+TEST(ScriptRun, ANumberInATextIsReadAsItIsWritten)
+{
+    const struct
+    {
+        const char* text;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {"0,500", "0.500000", "0.500000"},
+        {"0.500", "0.500000", "0.500000"},
+        {"2,49", "2.490000", "2.490000"},
+        {"2.49", "2.490000", "2.490000"},
+        {"-2,5", "-2.500000", "-2.500000"},
+        {"1.234,50", "1234.500000", "1234.500000"},
+        {"1,234.50", "1234.500000", "1234.500000"},
+        {"1 234,50", "1234.500000", "1234.500000"},
+        {"1\u00a0234,50", "1234.500000", "1234.500000"},
+        {"1'234.50", "1234.500000", "1234.500000"},
+        {"2,49 EUR", "2.490000", "2.490000"},
+        {"1.500", "1500.000000", "1.500000"},
+        {"1,500", "1.500000", "1500.000000"},
+        {"abc", "0.000000", "0.000000"},
+    };
+    for (const auto& [country, language] : {std::pair{QLocale::Germany, QLocale::German},
+                                            std::pair{QLocale::UnitedStates, QLocale::English}}) {
+        const CScopedLocale user{QLocale(language, country)};
+        const bool german = country == QLocale::Germany;
+        for (const auto& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            const char* expected = german ? c.german : c.english;
+            EXPECT_EQ(RunScript(QStringLiteral("RETURN FVAL(\"%1\")").arg(text)).toStdString(),
+                      expected)
+                << c.text << (german ? " German" : " English");
+            EXPECT_EQ(RunScript("RETURN Weight#", {{"Weight", SCRIPT_TYPE_FLOAT,
+                                                     text.toUtf8().constData()}})
+                          .toStdString(),
+                      expected)
+                << c.text << (german ? " German" : " English");
+        }
+    }
 }
 
 TEST(ScriptRun, CheckSums)

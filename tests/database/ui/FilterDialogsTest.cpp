@@ -514,7 +514,8 @@ TEST_F(FilterDialogsTest, SqlFormatStoresOneVisibleCharacterEach)
         CSqlFormatDlg dialog(link);
         dialog.show();
         const int ids[] = {1445, 1446, 1447, 1448, 1449, 1450, 1120};
-        const char* shown[] = {"[", "]", "'", "'", "#", "#", "%"};
+        // A file read through SQLite takes its dates between single quotes.
+        const char* shown[] = {"[", "]", "'", "'", "'", "'", "%"};
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(Child<QLineEdit>(&dialog, ids[i])->text(), shown[i]);
         auto* wildcard = Child<QLineEdit>(&dialog, CSqlFormatDlg::IDC_WILDCARD);

@@ -28,6 +28,18 @@ bool IsGroupingOnly(QChar c)
            c == QChar(0x2019);
 }
 
+// Exactly three digits from at, and no fourth.
+bool ThreeDigitsFollow(const QString& text, qsizetype at)
+{
+    if (at + 3 > text.size())
+        return false;
+    for (qsizetype k = at; k < at + 3; ++k) {
+        if (!IsDigit(text[k]))
+            return false;
+    }
+    return at + 3 == text.size() || !IsDigit(text[at + 3]);
+}
+
 // A separator open to both readings, as the reading takes it.
 bool ReadsAsDecimal(QChar c, const CAmountReading& reading)
 {
@@ -160,6 +172,10 @@ CTypedAmount ReadTypedAmount(const QString& original, const CAmountReading& read
         } else if (IsGroupingOnly(c) && i > 0 && IsDigit(text[i - 1]) && i + 1 < size &&
                    IsDigit(text[i + 1])) {
             continue;
+        } else if (c == u' ' && i > 0 && IsDigit(text[i - 1]) && ThreeDigitsFollow(text, i + 1)) {
+            // A blank groups digits only before a group of three ("1 234,50"),
+            // so that a number followed by another ("2 3") is not one.
+            continue;
         } else {
             break;
         }
@@ -233,4 +249,12 @@ QString ShownAmountText(const QString& kept, const QString& decimal)
         shown.remove(end - 1, 1);
     shown.replace(point, 1, decimal.isEmpty() ? QStringLiteral(".") : decimal);
     return shown;
+}
+
+std::optional<double> ReadUserNumber(const QString& text)
+{
+    const CTypedAmount amount = ReadTypedAmount(text, CAmountReading::UserNumbers());
+    if (!amount.found || !amount.whole)
+        return std::nullopt;
+    return amount.value;
 }

@@ -1,6 +1,13 @@
-// Amounts that a sign keeps as the text a person typed (a price
-// calculation's inputs): read as they were typed whichever locale reads
-// them, and kept in a form that reads the same under every locale.
+// Numbers as people write them: amounts that a sign keeps as the text a
+// person typed (a price calculation's inputs, a price typed for a sign), a
+// number a macro script reads in a field's text, a number typed into a
+// pane, a dialog or a filter. Each is read as it was written whichever
+// locale reads it, and kept in a form that reads the same under every
+// locale. Numbers in files are no business of this reader: they are C
+// locale text.
+//
+// Blanks, no-break spaces and apostrophes between digits group them (a
+// plain blank only before three digits: "1 234,50").
 //
 // A text holding one kind of separator once, followed by other than three
 // digits, has a decimal separator, whichever character it is ("9,99" and
@@ -12,6 +19,8 @@
 #pragma once
 
 #include <QString>
+
+#include <optional>
 
 struct CAmountReading
 {
@@ -53,3 +62,7 @@ QString KeptAmountText(const QString& text, const CAmountReading& reading);
 // A kept amount as the user sees it: the decimal separator given in place of
 // the point, without the 0 that kept it from reading as grouping.
 QString ShownAmountText(const QString& kept, const QString& decimal);
+
+// A text that is nothing but a number (blanks around it allowed), read under
+// the user's separators of numbers; none when it is anything else.
+std::optional<double> ReadUserNumber(const QString& text);
