@@ -1280,11 +1280,15 @@ void CDesignView::mouseReleaseEvent(QMouseEvent* event)
         }
     } else {
         switch (m_mode) {
-        case MODE_MOVE:
+        case MODE_MOVE: {
             m_dragTimer.stop();
+            // One wait cursor while every element dropped is laid out where
+            // it lands.
+            CWaitCursor wait;
             m_selection.EndMove();
             SetModified();
             break;
+        }
         case MODE_RESIZE:
             m_dragTimer.stop();
             m_selection.EndResize();
@@ -1306,8 +1310,11 @@ void CDesignView::mouseReleaseEvent(QMouseEvent* event)
 
 void CDesignView::OnDragTimer()
 {
-    if (m_mode == MODE_MOVE || m_mode == MODE_RESIZE)
+    if (m_mode == MODE_MOVE || m_mode == MODE_RESIZE) {
+        // The elements follow the pointer under one wait cursor.
+        CWaitCursor wait;
         m_selection.OnDragTimer();
+    }
 }
 
 void CDesignView::keyPressEvent(QKeyEvent* event)

@@ -16,6 +16,7 @@
 #include "LogFont.h"
 #include "MainFrame.h"
 #include "PictureBitmap.h"
+#include "PriceField.h"
 #include "SignData.h"
 #include "SymbolMatrix.h"
 #include "Table.h"
@@ -376,15 +377,27 @@ TEST_F(LargeSignTest, CommandsOnManyElementsLookAtEachOnce)
     EXPECT_LE(history.ElementsLookedAt() - looked, 4 * kCount);
 }
 
-// A step on many texts, each laid out again where it goes, as a person takes
-// it from the menu: one wait cursor for the whole step, not one an element
-// (on a desktop each goes to the window system and back), one repaint of
-// the canvas at most (none when what changed lies outside the part shown),
-// drawing each element at most once, and the pane built at most once.
+// A step on many texts and prices, each laid out again where it goes, as a
+// person takes it from the menu or drags it with the mouse: one wait cursor
+// for the whole step, not one an element (on a desktop each goes to the
+// window system and back), one repaint of the canvas at most (none when what
+// changed lies outside the part shown), drawing each element at most once,
+// and the pane built at most once.
 TEST_F(LargeSignTest, AStepOnManyTextsShowsOneWaitCursorAndPaintsOnce)
 {
-    constexpr int kCount = 150;
-    AddRichTexts(kCount);
+    constexpr int kTexts = 150;
+    constexpr int kPrices = 50;
+    constexpr int kCount = kTexts + kPrices;
+    // Prices in a row below the texts, each laid out again when it moves.
+    for (int i = 0; i < kPrices; ++i) {
+        auto* price = static_cast<CPriceField*>(
+            TheElementList().CreateElement(QStringLiteral("CPriceField")));
+        ASSERT_NE(price, nullptr);
+        price->SetSampleData(view, QStringLiteral("%1.99").arg(i));
+        const int x = 100 + 36 * (i % 50);
+        price->SetBounds(view, CRect(x, 2700, x + 30, 2780));
+    }
+    AddRichTexts(kTexts);
     ASSERT_EQ(TopLevelCount(), kCount);
     CEventCount paints(QEvent::Paint);
     Surface()->installEventFilter(&paints);
@@ -424,6 +437,30 @@ TEST_F(LargeSignTest, AStepOnManyTextsShowsOneWaitCursorAndPaintsOnce)
         EXPECT_LE(list.ElementsDrawn() - drawn, list.GetCount());
         EXPECT_LE(frame->PanesBuilt() - panes, 1);
     }
+
+    // Everything dragged by the mouse, the pointer resting half way until
+    // the texts follow it, and dropped: one wait cursor each time they
+    // follow the pointer (the drag timer may fire after a move too) and one
+    // at the drop, never one a text.
+    SelectAll();
+    ASSERT_EQ(view->Selection().GetCount(), kCount);
+    Settle();
+    // Grabbed by the box nearest the sign's top-left corner, which shows.
+    const CElement* first = nullptr;
+    for (const CElement* element : list) {
+        if (element->GetTypeName() == QLatin1String("Box") &&
+            (!first || element->m_bounds.top + element->m_bounds.left <
+                           first->m_bounds.top + first->m_bounds.left))
+            first = element;
+    }
+    ASSERT_NE(first, nullptr);
+    const CPoint grab = CSelection::PositionRect(first).CenterPoint();
+    const int cursors = CWaitCursor::Shown();
+    const int painted = paints.count;
+    PaintedDrag(grab, CPoint(40, 40), true);
+    Settle();
+    EXPECT_LE(CWaitCursor::Shown() - cursors, 4);
+    EXPECT_LE(paints.count - painted, 4) << "one paint after the press, each move and the drop";
     Surface()->removeEventFilter(&paints);
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
