@@ -103,6 +103,7 @@ bench: build
 
 # The print roads (the designer's Print All command, the data-entry pane's
 # Print All button, the print front end) on a virtual X display with a window
-# manager, maximised at 1920 x 1200, beside the engine.
+# manager, maximised at 1920 x 1200, beside the engine; and the designer with
+# a large sign, each step with its repaint as the X server takes it.
 bench-x11: build
-	@bench/on-x11.sh $(BUILD_DIR)/bench/tabrel_bench --benchmark_filter=PrintRoad
+	@bench/on-x11.sh $(BUILD_DIR)/bench/tabrel_bench --benchmark_filter='PrintRoad|LargeSign'

@@ -18,7 +18,9 @@
 // by the fields of a linked text file of products (the barcodes' data typed
 // into their pane, so that the pane shows what the canvas draws). The
 // counters are milliseconds per step; once both sizes of a sign have run, a
-// table of both and their ratio is printed.
+// table of both and their ratio is printed. `make bench` runs it offscreen,
+// `make bench-x11` on a virtual X display, where every repaint and every
+// change of the cursor goes through the X server as on a desktop.
 #include "AppContext.h"
 #include "BenchSupport.h"
 #include "Box.h"

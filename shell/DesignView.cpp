@@ -33,6 +33,7 @@
 #include "UndoHistory.h"
 #include "UserList.h"
 #include "VariableList.h"
+#include "WaitCursor.h"
 #include "ui/RotationOriginDlg.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -1286,11 +1288,15 @@ void CDesignView::mouseReleaseEvent(QMouseEvent* event)
         }
     } else {
         switch (m_mode) {
-        case MODE_MOVE:
+        case MODE_MOVE: {
             m_dragTimer.stop();
+            // One wait cursor while every element dropped is laid out where
+            // it lands.
+            CWaitCursor wait;
             m_selection.EndMove();
             SetModified();
             break;
+        }
         case MODE_RESIZE:
             m_dragTimer.stop();
             m_selection.EndResize();
@@ -1312,8 +1318,11 @@ void CDesignView::mouseReleaseEvent(QMouseEvent* event)
 
 void CDesignView::OnDragTimer()
 {
-    if (m_mode == MODE_MOVE || m_mode == MODE_RESIZE)
+    if (m_mode == MODE_MOVE || m_mode == MODE_RESIZE) {
+        // The elements follow the pointer under one wait cursor.
+        CWaitCursor wait;
         m_selection.OnDragTimer();
+    }
 }
 
 void CDesignView::keyPressEvent(QKeyEvent* event)
@@ -1431,6 +1440,16 @@ const int kCanvasCommands[] = {
     ID_OBJECT_OPEN,
 };
 
+// The steps that change every selected element, or every element a step of
+// the history holds, without asking anything on the way.
+const int kStepsOverElements[] = {
+    ID_EDIT_DUPLICATE,    ID_EDIT_UNDO,         ID_EDIT_REDO,        ID_ALIGN_LEFT,
+    ID_ALIGN_RIGHT,       ID_ALIGN_TOP,         ID_ALIGN_BOTTOM,     ID_ALIGN_VERT_CENTRE,
+    ID_ALIGN_HORZ_CENTRE, ID_CENTRE_HORIZONTAL, ID_CENTRE_VERTICAL,  ID_SAME_WIDTH,
+    ID_SAME_HEIGHT,       ID_SAME_SIZE,         ID_SPACE_HORIZONTAL, ID_SPACE_VERTICAL,
+    ID_SAME_TYPEFACE,     ID_SAME_LINE_THICKNESS, ID_SAME_COLOURS,
+};
+
 } // namespace
 
 bool CDesignView::HandlesCommand(int id) const
@@ -1444,6 +1463,13 @@ bool CDesignView::OnCommand(int id)
     if (!HandlesCommand(id))
         return false;
     m_selection.EnsurePrimary();
+    // One wait cursor for the whole step: the one each element puts up while
+    // it is laid out again would go to the window system and back once for
+    // every element.
+    std::optional<CWaitCursor> wait;
+    if (std::find(std::begin(kStepsOverElements), std::end(kStepsOverElements), id) !=
+        std::end(kStepsOverElements))
+        wait.emplace();
     const bool changed = RunCommand(id);
     if (changed && id != ID_EDIT_COPY)
         SetModified();

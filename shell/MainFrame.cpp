@@ -168,6 +168,8 @@ QString DefaultChooseFile(QWidget* parent, const CFileChoice& choice)
         return box.GetPathName();
     }
     QFileDialog dialog(parent, choice.title, choice.suggested, choice.filter);
+    // Qt's own box, the one every desktop shows and the one tested.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!choice.defaultSuffix.isEmpty())

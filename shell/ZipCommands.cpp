@@ -18,6 +18,8 @@ QString ChooseFileFor(QWidget* parent, const CFileChoice& choice)
         path = chooser(parent, choice);
     } else {
         QFileDialog dialog(parent, choice.title, choice.suggested, choice.filter);
+        // Qt's own box, the one every desktop shows and the one tested.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(choice.save       ? QFileDialog::AnyFile
                            : choice.multiple ? QFileDialog::ExistingFiles

@@ -261,6 +261,8 @@ QString CPrintBatchDlg::AskPrintFile(const QString& suggested)
         return CPrinter::s_choosePrintFile(suggested);
     QFileDialog box(this, LoadStringId(IDS_PRINT_TO_FILE), suggested,
                     tr("PDF Files (*.pdf);;All Files (*)"));
+    // Qt's own box, the one every desktop shows and the one tested.
+    box.setOption(QFileDialog::DontUseNativeDialog, true);
     box.setAcceptMode(QFileDialog::AcceptSave);
     ShowFileBoxColumnsWhole(box);
     if (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty())

@@ -35,6 +35,8 @@ QString ChooseReplacement(QWidget* parent, const QString& missingPath)
     if (const FileChooser& chooser = FrameHooks().chooseFile)
         return chooser(parent, choice);
     QFileDialog box(parent, choice.title, QFileInfo(missingPath).absolutePath(), choice.filter);
+    // Qt's own box, the one every desktop shows and the one tested.
+    box.setOption(QFileDialog::DontUseNativeDialog, true);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::ExistingFile);
     box.setOption(QFileDialog::ReadOnly, false);

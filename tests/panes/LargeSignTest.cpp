@@ -1,9 +1,9 @@
 // A sign of many elements in the designer: the work each command does grows
 // with the elements it touches, never with their square. Counted, not timed:
 // the fonts read at File > Open, the names looked at by Duplicate and Paste,
-// the listed elements looked at by Undo and Redo, and the property panes
-// built by each command; and what the canvas shows after everything is
-// dragged.
+// the listed elements looked at by Undo and Redo, the property panes built
+// and the wait cursors put up by each command, and the canvas's repaints;
+// and what the canvas shows after everything is dragged.
 #include "Barcode.h"
 #include "Box.h"
 #include "Commands.h"
@@ -16,11 +16,15 @@
 #include "LogFont.h"
 #include "MainFrame.h"
 #include "PictureBitmap.h"
+#include "PriceField.h"
 #include "SignData.h"
 #include "SymbolMatrix.h"
 #include "Table.h"
 #include "Text.h"
 #include "UndoHistory.h"
+#include "WaitCursor.h"
+
+#include "EventCount.h"
 
 #include <QImage>
 #include <QSet>
@@ -371,6 +375,94 @@ TEST_F(LargeSignTest, CommandsOnManyElementsLookAtEachOnce)
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(TopLevelCount(), kCount);
     EXPECT_LE(history.ElementsLookedAt() - looked, 4 * kCount);
+}
+
+// A step on many texts and prices, each laid out again where it goes, as a
+// person takes it from the menu or drags it with the mouse: one wait cursor
+// for the whole step, not one an element (on a desktop each goes to the
+// window system and back), one repaint of the canvas at most (none when what
+// changed lies outside the part shown), drawing each element at most once,
+// and the pane built at most once.
+TEST_F(LargeSignTest, AStepOnManyTextsShowsOneWaitCursorAndPaintsOnce)
+{
+    constexpr int kTexts = 150;
+    constexpr int kPrices = 50;
+    constexpr int kCount = kTexts + kPrices;
+    // Prices in a row below the texts, each laid out again when it moves.
+    for (int i = 0; i < kPrices; ++i) {
+        auto* price = static_cast<CPriceField*>(
+            TheElementList().CreateElement(QStringLiteral("CPriceField")));
+        ASSERT_NE(price, nullptr);
+        price->SetSampleData(view, QStringLiteral("%1.99").arg(i));
+        const int x = 100 + 36 * (i % 50);
+        price->SetBounds(view, CRect(x, 2700, x + 30, 2780));
+    }
+    AddRichTexts(kTexts);
+    ASSERT_EQ(TopLevelCount(), kCount);
+    CEventCount paints(QEvent::Paint);
+    Surface()->installEventFilter(&paints);
+    const CElementList& list = TheElementList();
+    struct Step
+    {
+        const char* name;
+        int id;
+        bool selectAllFirst;
+    };
+    const Step steps[] = {
+        {"Duplicate", ID_EDIT_DUPLICATE, true},
+        {"Undo of the duplicate", ID_EDIT_UNDO, false},
+        {"Redo of the duplicate", ID_EDIT_REDO, false},
+        {"Undo again", ID_EDIT_UNDO, false},
+        {"Align Left", ID_ALIGN_LEFT, true},
+        {"Align Top", ID_ALIGN_TOP, true},
+        {"Undo of the alignment", ID_EDIT_UNDO, false},
+        {"Centre across the sign", ID_CENTRE_HORIZONTAL, true},
+        {"Space evenly down", ID_SPACE_VERTICAL, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.selectAllFirst) {
+            SelectAll();
+            ASSERT_EQ(view->Selection().GetCount(), kCount);
+        }
+        Settle();
+        const int cursors = CWaitCursor::Shown();
+        const int painted = paints.count;
+        const qint64 drawn = list.ElementsDrawn();
+        const int panes = frame->PanesBuilt();
+        Command(step.id);
+        Settle();
+        EXPECT_LE(CWaitCursor::Shown() - cursors, 1);
+        EXPECT_LE(paints.count - painted, 1);
+        EXPECT_LE(list.ElementsDrawn() - drawn, list.GetCount());
+        EXPECT_LE(frame->PanesBuilt() - panes, 1);
+    }
+
+    // Everything dragged by the mouse, the pointer resting half way until
+    // the texts follow it, and dropped: one wait cursor each time they
+    // follow the pointer (the drag timer may fire after a move too) and one
+    // at the drop, never one a text.
+    SelectAll();
+    ASSERT_EQ(view->Selection().GetCount(), kCount);
+    Settle();
+    // Grabbed by the box nearest the sign's top-left corner, which shows.
+    const CElement* first = nullptr;
+    for (const CElement* element : list) {
+        if (element->GetTypeName() == QLatin1String("Box") &&
+            (!first || element->m_bounds.top + element->m_bounds.left <
+                           first->m_bounds.top + first->m_bounds.left))
+            first = element;
+    }
+    ASSERT_NE(first, nullptr);
+    const CPoint grab = CSelection::PositionRect(first).CenterPoint();
+    const int cursors = CWaitCursor::Shown();
+    const int painted = paints.count;
+    PaintedDrag(grab, CPoint(40, 40), true);
+    Settle();
+    EXPECT_LE(CWaitCursor::Shown() - cursors, 4);
+    EXPECT_LE(paints.count - painted, 4) << "one paint after the press, each move and the drop";
+    Surface()->removeEventFilter(&paints);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
 // Steps on many elements that take their data from typed input put each
