@@ -36,13 +36,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QListWidget>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -946,4 +948,17 @@ TEST_F(BarcodePaneTest, AnEanAtEightyPercentKeepsTheDigitFontChosen)
         ASSERT_NE(barcode, nullptr);
         ASSERT_EQ(barcode->m_styleName, QStringLiteral("EAN 80%"));
     }
+
+    // Copied and pasted, the symbol takes the font along.
+    const CPoint centre = barcode->m_barRect.CenterPoint();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, Dp(centre.x, centre.y));
+    ASSERT_EQ(Primary(), barcode);
+    command(ID_EDIT_COPY);
+    command(ID_EDIT_PASTE);
+    ASSERT_EQ(TheElementList().GetCount(), 2);
+    auto* pasted = dynamic_cast<CBarcode*>(TheElementList().GetAt(1));
+    QGuiApplication::clipboard()->clear();
+    ASSERT_NE(pasted, nullptr);
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        EXPECT_EQ(FontRecord(pasted->m_texts[i].GetFont()), chosen[i]) << i;
 }
