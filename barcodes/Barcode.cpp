@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 IMPLEMENT_RUNTIME(CBarcode, CElement, 1)
 
@@ -794,13 +795,14 @@ void CBarcode::ClearText()
 
 int CBarcode::TextHeight(int index) const
 {
-    const CLogFont& font = m_texts[std::size_t(index)].GetFont();
+    const CLogFont& font = m_texts[std::size_t(index)].GetDrawnFont();
     if (font.GetHeight() > 0)
         return font.GetHeight();
     return font.GetTextMetrics().tmHeight;
 }
 
-CSize CBarcode::PrepText(int index, const QString& text, const CLogFont* font)
+CSize CBarcode::PrepText(int index, const QString& text, const CLogFont* font,
+                         const CLogFont* drawn)
 {
     CTextBase& part = m_texts[std::size_t(index)];
     if (!part.OwnsFont())
@@ -810,6 +812,16 @@ CSize CBarcode::PrepText(int index, const QString& text, const CLogFont* font)
     const LONG escapement = m_orientation == 0 ? 0 : (360 - m_orientation) * 10;
     if (part.GetFont().GetLogFont().lfEscapement != escapement)
         part.SetRotation(m_orientation);
+    std::optional<CLogFont> turned;
+    if (drawn && drawn->GetLogFont().lfEscapement != escapement) {
+        turned.emplace(*drawn);
+        turned->SetRotation(m_orientation);
+        drawn = &*turned;
+    }
+    // Drawn in its own font where that is the one.
+    if (drawn && drawn->GetLogFont() == part.GetFont().GetLogFont())
+        drawn = nullptr;
+    part.SetDrawnFont(drawn);
     part.SetText(text);
     return CSize((part.GetTextWidth() + 5) / 10, TextHeight(index));
 }

@@ -260,8 +260,11 @@ protected:
     // Empties every text part, the text rectangle and the add-on's text.
     void ClearText();
     // Gives the part its text, the orientation and a font, and returns its
-    // upright size in tenths of a millimetre.
-    CSize PrepText(int index, const QString& text, const CLogFont* font = nullptr);
+    // upright size in tenths of a millimetre. A drawn font, where given, is
+    // the one the part is measured and drawn in while the font stays what
+    // is stored; without one the part is drawn in its font.
+    CSize PrepText(int index, const QString& text, const CLogFont* font = nullptr,
+                   const CLogFont* drawn = nullptr);
     // Puts the part's cell, of the size PrepText gave, with its top-left
     // at (u, v) of the symbol's frame.
     void PutText(int index, int u, int v, CSize size);
@@ -274,6 +277,7 @@ protected:
     // Moves the whole symbol (origin included).
     void MoveBy(int dx, int dy);
 
+    // The height of the part's drawn font, tenths of a millimetre.
     int TextHeight(int index) const;
 
     // Renders the placeholder into a new symbol bitmap of that size.

@@ -78,9 +78,8 @@ void SetPartRotation(CTextBase& part, int orientation)
         part.SetRotation(orientation);
 }
 
-int FontHeight(const CTextBase& part)
+int FontHeight(const CLogFont& font)
 {
-    const CLogFont& font = part.GetFont();
     return font.GetHeight() > 0 ? font.GetHeight() : font.GetTextMetrics().tmHeight;
 }
 
@@ -200,11 +199,11 @@ void CBarcodeAddOn::LayoutHumanReadable(const CTextBase* fontSource, int orienta
     const QString texts[2] = {m_text, QStringLiteral(">")};
     for (int i = 0; i < 2; ++i) {
         CTextBase& part = m_texts[std::size_t(i)];
-        part.SetFont(&fontSource->GetFont());
+        part.SetFont(&fontSource->GetDrawnFont());
         SetPartRotation(part, orientation);
         part.SetText(texts[i]);
         const int w = (part.GetTextWidth() + 5) / 10;
-        const int h = FontHeight(part);
+        const int h = FontHeight(part.GetFont());
         // The digits stand above the add-on bars.
         const int u = i == 0 ? m_barLocal.left + m_digitsCentre - w / 2 : m_barLocal.right - w;
         m_textLocal[std::size_t(i)] = CRect(u, m_barLocal.top - h, u + w, m_barLocal.top);
@@ -517,49 +516,64 @@ void CEanUpc::LayoutHumanReadable()
                            : id == SYM_EAN8 ? d.left(4)
                            : id == SYM_UPCA ? d.mid(1, 5)
                                             : d.left(6);
-    const CLogFont group = DigitFont(widest);
-    const int groupHeight =
-        group.GetHeight() > 0 ? int(group.GetHeight()) : int(group.GetTextMetrics().tmHeight);
+    // The parts keep the font chosen for the digits; under a narrow symbol
+    // they are drawn in a smaller one.
+    const CLogFont given = m_texts[1].GetFont();
+    const CLogFont group = DigitFont(given, widest);
+    const int groupHeight = FontHeight(group);
+    // The font a part keeps and the one it is drawn in.
+    struct Fonts
+    {
+        CLogFont kept, drawn;
+    };
     // The smaller digits outside the bars of UPC-A and UPC-E; measuring a
     // font is work an EAN does not need done for every new number.
-    const auto smallFont = [&] {
-        CLogFont small = group;
-        small.SetHeight(groupHeight * 3 / 4);
-        return small;
+    const auto smallFonts = [&] {
+        CLogFont small = given;
+        small.SetHeight(FontHeight(given) * 3 / 4);
+        if (group.GetLogFont() == given.GetLogFont())
+            return Fonts{small, small};
+        CLogFont drawn = group;
+        drawn.SetHeight(groupHeight * 3 / 4);
+        return Fonts{small, drawn};
     };
 
     const int left = m_barLocal.left;
     const int right = m_barLocal.right;
     const int top = m_barLocal.bottom; // every part hangs below the bars
-    auto atLeft = [&](int i, const QString& text, const CLogFont& font) {
-        const CSize size = PrepText(i, text, &font);
+    const Fonts digits{given, group};
+    const auto prep = [&](int i, const QString& text, const Fonts& fonts) {
+        return PrepText(i, text, &fonts.kept, &fonts.drawn);
+    };
+    auto atLeft = [&](int i, const QString& text, const Fonts& fonts) {
+        const CSize size = prep(i, text, fonts);
         PutText(i, left, top + groupHeight - size.cy, size);
     };
-    auto endingAt = [&](int i, const QString& text, const CLogFont& font, int edge) {
-        const CSize size = PrepText(i, text, &font);
+    auto endingAt = [&](int i, const QString& text, const Fonts& fonts, int edge) {
+        const CSize size = prep(i, text, fonts);
         PutText(i, edge - size.cx, top + groupHeight - size.cy, size);
     };
     auto centredOn = [&](int i, const QString& text, int centre) {
-        const CSize size = PrepText(i, text, &group);
+        const CSize size = prep(i, text, digits);
         PutText(i, centre - size.cx / 2, top, size);
     };
 
     switch (GetSymbologyId()) {
     case SYM_EAN13:
-        atLeft(0, d.left(1), group);
+        atLeft(0, d.left(1), digits);
         centredOn(1, d.mid(1, 6), m_leftCentre);
         centredOn(2, d.mid(7, 6), m_rightCentre);
         if (!m_addOn)
-            endingAt(3, QStringLiteral(">"), group, right);
+            endingAt(3, QStringLiteral(">"), digits, right);
         break;
     case SYM_EAN8:
-        atLeft(0, QStringLiteral("<"), group);
+        atLeft(0, QStringLiteral("<"), digits);
         centredOn(1, d.left(4), m_leftCentre);
         centredOn(2, d.mid(4, 4), m_rightCentre);
-        endingAt(3, QStringLiteral(">"), group, right);
+        endingAt(3, QStringLiteral(">"), digits, right);
         break;
     case SYM_UPCA: {
-        const CLogFont small = smallFont();
+        const Fonts small = smallFonts();
         atLeft(0, d.left(1), small);
         centredOn(1, d.mid(1, 5), m_leftCentre);
         centredOn(2, d.mid(6, 5), m_rightCentre);
@@ -567,7 +581,7 @@ void CEanUpc::LayoutHumanReadable()
         break;
     }
     default: {
-        const CLogFont small = smallFont();
+        const Fonts small = smallFonts();
         atLeft(0, GetSymbologyId() == SYM_UPCE_SYS1 ? QStringLiteral("1") : QStringLiteral("0"),
                small);
         centredOn(1, d.left(6), m_leftCentre);
@@ -577,36 +591,17 @@ void CEanUpc::LayoutHumanReadable()
     }
     if (m_addOn)
         m_addOn->LayoutHumanReadable(&m_texts[1], m_orientation);
-    m_laidOutFont = m_texts[1].GetFont().GetLogFont();
-    m_laidOut = true;
     ApplyOverhang();
 }
 
-CLogFont CEanUpc::DigitFont(const QString& widestGroup)
+CLogFont CEanUpc::DigitFont(const CLogFont& given, const QString& widestGroup) const
 {
-    // A turn of the symbol turns its digits: that gives no new font.
-    const auto upright = [](LogFontFields lf) {
-        lf.lfEscapement = lf.lfOrientation = 0;
-        return lf;
-    };
     // Widths are in hundredths of a millimetre, the place in tenths.
     const auto width = [&widestGroup](const CLogFont& f) {
         return CTextBase(&f, widestGroup).GetTextWidth();
     };
     const long long place = 10LL * m_groupPlace;
-    CLogFont font = m_texts[1].GetFont();
-    if (!m_laidOut || !(upright(font.GetLogFont()) == upright(m_laidOutFont))) {
-        m_givenFont = font.GetLogFont();
-    } else if (m_groupPlace == m_laidOutPlace && width(font) <= place) {
-        // Another number under the same bars: the digits fit as they are.
-        return font;
-    } else if (!(upright(font.GetLogFont()) == upright(m_givenFont))) {
-        LogFontFields given = m_givenFont;
-        given.lfEscapement = font.GetLogFont().lfEscapement;
-        given.lfOrientation = font.GetLogFont().lfOrientation;
-        font.SetLogFont(given);
-    }
-    m_laidOutPlace = m_groupPlace;
+    CLogFont font = given;
     for (int tries = 0; tries < 8 && place > 0; ++tries) {
         const int wide = width(font);
         const LONG height = font.GetHeight();

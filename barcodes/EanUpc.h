@@ -110,18 +110,11 @@ private:
     // Light margins left and right of the bars, in modules.
     int LeftQuietModules() const;
     int RightQuietModules() const;
-    // The font of the digits: the one they were given, made smaller where
-    // a group would not fit in its place under a narrow symbol, so that the
-    // digits shrink with the symbol and stay under their bars.
-    CLogFont DigitFont(const QString& widestGroup);
-
-    // The font the digits were given (by the pane, the file, the
-    // preferences) and the one they were last laid out in; a font that is
-    // not the one laid out is a new given one.
-    LogFontFields m_givenFont;
-    LogFontFields m_laidOutFont;
-    bool m_laidOut = false;
-    int m_laidOutPlace = -1; // the group place the font was chosen for
+    // The font the digits are drawn in: the one they were given, made
+    // smaller where a group would not fit in its place under a narrow
+    // symbol, so that the digits shrink with the symbol and stay under
+    // their bars.
+    CLogFont DigitFont(const CLogFont& given, const QString& widestGroup) const;
 };
 
 class CEan13 : public CEanUpc

@@ -35,6 +35,8 @@ CTextBase::CTextBase(const CTextBase& other)
         if (other.m_font == other.m_ownedFont.get())
             m_font = m_ownedFont.get();
     }
+    if (other.m_drawnFont)
+        m_drawnFont = std::make_unique<CLogFont>(*other.m_drawnFont);
     MakeGdiFont();
     RecalcKerning();
 }
@@ -51,6 +53,9 @@ CTextBase& CTextBase::operator=(const CTextBase& other)
         if (other.m_font == other.m_ownedFont.get())
             m_font = m_ownedFont.get();
     }
+    m_drawnFont.reset();
+    if (other.m_drawnFont)
+        m_drawnFont = std::make_unique<CLogFont>(*other.m_drawnFont);
     m_text = other.m_text;
     m_x = other.m_x;
     m_y = other.m_y;
@@ -64,7 +69,7 @@ CTextBase::~CTextBase() = default;
 
 void CTextBase::MakeGdiFont()
 {
-    m_gdiFont = m_ownsFont ? m_font->GetDrawingFont() : LogFontFields();
+    m_gdiFont = m_ownsFont || m_drawnFont ? GetDrawnFont().GetDrawingFont() : LogFontFields();
 }
 
 void CTextBase::CreateOwnFont(const CLogFont* font)
@@ -72,6 +77,7 @@ void CTextBase::CreateOwnFont(const CLogFont* font)
     m_ownedFont = std::make_unique<CLogFont>(font ? *font : CTextDefaults::Current().font);
     m_font = m_ownedFont.get();
     m_ownsFont = TRUE;
+    m_drawnFont.reset();
     MakeGdiFont();
 }
 
@@ -81,6 +87,7 @@ int CTextBase::SetHeight(int height)
         return height;
     if (height != m_ownedFont->GetHeight()) {
         m_ownedFont->SetHeight(height);
+        m_drawnFont.reset();
         MakeGdiFont();
         RecalcKerning();
     }
@@ -92,6 +99,7 @@ int CTextBase::SetPointSize(double points)
     if (!m_ownsFont)
         return m_font->GetHeight();
     m_ownedFont->SetHeight(m_ownedFont->PointsToHeight(points));
+    m_drawnFont.reset();
     MakeGdiFont();
     RecalcKerning();
     return m_ownedFont->GetHeight();
@@ -102,6 +110,7 @@ void CTextBase::SetRotation(int degrees)
     if (!m_ownsFont)
         return;
     m_ownedFont->SetRotation(degrees);
+    m_drawnFont.reset();
     MakeGdiFont();
     RecalcKerning();
 }
@@ -110,15 +119,16 @@ void CTextBase::SetFont(const CLogFont* font)
 {
     if (!font)
         return;
+    m_drawnFont.reset();
     if (m_ownsFont) {
         if (font != m_ownedFont.get())
             *m_ownedFont = *font;
-        MakeGdiFont();
     } else {
         m_font = font;
         if (m_ownedFont && font != m_ownedFont.get())
             m_ownedFont.reset();
     }
+    MakeGdiFont();
     RecalcKerning();
 }
 
@@ -127,13 +137,26 @@ void CTextBase::SetLogFont(const LogFontFields& lf)
     if (!m_ownsFont)
         return;
     m_ownedFont->SetLogFont(lf);
+    m_drawnFont.reset();
+    MakeGdiFont();
+    RecalcKerning();
+}
+
+void CTextBase::SetDrawnFont(const CLogFont* font)
+{
+    if (!font && !m_drawnFont)
+        return;
+    if (font)
+        m_drawnFont = std::make_unique<CLogFont>(*font);
+    else
+        m_drawnFont.reset();
     MakeGdiFont();
     RecalcKerning();
 }
 
 void CTextBase::RecalcKerning()
 {
-    m_advances = m_font->GetCharAdvances(m_text);
+    m_advances = GetDrawnFont().GetCharAdvances(m_text);
 }
 
 int CTextBase::SetText(const QString& text)
@@ -192,17 +215,19 @@ int CTextBase::GetNumber() const
 
 int CTextBase::GetTextWidth(int count) const
 {
+    const CLogFont& font = GetDrawnFont();
     if (count < 0 || count >= GetLength())
-        return m_font->GetTextWidth(m_text);
-    return m_font->GetTextWidth(m_text.left(count));
+        return font.GetTextWidth(m_text);
+    return font.GetTextWidth(m_text.left(count));
 }
 
 BOOL CTextBase::MeasureText(CRect& rect, const QString* text) const
 {
+    const CLogFont& font = GetDrawnFont();
     const QString measured = text ? *text : m_text;
-    const std::vector<int> advances = text ? m_font->GetCharAdvances(measured) : m_advances;
-    const int width = (m_font->GetTextWidth(measured) + 5) / 10;
-    const int height = m_font->GetHeight();
+    const std::vector<int> advances = text ? font.GetCharAdvances(measured) : m_advances;
+    const int width = (font.GetTextWidth(measured) + 5) / 10;
+    const int height = font.GetHeight();
     rect = CRect(0, 0, width - 1, height - 1);
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
         return FALSE;
@@ -210,7 +235,7 @@ BOOL CTextBase::MeasureText(CRect& rect, const QString* text) const
     // One pixel per tenth of a millimetre, a row of whole 16-pixel words.
     CImageDC dc((width + 15) / 16 * 16, height);
     dc.SetTextAntialiasing(false);
-    LogFontFields upright = m_font->GetDrawingFont();
+    LogFontFields upright = font.GetDrawingFont();
     upright.lfEscapement = upright.lfOrientation = 0;
     dc.SelectFont(upright);
     dc.SetTextColor(0);
@@ -244,17 +269,20 @@ void CTextBase::Draw(CDC* dc) const
         return;
     LogFontFields oldFont;
     COLORREF oldColour = 0;
-    if (m_ownsFont) {
+    // A drawn font is selected over a borrowed one too; the colour stays
+    // the caller's.
+    const bool selects = m_ownsFont || m_drawnFont;
+    if (selects)
         oldFont = dc->SelectFont(m_gdiFont);
+    if (m_ownsFont)
         oldColour = dc->SetTextColor(m_colour);
-    }
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     dc->ExtTextOut(m_x, m_y, 0, nullptr, m_text, m_advances);
     dc->SetBkMode(oldMode);
-    if (m_ownsFont) {
+    if (selects)
         dc->SelectFont(oldFont);
+    if (m_ownsFont)
         dc->SetTextColor(oldColour);
-    }
 }
 
 void CTextBase::Serialize(CArchive& ar)
@@ -279,6 +307,7 @@ void CTextBase::Serialize(CArchive& ar)
         }
         // Borrowed: the font stays as it is until the owner sets it.
         m_ownsFont = owns;
+        m_drawnFont.reset();
         MakeGdiFont();
         RecalcKerning();
     }

@@ -49,7 +49,7 @@ public:
     // --- font ----------------------------------------------------------------
     BOOL OwnsFont() const { return m_ownsFont; }
     const CLogFont& GetFont() const { return *m_font; }
-    // The LOGFONT Draw selects for an owned font.
+    // The LOGFONT Draw selects for an owned font or a drawn one.
     const LogFontFields& GetGdiFont() const { return m_gdiFont; }
     // Owns a copy of the given record, or of the default text font.
     void CreateOwnFont(const CLogFont* font = nullptr);
@@ -64,6 +64,13 @@ public:
     void SetFont(const CLogFont* font);
     // Owned font only.
     void SetLogFont(const LogFontFields& lf);
+    // A font the text is measured and drawn in instead of its own, for an
+    // owner whose layout wants the text smaller than the font chosen (digits
+    // under a narrow symbol); the own font stays what is stored, shown and
+    // copied. Null, and any change of the own font, goes back to it.
+    void SetDrawnFont(const CLogFont* font);
+    // The font the text is measured and drawn in.
+    const CLogFont& GetDrawnFont() const { return m_drawnFont ? *m_drawnFont : *m_font; }
 
     // --- text ----------------------------------------------------------------
     // Returns the length of the text held afterwards; the same text again
@@ -94,6 +101,7 @@ public:
     void RecalcKerning();
 
     // --- measuring and drawing -------------------------------------------------
+    // Measured and drawn in the drawn font.
     // Width of the first count characters (-1: all), hundredths of a millimetre.
     int GetTextWidth(int count = -1) const;
     // The ink extent of the text (or of the given one) drawn upright at
@@ -103,7 +111,8 @@ public:
     BOOL MeasureText(CRect& rect, const QString* text = nullptr) const;
     // Draws the text with its cell's top-left at the origin in the caller's
     // tenths-of-a-millimetre mapping. An owned font is selected with the
-    // colour; with a borrowed one the caller has selected font and colour.
+    // colour; with a borrowed one the caller has selected font and colour
+    // (a drawn font is selected either way).
     void Draw(CDC* dc) const;
 
     void Serialize(CArchive& ar) override;
@@ -114,6 +123,7 @@ private:
     BOOL m_ownsFont = TRUE;
     std::unique_ptr<CLogFont> m_ownedFont; // also keeps a loaded placeholder until SetFont
     const CLogFont* m_font = nullptr;      // never null
+    std::unique_ptr<CLogFont> m_drawnFont; // null: drawn in m_font
     LogFontFields m_gdiFont;
     QString m_text;
     int m_x = 0;

@@ -173,8 +173,9 @@ TEST_F(BarcodeFixture, ATypedCheckDigitThatIsNotTheOneItsDigitsGiveIsNamed)
 
 // Under a symbol printed smaller than its nominal size the digits shrink
 // with it where they would not fit: each group stays within its run of
-// digit bars, apart from the other; at the nominal size and above they keep
-// the font they were given, and back at it they take that font again.
+// digit bars, apart from the other; at the nominal size and above they are
+// drawn in the font they were given, and back at it they take that font
+// again. The font given stays theirs throughout.
 TEST_F(BarcodeFixture, TheDigitsShrinkWithANarrowSymbolAndStayUnderTheirBars)
 {
     const auto place = [](const CEanUpc& b, int i, int centre) {
@@ -212,13 +213,15 @@ TEST_F(BarcodeFixture, TheDigitsShrinkWithANarrowSymbolAndStayUnderTheirBars)
             }
             // UPC-A prints five digits where its half has six: they fit
             // in the font given.
-            const LONG height = barcode->m_texts[1].GetFont().GetHeight();
+            const LONG height = barcode->m_texts[1].GetDrawnFont().GetHeight();
             if (QByteArray(style) == "EAN 80%" && c.symbology != SYM_UPCA)
                 EXPECT_LT(height, given);
             else
                 EXPECT_EQ(height, given);
-            // Every part shares the font of the groups, or three quarters of it.
-            EXPECT_LE(barcode->m_texts[0].GetFont().GetHeight(), height);
+            // Every part is drawn in the font of the groups, or three
+            // quarters of it; the font given stays the groups' own.
+            EXPECT_LE(barcode->m_texts[0].GetDrawnFont().GetHeight(), height);
+            EXPECT_EQ(barcode->m_texts[1].GetFont().GetHeight(), given);
         }
     }
 }

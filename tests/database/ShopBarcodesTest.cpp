@@ -305,7 +305,8 @@ TEST_F(ShopBarcodesTest, AtEanEightyPercentTheDigitsSitUnderTheirHalves)
     // of the next; the groups within their halves of the bars.
     auto* symbol = dynamic_cast<CEanUpc*>(ean13);
     ASSERT_NE(symbol, nullptr);
-    EXPECT_LT(symbol->m_texts[1].GetFont().GetHeight(), given);
+    EXPECT_LT(symbol->m_texts[1].GetDrawnFont().GetHeight(), given);
+    EXPECT_EQ(symbol->m_texts[1].GetFont().GetHeight(), given);
     int previousRight = INT_MIN;
     for (int i = 0; i < 4; ++i) {
         const CTextBase& part = symbol->m_texts[std::size_t(i)];

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 
 #include <climits>
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +340,59 @@ TEST_F(TextBaseTest, DrawsWhereItsCellIs)
     CTextBase empty;
     empty.Draw(&emptyDc);
     EXPECT_TRUE(InkBounds(emptyDc.Image()).isEmpty());
+}
+
+// A smaller font laid over the own one is what the text is measured and
+// drawn in; the own font stays what the record holds and copies keep, and
+// every change of the own font goes back to drawing in it.
+TEST_F(TextBaseTest, ADrawnFontMeasuresAndDrawsWhileTheOwnFontIsKept)
+{
+    CTextBase text;
+    text.SetHeight(100);
+    text.SetText("HH");
+    const QByteArray record = Store(text);
+    CLogFont small = text.GetFont();
+    small.SetHeight(50);
+    text.SetDrawnFont(&small);
+    EXPECT_EQ(text.GetFont().GetHeight(), 100);
+    EXPECT_EQ(Store(text), record);
+    EXPECT_EQ(text.GetTextWidth(), small.GetTextWidth("HH"));
+    EXPECT_EQ(text.GetAdvances(), small.GetCharAdvances("HH"));
+    EXPECT_EQ(text.GetGdiFont().lfHeight, 50);
+
+    CImageDC dc(400, 200, 254, 254);
+    dc.SetTenthsMmMapping();
+    text.SetOrigin(50, 40);
+    text.Draw(&dc);
+    const QRect ink = InkBounds(dc.Image());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.bottom(), 40 + small.GetTextMetrics().tmAscent - 1, 2);
+    EXPECT_EQ(dc.GetCurrentFont(), LogFontFields());
+
+    const CTextBase copy(text);
+    EXPECT_EQ(copy.GetFont().GetHeight(), 100);
+    EXPECT_EQ(copy.GetTextWidth(), text.GetTextWidth());
+
+    CLogFont bold;
+    bold.SetBold(1);
+    const std::pair<const char*, std::function<void(CTextBase&)>> changes[] = {
+        {"no drawn font", [](CTextBase& t) { t.SetDrawnFont(nullptr); }},
+        {"height", [](CTextBase& t) { t.SetHeight(120); }},
+        {"points", [](CTextBase& t) { t.SetPointSize(10); }},
+        {"turn", [](CTextBase& t) { t.SetRotation(90); }},
+        {"font", [&bold](CTextBase& t) { t.SetFont(&bold); }},
+        {"fields", [&bold](CTextBase& t) { t.SetLogFont(bold.GetLogFont()); }},
+        {"new font", [](CTextBase& t) { t.CreateOwnFont(); }},
+        {"read", [&record](CTextBase& t) { Load(t, record); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        CTextBase changed(copy);
+        change(changed);
+        EXPECT_EQ(&changed.GetDrawnFont(), &changed.GetFont());
+        EXPECT_EQ(changed.GetTextWidth(), changed.GetFont().GetTextWidth("HH"));
+        EXPECT_EQ(changed.GetGdiFont(), changed.GetFont().GetDrawingFont());
+    }
 }
 
 TEST_F(TextBaseTest, MeasureTextFindsTheInkRows)

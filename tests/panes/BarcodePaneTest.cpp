@@ -3,6 +3,7 @@
 // symbology change, add-ons and styles, the Custom Barcode Style dialog's
 // checks, and the printed sign read back by a barcode reader.
 #include "AppContext.h"
+#include "Archive.h"
 #include "Barcode.h"
 #include "BarcodeParts.h"
 #include "BarcodeStyleDlg.h"
@@ -36,13 +37,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QListWidget>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +60,7 @@
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
 
+#include <array>
 #include <functional>
 
 static void PrintTo(const QString& text, std::ostream* out)
@@ -907,4 +911,109 @@ TEST_F(BarcodePaneTest, HumanReadableFaceIsPickedFromTheFaceList)
     faces = Control<CListCtrlEx>(Pane(), 1164);
     ASSERT_TRUE(faces && faces->SelectedItem() >= 0);
     EXPECT_EQ(faces->CellText(faces->SelectedItem(), 0), chosen);
+}
+
+namespace {
+
+// A font record as a sign file holds it.
+QByteArray FontRecord(const CLogFont& font)
+{
+    QByteArray bytes;
+    CArchive ar(&bytes, CArchive::store);
+    CLogFont copy(font);
+    copy.Serialize(ar);
+    return bytes;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// An EAN-13 at "EAN 80%" draws its digits smaller to fit under their halves
+// of the bars, but keeps the digit font the person chose in the pane: the
+// pane shows its size, the file holds it byte for byte, and a sign opened
+// and saved again is the file it was opened from.
+TEST_F(BarcodePaneTest, AnEanAtEightyPercentKeepsTheDigitFontChosen)
+{
+    ASSERT_NE(frame, nullptr);
+    view->FullSize();
+    CBarcode* barcode = DrawBarcode(SYM_EAN13, CPoint(100, 100));
+    ASSERT_NE(barcode, nullptr);
+    Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+    ASSERT_TRUE(barcode->m_showHumanReadable);
+    auto* size = Control<QComboBox>(Pane(), 1040);
+    ASSERT_TRUE(size && size->isEnabled());
+    size->lineEdit()->selectAll();
+    QTest::keyClicks(size->lineEdit(), "14");
+    const QString chosenSize = QStringLiteral("14");
+    for (const CTextBase& part : barcode->m_texts)
+        EXPECT_EQ(part.GetFont().FormatPointSize(), chosenSize);
+    std::array<QByteArray, CBarcode::kTextCount> chosen;
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        chosen[i] = FontRecord(barcode->m_texts[i].GetFont());
+
+    Choose(Control<QComboBox>(Pane(), 1039), QStringLiteral("EAN 80%"));
+    ASSERT_EQ(barcode->m_styleName, QStringLiteral("EAN 80%"));
+
+    QString file = home.FilePath("shelf.sgn");
+    FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
+    struct Unhook
+    {
+        ~Unhook() { FrameHooks().chooseFile = nullptr; }
+    } unhook;
+    const auto command = [this](int id) {
+        frame->UpdateActionsNow();
+        frame->Action(id)->trigger();
+    };
+    // As drawn, and as opened from the file, twice over.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto* symbol = dynamic_cast<CEanUpc*>(barcode);
+        ASSERT_NE(symbol, nullptr);
+        for (std::size_t i = 0; i < chosen.size(); ++i)
+            EXPECT_EQ(FontRecord(symbol->m_texts[i].GetFont()), chosen[i]) << i;
+        for (int i : {1, 2}) {
+            const CTextBase& group = symbol->m_texts[std::size_t(i)];
+            EXPECT_LE((group.GetTextWidth() + 5) / 10, symbol->m_groupPlace) << i;
+        }
+        // Picked on the sign, the pane shows the size chosen.
+        frame->SwitchElementView(nullptr);
+        const CPoint centre = barcode->m_barRect.CenterPoint();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, Dp(centre.x, centre.y));
+        ASSERT_EQ(Primary(), barcode);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->ShownElement() == barcode; }, 10000));
+        Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+        EXPECT_EQ(Control<QComboBox>(Pane(), 1040)->currentText(), chosenSize);
+
+        const QString before = file;
+        file = home.FilePath(QStringLiteral("shelf%1.sgn").arg(round));
+        command(ID_FILE_SAVE_AS);
+        ASSERT_TRUE(QFile::exists(file));
+        if (round > 0) {
+            EXPECT_EQ(FileBytes(file), FileBytes(before)) << "saved again unchanged";
+        }
+        command(ID_FILE_NEW);
+        command(ID_FILE_OPEN);
+        ASSERT_EQ(TheElementList().GetCount(), 1);
+        barcode = dynamic_cast<CBarcode*>(TheElementList().GetAt(0));
+        ASSERT_NE(barcode, nullptr);
+        ASSERT_EQ(barcode->m_styleName, QStringLiteral("EAN 80%"));
+    }
+
+    // Copied and pasted, the symbol takes the font along.
+    const CPoint centre = barcode->m_barRect.CenterPoint();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, Dp(centre.x, centre.y));
+    ASSERT_EQ(Primary(), barcode);
+    command(ID_EDIT_COPY);
+    command(ID_EDIT_PASTE);
+    ASSERT_EQ(TheElementList().GetCount(), 2);
+    auto* pasted = dynamic_cast<CBarcode*>(TheElementList().GetAt(1));
+    QGuiApplication::clipboard()->clear();
+    ASSERT_NE(pasted, nullptr);
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        EXPECT_EQ(FontRecord(pasted->m_texts[i].GetFont()), chosen[i]) << i;
 }
