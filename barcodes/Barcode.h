@@ -113,6 +113,10 @@ public:
     BOOL SetAddOnDigits(int digits);
     int GetAddOnDigits() const;
     virtual BOOL AllowsAddOn() const { return FALSE; }
+    // The text part whose font is the one chosen for the human-readable
+    // text; a symbology that draws some parts smaller keeps it in a part
+    // drawn at full size.
+    virtual int ChosenFontPart() const { return 0; }
 
     const SymbologyInfo& Symbology() const { return *m_symbology; }
     int GetSymbologyId() const { return m_symbology->id; }

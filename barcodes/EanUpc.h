@@ -74,6 +74,9 @@ public:
     void LayoutBars() override;
     void LayoutHumanReadable() override;
     BOOL AllowsAddOn() const override;
+    // The first group of digits: UPC draws the digits outside the bars at
+    // three quarters of its size.
+    int ChosenFontPart() const override { return 1; }
     // A check digit typed with the data that is not the one its digits
     // give: the symbol carries the right one, so it scans as another
     // number than the one typed.

@@ -301,7 +301,7 @@ CHumanReadableBlock::CHumanReadableBlock(Edits edits, QWidget* parent)
         Apply();
         // The sizes the chosen face offers.
         if (auto* b = BoundAs<CBarcode>(); b && b->Symbology().humanReadable)
-            m_font->ShowFont(b->m_texts[0].GetFont());
+            m_font->ShowFont(b->m_texts[std::size_t(b->ChosenFontPart())].GetFont());
     });
 }
 
@@ -315,7 +315,7 @@ void CHumanReadableBlock::Bind(CBarcode* b)
     m_position->setCurrentIndex(b->m_vJustify ? 1 : 0);
     // A face the printer lacks still shows, first in the list.
     if (b->Symbology().humanReadable)
-        m_font->ShowFont(b->m_texts[0].GetFont());
+        m_font->ShowFont(b->m_texts[std::size_t(b->ChosenFontPart())].GetFont());
     else
         m_font->FaceKind()->clear(); // no text, no note on its face
     SetBinding(false);
@@ -372,8 +372,10 @@ void CHumanReadableBlock::Apply()
         b->m_vJustify = m_position->currentIndex();
         if (!info.humanReadable)
             return;
-        // The font goes to all four text parts.
-        LogFontFields lf = b->m_texts[0].GetFont().GetLogFont();
+        // The font goes to all four text parts; the symbol's layout then
+        // makes the parts it draws smaller from it.
+        const CTextBase& shown = b->m_texts[std::size_t(b->ChosenFontPart())];
+        LogFontFields lf = shown.GetFont().GetLogFont();
         if (!face.isEmpty())
             lf.lfFaceName = face;
         lf.lfWeight = style >= 2 ? 700 : 400;
@@ -382,7 +384,7 @@ void CHumanReadableBlock::Apply()
         const bool sized = PaneUnits::Parse(size, points) && points >= 1.0 && points <= 400.0;
         for (CTextBase& part : b->m_texts) {
             if (!part.OwnsFont())
-                part.CreateOwnFont(&b->m_texts[0].GetFont());
+                part.CreateOwnFont(&shown.GetFont());
             part.SetLogFont(lf);
             if (sized)
                 part.SetPointSize(points);

@@ -1017,3 +1017,155 @@ TEST_F(BarcodePaneTest, AnEanAtEightyPercentKeepsTheDigitFontChosen)
     for (std::size_t i = 0; i < chosen.size(); ++i)
         EXPECT_EQ(FontRecord(pasted->m_texts[i].GetFont()), chosen[i]) << i;
 }
+
+namespace {
+
+// The digits of a UPC symbol: the two groups under the bars, in the font
+// chosen in the pane, and the single digits outside them, at three
+// quarters of its height.
+struct UpcCase
+{
+    const char* name;
+    int symbology;
+    std::vector<int> groups;
+    std::vector<int> outer;
+};
+
+int DigitHeight(const CLogFont& font)
+{
+    return font.GetHeight() > 0 ? int(font.GetHeight()) : int(font.GetTextMetrics().tmHeight);
+}
+
+// Every digit in the face and style chosen; the groups at the size chosen,
+// the outer digits at three quarters of it.
+void ExpectUpcDigits(const CBarcode* barcode, const UpcCase& c, const QString& face, int style,
+                     const QString& size)
+{
+    ASSERT_NE(barcode, nullptr);
+    const CLogFont& group = barcode->m_texts[std::size_t(c.groups.front())].GetFont();
+    for (int i : c.groups) {
+        const CLogFont& font = barcode->m_texts[std::size_t(i)].GetFont();
+        EXPECT_EQ(font.FormatPointSize(), size) << "group " << i;
+        EXPECT_EQ(font.GetLogFont(), group.GetLogFont()) << "group " << i;
+    }
+    for (int i : c.outer) {
+        const CLogFont& font = barcode->m_texts[std::size_t(i)].GetFont();
+        EXPECT_EQ(DigitHeight(font), DigitHeight(group) * 3 / 4) << "outer " << i;
+        EXPECT_FALSE(barcode->m_texts[std::size_t(i)].GetText().isEmpty()) << "outer " << i;
+    }
+    for (int i : c.groups)
+        EXPECT_FALSE(barcode->m_texts[std::size_t(i)].GetText().isEmpty()) << "group " << i;
+    for (std::size_t i = 0; i < std::size_t(CBarcode::kTextCount); ++i) {
+        const CLogFont& font = barcode->m_texts[i].GetFont();
+        EXPECT_EQ(font.GetFaceName(), face) << i;
+        EXPECT_EQ(font.GetStyleIndex(), style) << i;
+    }
+}
+
+} // namespace
+
+// A UPC symbol's pane shows and sets the size of the digit groups: a face,
+// a style and a size chosen there keep the outer digits at three quarters
+// of the groups, however often the font is touched, and the sign saved and
+// opened again keeps them.
+TEST_F(BarcodePaneTest, UpcDigitFontChosenInThePaneKeepsItsSize)
+{
+    ASSERT_NE(frame, nullptr);
+    view->FullSize();
+    const UpcCase cases[] = {
+        {"UPC-A", SYM_UPCA, {1, 2}, {0, 3}},
+        {"UPC-E", SYM_UPCE, {1}, {0, 2}},
+        {"UPC-E number system 1", SYM_UPCE_SYS1, {1}, {0, 2}},
+    };
+    QString file;
+    FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
+    struct Unhook
+    {
+        ~Unhook() { FrameHooks().chooseFile = nullptr; }
+    } unhook;
+    const auto command = [this](int id) {
+        frame->UpdateActionsNow();
+        frame->Action(id)->trigger();
+    };
+    const auto sizeBox = [this] { return Control<QComboBox>(Pane(), 1040); };
+    for (const UpcCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        command(ID_FILE_NEW);
+        CBarcode* barcode = DrawBarcode(c.symbology, CPoint(100, 100));
+        ASSERT_NE(barcode, nullptr);
+        Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+        ASSERT_TRUE(barcode->m_showHumanReadable);
+        const CLogFont drawn = barcode->m_texts[std::size_t(c.groups.front())].GetFont();
+        QString face = drawn.GetFaceName();
+        int style = drawn.GetStyleIndex();
+        const QString firstSize = drawn.FormatPointSize();
+        ExpectUpcDigits(barcode, c, face, style, firstSize);
+        EXPECT_EQ(sizeBox()->currentText(), firstSize) << "as drawn";
+
+        // Another face, then the first one again.
+        auto* faces = Control<CListCtrlEx>(Pane(), 1164);
+        ASSERT_TRUE(faces && faces->isEnabled());
+        ASSERT_GE(faces->ItemCount(), 2);
+        int other = 0;
+        while (other < faces->ItemCount() &&
+               faces->CellText(other, 0).compare(face, Qt::CaseInsensitive) == 0)
+            ++other;
+        ASSERT_LT(other, faces->ItemCount());
+        const int first = faces->SelectedItem();
+        ASSERT_GE(first, 0);
+        for (int row : {other, first}) {
+            QTableWidgetItem* item = faces->item(row, 0);
+            faces->scrollToItem(item);
+            QTest::mouseClick(faces->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              faces->visualItemRect(item).center());
+            ASSERT_EQ(faces->SelectedItem(), row);
+            face = item->text();
+            SCOPED_TRACE(face.toStdString());
+            ExpectUpcDigits(barcode, c, face, style, firstSize);
+            EXPECT_EQ(sizeBox()->currentText(), firstSize) << "face chosen";
+        }
+
+        // A style and a justification, then a size typed.
+        style = 2;
+        Choose(Control<QComboBox>(Pane(), 1539), QStringLiteral("Bold"));
+        ExpectUpcDigits(barcode, c, face, style, firstSize);
+        EXPECT_EQ(sizeBox()->currentText(), firstSize) << "style chosen";
+        Choose(Control<QComboBox>(Pane(), 1079), QStringLiteral("Right"));
+        ASSERT_EQ(barcode->m_hJustify, 2);
+        ExpectUpcDigits(barcode, c, face, style, firstSize);
+        EXPECT_EQ(sizeBox()->currentText(), firstSize) << "justification chosen";
+        const QString chosenSize = QStringLiteral("14");
+        sizeBox()->lineEdit()->selectAll();
+        QTest::keyClicks(sizeBox()->lineEdit(), chosenSize);
+        ExpectUpcDigits(barcode, c, face, style, chosenSize);
+        EXPECT_EQ(sizeBox()->currentText(), chosenSize) << "size typed";
+        std::array<QByteArray, CBarcode::kTextCount> chosen;
+        for (std::size_t i = 0; i < chosen.size(); ++i)
+            chosen[i] = FontRecord(barcode->m_texts[i].GetFont());
+
+        // Saved and opened, twice over; picked on the sign, the pane shows
+        // the size chosen.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            file = home.FilePath(QStringLiteral("upc%1-%2.sgn").arg(c.symbology).arg(round));
+            command(ID_FILE_SAVE_AS);
+            ASSERT_TRUE(QFile::exists(file));
+            command(ID_FILE_NEW);
+            command(ID_FILE_OPEN);
+            ASSERT_EQ(TheElementList().GetCount(), 1);
+            barcode = dynamic_cast<CBarcode*>(TheElementList().GetAt(0));
+            ASSERT_NE(barcode, nullptr);
+            ExpectUpcDigits(barcode, c, face, style, chosenSize);
+            for (std::size_t i = 0; i < chosen.size(); ++i)
+                EXPECT_EQ(FontRecord(barcode->m_texts[i].GetFont()), chosen[i]) << i;
+            frame->SwitchElementView(nullptr);
+            const CPoint centre = barcode->m_barRect.CenterPoint();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              Dp(centre.x, centre.y));
+            ASSERT_EQ(Primary(), barcode);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return frame->ShownElement() == barcode; }, 10000));
+            Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+            EXPECT_EQ(sizeBox()->currentText(), chosenSize);
+        }
+    }
+}
