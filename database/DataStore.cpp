@@ -4,11 +4,13 @@
 #include "Element.h"
 #include "ElementList.h"
 #include "FileName.h"
+#include "PriceField.h"
 #include "Messages.h"
 #include "ReadOnlySql.h"
 #include "RegularFile.h"
 #include "ResourceIds.h"
 #include "SourceTable.h"
+#include "TypedAmount.h"
 #include "Variable.h"
 #include "VariableList.h"
 
@@ -19,7 +21,94 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <optional>
+
 const QString CDataStore::kRecordColumn = QStringLiteral("RecordId");
+
+namespace {
+
+// A key typed for a price, read as the price reads what is typed into it.
+std::optional<double> TypedKeyAmount(const CElement& feeder, const QString& typed)
+{
+    const auto* price = dynamic_cast<const CPriceField*>(&feeder);
+    if (!price)
+        return std::nullopt;
+    QString decimal = price->DecimalSeparator();
+    if (decimal != QLatin1String(".") && decimal != QLatin1String(","))
+        decimal = CAmountReading::UserPrices().decimal;
+    const CAmountReading reading{decimal, decimal == QLatin1String(",") ? QStringLiteral(".")
+                                                                       : QStringLiteral(",")};
+    const CTypedAmount amount = ReadTypedAmount(typed, reading);
+    if (!amount.found || !amount.whole)
+        return std::nullopt;
+    return amount.value;
+}
+
+// A price as the store writes it: a point before its hundredths.
+std::optional<double> StoredAmount(const QString& stored)
+{
+    const CTypedAmount amount = ReadTypedAmount(stored, {QStringLiteral("."), QString(), true});
+    if (!amount.found || !amount.whole)
+        return std::nullopt;
+    return amount.value;
+}
+
+} // namespace
+
+bool CDataStore::HoldsAmounts(const CElement* feeder)
+{
+    return feeder && feeder->GetTypeCode() == TYPE_PRICE;
+}
+
+bool CDataStore::SameKey(const CElement* feeder, const QString& key, const QString& stored)
+{
+    if (HoldsAmounts(feeder)) {
+        const std::optional<double> amount = TypedKeyAmount(*feeder, key.trimmed());
+        if (amount) {
+            const std::optional<double> kept = StoredAmount(stored.trimmed());
+            return kept && *kept == *amount;
+        }
+    }
+    return stored.compare(key, Qt::CaseInsensitive) == 0;
+}
+
+QStringList CDataStore::ValuesOfAmount(const CElement* feeder, const QString& field,
+                                       const QString& typed) const
+{
+    QStringList values;
+    if (!HoldsAmounts(feeder) || !IsStore() || !TypedKeyAmount(*feeder, typed.trimmed()))
+        return values;
+    QSqlQuery q(m_link.Database());
+    if (!q.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2")
+                    .arg(QuoteSqlName(field), QuoteSqlName(m_link.CurrentTable()))))
+        return values;
+    while (q.next()) {
+        const QString stored = q.value(0).toString();
+        if (SameKey(feeder, typed, stored))
+            values << stored;
+    }
+    return values;
+}
+
+BOOL CDataStore::GotoKey(const CElement* feeder, const QString& key)
+{
+    if (!HoldsAmounts(feeder))
+        return m_link.GotoKey(key);
+    const int count = m_link.GetRecordCount();
+    const QString field = m_link.GetKeyField();
+    if (count == 0 || field.isEmpty())
+        return FALSE;
+    const int start = m_link.GetPosition();
+    if (SameKey(feeder, key, m_link.GetFieldValue(field)))
+        return TRUE;
+    for (int position = 1; position <= count; ++position) {
+        m_link.MoveTo(position);
+        if (SameKey(feeder, key, m_link.GetFieldValue(field)))
+            return TRUE;
+    }
+    m_link.MoveTo(start);
+    return FALSE;
+}
 
 bool CDataStore::CanBeKey(const CElement& element)
 {

@@ -2806,10 +2806,19 @@ int CDatabaseLink::SetOwnFilter(const QString& condition)
     return SetFilterText(condition, true);
 }
 
-int CDatabaseLink::SearchFor(const QString& field, const QString& value)
+int CDatabaseLink::SearchFor(const QString& field, const QString& value,
+                             const QStringList& sameValues)
 {
     m_sought = {field, value};
-    const int found = SetFilterText(StartsWithCondition(field, value), true);
+    QString condition = StartsWithCondition(field, value);
+    if (!sameValues.isEmpty()) {
+        QStringList quoted;
+        for (const QString& each : sameValues)
+            quoted << QuoteString(each);
+        condition = QStringLiteral("(%1 OR %2 IN (%3))")
+                        .arg(condition, QuoteName(field), quoted.join(QStringLiteral(", ")));
+    }
+    const int found = SetFilterText(condition, true);
     m_sought = CSought();
     return found;
 }

@@ -309,8 +309,10 @@ public:
     int ClearFilter() { return SetFilter(QString()); }
     // The records whose field starts with the value, as the record
     // navigator searches them (SetOwnFilter of StartsWithCondition); a
-    // refusal names the value and the field.
-    int SearchFor(const QString& field, const QString& value);
+    // refusal names the value and the field. Records whose field is one of
+    // sameValues are found too.
+    int SearchFor(const QString& field, const QString& value,
+                  const QStringList& sameValues = QStringList());
     QString GetFilter() const;
     bool FilterIsOwn() const { return m_recordset && m_recordset->filterIsOwn; }
     BOOL SortBy(const QString& field);

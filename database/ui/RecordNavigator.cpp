@@ -613,7 +613,9 @@ void CRecordNavigator::RunSearch()
     // Typed as the values are shown: looked up as the store keeps them.
     const CElement* element = StoreElement();
     const QString sought = element ? element->TypedToStored(typed) : typed;
-    const int found = m_link.SearchFor(m_field, sought);
+    // A price is found by its amount too, however it was written.
+    const int found =
+        m_link.SearchFor(m_field, sought, CDataStore(m_link).ValuesOfAmount(element, m_field, typed));
     if (found > 0) {
         m_filters->setCurrentIndex(-1);
         UpdateCount();
@@ -775,7 +777,7 @@ void CRecordNavigator::OnSave()
                 m_host.focusRow(keyRow->owner);
             return;
         }
-        if (!m_link.GotoKey(keyValue)) {
+        if (!store.GotoKey(keyElement, keyValue)) {
             m_newDataSet = store.AddNewRecord() != FALSE;
             if (!m_newDataSet)
                 return;
