@@ -1897,6 +1897,111 @@ TEST_F(DataStoreTest, APriceKeyIsShownAndFoundInTheUsersSeparator)
     LeaveStation(commands);
 }
 
+// A store keyed on a price, made through Database > Data Store with data
+// sets saved from the navigator: a price typed into the Data combo finds
+// its entry however a person writes the amount, in an English and in a
+// German shop alike; the rows show the price found.
+TEST_F(DataStoreTest, APriceKeyIsFoundByItsAmountHoweverItIsWritten)
+{
+    ASSERT_TRUE(Start());
+    const CScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    MakeSign();
+    CPriceField* price = PlaceCentPrice();
+    ASSERT_NE(price, nullptr);
+    ASSERT_TRUE(frame->SaveSignAs());
+    ASSERT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [](CDataStoreDlg& dialog) {
+        Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
+        auto* key = Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY);
+        key->setCurrentIndex(key->findText("Preis"));
+        Ok(&dialog);
+    }));
+    ASSERT_EQ(TheDatabaseLink().m_keyField, "Preis");
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
+    CMessageResponder responder;
+    const char* sets[][2] = {{"P1", "1.5"}, {"P2", "15"}, {"P3", "1234.5"}};
+    for (const auto& set : sets) {
+        TypeRow(product, set[0]);
+        TypeRow(price, set[1]);
+        Click(CRecordNavigator::IDC_SAVE);
+    }
+    ASSERT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+    ASSERT_EQ(Count(), "3");
+
+    const struct
+    {
+        QLocale locale;
+        const char* typed;
+        const char* shown;
+        const char* product;
+    } searches[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1.50", "1.50", "P1"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,50", "1.50", "P1"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,5", "1.50", "P1"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,234.50", "1234.50", "P3"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1234,5", "1234.50", "P3"},
+        {QLocale(QLocale::German, QLocale::Germany), "1,50", "1,50", "P1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1.50", "1,50", "P1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1.234,50", "1234,50", "P3"},
+        {QLocale(QLocale::German, QLocale::Germany), "1 234,50", "1234,50", "P3"},
+        {QLocale(QLocale::German, QLocale::Germany), "15,00", "15,00", "P2"},
+    };
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.typed);
+        const CScopedLocale locale(search.locale);
+        navigator->Refresh();
+        Search(QString::fromUtf8(search.typed));
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(Count(), "1");
+        EXPECT_EQ(product->GetEnteredData(), search.product);
+        EXPECT_EQ(panel->Row(panel->FindRow(price)).edit->text(), search.shown);
+    }
+    navigator = nullptr;
+    LeaveStation(commands);
+}
+
+// Product codes are text: "1.10" and "1.1" are two entries of a store keyed
+// on them, each found by its own code.
+TEST_F(DataStoreTest, ATextKeyStaysTextThoughItLooksLikeANumber)
+{
+    ASSERT_TRUE(Start());
+    MakeSign();
+    MakeStore();
+    ASSERT_EQ(TheDatabaseLink().m_keyField, "Product");
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
+    CMessageResponder responder;
+    const char* sets[][2] = {{"1.1", "Short"}, {"1.10", "Long"}};
+    for (const auto& set : sets) {
+        TypeRow(product, set[0]);
+        TypeRow(desc, set[1]);
+        Click(CRecordNavigator::IDC_SAVE);
+    }
+    ASSERT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+    EXPECT_EQ(Count(), "2");
+    EXPECT_EQ(StoreRows(), QStringList({"1.1|Short", "1.10|Long"}));
+
+    const struct
+    {
+        const char* typed;
+        const char* count;
+        const char* desc;
+    } searches[] = {{"1.10", "1", "Long"}, {"1.1", "2", "Short"}};
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.typed);
+        navigator->Refresh();
+        Search(QString::fromUtf8(search.typed));
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(Count(), search.count);
+        EXPECT_EQ(desc->GetEnteredData(), search.desc);
+    }
+    // "1,10" is no code of the store.
+    navigator->Refresh();
+    Search(QStringLiteral("1,10"));
+    EXPECT_EQ(responder.Count(), 1);
+    EXPECT_EQ(Count(), "2");
+    navigator = nullptr;
+    LeaveStation(commands);
+}
+
 // A store whose entries are not unique asks on every Save after the first:
 // Yes writes over the data set shown, New adds one, No leaves the store.
 TEST_F(DataStoreTest, StoreWithoutAKeyAsksWhetherToReplaceOrAdd)
