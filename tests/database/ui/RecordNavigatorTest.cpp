@@ -3,6 +3,7 @@
 // wildcards typed as they stand, sorting by a field, the list of values
 // around the current record, and a data store's Save and Delete; then the
 // Database menu's Data Store and Properties dialogs with their refusals.
+#include "ReadOnlySql.h"
 #include "RecordNavigator.h"
 #include "AppContext.h"
 #include "Barcode.h"
@@ -1955,6 +1956,75 @@ TEST_F(DataStoreTest, APriceKeyIsFoundByItsAmountHoweverItIsWritten)
         EXPECT_EQ(product->GetEnteredData(), search.product);
         EXPECT_EQ(panel->Row(panel->FindRow(price)).edit->text(), search.shown);
     }
+    navigator = nullptr;
+    LeaveStation(commands);
+}
+
+// A store kept by an earlier version holds the price "1.5": the navigator
+// finds it typed as "1.50" in an English shop and as "1,50" in a German
+// one, and a data set saved with that price is the same entry, replaced
+// after the question, not a second one.
+TEST_F(DataStoreTest, APriceKeyKeptWithOneDecimalIsTheSameEntry)
+{
+    ASSERT_TRUE(Start());
+    MakeSign();
+    CPriceField* price = PlaceCentPrice();
+    ASSERT_NE(price, nullptr);
+    ASSERT_TRUE(frame->SaveSignAs());
+    ASSERT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [](CDataStoreDlg& dialog) {
+        Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
+        auto* key = Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY);
+        key->setCurrentIndex(key->findText("Preis"));
+        Ok(&dialog);
+    }));
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
+    CMessageResponder responder;
+    TypeRow(product, "P0");
+    TypeRow(price, "1.5");
+    Click(CRecordNavigator::IDC_SAVE);
+    QSqlQuery q(TheDatabaseLink().Database());
+    const auto keptByAnEarlierVersion = [&q] {
+        const CProgramStatements own(TheDatabaseLink().Database());
+        return q.exec("UPDATE Shelf SET Preis = '1.5'");
+    };
+    ASSERT_TRUE(keptByAnEarlierVersion());
+    const auto stored = [&q] {
+        QStringList rows;
+        if (q.exec("SELECT Product, Preis FROM Shelf ORDER BY RecordId"))
+            while (q.next())
+                rows << q.value(0).toString() + u'|' + q.value(1).toString();
+        return rows;
+    };
+    ASSERT_EQ(stored(), QStringList({"P0|1.5"}));
+
+    const struct
+    {
+        QLocale locale;
+        const char* typed;
+        const char* product;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1.50", "P1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1,50", "P2"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.typed);
+        const CScopedLocale locale(each.locale);
+        navigator->Refresh();
+        Search(QString::fromUtf8(each.typed));
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(Count(), "1");
+
+        navigator->Refresh();
+        TypeRow(product, each.product);
+        TypeRow(price, QString::fromUtf8(each.typed));
+        EXPECT_TRUE(WhileModal<CAddToDataStoreDlg>(
+            [&] { Click(CRecordNavigator::IDC_SAVE); },
+            [](CAddToDataStoreDlg& dialog) { Control<QPushButton>(&dialog, IDYES)->click(); }));
+        EXPECT_EQ(Count(), "1");
+        EXPECT_EQ(stored(), QStringList({QStringLiteral("%1|1.50").arg(each.product)}));
+        ASSERT_TRUE(keptByAnEarlierVersion());
+    }
+    EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
     navigator = nullptr;
     LeaveStation(commands);
 }
