@@ -72,22 +72,38 @@ bool CDataStore::SameKey(const CElement* feeder, const QString& key, const QStri
     return stored.compare(key, Qt::CaseInsensitive) == 0;
 }
 
-QStringList CDataStore::ValuesOfAmount(const CElement* feeder, const QString& field,
-                                       const QString& typed) const
+CDataStore::CLookup CDataStore::Lookup(const CDatabaseLink& store, const QString& field,
+                                      const QString& typed)
 {
-    QStringList values;
-    if (!HoldsAmounts(feeder) || !IsStore() || !TypedKeyAmount(*feeder, typed.trimmed()))
-        return values;
-    QSqlQuery q(m_link.Database());
+    if (!IsStoreLink(store))
+        return {typed, {}};
+    const CElement* feeder = Feeder(field);
+    CLookup lookup{feeder ? feeder->TypedToStored(typed) : typed, {}};
+    if (!HoldsAmounts(feeder) || !TypedKeyAmount(*feeder, typed.trimmed()))
+        return lookup;
+    QStringList& values = lookup.sameValues;
+    QSqlQuery q(store.Database());
     if (!q.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2")
-                    .arg(QuoteSqlName(field), QuoteSqlName(m_link.CurrentTable()))))
-        return values;
+                    .arg(QuoteSqlName(field), QuoteSqlName(store.CurrentTable()))))
+        return lookup;
     while (q.next()) {
         const QString stored = q.value(0).toString();
         if (SameKey(feeder, typed, stored))
             values << stored;
     }
-    return values;
+    return lookup;
+}
+
+CElement* CDataStore::Feeder(const QString& field)
+{
+    // A data store keeps each keyboard element's value under its name.
+    if (field.isEmpty())
+        return nullptr;
+    for (CElement* element : TheElementList())
+        if (element->m_dataSource == SOURCE_KEYBOARD &&
+            element->m_name.compare(field, Qt::CaseInsensitive) == 0)
+            return element;
+    return nullptr;
 }
 
 BOOL CDataStore::GotoKey(const CElement* feeder, const QString& key)
@@ -221,9 +237,14 @@ QStringList CDataStore::StoreColumnNames(const CElementList& elements,
     return names;
 }
 
+bool CDataStore::IsStoreLink(const CDatabaseLink& link)
+{
+    return link.GetLinkKind() == 1 && link.IsConnected() && !link.CurrentTable().isEmpty();
+}
+
 bool CDataStore::IsStore() const
 {
-    return m_link.GetLinkKind() == 1 && m_link.IsConnected() && !m_link.CurrentTable().isEmpty();
+    return IsStoreLink(m_link);
 }
 
 bool CDataStore::Fail(const QString& error)

@@ -41,10 +41,18 @@ public:
     // are two product codes): the same text, case ignored.
     static bool HoldsAmounts(const CElement* feeder);
     static bool SameKey(const CElement* feeder, const QString& key, const QString& stored);
-    // The stored values of the column that are the typed key's amount (none
-    // for a column of text or a key that is no amount), each once.
-    QStringList ValuesOfAmount(const CElement* feeder, const QString& field,
-                               const QString& typed) const;
+    // The keyboard element whose column it is, or none.
+    static CElement* Feeder(const QString& field);
+    // What a text typed to find records by a column of the store seeks: the
+    // start of the values as the store keeps them, and in a price's column
+    // every stored value of the typed amount. A link that is no data store
+    // seeks the text as typed.
+    struct CLookup
+    {
+        QString start;
+        QStringList sameValues;
+    };
+    static CLookup Lookup(const CDatabaseLink& store, const QString& field, const QString& typed);
     // Moves to a record whose key field holds the key (SameKey), the current
     // one first; FALSE, the current record kept, when none does.
     BOOL GotoKey(const CElement* feeder, const QString& key);
@@ -108,6 +116,7 @@ public:
     const QString& LastError() const { return m_error; }
 
 private:
+    static bool IsStoreLink(const CDatabaseLink& link);
     bool IsStore() const;
     bool Fail(const QString& error);
     qint64 CurrentRecordId();

@@ -364,8 +364,10 @@ public:
     QString QuoteString(const QString& text) const;
     QString QuoteDate(const QString& text) const;
     // A condition that the field starts with the text: the LIKE wildcards
-    // and the escape character in the text stand for themselves.
-    QString StartsWithCondition(const QString& field, const QString& text) const;
+    // and the escape character in the text stand for themselves. A field
+    // that holds one of sameValues meets it too.
+    QString StartsWithCondition(const QString& field, const QString& text,
+                                const QStringList& sameValues = QStringList()) const;
 
     // --- the sign's block and text export ------------------------------------
     void Serialize(CArchive& ar);
