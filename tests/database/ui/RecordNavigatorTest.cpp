@@ -3,10 +3,10 @@
 // wildcards typed as they stand, sorting by a field, the list of values
 // around the current record, and a data store's Save and Delete; then the
 // Database menu's Data Store and Properties dialogs with their refusals.
-#include "ReadOnlySql.h"
 #include "RecordNavigator.h"
 #include "AppContext.h"
 #include "Barcode.h"
+#include "CompoundFilterDlg.h"
 #include "ConnectionPropertiesDlg.h"
 #include "DataCtrl.h"
 #include "DataSourceMap.h"
@@ -19,6 +19,7 @@
 #include "DialogAnswer.h"
 #include "ElementList.h"
 #include "FilterList.h"
+#include "FilterSheet.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -33,6 +34,7 @@
 #include "PrintCommands.h"
 #include "PrintStation.h"
 #include "Printer.h"
+#include "ReadOnlySql.h"
 #include "SheetPreviewWnd.h"
 #include "SheetReuseWarningDlg.h"
 #include "LabelStock.h"
@@ -917,6 +919,34 @@ protected:
         price->SetFormat(nullptr, format);
         price->SetDataSource(SOURCE_KEYBOARD, QString());
         return price;
+    }
+    // The sign with a German shop's price "Preis" (PlaceCentPrice) and a
+    // store keyed on it, made through Database > Data Store; the station
+    // open on it.
+    CPriceField* KeyOnPrice()
+    {
+        MakeSign();
+        CPriceField* price = PlaceCentPrice();
+        EXPECT_NE(price, nullptr);
+        EXPECT_TRUE(frame->SaveSignAs());
+        EXPECT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [](CDataStoreDlg& dialog) {
+            Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
+            auto* key = Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY);
+            key->setCurrentIndex(key->findText("Preis"));
+            Ok(&dialog);
+        }));
+        EXPECT_EQ(TheDatabaseLink().m_keyField, "Preis");
+        OpenStation();
+        return price && navigator ? price : nullptr;
+    }
+    // Data sets saved from the station: each product with its price.
+    void SaveSets(CPriceField* price, const std::vector<std::pair<QString, QString>>& sets)
+    {
+        for (const auto& [code, amount] : sets) {
+            TypeRow(product, code);
+            TypeRow(price, amount);
+            Click(CRecordNavigator::IDC_SAVE);
+        }
     }
     QStringList StoreRows()
     {
@@ -1906,25 +1936,10 @@ TEST_F(DataStoreTest, APriceKeyIsFoundByItsAmountHoweverItIsWritten)
 {
     ASSERT_TRUE(Start());
     const CScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
-    MakeSign();
-    CPriceField* price = PlaceCentPrice();
+    CPriceField* price = KeyOnPrice();
     ASSERT_NE(price, nullptr);
-    ASSERT_TRUE(frame->SaveSignAs());
-    ASSERT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [](CDataStoreDlg& dialog) {
-        Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
-        auto* key = Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY);
-        key->setCurrentIndex(key->findText("Preis"));
-        Ok(&dialog);
-    }));
-    ASSERT_EQ(TheDatabaseLink().m_keyField, "Preis");
-    ASSERT_NO_FATAL_FAILURE(OpenStation());
     CMessageResponder responder;
-    const char* sets[][2] = {{"P1", "1.5"}, {"P2", "15"}, {"P3", "1234.5"}};
-    for (const auto& set : sets) {
-        TypeRow(product, set[0]);
-        TypeRow(price, set[1]);
-        Click(CRecordNavigator::IDC_SAVE);
-    }
+    SaveSets(price, {{"P1", "1.5"}, {"P2", "15"}, {"P3", "1234.5"}});
     ASSERT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
     ASSERT_EQ(Count(), "3");
 
@@ -1967,21 +1982,10 @@ TEST_F(DataStoreTest, APriceKeyIsFoundByItsAmountHoweverItIsWritten)
 TEST_F(DataStoreTest, APriceKeyKeptWithOneDecimalIsTheSameEntry)
 {
     ASSERT_TRUE(Start());
-    MakeSign();
-    CPriceField* price = PlaceCentPrice();
+    CPriceField* price = KeyOnPrice();
     ASSERT_NE(price, nullptr);
-    ASSERT_TRUE(frame->SaveSignAs());
-    ASSERT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [](CDataStoreDlg& dialog) {
-        Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
-        auto* key = Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY);
-        key->setCurrentIndex(key->findText("Preis"));
-        Ok(&dialog);
-    }));
-    ASSERT_NO_FATAL_FAILURE(OpenStation());
     CMessageResponder responder;
-    TypeRow(product, "P0");
-    TypeRow(price, "1.5");
-    Click(CRecordNavigator::IDC_SAVE);
+    SaveSets(price, {{"P0", "1.5"}});
     QSqlQuery q(TheDatabaseLink().Database());
     const auto keptByAnEarlierVersion = [&q] {
         const CProgramStatements own(TheDatabaseLink().Database());
@@ -2031,6 +2035,63 @@ TEST_F(DataStoreTest, APriceKeyKeptWithOneDecimalIsTheSameEntry)
 
 // Product codes are text: "1.10" and "1.1" are two entries of a store keyed
 // on them, each found by its own code.
+// The navigator's Filter... > Compound Filter... over a store keyed on a
+// price: a price typed into the first Data box, which shows the key, finds
+// its entry however a person writes the amount; what is typed still finds
+// the prices that start with it.
+TEST_F(DataStoreTest, TheCompoundFilterFindsAPriceByItsAmount)
+{
+    ASSERT_TRUE(Start());
+    const CScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    CPriceField* price = KeyOnPrice();
+    ASSERT_NE(price, nullptr);
+    CMessageResponder responder;
+    SaveSets(price, {{"P1", "1.5"}, {"P2", "15"}, {"P3", "1234.5"}});
+    ASSERT_EQ(Count(), "3");
+
+    const struct
+    {
+        QLocale locale;
+        const char* typed;
+        const char* count;
+    } filters[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,50", "1"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,234.50", "1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1,50", "1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1.234,5", "1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1", "3"},
+    };
+    bool compoundShown = false;
+    EXPECT_TRUE(WhileModal<CFilterSheet>(
+        [&] { Click(CRecordNavigator::IDC_FILTER_BUTTON); },
+        [&](CFilterSheet& sheet) {
+            compoundShown = WhileModal<CCompoundFilterDlg>(
+                [&] { Control<QPushButton>(&sheet, CFilterSheet::IDC_COMPOUND)->click(); },
+                [&](CCompoundFilterDlg& dialog) {
+                    EXPECT_EQ(Control<QComboBox>(&dialog, CCompoundFilterDlg::IDC_FIELD1)
+                                  ->currentText(),
+                              "Preis");
+                    auto* data = Control<QLineEdit>(&dialog, CCompoundFilterDlg::IDC_DATA1);
+                    for (const auto& filter : filters) {
+                        SCOPED_TRACE(filter.typed);
+                        const CScopedLocale locale(filter.locale);
+                        data->setFocus();
+                        data->selectAll();
+                        QTest::keyClicks(data, QString::fromUtf8(filter.typed));
+                        QTest::mouseClick(
+                            Control<QPushButton>(&dialog, CCompoundFilterDlg::IDC_APPLY),
+                            Qt::LeftButton);
+                        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+                        EXPECT_EQ(Control<QLabel>(&dialog, CCompoundFilterDlg::IDC_COUNT)->text(),
+                                  filter.count);
+                    }
+                });
+        }));
+    EXPECT_TRUE(compoundShown);
+    navigator = nullptr;
+    LeaveStation(commands);
+}
+
 TEST_F(DataStoreTest, ATextKeyStaysTextThoughItLooksLikeANumber)
 {
     ASSERT_TRUE(Start());
