@@ -4,11 +4,13 @@
 #include "Element.h"
 #include "ElementList.h"
 #include "FileName.h"
+#include "PriceField.h"
 #include "Messages.h"
 #include "ReadOnlySql.h"
 #include "RegularFile.h"
 #include "ResourceIds.h"
 #include "SourceTable.h"
+#include "TypedAmount.h"
 #include "Variable.h"
 #include "VariableList.h"
 
@@ -19,7 +21,110 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <optional>
+
 const QString CDataStore::kRecordColumn = QStringLiteral("RecordId");
+
+namespace {
+
+// A key typed for a price, read as the price reads what is typed into it.
+std::optional<double> TypedKeyAmount(const CElement& feeder, const QString& typed)
+{
+    const auto* price = dynamic_cast<const CPriceField*>(&feeder);
+    if (!price)
+        return std::nullopt;
+    QString decimal = price->DecimalSeparator();
+    if (decimal != QLatin1String(".") && decimal != QLatin1String(","))
+        decimal = CAmountReading::UserPrices().decimal;
+    const CAmountReading reading{decimal, decimal == QLatin1String(",") ? QStringLiteral(".")
+                                                                       : QStringLiteral(",")};
+    const CTypedAmount amount = ReadTypedAmount(typed, reading);
+    if (!amount.found || !amount.whole)
+        return std::nullopt;
+    return amount.value;
+}
+
+// A price as the store writes it: a point before its hundredths.
+std::optional<double> StoredAmount(const QString& stored)
+{
+    const CTypedAmount amount = ReadTypedAmount(stored, {QStringLiteral("."), QString(), true});
+    if (!amount.found || !amount.whole)
+        return std::nullopt;
+    return amount.value;
+}
+
+} // namespace
+
+bool CDataStore::HoldsAmounts(const CElement* feeder)
+{
+    return feeder && feeder->GetTypeCode() == TYPE_PRICE;
+}
+
+bool CDataStore::SameKey(const CElement* feeder, const QString& key, const QString& stored)
+{
+    if (HoldsAmounts(feeder)) {
+        const std::optional<double> amount = TypedKeyAmount(*feeder, key.trimmed());
+        if (amount) {
+            const std::optional<double> kept = StoredAmount(stored.trimmed());
+            return kept && *kept == *amount;
+        }
+    }
+    return stored.compare(key, Qt::CaseInsensitive) == 0;
+}
+
+CDataStore::CLookup CDataStore::Lookup(const CDatabaseLink& store, const QString& field,
+                                      const QString& typed)
+{
+    if (!IsStoreLink(store))
+        return {typed, {}};
+    const CElement* feeder = Feeder(field);
+    CLookup lookup{feeder ? feeder->TypedToStored(typed) : typed, {}};
+    if (!HoldsAmounts(feeder) || !TypedKeyAmount(*feeder, typed.trimmed()))
+        return lookup;
+    QStringList& values = lookup.sameValues;
+    QSqlQuery q(store.Database());
+    if (!q.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2")
+                    .arg(QuoteSqlName(field), QuoteSqlName(store.CurrentTable()))))
+        return lookup;
+    while (q.next()) {
+        const QString stored = q.value(0).toString();
+        if (SameKey(feeder, typed, stored))
+            values << stored;
+    }
+    return lookup;
+}
+
+CElement* CDataStore::Feeder(const QString& field)
+{
+    // A data store keeps each keyboard element's value under its name.
+    if (field.isEmpty())
+        return nullptr;
+    for (CElement* element : TheElementList())
+        if (element->m_dataSource == SOURCE_KEYBOARD &&
+            element->m_name.compare(field, Qt::CaseInsensitive) == 0)
+            return element;
+    return nullptr;
+}
+
+BOOL CDataStore::GotoKey(const CElement* feeder, const QString& key)
+{
+    if (!HoldsAmounts(feeder))
+        return m_link.GotoKey(key);
+    const int count = m_link.GetRecordCount();
+    const QString field = m_link.GetKeyField();
+    if (count == 0 || field.isEmpty())
+        return FALSE;
+    const int start = m_link.GetPosition();
+    if (SameKey(feeder, key, m_link.GetFieldValue(field)))
+        return TRUE;
+    for (int position = 1; position <= count; ++position) {
+        m_link.MoveTo(position);
+        if (SameKey(feeder, key, m_link.GetFieldValue(field)))
+            return TRUE;
+    }
+    m_link.MoveTo(start);
+    return FALSE;
+}
 
 bool CDataStore::CanBeKey(const CElement& element)
 {
@@ -132,9 +237,14 @@ QStringList CDataStore::StoreColumnNames(const CElementList& elements,
     return names;
 }
 
+bool CDataStore::IsStoreLink(const CDatabaseLink& link)
+{
+    return link.GetLinkKind() == 1 && link.IsConnected() && !link.CurrentTable().isEmpty();
+}
+
 bool CDataStore::IsStore() const
 {
-    return m_link.GetLinkKind() == 1 && m_link.IsConnected() && !m_link.CurrentTable().isEmpty();
+    return IsStoreLink(m_link);
 }
 
 bool CDataStore::Fail(const QString& error)

@@ -33,6 +33,30 @@ public:
     // A box, line or ellipse takes only colours, and a picture a file.
     static bool CanBeKey(const CElement& element);
 
+    // How a key a person types (or enters to save a data set) finds its
+    // record. The values of a price element's column are amounts: a key
+    // there is the same as a stored value of the same amount ("1.50",
+    // "1,50" and "1.5" alike), read as a price is typed and as the store
+    // writes it. The values of any other column are text ("1.10" and "1.1"
+    // are two product codes): the same text, case ignored.
+    static bool HoldsAmounts(const CElement* feeder);
+    static bool SameKey(const CElement* feeder, const QString& key, const QString& stored);
+    // The keyboard element whose column it is, or none.
+    static CElement* Feeder(const QString& field);
+    // What a text typed to find records by a column of the store seeks: the
+    // start of the values as the store keeps them, and in a price's column
+    // every stored value of the typed amount. A link that is no data store
+    // seeks the text as typed.
+    struct CLookup
+    {
+        QString start;
+        QStringList sameValues;
+    };
+    static CLookup Lookup(const CDatabaseLink& store, const QString& field, const QString& typed);
+    // Moves to a record whose key field holds the key (SameKey), the current
+    // one first; FALSE, the current record kept, when none does.
+    BOOL GotoKey(const CElement* feeder, const QString& key);
+
     // With a file name: the sign's folder and that name; without: the sign
     // path with its extension replaced by ".mdb". Without withFolder only
     // the file name is returned.
@@ -92,6 +116,7 @@ public:
     const QString& LastError() const { return m_error; }
 
 private:
+    static bool IsStoreLink(const CDatabaseLink& link);
     bool IsStore() const;
     bool Fail(const QString& error);
     qint64 CurrentRecordId();

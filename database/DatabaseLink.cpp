@@ -1725,7 +1725,8 @@ QString CDatabaseLink::QuoteDate(const QString& text) const
     return Quoted(text, m_dateDelimiters[0], m_dateDelimiters[1]);
 }
 
-QString CDatabaseLink::StartsWithCondition(const QString& field, const QString& text) const
+QString CDatabaseLink::StartsWithCondition(const QString& field, const QString& text,
+                                          const QStringList& sameValues) const
 {
     const QChar escape = u'\\';
     QString pattern;
@@ -1735,8 +1736,16 @@ QString CDatabaseLink::StartsWithCondition(const QString& field, const QString& 
         pattern += c;
     }
     pattern += QChar::fromLatin1(m_wildcard);
-    return QStringLiteral("%1 LIKE %2 ESCAPE %3")
-        .arg(QuoteName(field), QuoteString(pattern), QuoteString(QString(escape)));
+    const QString startsWith = QStringLiteral("%1 LIKE %2 ESCAPE %3")
+                                   .arg(QuoteName(field), QuoteString(pattern),
+                                        QuoteString(QString(escape)));
+    if (sameValues.isEmpty())
+        return startsWith;
+    QStringList quoted;
+    for (const QString& each : sameValues)
+        quoted << QuoteString(each);
+    return QStringLiteral("(%1 OR %2 IN (%3))")
+        .arg(startsWith, QuoteName(field), quoted.join(QStringLiteral(", ")));
 }
 
 std::pair<QString, QString>
@@ -2806,10 +2815,11 @@ int CDatabaseLink::SetOwnFilter(const QString& condition)
     return SetFilterText(condition, true);
 }
 
-int CDatabaseLink::SearchFor(const QString& field, const QString& value)
+int CDatabaseLink::SearchFor(const QString& field, const QString& value,
+                             const QStringList& sameValues)
 {
     m_sought = {field, value};
-    const int found = SetFilterText(StartsWithCondition(field, value), true);
+    const int found = SetFilterText(StartsWithCondition(field, value, sameValues), true);
     m_sought = CSought();
     return found;
 }

@@ -309,8 +309,10 @@ public:
     int ClearFilter() { return SetFilter(QString()); }
     // The records whose field starts with the value, as the record
     // navigator searches them (SetOwnFilter of StartsWithCondition); a
-    // refusal names the value and the field.
-    int SearchFor(const QString& field, const QString& value);
+    // refusal names the value and the field. Records whose field is one of
+    // sameValues are found too.
+    int SearchFor(const QString& field, const QString& value,
+                  const QStringList& sameValues = QStringList());
     QString GetFilter() const;
     bool FilterIsOwn() const { return m_recordset && m_recordset->filterIsOwn; }
     BOOL SortBy(const QString& field);
@@ -362,8 +364,10 @@ public:
     QString QuoteString(const QString& text) const;
     QString QuoteDate(const QString& text) const;
     // A condition that the field starts with the text: the LIKE wildcards
-    // and the escape character in the text stand for themselves.
-    QString StartsWithCondition(const QString& field, const QString& text) const;
+    // and the escape character in the text stand for themselves. A field
+    // that holds one of sameValues meets it too.
+    QString StartsWithCondition(const QString& field, const QString& text,
+                                const QStringList& sameValues = QStringList()) const;
 
     // --- the sign's block and text export ------------------------------------
     void Serialize(CArchive& ar);

@@ -1,5 +1,6 @@
 #include "RecordFilter.h"
 
+#include "DataStore.h"
 #include "DatabaseLink.h"
 #include "TypedAmount.h"
 
@@ -363,12 +364,16 @@ QString CRecordFilter::InsertToken(const QString& whole, const QString& token,
 }
 
 QString CRecordFilter::StartsWithAll(const CDatabaseLink& link,
-                                     const QVector<std::pair<QString, QString>>& fieldTexts)
+                                     const QVector<std::pair<QString, QString>>& fieldTexts,
+                                     const CDatabaseLink* store)
 {
     QStringList conditions;
     for (const auto& [field, text] : fieldTexts) {
-        if (!field.isEmpty() && !text.isEmpty())
-            conditions << link.StartsWithCondition(field, text);
+        if (!field.isEmpty() && !text.isEmpty()) {
+            const CDataStore::CLookup sought =
+                CDataStore::Lookup(store ? *store : link, field, text);
+            conditions << link.StartsWithCondition(field, sought.start, sought.sameValues);
+        }
     }
     return conditions.join(QStringLiteral(" AND "));
 }

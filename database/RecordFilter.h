@@ -83,9 +83,12 @@ public:
     static QString InsertToken(const QString& statement, const QString& token,
                                SqlText::Dialect dialect = SqlText::Dialect::Common);
     // The conditions that each field starts with its text (fields paired
-    // with texts; empty texts left out), joined by AND.
+    // with texts; empty texts left out), joined by AND. Where the link reads
+    // the sign's data store (store, by default the link itself), a column
+    // is sought as the store keeps its values, a price's also by its amount.
     static QString StartsWithAll(const CDatabaseLink& link,
-                                 const QVector<std::pair<QString, QString>>& fieldTexts);
+                                 const QVector<std::pair<QString, QString>>& fieldTexts,
+                                 const CDatabaseLink* store = nullptr);
     // The statement restricted further by the condition: a plain
     // SELECT ... FROM ... [WHERE ...] takes it with WHERE or AND (the old
     // condition in parentheses); any other statement (a custom view, a

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 CCompoundFilterDlg::CCompoundFilterDlg(const CDatabaseLink& link, QWidget* parent)
-    : QDialog(parent), m_own(link)
+    : QDialog(parent), m_own(link), m_sign(link)
 {
     setWindowTitle(tr("Filter"));
     setObjectName(QStringLiteral("CompoundFilterDlg"));
@@ -95,7 +95,7 @@ void CCompoundFilterDlg::OnApply()
     QVector<std::pair<QString, QString>> texts;
     for (int i = 0; i < 3; ++i)
         texts.push_back({m_fields[i]->currentText(), m_data[i]->text()});
-    const QString condition = CRecordFilter::StartsWithAll(m_own, texts);
+    const QString condition = CRecordFilter::StartsWithAll(m_own, texts, &m_sign);
     if (condition.isEmpty())
         return;
     const QString statement = CRecordFilter::AddCondition(m_base, condition, m_own.SqlDialect());

@@ -45,6 +45,9 @@ private:
     void ShowCount();
 
     CDatabaseLink m_own;
+    // The sign's link, whose data store (if it is one) says how the values
+    // typed are sought.
+    const CDatabaseLink& m_sign;
     QString m_base;
     QString m_condition;
     QString m_result;

@@ -383,14 +383,7 @@ void CRecordNavigator::UpdateCount()
 
 CElement* CRecordNavigator::StoreElement() const
 {
-    // A data store keeps each keyboard element's value under its name.
-    if (!IsStore() || m_field.isEmpty())
-        return nullptr;
-    for (CElement* element : TheElementList())
-        if (element->m_dataSource == SOURCE_KEYBOARD &&
-            element->m_name.compare(m_field, Qt::CaseInsensitive) == 0)
-            return element;
-    return nullptr;
+    return IsStore() ? CDataStore::Feeder(m_field) : nullptr;
 }
 
 QString CRecordNavigator::Shown(const QString& value) const
@@ -610,10 +603,10 @@ void CRecordNavigator::RunSearch()
     const int bookmark = m_link.GetBookmark();
     const QString previous = m_link.GetFilter();
     const bool previousOwn = m_link.FilterIsOwn();
-    // Typed as the values are shown: looked up as the store keeps them.
-    const CElement* element = StoreElement();
-    const QString sought = element ? element->TypedToStored(typed) : typed;
-    const int found = m_link.SearchFor(m_field, sought);
+    // Typed as the values are shown: looked up as the store keeps them, a
+    // price by its amount too, however it was written.
+    const CDataStore::CLookup sought = CDataStore::Lookup(m_link, m_field, typed);
+    const int found = m_link.SearchFor(m_field, sought.start, sought.sameValues);
     if (found > 0) {
         m_filters->setCurrentIndex(-1);
         UpdateCount();
@@ -775,7 +768,7 @@ void CRecordNavigator::OnSave()
                 m_host.focusRow(keyRow->owner);
             return;
         }
-        if (!m_link.GotoKey(keyValue)) {
+        if (!store.GotoKey(keyElement, keyValue)) {
             m_newDataSet = store.AddNewRecord() != FALSE;
             if (!m_newDataSet)
                 return;

@@ -6,6 +6,7 @@
 #include "RecordNavigator.h"
 #include "AppContext.h"
 #include "Barcode.h"
+#include "CompoundFilterDlg.h"
 #include "ConnectionPropertiesDlg.h"
 #include "DataCtrl.h"
 #include "DataSourceMap.h"
@@ -18,6 +19,7 @@
 #include "DialogAnswer.h"
 #include "ElementList.h"
 #include "FilterList.h"
+#include "FilterSheet.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -32,6 +34,7 @@
 #include "PrintCommands.h"
 #include "PrintStation.h"
 #include "Printer.h"
+#include "ReadOnlySql.h"
 #include "SheetPreviewWnd.h"
 #include "SheetReuseWarningDlg.h"
 #include "LabelStock.h"
@@ -916,6 +919,34 @@ protected:
         price->SetFormat(nullptr, format);
         price->SetDataSource(SOURCE_KEYBOARD, QString());
         return price;
+    }
+    // The sign with a German shop's price "Preis" (PlaceCentPrice) and a
+    // store keyed on it, made through Database > Data Store; the station
+    // open on it.
+    CPriceField* KeyOnPrice()
+    {
+        MakeSign();
+        CPriceField* price = PlaceCentPrice();
+        EXPECT_NE(price, nullptr);
+        EXPECT_TRUE(frame->SaveSignAs());
+        EXPECT_TRUE(RunCommand(ID_DATA_STORE_CREATE, [](CDataStoreDlg& dialog) {
+            Check(&dialog, CDataStoreDlg::IDC_ENABLE, true);
+            auto* key = Control<QComboBox>(&dialog, CDataStoreDlg::IDC_KEY);
+            key->setCurrentIndex(key->findText("Preis"));
+            Ok(&dialog);
+        }));
+        EXPECT_EQ(TheDatabaseLink().m_keyField, "Preis");
+        OpenStation();
+        return price && navigator ? price : nullptr;
+    }
+    // Data sets saved from the station: each product with its price.
+    void SaveSets(CPriceField* price, const std::vector<std::pair<QString, QString>>& sets)
+    {
+        for (const auto& [code, amount] : sets) {
+            TypeRow(product, code);
+            TypeRow(price, amount);
+            Click(CRecordNavigator::IDC_SAVE);
+        }
     }
     QStringList StoreRows()
     {
@@ -1893,6 +1924,211 @@ TEST_F(DataStoreTest, APriceKeyIsShownAndFoundInTheUsersSeparator)
         [](CAddToDataStoreDlg& dialog) { Control<QPushButton>(&dialog, IDYES)->click(); }));
     EXPECT_EQ(Count(), "3");
     EXPECT_EQ(Value(), "11,05");
+    navigator = nullptr;
+    LeaveStation(commands);
+}
+
+// A store keyed on a price, made through Database > Data Store with data
+// sets saved from the navigator: a price typed into the Data combo finds
+// its entry however a person writes the amount, in an English and in a
+// German shop alike; the rows show the price found.
+TEST_F(DataStoreTest, APriceKeyIsFoundByItsAmountHoweverItIsWritten)
+{
+    ASSERT_TRUE(Start());
+    const CScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    CPriceField* price = KeyOnPrice();
+    ASSERT_NE(price, nullptr);
+    CMessageResponder responder;
+    SaveSets(price, {{"P1", "1.5"}, {"P2", "15"}, {"P3", "1234.5"}});
+    ASSERT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+    ASSERT_EQ(Count(), "3");
+
+    const struct
+    {
+        QLocale locale;
+        const char* typed;
+        const char* shown;
+        const char* product;
+    } searches[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1.50", "1.50", "P1"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,50", "1.50", "P1"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,5", "1.50", "P1"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,234.50", "1234.50", "P3"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1234,5", "1234.50", "P3"},
+        {QLocale(QLocale::German, QLocale::Germany), "1,50", "1,50", "P1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1.50", "1,50", "P1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1.234,50", "1234,50", "P3"},
+        {QLocale(QLocale::German, QLocale::Germany), "1 234,50", "1234,50", "P3"},
+        {QLocale(QLocale::German, QLocale::Germany), "15,00", "15,00", "P2"},
+    };
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.typed);
+        const CScopedLocale locale(search.locale);
+        navigator->Refresh();
+        Search(QString::fromUtf8(search.typed));
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(Count(), "1");
+        EXPECT_EQ(product->GetEnteredData(), search.product);
+        EXPECT_EQ(panel->Row(panel->FindRow(price)).edit->text(), search.shown);
+    }
+    navigator = nullptr;
+    LeaveStation(commands);
+}
+
+// A store kept by an earlier version holds the price "1.5": the navigator
+// finds it typed as "1.50" in an English shop and as "1,50" in a German
+// one, and a data set saved with that price is the same entry, replaced
+// after the question, not a second one.
+TEST_F(DataStoreTest, APriceKeyKeptWithOneDecimalIsTheSameEntry)
+{
+    ASSERT_TRUE(Start());
+    CPriceField* price = KeyOnPrice();
+    ASSERT_NE(price, nullptr);
+    CMessageResponder responder;
+    SaveSets(price, {{"P0", "1.5"}});
+    QSqlQuery q(TheDatabaseLink().Database());
+    const auto keptByAnEarlierVersion = [&q] {
+        const CProgramStatements own(TheDatabaseLink().Database());
+        return q.exec("UPDATE Shelf SET Preis = '1.5'");
+    };
+    ASSERT_TRUE(keptByAnEarlierVersion());
+    const auto stored = [&q] {
+        QStringList rows;
+        if (q.exec("SELECT Product, Preis FROM Shelf ORDER BY RecordId"))
+            while (q.next())
+                rows << q.value(0).toString() + u'|' + q.value(1).toString();
+        return rows;
+    };
+    ASSERT_EQ(stored(), QStringList({"P0|1.5"}));
+
+    const struct
+    {
+        QLocale locale;
+        const char* typed;
+        const char* product;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1.50", "P1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1,50", "P2"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.typed);
+        const CScopedLocale locale(each.locale);
+        navigator->Refresh();
+        Search(QString::fromUtf8(each.typed));
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(Count(), "1");
+
+        navigator->Refresh();
+        TypeRow(product, each.product);
+        TypeRow(price, QString::fromUtf8(each.typed));
+        EXPECT_TRUE(WhileModal<CAddToDataStoreDlg>(
+            [&] { Click(CRecordNavigator::IDC_SAVE); },
+            [](CAddToDataStoreDlg& dialog) { Control<QPushButton>(&dialog, IDYES)->click(); }));
+        EXPECT_EQ(Count(), "1");
+        EXPECT_EQ(stored(), QStringList({QStringLiteral("%1|1.50").arg(each.product)}));
+        ASSERT_TRUE(keptByAnEarlierVersion());
+    }
+    EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+    navigator = nullptr;
+    LeaveStation(commands);
+}
+
+// Product codes are text: "1.10" and "1.1" are two entries of a store keyed
+// on them, each found by its own code.
+// The navigator's Filter... > Compound Filter... over a store keyed on a
+// price: a price typed into the first Data box, which shows the key, finds
+// its entry however a person writes the amount; what is typed still finds
+// the prices that start with it.
+TEST_F(DataStoreTest, TheCompoundFilterFindsAPriceByItsAmount)
+{
+    ASSERT_TRUE(Start());
+    const CScopedLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    CPriceField* price = KeyOnPrice();
+    ASSERT_NE(price, nullptr);
+    CMessageResponder responder;
+    SaveSets(price, {{"P1", "1.5"}, {"P2", "15"}, {"P3", "1234.5"}});
+    ASSERT_EQ(Count(), "3");
+
+    const struct
+    {
+        QLocale locale;
+        const char* typed;
+        const char* count;
+    } filters[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,50", "1"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,234.50", "1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1,50", "1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1.234,5", "1"},
+        {QLocale(QLocale::German, QLocale::Germany), "1", "3"},
+    };
+    bool compoundShown = false;
+    EXPECT_TRUE(WhileModal<CFilterSheet>(
+        [&] { Click(CRecordNavigator::IDC_FILTER_BUTTON); },
+        [&](CFilterSheet& sheet) {
+            compoundShown = WhileModal<CCompoundFilterDlg>(
+                [&] { Control<QPushButton>(&sheet, CFilterSheet::IDC_COMPOUND)->click(); },
+                [&](CCompoundFilterDlg& dialog) {
+                    EXPECT_EQ(Control<QComboBox>(&dialog, CCompoundFilterDlg::IDC_FIELD1)
+                                  ->currentText(),
+                              "Preis");
+                    auto* data = Control<QLineEdit>(&dialog, CCompoundFilterDlg::IDC_DATA1);
+                    for (const auto& filter : filters) {
+                        SCOPED_TRACE(filter.typed);
+                        const CScopedLocale locale(filter.locale);
+                        data->setFocus();
+                        data->selectAll();
+                        QTest::keyClicks(data, QString::fromUtf8(filter.typed));
+                        QTest::mouseClick(
+                            Control<QPushButton>(&dialog, CCompoundFilterDlg::IDC_APPLY),
+                            Qt::LeftButton);
+                        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+                        EXPECT_EQ(Control<QLabel>(&dialog, CCompoundFilterDlg::IDC_COUNT)->text(),
+                                  filter.count);
+                    }
+                });
+        }));
+    EXPECT_TRUE(compoundShown);
+    navigator = nullptr;
+    LeaveStation(commands);
+}
+
+TEST_F(DataStoreTest, ATextKeyStaysTextThoughItLooksLikeANumber)
+{
+    ASSERT_TRUE(Start());
+    MakeSign();
+    MakeStore();
+    ASSERT_EQ(TheDatabaseLink().m_keyField, "Product");
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
+    CMessageResponder responder;
+    const char* sets[][2] = {{"1.1", "Short"}, {"1.10", "Long"}};
+    for (const auto& set : sets) {
+        TypeRow(product, set[0]);
+        TypeRow(desc, set[1]);
+        Click(CRecordNavigator::IDC_SAVE);
+    }
+    ASSERT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+    EXPECT_EQ(Count(), "2");
+    EXPECT_EQ(StoreRows(), QStringList({"1.1|Short", "1.10|Long"}));
+
+    const struct
+    {
+        const char* typed;
+        const char* count;
+        const char* desc;
+    } searches[] = {{"1.10", "1", "Long"}, {"1.1", "2", "Short"}};
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.typed);
+        navigator->Refresh();
+        Search(QString::fromUtf8(search.typed));
+        EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+        EXPECT_EQ(Count(), search.count);
+        EXPECT_EQ(desc->GetEnteredData(), search.desc);
+    }
+    // "1,10" is no code of the store.
+    navigator->Refresh();
+    Search(QStringLiteral("1,10"));
+    EXPECT_EQ(responder.Count(), 1);
+    EXPECT_EQ(Count(), "2");
     navigator = nullptr;
     LeaveStation(commands);
 }
