@@ -16,6 +16,7 @@
 #include "TypedAmount.h"
 #include "UndoHistory.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFontDatabase>
@@ -287,6 +288,7 @@ void CElementView::OnNameFinished()
         valid = TheElementList().ValidateName(element, name);
     }
     if (!valid) {
+        m_nameRefused = true;
         // The check told the user; the element keeps its name, and the field
         // what was typed, to be put right.
         m_nameEdit->setFocus(Qt::OtherFocusReason);
@@ -296,6 +298,11 @@ void CElementView::OnNameFinished()
         m_nameEdit->setText(name);
     if (name == element->m_name)
         return;
+    // Each new name is a step of its own: Undo gives the old one back and
+    // leaves the edits made before it, also on an element just drawn.
+    TheUndoHistory().Record(UNDO_CHANGED, element);
+    ++m_undoSteps;
+    m_undoControl = m_nameEdit;
     // The data-path map keys the element by its name: the node takes the new
     // key, and the elements and variables it feeds take the new name.
     const QString oldName = element->m_name;
@@ -305,6 +312,19 @@ void CElementView::OnNameFinished()
         paths->UpdateElement(element, oldName);
     MarkModified();
     emit elementEdited();
+}
+
+bool CElementView::FinishTyping()
+{
+    // A field of the pane that takes what was typed once it is left (the
+    // name, an angle, a symbol height) is left as far as it knows.
+    QWidget* focus = QApplication::focusWidget();
+    auto* field = qobject_cast<QLineEdit*>(focus);
+    if (!field || !isAncestorOf(field) || field->isReadOnly())
+        return true;
+    m_nameRefused = false;
+    emit field->editingFinished();
+    return !m_nameRefused;
 }
 
 // --- print options --------------------------------------------------------------

@@ -3,6 +3,7 @@
 // the data-source block, lengths in the display unit, colour).
 #pragma once
 
+#include "Commands.h"
 #include "Element.h"
 #include "LogFont.h"
 #include "PaneControls.h"
@@ -92,7 +93,7 @@ struct CPaneEdits
     std::function<void()> modified;
 };
 
-class CElementView : public QWidget
+class CElementView : public QWidget, public CCommandTarget
 {
     Q_OBJECT
 
@@ -121,6 +122,12 @@ public:
 
     // The faces the font lists offer: the printer's, sorted.
     static QStringList PrinterFaces();
+
+    // The pane runs no command of its own; a command run while one of its
+    // fields has the focus takes what was typed there first.
+    bool HandlesCommand(int) const override { return false; }
+    bool OnCommand(int) override { return false; }
+    bool FinishTyping() override;
 
 signals:
     // An edit reached the element.
@@ -191,6 +198,8 @@ private:
 
     QLineEdit* m_nameEdit = nullptr;
     bool m_checkingName = false;
+    // The name typed was refused since the last FinishTyping began.
+    bool m_nameRefused = false;
     QRadioButton* m_standard = nullptr;
     QRadioButton* m_native = nullptr;
     QRadioButton* m_noPrint = nullptr;

@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <cstdio>
 
 namespace {
@@ -84,11 +86,29 @@ QString CapMessageText(const QString& text)
     return out;
 }
 
+CArrowWhileAsking::CArrowWhileAsking()
+{
+    // Only a cursor the program set is covered: without one the pointer is
+    // the arrow over a box already.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+        QGuiApplication::overrideCursor()) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        m_active = true;
+    }
+}
+
+CArrowWhileAsking::~CArrowWhileAsking()
+{
+    if (m_active)
+        QGuiApplication::restoreOverrideCursor();
+}
+
 int AppMessageBox(const QString& text, unsigned style, int helpId)
 {
     const QString shown = text.size() > kMaxMessageLine || text.size() > kMaxMessageText
                               ? CapMessageText(text)
                               : text;
+    const CArrowWhileAsking arrow;
     if (Presenter())
         return Presenter()(shown, style, helpId);
     std::fprintf(stderr, "%s\n", shown.toLocal8Bit().constData());
@@ -98,7 +118,12 @@ int AppMessageBox(const QString& text, unsigned style, int helpId)
 CMessageResponder::CMessageResponder()
 {
     m_previous = SetMessageBoxPresenter([this](const QString& text, unsigned style, int helpId) {
-        m_messages.push_back({text, style, helpId});
+        int cursor = -1;
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            if (const QCursor* shown = QGuiApplication::overrideCursor())
+                cursor = shown->shape();
+        }
+        m_messages.push_back({text, style, helpId, cursor});
         if (!m_answers.empty()) {
             const int answer = m_answers.front();
             m_answers.pop_front();

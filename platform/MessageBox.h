@@ -23,6 +23,22 @@ MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 // takes long to lay out.
 int AppMessageBox(const QString& text, unsigned style = MB_OK, int helpId = 0);
 
+// While a box asks the person something, the pointer over it is the arrow,
+// also inside a wait (opening a sign, a step on the selection); the wait
+// cursor comes back once the box has gone. Every modal box the program shows
+// stands inside one: AppMessageBox holds one itself.
+class CArrowWhileAsking
+{
+public:
+    CArrowWhileAsking();
+    ~CArrowWhileAsking();
+    CArrowWhileAsking(const CArrowWhileAsking&) = delete;
+    CArrowWhileAsking& operator=(const CArrowWhileAsking&) = delete;
+
+private:
+    bool m_active = false;
+};
+
 // The longest name (or other inserted text) a message quotes, the longest
 // line and the longest text a box shows.
 inline constexpr qsizetype kMaxMessageArgument = 100;
@@ -52,6 +68,9 @@ public:
         unsigned style = 0;
         // The help id the box was shown with: which kind of box it is.
         int helpId = 0;
+        // The pointer's shape while the box was up (a Qt::CursorShape), -1
+        // when the program set none.
+        int cursor = -1;
     };
 
     CMessageResponder();

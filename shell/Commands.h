@@ -251,4 +251,9 @@ public:
     virtual bool OnCommand(int id) = 0;
     // Adds what this target knows to the state the rules read.
     virtual void FillCommandState(CCommandState& state) const { (void)state; }
+    // Takes what the person is still typing into one of this target's
+    // fields, as Enter would, before a command runs or the window closes;
+    // false when that was refused (the person was told, and the field keeps
+    // the text and the focus): the command does not run.
+    virtual bool FinishTyping() { return true; }
 };

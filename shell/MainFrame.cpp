@@ -890,6 +890,15 @@ bool CMainFrame::IsCommandEnabled(const CCommandInfo& info, const CCommandState&
                        [&info](CCommandTarget* target) { return target->HandlesCommand(info.id); });
 }
 
+bool CMainFrame::FinishTyping()
+{
+    for (CCommandTarget* target : Targets()) {
+        if (!target->FinishTyping())
+            return false;
+    }
+    return true;
+}
+
 bool CMainFrame::ExecuteCommand(int id)
 {
     const CCommandInfo* info = FindCommand(id);
@@ -897,6 +906,11 @@ bool CMainFrame::ExecuteCommand(int id)
         return false;
     const std::vector<CCommandTarget*> targets = Targets();
     if (!IsCommandEnabled(*info, CurrentCommandState(), targets))
+        return false;
+    // A name or an angle still being typed is taken first: Ctrl+S saves
+    // it, Delete from the menu deletes after it. What is refused stops the
+    // command.
+    if (!FinishTyping())
         return false;
     if (TakesTheWholeSign(id))
         PutDownWaitingElement();
@@ -1472,6 +1486,10 @@ void CMainFrame::PutDownWaitingElement()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (!FinishTyping()) {
+        event->ignore();
+        return;
+    }
     PutDownWaitingElement();
     if (SaveModified())
         event->accept();
@@ -1512,7 +1530,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
     }
     event->acceptProposedAction();
     activateWindow();
-    if (SaveModified())
+    if (FinishTyping() && SaveModified())
         OpenSign(path);
 }
 

@@ -136,6 +136,9 @@ public:
     // Offers the command to the frame, the canvas, the pane and the other
     // targets in turn; false when nobody took it or it is disabled.
     bool ExecuteCommand(int id);
+    // Takes what is still being typed into a pane's field, as Enter would;
+    // false when it was refused (the person was told).
+    bool FinishTyping();
     // Whether some target in the chain carries the command out.
     bool IsCommandHandled(int id) const;
     // The command state that the enable and check rules read now.

@@ -140,5 +140,8 @@ QString AskForMissingFile(const QString& missingPath, const CMissingFileDlg::Fil
 {
     CMissingFileDlg dialog(missingPath, parent);
     dialog.SetFileCheck(check);
+    // The sign is read under the wait cursor; the person answers under the
+    // arrow.
+    const CArrowWhileAsking arrow;
     return dialog.exec() == IDOK ? dialog.GetPathName() : QString();
 }

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -241,6 +242,171 @@ TEST_F(CanvasPaneTest, ElementNameIsCheckedOnceItIsTyped)
         EXPECT_TRUE(field->hasFocus());
     }
     EXPECT_EQ(bio->m_name, "bio");
+}
+
+// A name still being typed when a command runs is taken first, as Enter
+// would take it: Ctrl+S and File > Save save the new name, and closing the
+// window asks about it. A name refused stops the command: it is said once,
+// nothing is saved, and the field keeps the text and the focus.
+TEST_F(CanvasPaneTest, NameStillBeingTypedIsTakenBeforeTheCommand)
+{
+    CBox* box = DrawBox(CRect(500, 100, 700, 200));
+    ASSERT_NE(box, nullptr);
+    box->m_name = QStringLiteral("bio");
+    CBox* other = DrawBox(CRect(100, 400, 300, 500));
+    ASSERT_NE(other, nullptr);
+    other->m_name = QStringLiteral("Other");
+    const QString path = home.FilePath(QStringLiteral("typed.sgn"));
+    frame->Document().SetPathName(path);
+    Command(ID_FILE_SAVE);
+    ASSERT_FALSE(frame->Document().IsModified());
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    enum How
+    {
+        CtrlS,
+        MenuSave,
+        CloseTheWindow, // answered Cancel, so the designer stays
+    };
+    struct Case
+    {
+        const char* what;
+        const char* typed;
+        How how;
+        const char* taken; // null: refused
+    };
+    const Case cases[] = {
+        {"Ctrl+S", "Shelf_1", CtrlS, "Shelf_1"},
+        {"File > Save", "Price", MenuSave, "Price"},
+        {"the window closed", "Label", CloseTheWindow, "Label"},
+        {"Ctrl+S after a name taken by another", "other", CtrlS, nullptr},
+        {"File > Save after a name that begins with a digit", "4bio", MenuSave, nullptr},
+        {"the window closed after a hyphen", "bio-mark", CloseTheWindow, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The sign as it was saved last, the box selected.
+        box = dynamic_cast<CBox*>(TheElementList().GetAt(0));
+        ASSERT_NE(box, nullptr);
+        if (view->Selection().Primary() != box)
+            Click(600, 150);
+        ASSERT_EQ(view->Selection().Primary(), box);
+        const QString old = box->m_name;
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+        messages.Clear();
+
+        Type(1050, QString::fromLatin1(c.typed));
+        auto* field = Find<QLineEdit>(1050);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->hasFocus());
+        switch (c.how) {
+        case CtrlS:
+            QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+            break;
+        case MenuSave:
+            frame->UpdateActionsNow();
+            frame->Action(ID_FILE_SAVE)->trigger();
+            break;
+        case CloseTheWindow:
+            messages.SetDefaultAnswer(IDCANCEL);
+            frame->close();
+            messages.SetDefaultAnswer(0);
+            ASSERT_TRUE(frame->isVisible());
+            break;
+        }
+
+        if (!c.taken) {
+            ASSERT_EQ(messages.Count(), 1);
+            EXPECT_EQ(messages.LastText(), "Invalid or non-unique element name");
+            EXPECT_EQ(box->m_name, old);
+            ASSERT_EQ(Find<QLineEdit>(1050), field);
+            EXPECT_EQ(field->text(), QString::fromLatin1(c.typed));
+            EXPECT_TRUE(field->hasFocus());
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll(), before) << "saved after a name refused";
+            saved.close();
+            // The old name typed back.
+            Type(1050, old);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(messages.Count(), 1);
+            continue;
+        }
+        EXPECT_EQ(box->m_name, QString::fromLatin1(c.taken));
+        if (c.how == CloseTheWindow) {
+            // The new name is a change the window asks about; then it is saved.
+            ASSERT_EQ(messages.Count(), 1);
+            EXPECT_TRUE(messages.LastText().startsWith("Save changes to"))
+                << messages.LastText().toStdString();
+            Command(ID_FILE_SAVE);
+        } else {
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        }
+        EXPECT_FALSE(frame->Document().IsModified());
+
+        // The file opened again holds the new name.
+        FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+        Command(ID_FILE_OPEN);
+        FrameHooks().chooseFile = nullptr;
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_EQ(TheElementList().GetCount(), 2);
+        EXPECT_EQ(TheElementList().GetAt(0)->m_name, QString::fromLatin1(c.taken));
+        EXPECT_EQ(TheElementList().GetAt(1)->m_name, "Other");
+        EXPECT_EQ(messages.Count(), c.how == CloseTheWindow ? 1 : 0);
+    }
+}
+
+// Ctrl+Z in the name field takes back the typing there, as in any field: the
+// element keeps its name and the sign its steps. Edit > Undo chosen from the
+// menu with a name still being typed takes the name as a step of its own and
+// undoes that step: the old name comes back, the edits before it stay, and
+// Redo gives the new name again.
+TEST_F(CanvasPaneTest, UndoRightAfterTypingANameTakesBackTheName)
+{
+    CBox* box = DrawBox(CRect(500, 100, 700, 200));
+    ASSERT_NE(box, nullptr);
+    box->m_name = QStringLiteral("bio");
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const QString width = PaneUnits::Format(300);
+    Type(1008, width);
+    ASSERT_EQ(box->GetPointRect().Width(), 300);
+
+    const auto named = [](const char* name) {
+        return dynamic_cast<CBox*>(TheElementList().FindByName(QString::fromLatin1(name)));
+    };
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "Edit > Undo" : "Ctrl+Z");
+        messages.Clear();
+        Type(1050, QStringLiteral("Price"));
+        auto* field = Find<QLineEdit>(1050);
+        ASSERT_NE(field, nullptr);
+        if (fromMenu) {
+            frame->UpdateActionsNow();
+            frame->Action(ID_EDIT_UNDO)->trigger();
+        } else {
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        }
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        ASSERT_EQ(TheElementList().GetCount(), 1);
+        CBox* shown = named("bio");
+        ASSERT_NE(shown, nullptr) << "the old name is not back";
+        EXPECT_EQ(shown->GetPointRect().Width(), 300) << "an edit before the name undone";
+        if (!fromMenu) {
+            // Only the typing was taken back, and what is left is no name.
+            ASSERT_EQ(Find<QLineEdit>(1050), field);
+            EXPECT_NE(field->text(), "Price");
+            continue;
+        }
+        Command(ID_EDIT_REDO);
+        ASSERT_NE(named("Price"), nullptr);
+        EXPECT_EQ(named("Price")->GetPointRect().Width(), 300);
+        EXPECT_EQ(named("bio"), nullptr);
+    }
 }
 
 TEST_F(CanvasPaneTest, CornerBoxSwitchesTheUnitOfThePanes)

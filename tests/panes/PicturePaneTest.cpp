@@ -583,6 +583,80 @@ TEST_F(PicturePaneTest, AnAngleTypedAtAPersonsPaceKeepsEveryKeyAndTurnsOnce)
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
+// An angle still waiting for typing to pause is taken before the command
+// that follows it: Ctrl+S or File > Save at once after the last key saves
+// the picture turned, and Delete from the menu deletes the turned picture,
+// so that Undo brings it back turned.
+TEST_F(PicturePaneTest, AnAngleStillWaitingIsTakenBeforeTheCommand)
+{
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(PlacePicture(100, 100), nullptr);
+    const QString path = home.FilePath("turned.sgn");
+    frame->Document().SetPathName(path);
+    FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    enum How
+    {
+        CtrlS,
+        MenuSave,
+        MenuDelete, // then Edit > Undo
+    };
+    struct Case
+    {
+        const char* typed;
+        How how;
+        int hundredths;
+    };
+    const Case cases[] = {
+        {"90", CtrlS, 9000},      {"180", MenuSave, 18000}, {"45", MenuDelete, 4500},
+        {"270", MenuDelete, 27000}, {"30", CtrlS, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        if (!dynamic_cast<CImage*>(view->Selection().Primary())) {
+            ASSERT_EQ(TheElementList().GetCount(), 1);
+            const CRect r = static_cast<CImage*>(TheElementList().GetAt(0))->m_pictureRect;
+            Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        }
+        auto* rotation = frame->PropertyPane()->findChild<CRotationBlock*>();
+        ASSERT_NE(rotation, nullptr);
+        auto* field = Find<QLineEdit>(1029);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(rotation->IsPending()) << "turned before typing paused";
+        frame->UpdateActionsNow();
+        switch (c.how) {
+        case CtrlS:
+            QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+            break;
+        case MenuSave:
+            frame->Action(ID_FILE_SAVE)->trigger();
+            break;
+        case MenuDelete:
+            frame->Action(ID_EDIT_DELETE)->trigger();
+            ASSERT_EQ(TheElementList().GetCount(), 0);
+            Command(ID_EDIT_UNDO);
+            ASSERT_EQ(TheElementList().GetCount(), 1);
+            EXPECT_EQ(static_cast<CImage*>(TheElementList().GetAt(0))->m_angle, c.hundredths);
+            Command(ID_FILE_SAVE);
+            break;
+        }
+        EXPECT_FALSE(frame->Document().IsModified());
+
+        Command(ID_FILE_OPEN);
+        ASSERT_EQ(TheElementList().GetCount(), 1);
+        auto* reopened = dynamic_cast<CImage*>(TheElementList().GetAt(0));
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->m_angle, c.hundredths);
+    }
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+}
+
 TEST_F(PicturePaneTest, APictureSignIsSavedReopenedAndPrinted)
 {
     ASSERT_NE(view, nullptr);

@@ -349,6 +349,105 @@ TEST_F(ReadingTest, AbandonedPictureKeepsItsPathAndTheSignOpens)
     }
 }
 
+// The pointer the program sets now: a Qt::CursorShape, -1 for none.
+int OverrideShape()
+{
+    const QCursor* shown = QGuiApplication::overrideCursor();
+    return shown ? int(shown->shape()) : -1;
+}
+
+// A sign is read under the wait cursor, but what it asks on the way (the
+// Missing File dialog, its file box, a message) the person answers under
+// the arrow; the wait cursor is back once the answer is given, and gone
+// when the sign is open. The second time the same.
+TEST_F(ReadingTest, WhatIsAskedWhileASignIsReadIsAnsweredUnderTheArrow)
+{
+    const QString picture = WritePicture(Folder("old") + "/logo.png");
+    const QString pictured = SavePictureSign(picture);
+    ASSERT_TRUE(QFile::remove(picture));
+    CPictureBitmap::ClearCache();
+    const QString damaged = dir.filePath("back.sgn");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SignReferringBackToAnOleObject());
+    }
+    frame->ExecuteCommand(ID_FILE_NEW);
+    ASSERT_EQ(OverrideShape(), -1);
+
+    int shapeAfter = -2; // the pointer as the step goes on after the answers
+    QObject::connect(frame.get(), &CMainFrame::signReset, frame.get(),
+                     [&shapeAfter] { shapeAfter = OverrideShape(); });
+    const auto underTheArrow = [](int shape) { return shape == -1 || shape == Qt::ArrowCursor; };
+
+    enum Answer
+    {
+        Abort,
+        BrowseAndCancel, // the file box asks too
+        Message,         // no dialog: the sign is damaged
+    };
+    struct Case
+    {
+        const char* what;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"a missing picture abandoned", Abort},
+        {"a missing picture looked for and abandoned in the file box", BrowseAndCancel},
+        {"a damaged sign", Message},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", round " << round);
+            messages.Clear();
+            shapeAfter = -2;
+            int shapeInDialog = -2;
+            int shapeInFileBox = -2;
+            // File > Open names the sign; the file box of the Missing File
+            // dialog is cancelled.
+            FrameHooks().chooseFile = [&](QWidget*, const CFileChoice& choice) {
+                if (!choice.signPreview)
+                    shapeInFileBox = OverrideShape();
+                return choice.signPreview ? answers.front() : QString();
+            };
+            CAnswer<CMissingFileDlg> answer([&](CMissingFileDlg* box) {
+                shapeInDialog = OverrideShape();
+                if (c.answer == BrowseAndCancel)
+                    Press(box, CMissingFileDlg::IDC_BROWSE);
+                else
+                    Press(box, IDABORT);
+            });
+            if (c.answer == Message) {
+                answers = {damaged};
+                frame->UpdateActionsNow();
+                frame->ExecuteCommand(ID_FILE_OPEN);
+                ASSERT_EQ(messages.Count(), 1);
+                EXPECT_EQ(messages.LastText(), "The sign \"back.sgn\" is damaged or is not a "
+                                               "sign, and cannot be opened.");
+                EXPECT_TRUE(underTheArrow(messages.Messages().back().cursor))
+                    << messages.Messages().back().cursor;
+                EXPECT_FALSE(answer.Answered());
+            } else {
+                answers = {pictured};
+                frame->UpdateActionsNow();
+                frame->ExecuteCommand(ID_FILE_OPEN);
+                ASSERT_TRUE(answer.Answered());
+                EXPECT_TRUE(underTheArrow(shapeInDialog)) << shapeInDialog;
+                if (c.answer == BrowseAndCancel) {
+                    EXPECT_TRUE(underTheArrow(shapeInFileBox)) << shapeInFileBox;
+                }
+                // The step went on: the sign is open, the picture kept as named.
+                EXPECT_EQ(frame->Document().GetPathName(), QFileInfo(pictured).absoluteFilePath());
+                ASSERT_NE(OnlyPicture(), nullptr);
+                EXPECT_EQ(OnlyPicture()->m_filePath, picture);
+                EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+            }
+            EXPECT_EQ(shapeAfter, int(Qt::WaitCursor)) << "the wait cursor is not back";
+            EXPECT_EQ(OverrideShape(), -1) << "a cursor left after the step";
+        }
+    }
+}
+
 TEST_F(ReadingTest, TheCanvasLetsGoOfTheOldSignWhileANewOneIsRead)
 {
     auto* view = new CDesignView(frame.get(), &frame->Document());
