@@ -972,30 +972,39 @@ bool IsServerLink(const CConnectionParts& parts)
     return parts.driver == QLatin1String("QPSQL") || parts.driver == QLatin1String("QODBC");
 }
 
-QStringList OdbcDataSources()
+// The names the driver manager lists through SQLDataSources or SQLDrivers
+// (both take the same arguments), from the first.
+template <typename ListFunction>
+QStringList OdbcNames(ListFunction list)
 {
-    QStringList sources;
+    QStringList names;
     SQLHENV env = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return sources;
+        return names;
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLCHAR name[256];
-    SQLCHAR description[1024];
+    SQLCHAR name[512];
+    SQLCHAR more[2048];
     SQLSMALLINT nameLength = 0;
-    SQLSMALLINT descriptionLength = 0;
+    SQLSMALLINT moreLength = 0;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    // A bound on the list: thousands of data sources are not real.
+    // A bound on the list: thousands of data sources or drivers are not real.
     for (int i = 0; i < 1000; ++i) {
-        const SQLRETURN rc = SQLDataSources(env, direction, name, sizeof name, &nameLength,
-                                            description, sizeof description, &descriptionLength);
+        const SQLRETURN rc =
+            list(env, direction, name, SQLSMALLINT(sizeof name), &nameLength, more,
+                 SQLSMALLINT(sizeof more), &moreLength);
         if (!SQL_SUCCEEDED(rc))
             break;
         const qsizetype length = std::clamp<qsizetype>(nameLength, 0, qsizetype(sizeof name - 1));
-        sources << QString::fromLocal8Bit(reinterpret_cast<const char*>(name), length);
+        names << QString::fromLocal8Bit(reinterpret_cast<const char*>(name), length);
         direction = SQL_FETCH_NEXT;
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
-    return sources;
+    return names;
+}
+
+QStringList OdbcDataSources()
+{
+    return OdbcNames(SQLDataSources);
 }
 
 QStringList OdbcIniFiles()
@@ -1031,27 +1040,7 @@ QString OdbcDataSourceNotDefined(const QString& dsn)
 
 QStringList RegisteredOdbcDrivers()
 {
-    QStringList drivers;
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return drivers;
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLCHAR name[512];
-    SQLCHAR attributes[2048];
-    SQLSMALLINT nameLength = 0;
-    SQLSMALLINT attributesLength = 0;
-    SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    // A bound on the list: a registry of thousands of drivers is not real.
-    for (int i = 0; i < 1000; ++i) {
-        const SQLRETURN rc = SQLDrivers(env, direction, name, sizeof name, &nameLength, attributes,
-                                        sizeof attributes, &attributesLength);
-        if (!SQL_SUCCEEDED(rc))
-            break;
-        drivers << QString::fromLocal8Bit(reinterpret_cast<const char*>(name));
-        direction = SQL_FETCH_NEXT;
-    }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
-    return drivers;
+    return OdbcNames(SQLDrivers);
 }
 
 // --- the agreement ----------------------------------------------------------------------
