@@ -193,7 +193,9 @@ protected:
         navigator->resize(420, 200);
         navigator->show();
         navigator->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(navigator));
+        // A machine busy with other tests may take longer than Qt's five
+        // seconds to hand the window the focus: wait for it longer.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(navigator, 30000));
         return navigator;
     }
 
