@@ -31,6 +31,7 @@
 #include "SignApp.h"
 #include "SignData.h"
 #include "TestSupport.h"
+#include "TypedAmount.h"
 #include "UccEanDataDlg.h"
 #include "WholeTexts.h"
 
@@ -167,7 +168,7 @@ TEST_F(BarcodePaneTest, AHeightUnderATenthIsRefusedWithTheRangeMessage)
         ASSERT_EQ(messages.Count(), 1);
         EXPECT_EQ(readWhileUp, QStringList{PaneUnits::Format(height)});
         EXPECT_EQ(messages.LastText(), QStringLiteral("Please enter a number between %1 and %2.")
-                                           .arg(QLocale().toString(0.1), QLocale().toString(1500.0)));
+                                           .arg(UserNumberText(0.1), UserNumberText(1500.0)));
         EXPECT_EQ(messages.Messages().back().style & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
         ASSERT_NE(Primary(), nullptr);
         EXPECT_EQ(Primary()->m_height, height);
