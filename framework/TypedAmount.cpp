@@ -264,6 +264,10 @@ QString UserNumberText(double value, int decimals)
 {
     if (!std::isfinite(value))
         return QString();
+    // A person's number has at most 15 significant digits: a length worked
+    // out in inches shows as 1.18110236220472, not with the binary tail.
+    if (decimals < 0)
+        value = QString::number(value, 'g', 15).toDouble();
     QString text = QString::number(value, 'f', decimals < 0 ? QLocale::FloatingPointShortest : decimals);
     // No "-0" for a value that rounds to nothing.
     bool nonzero = false;
