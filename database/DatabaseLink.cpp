@@ -16,6 +16,7 @@
 #include "SignData.h"
 #include "SourceTable.h"
 #include "TextExport.h"
+#include "TypedAmount.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -3035,20 +3036,9 @@ QString CDatabaseLink::FormatValue(const QVariant& value)
         const double d = value.toDouble();
         if (!std::isfinite(d))
             return QString::number(d);
-        QString text = QString::number(d, 'f', 6);
-        if (text.contains(u'.')) {
-            while (text.endsWith(u'0'))
-                text.chop(1);
-            if (text.endsWith(u'.'))
-                text.chop(1);
-        }
-        if (text == QLatin1String("-0"))
-            text = QStringLiteral("0");
-        // The fraction's separator is the user's, as the user writes the
-        // number (and a price element reads it).
-        if (const QString point = QLocale().decimalPoint(); point != QLatin1String("."))
-            text.replace(u'.', point);
-        return text;
+        // At most six decimals, written as the user writes numbers (and a
+        // price element reads them).
+        return UserNumberText(std::round(d * 1e6) / 1e6);
     }
     case QMetaType::QDate:
         return QLocale().toString(value.toDate(), QLocale::ShortFormat);

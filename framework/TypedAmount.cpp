@@ -3,6 +3,7 @@
 #include "Helpers.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QStringList>
 
 #include <charconv>
@@ -257,4 +258,26 @@ std::optional<double> ReadUserNumber(const QString& text)
     if (!amount.found || !amount.whole)
         return std::nullopt;
     return amount.value;
+}
+
+QString UserNumberText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QString();
+    // A person's number has at most 15 significant digits: a length worked
+    // out in inches shows as 1.18110236220472, not with the binary tail.
+    if (decimals < 0)
+        value = QString::number(value, 'g', 15).toDouble();
+    QString text = QString::number(value, 'f', decimals < 0 ? QLocale::FloatingPointShortest : decimals);
+    // No "-0" for a value that rounds to nothing.
+    bool nonzero = false;
+    for (const QChar c : text)
+        nonzero = nonzero || (c >= u'1' && c <= u'9');
+    if (!nonzero && text.startsWith(u'-'))
+        text.remove(0, 1);
+    const QString decimal = CAmountReading::UserNumbers().decimal;
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0 && !decimal.isEmpty())
+        text.replace(point, 1, decimal);
+    return text;
 }

@@ -66,3 +66,8 @@ QString ShownAmountText(const QString& kept, const QString& decimal);
 // A text that is nothing but a number (blanks around it allowed), read under
 // the user's separators of numbers; none when it is anything else.
 std::optional<double> ReadUserNumber(const QString& text);
+
+// A number as a person is shown it and may type it back: the user's decimal
+// separator, no grouping, the given decimals (-1: as few as the value
+// needs). ReadUserNumber reads what it writes as the same value.
+QString UserNumberText(double value, int decimals = -1);

@@ -6,6 +6,7 @@
 #include "FontFallback.h"
 #include "Rounding.h"
 #include "TextExport.h"
+#include "TypedAmount.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -101,18 +102,12 @@ std::vector<CKerningPair> SortedPairs(std::vector<CKerningPair> pairs)
     return pairs;
 }
 
-// Leading decimal number of a text, as atof reads it (C locale); 0 when
-// there is none.
+// The number a size text begins with, written as the user writes numbers; 0
+// when there is none.
 double LeadingNumber(const QString& text)
 {
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const char* first = bytes.constData();
-    const char* last = first + bytes.size();
-    if (first != last && *first == '+')
-        ++first;
-    double value = 0;
-    const auto result = std::from_chars(first, last, value);
-    return result.ec == std::errc() ? value : 0.0;
+    const CTypedAmount number = ReadTypedAmount(text, CAmountReading::UserNumbers());
+    return number.found ? number.value : 0.0;
 }
 
 // --- font tables ----------------------------------------------------------------
@@ -1152,8 +1147,8 @@ QString CLogFont::FormatPointSize(int height) const
     int tenths = static_cast<int>((HeightToPoints(height) + 0.25) * 10);
     tenths = tenths / 5 * 5;
     if (tenths % 10 != 0)
-        return QString::number(tenths / 10.0, 'f', 1);
-    return QString::number(tenths / 10);
+        return UserNumberText(tenths / 10.0, 1);
+    return UserNumberText(tenths / 10, 0);
 }
 
 int CLogFont::SnapHeight(int height) const

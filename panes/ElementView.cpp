@@ -89,7 +89,7 @@ int FromDisplay(double value)
 
 QString Format(double displayValue)
 {
-    return QLocale().toString(displayValue, 'f', Inches() ? 2 : 1);
+    return UserNumberText(displayValue, Inches() ? 2 : 1);
 }
 
 QString Format(int tenths)
@@ -415,7 +415,7 @@ void OnLengthEdited(QLineEdit* field, LengthKind kind, const std::function<void(
     const double low = kind == LENGTH_POSITION ? -limit : 0.0;
     if (value < low || value > limit) {
         AppMessageBox(QObject::tr("Please enter a number between %1 and %2.")
-                          .arg(QLocale().toString(low), QLocale().toString(limit)),
+                          .arg(UserNumberText(low), UserNumberText(limit)),
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }

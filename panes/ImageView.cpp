@@ -9,6 +9,7 @@
 #include "ImageSelect.h"
 #include "MessageBox.h"
 #include "Rounding.h"
+#include "TypedAmount.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -326,7 +327,7 @@ void CImageView::RefreshGeometry()
         m_aspectRatio = double(r.Width()) / r.Height();
     m_brightnessLabel->setText(QString::asprintf("(%d%%)", m_brightness->value() / 10));
     m_contrastLabel->setText(QString::asprintf("(%d%%)", m_contrast->value() / 10));
-    m_gammaLabel->setText(QString::asprintf("(%.2f)", m_gamma->value() * 0.01));
+    m_gammaLabel->setText(u'(' + UserNumberText(m_gamma->value() * 0.01, 2) + u')');
 }
 
 void CImageView::ApplyEnabling()
@@ -434,7 +435,7 @@ void CImageView::OnBar()
         return;
     m_brightnessLabel->setText(QString::asprintf("(%d%%)", m_brightness->value() / 10));
     m_contrastLabel->setText(QString::asprintf("(%d%%)", m_contrast->value() / 10));
-    m_gammaLabel->setText(QString::asprintf("(%.2f)", m_gamma->value() * 0.01));
+    m_gammaLabel->setText(u'(' + UserNumberText(m_gamma->value() * 0.01, 2) + u')');
     RebuildPreview();
     m_apply->setEnabled(true);
 }

@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "Printer.h"
 #include "SymbolMatrix.h"
+#include "TypedAmount.h"
 #include "UccEanData.h"
 #include "Variable.h"
 #include "VariableList.h"
@@ -45,7 +46,7 @@ QComboBox* CMatrixSymbolView::XDimensionBox(QWidget* parent)
 
 QString CMatrixSymbolView::TwoDecimals(double value)
 {
-    return QString::number(value, 'f', 2);
+    return UserNumberText(value, 2);
 }
 
 namespace {
@@ -189,7 +190,7 @@ CBarcode* CMatrixSymbolView::BeginFormatEdit(const QComboBox* xDimension, QObjec
     if (PaneUnits::Parse(text, value) && std::isfinite(value) && value > 0) {
         if (value < 0.01 || value > 1000.0) {
             AppMessageBox(tr("Please enter a number between %1 and %2.")
-                              .arg(QLocale().toString(0.01), QLocale().toString(1000)),
+                              .arg(UserNumberText(0.01), UserNumberText(1000)),
                           MB_OK | MB_ICONEXCLAMATION);
             return nullptr;
         }

@@ -3,6 +3,7 @@
 #include "PositionSizeBlock.h"
 
 #include "MessageBox.h"
+#include "TypedAmount.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -38,7 +39,7 @@ void CRotationBlock::Refresh(bool keepTyped)
 {
     const CElement* e = m_host->Bound();
     if (e && !(keepTyped && m_angle->hasFocus()))
-        m_angle->setText(QString::number(m_read(e)));
+        m_angle->setText(UserNumberText(m_read(e), 0));
 }
 
 void CRotationBlock::OnTyped()
@@ -58,7 +59,7 @@ void CRotationBlock::OnTyped()
     if (degrees < 0 || degrees > m_max) {
         m_pending = -1;
         AppMessageBox(tr("Please enter a number between %1 and %2.")
-                          .arg(QLocale().toString(0), QLocale().toString(m_max)),
+                          .arg(UserNumberText(0), UserNumberText(m_max)),
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }

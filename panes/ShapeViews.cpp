@@ -8,6 +8,7 @@
 #include "Line.h"
 #include "MessageBox.h"
 #include "Rounding.h"
+#include "TypedAmount.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,7 +135,7 @@ void CLineView::ShowDerived(CLine* line)
 {
     const int length = RoundHalfUp(line->GetLength());
     m_length->setText(PaneUnits::Format(length));
-    m_angle->setText(QString::number(line->GetAngleDegrees()));
+    m_angle->setText(UserNumberText(line->GetAngleDegrees(), 0));
 }
 
 void CLineView::UpdateFromElement()

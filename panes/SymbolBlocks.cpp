@@ -11,6 +11,7 @@
 #include "Printer.h"
 #include "ResourceIds.h"
 #include "Strings.h"
+#include "TypedAmount.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -159,7 +160,7 @@ CBarcodeStyleBlock::CBarcodeStyleBlock(const QString& title, bool checkEditable,
         m_height->setText(PaneUnits::Format(b->m_height));
         const double limit = PaneUnits::Inches() ? 60.0 : 1500.0;
         AppMessageBox(tr("Please enter a number between %1 and %2.")
-                          .arg(QLocale().toString(PaneUnits::ToDisplay(1)), QLocale().toString(limit)),
+                          .arg(UserNumberText(PaneUnits::ToDisplay(1)), UserNumberText(limit)),
                       MB_OK | MB_ICONEXCLAMATION);
     });
     connect(m_style, &QComboBox::activated, this, &CBarcodeStyleBlock::OnStyleChosen);

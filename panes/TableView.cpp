@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "ResourceIds.h"
 #include "Table.h"
+#include "TypedAmount.h"
 #include "UndoHistory.h"
 
 #include <QFontMetricsF>
@@ -108,7 +109,7 @@ bool CTableView::AcceptSize(CPositionSizeBlock::Field field)
     const double low = inches ? 0.01 : 0.1;
     if (value < low - 1e-9) {
         AppMessageBox(tr("Please enter a number between %1 and %2.")
-                          .arg(QLocale().toString(low), QLocale().toString(inches ? 60 : 1500)),
+                          .arg(UserNumberText(low), UserNumberText(inches ? 60 : 1500)),
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

@@ -11,6 +11,7 @@
 #include "Rounding.h"
 #include "SignApp.h"
 #include "TextExport.h"
+#include "TypedAmount.h"
 
 #include <QDir>
 #include <QFile>
@@ -868,9 +869,9 @@ QString FormatLength(int tmm)
     double value = tmm * 0.1;
     if (App().general.displayUnits == 1) {
         MmToInches(value);
-        return QString::number(value, 'f', 2);
+        return UserNumberText(value, 2);
     }
-    return QString::number(value, 'f', 1);
+    return UserNumberText(value, 1);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ double ReadNumber(const QString& typed)
 
 QString Mils(float inches)
 {
-    return QString::number(double(inches) * 1000.0, 'f', 2);
+    return UserNumberText(double(inches) * 1000.0, 2);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ CBarcodeStyleDlg::CBarcodeStyleDlg(CBarcodeStyle& style, QWidget* parent)
     m_description = edit(1200, style.description);
     m_xDimension = edit(1126, Mils(style.xDimension));
     const bool ratioCode = style.family == FAMILY_RATIO;
-    m_ratio = edit(1375, ratioCode ? QString::number(style.ratio / 100.0, 'f', 2) : QString());
+    m_ratio = edit(1375, ratioCode ? UserNumberText(style.ratio / 100.0, 2) : QString());
     m_ratio->setEnabled(ratioCode);
     m_printGain = edit(1270, Mils(style.printGain));
 

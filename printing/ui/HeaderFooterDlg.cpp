@@ -44,17 +44,10 @@ COLORREF FromQColor(const QColor& colour)
     return MakeRGB(colour.red(), colour.green(), colour.blue());
 }
 
-// Offsets are shown in the user's locale, without digit grouping.
-QLocale DisplayLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
+// Offsets are shown as the user writes numbers.
 QString FormatOffset(double value)
 {
-    return DisplayLocale().toString(value, 'g', 15);
+    return UserNumberText(value);
 }
 
 // A number typed in the user's locale, or with a decimal point.

@@ -44,28 +44,10 @@ QString IdName(int id)
     return QStringLiteral("id%1").arg(id);
 }
 
-QLocale DisplayLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 // A length as shown: at most two decimals, no trailing zeros.
 QString FormatNumber(double value)
 {
-    value = std::round(value * 100.0) / 100.0;
-    if (value == 0)
-        value = 0; // no "-0"
-    QString text = DisplayLocale().toString(value, 'f', 2);
-    const QChar point = DisplayLocale().decimalPoint().at(0);
-    if (text.contains(point)) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(1);
-    }
-    return text;
+    return UserNumberText(std::round(value * 100.0) / 100.0);
 }
 
 // A number typed in the user's locale, or with a decimal point.
@@ -101,9 +83,11 @@ QString CPaperDesignDlg::SizeNote(double widthMm, double heightMm)
     if (App().general.displayUnits == 1) {
         MmToInches(widthMm);
         MmToInches(heightMm);
-        size = QString::asprintf("%.2f inches x %.2f inches", widthMm, heightMm);
+        size = QStringLiteral("%1 inches x %2 inches")
+                   .arg(UserNumberText(widthMm, 2), UserNumberText(heightMm, 2));
     } else {
-        size = QString::asprintf("%.1f mm x %.1f mm", widthMm, heightMm);
+        size = QStringLiteral("%1 mm x %2 mm")
+                   .arg(UserNumberText(widthMm, 1), UserNumberText(heightMm, 1));
     }
     return FormatStringId(IDS_STOCK_SETS_PAPER_SIZE, {size});
 }
@@ -505,7 +489,7 @@ void CPaperDesignDlg::accept()
         }
         if (!ok) {
             Refuse(length.edit, QString::fromUtf8(kLengthRangeText)
-                                    .arg(DisplayLocale().toString(maxShown, 'f', 0)));
+                                    .arg(UserNumberText(maxShown, 0)));
             return;
         }
         mm[std::size_t(f)] = value;

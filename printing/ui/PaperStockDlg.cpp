@@ -8,6 +8,7 @@
 #include "Printer.h"
 #include "ResourceIds.h"
 #include "StockPicture.h"
+#include "TypedAmount.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -34,9 +35,9 @@ QString FormatLength(int tmm)
     double value = tmm * 0.1;
     if (App().general.displayUnits == 1) {
         MmToInches(value);
-        return QString::asprintf("%.2f", value);
+        return UserNumberText(value, 2);
     }
-    return QString::asprintf("%.1f", value);
+    return UserNumberText(value, 1);
 }
 
 // Stock names in the order a reader expects: runs of digits by their value

@@ -4,6 +4,7 @@
 #include "Paper.h"
 #include "Printer.h"
 #include "PrinterDevices.h"
+#include "TypedAmount.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -164,8 +165,8 @@ void CPrintSetupDlg::FillPrinter(const QString& printer)
         const QString name = size.id() != QPageSize::Custom
                                  ? size.name()
                                  : QStringLiteral("%1 x %2 mm")
-                                       .arg(stored.widthUm / 1000.0, 0, 'f', 1)
-                                       .arg(stored.heightUm / 1000.0, 0, 'f', 1);
+                                       .arg(UserNumberText(stored.widthUm / 1000.0, 1),
+                                            UserNumberText(stored.heightUm / 1000.0, 1));
         m_size->addItem(name, kStoredSize);
         current = m_size->count() - 1;
     }

@@ -27,9 +27,7 @@ QString IdName(int id)
 // A number as the page shows it: as many decimals as it has, no more.
 QString FormatNumber(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
+    return UserNumberText(value);
 }
 
 } // namespace

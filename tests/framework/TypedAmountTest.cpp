@@ -66,4 +66,39 @@ TEST(TypedAmount, ANumberIsReadAsPeopleWriteIt)
     }
 }
 
+// Whatever a number is shown as, typed back unchanged it is the same number,
+// under the user's separators of numbers: no grouping the reader could take
+// for a decimal separator, no point where the user writes a comma.
+TEST(TypedAmount, ANumberShownReadsBackAsTheSameNumber)
+{
+    const struct
+    {
+        QLocale locale;
+        const char* half; // 0.5 as shown
+    } locales[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "0.5"},
+        {QLocale(QLocale::German, QLocale::Germany), "0,5"},
+        {QLocale(QLocale::German, QLocale::Switzerland), "0.5"},
+        {QLocale(QLocale::French, QLocale::France), "0,5"},
+        {QLocale(QLocale::Polish, QLocale::Poland), "0,5"},
+    };
+    const struct
+    {
+        double value;
+        int decimals;
+    } values[] = {{0.5, -1},   {1234.5, -1}, {-3.25, -1}, {10, -1},    {0.001, -1},
+                  {1.125, -1}, {1234.5, 2},  {-3.25, 2},  {1234567, 0}, {0.001, 3}};
+    for (const auto& l : locales) {
+        const CScopedLocale user(l.locale);
+        EXPECT_EQ(UserNumberText(0.5).toStdString(), l.half) << l.locale.name().toStdString();
+        for (const auto& v : values) {
+            const QString shown = UserNumberText(v.value, v.decimals);
+            const std::optional<double> read = ReadUserNumber(shown);
+            ASSERT_TRUE(read.has_value()) << shown.toStdString() << " " << l.locale.name().toStdString();
+            EXPECT_DOUBLE_EQ(*read, v.value) << shown.toStdString() << " " << l.locale.name().toStdString();
+        }
+        EXPECT_EQ(UserNumberText(-0.001, 1).toStdString(), UserNumberText(0, 1).toStdString());
+    }
+}
+
 } // namespace

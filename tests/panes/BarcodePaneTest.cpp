@@ -31,6 +31,7 @@
 #include "SignApp.h"
 #include "SignData.h"
 #include "TestSupport.h"
+#include "TypedAmount.h"
 #include "UccEanDataDlg.h"
 #include "WholeTexts.h"
 
@@ -167,7 +168,7 @@ TEST_F(BarcodePaneTest, AHeightUnderATenthIsRefusedWithTheRangeMessage)
         ASSERT_EQ(messages.Count(), 1);
         EXPECT_EQ(readWhileUp, QStringList{PaneUnits::Format(height)});
         EXPECT_EQ(messages.LastText(), QStringLiteral("Please enter a number between %1 and %2.")
-                                           .arg(QLocale().toString(0.1), QLocale().toString(1500.0)));
+                                           .arg(UserNumberText(0.1), UserNumberText(1500.0)));
         EXPECT_EQ(messages.Messages().back().style & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
         ASSERT_NE(Primary(), nullptr);
         EXPECT_EQ(Primary()->m_height, height);
@@ -408,12 +409,15 @@ TEST_F(BarcodePaneTest, CustomStyleDialogReadsNumbersAsThePanesDo)
         float germanX;  // inches
         float englishX; // inches
         int ratioTimes100;
+        // X dimension and ratio as the dialog shows them again.
+        const char* germanShown[2];
+        const char* englishShown[2];
     };
     const Case cases[] = {
-        {"25,00", "2,5", "1,0", 0.025f, 0.025f, 250},
-        {"25.00", "2.5", "1.0", 0.025f, 0.025f, 250},
-        {"1.500", "3", "1", 1.5f, 0.0015f, 300},
-        {"1,500", "3", "0,5", 0.0015f, 1.5f, 300},
+        {"25,00", "2,5", "1,0", 0.025f, 0.025f, 250, {"25,00", "2,50"}, {"25.00", "2.50"}},
+        {"25.00", "2.5", "1.0", 0.025f, 0.025f, 250, {"25,00", "2,50"}, {"25.00", "2.50"}},
+        {"1.500", "3", "1", 1.5f, 0.0015f, 300, {"1500,00", "3,00"}, {"1.50", "3.00"}},
+        {"1,500", "3", "0,5", 0.0015f, 1.5f, 300, {"1,50", "3,00"}, {"1500.00", "3.00"}},
     };
     int made = 0;
     for (const QLocale::Country country : {QLocale::Germany, QLocale::UnitedStates}) {
@@ -441,6 +445,25 @@ TEST_F(BarcodePaneTest, CustomStyleDialogReadsNumbersAsThePanesDo)
             ASSERT_EQ(barcode->m_styleName, name);
             ASSERT_NE(barcode->m_style, nullptr);
             EXPECT_FLOAT_EQ(barcode->m_style->xDimension, german ? c.germanX : c.englishX);
+            EXPECT_EQ(barcode->m_style->ratio, c.ratioTimes100);
+
+            // Opened again, the style shows its numbers as the shop writes
+            // them, and OK with nothing typed leaves it as it was.
+            const float x = barcode->m_style->xDimension;
+            const float gain = barcode->m_style->printGain;
+            const char* const* shown = german ? c.germanShown : c.englishShown;
+            CAnswer<CBarcodeStyleDlg> again([&](CBarcodeStyleDlg* dlg) {
+                EXPECT_EQ(Control<QLineEdit>(dlg, 1126)->text().toStdString(), shown[0]);
+                EXPECT_EQ(Control<QLineEdit>(dlg, 1375)->text().toStdString(), shown[1]);
+                QTest::keyClick(dlg, Qt::Key_Return);
+                if (dlg->isVisible())
+                    dlg->reject();
+            });
+            Control<QPushButton>(Pane(), 1537)->click();
+            ASSERT_TRUE(again.Answered());
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+            EXPECT_FLOAT_EQ(barcode->m_style->xDimension, x);
+            EXPECT_FLOAT_EQ(barcode->m_style->printGain, gain);
             EXPECT_EQ(barcode->m_style->ratio, c.ratioTimes100);
         }
     }

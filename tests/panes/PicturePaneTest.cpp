@@ -26,6 +26,7 @@
 #include "SignApp.h"
 #include "SignData.h"
 #include "Metafiles.h"
+#include "ScopedEnv.h"
 #include "TestSupport.h"
 #include "UndoHistory.h"
 #include "WholeTexts.h"
@@ -458,6 +459,13 @@ TEST_F(PicturePaneTest, FormattingPageAdjustsOnlyOnApplyAndTransparencyForcesQua
     EXPECT_TRUE(apply->isEnabled());
     Find<QScrollBar>(1438)->setValue(150);
     EXPECT_EQ(Find<QLabel>(1439)->text(), "(1.50)");
+    {
+        // In a German shop the gamma has a decimal comma.
+        const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+        Find<QScrollBar>(1438)->setValue(125);
+        EXPECT_EQ(Find<QLabel>(1439)->text(), "(1,25)");
+        Find<QScrollBar>(1438)->setValue(150);
+    }
     const QRgb before = image->m_bitmap.Image().pixel(10, 300);
     apply->click();
     EXPECT_EQ(image->m_brightness, 500);

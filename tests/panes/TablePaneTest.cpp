@@ -29,6 +29,7 @@
 #include "TableView.h"
 #include "TestSupport.h"
 #include "Text.h"
+#include "TypedAmount.h"
 #include "UndoHistory.h"
 
 #include <QAction>
@@ -234,7 +235,7 @@ TEST_F(TablePaneTest, PlaceAndSizeFollowThePaneAndUndoOneEditAtATime)
     Type(1008, "0.05");
     ASSERT_GE(messages.Count(), 1);
     EXPECT_EQ(messages.LastText(), QString("Please enter a number between %1 and %2.")
-                                       .arg(QLocale().toString(0.1), QLocale().toString(1500)));
+                                       .arg(UserNumberText(0.1), UserNumberText(1500)));
     EXPECT_EQ(table->m_tableRect, CRect(200, 100, 455, 200));
 
     // Undo takes back the height, then the width, then the place.
@@ -262,7 +263,7 @@ TEST_F(TablePaneTest, PlaceAndSizeFollowThePaneAndUndoOneEditAtATime)
     messages.Clear();
     Type(1007, "0.005");
     EXPECT_EQ(messages.LastText(), QString("Please enter a number between %1 and %2.")
-                                       .arg(QLocale().toString(0.01), QLocale().toString(60)));
+                                       .arg(UserNumberText(0.01), UserNumberText(60)));
     EXPECT_EQ(table->m_tableRect.Height(), 254);
 }
 

@@ -17,6 +17,7 @@
 #include "Mivant.h"
 #include "PaneParts.h"
 #include "RichTextDlg.h"
+#include "ScopedEnv.h"
 #include "SignApp.h"
 #include "SignData.h"
 #include "TestSupport.h"
@@ -458,6 +459,58 @@ TEST_F(TextPaneTest, InchesRoundBothWaysAndWriteOnlyTheFieldTyped)
     }
     Type(Page(1), 1008, QStringLiteral("1")); // ignored while copy-fit is off
     EXPECT_EQ(text->m_position.y, y);
+}
+
+// A size and a position the pane shows are written with the user's decimal
+// separator, and typed back unchanged they leave the text as it was, the
+// second time too.
+TEST_F(TextPaneTest, NumbersShownAreTheUsersAndTypedBackChangeNothing)
+{
+    const struct
+    {
+        QLocale locale;
+        const char* size;
+        const char* x;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "10,5", "30,5"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "10.5", "30.5"},
+        {QLocale(QLocale::French, QLocale::France), "10,5", "30,5"},
+    };
+    ASSERT_TRUE(Start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        const CScopedLocale user(c.locale);
+        CText* text = PlaceText(300, 400);
+        ASSERT_NE(text, nullptr);
+        TypeInCombo(Page(0), 1040, QStringLiteral("10.5"));
+        Type(Page(0), 1002, QStringLiteral("30.5"));
+        ASSERT_EQ(text->m_position.x, 305);
+        const int height = text->m_font.GetHeight();
+        ASSERT_NEAR(text->m_font.HeightToPoints(), 10.5, 0.3);
+
+        for (int time = 0; time < 2; ++time) {
+            // Shown afresh, as a click on the text shows it.
+            ASSERT_NE(PlaceText(600, 700), nullptr);
+            ClickOn(text);
+            auto* size = Find<QComboBox>(Page(0), 1040);
+            auto* x = Find<QLineEdit>(Page(0), 1002);
+            ASSERT_TRUE(size && x);
+            EXPECT_EQ(size->currentText().toStdString(), c.size);
+            EXPECT_EQ(x->text().toStdString(), c.x);
+
+            const QString shownSize = size->currentText();
+            TypeInCombo(Page(0), 1040, shownSize);
+            QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+            EXPECT_EQ(text->m_font.GetHeight(), height);
+            const QString shownX = x->text();
+            Type(Page(0), 1002, shownX);
+            QTest::keyClick(x, Qt::Key_Return);
+            EXPECT_EQ(text->m_position.x, 305);
+            // A style chosen keeps the size shown.
+            Choose(Page(0), 1039, time == 0 ? 2 : 0);
+            EXPECT_EQ(text->m_font.GetHeight(), height);
+        }
+    }
 }
 
 // The Rich Text Editor opened from the pane: a word made bold there comes

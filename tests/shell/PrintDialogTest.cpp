@@ -17,6 +17,7 @@
 #include "PrintSetupDlg.h"
 #include "PrintSignDlg.h"
 #include "Printer.h"
+#include "ScopedEnv.h"
 #include "SheetReuseWarningDlg.h"
 #include "ShellTestSupport.h"
 #include "SignApp.h"
@@ -427,13 +428,17 @@ TEST_F(PrintDialogTest, PrintSetupShowsTheStoredPaperBySize)
         short width;
         short length;
         const char* shown;
+        QLocale locale;
     };
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
     const Case cases[] = {
-        {1, 2159, 2794, "Letter"},
-        {0, 1000, 1500, "100.0 x 150.0 mm"},
+        {1, 2159, 2794, "Letter", english},
+        {0, 1000, 1500, "100.0 x 150.0 mm", english},
+        {0, 1000, 1500, "100,0 x 150,0 mm", QLocale(QLocale::German, QLocale::Germany)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
+        const CScopedLocale user(c.locale);
         CDevMode& devMode = ThePrinter().DevMode();
         devMode.SetPaperSize(c.number);
         devMode.SetFormName(QString());

@@ -9,6 +9,7 @@
 #include "DialogAnswer.h"
 #include "MessageBox.h"
 #include "Paper.h"
+#include "ScopedEnv.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -431,6 +432,37 @@ TEST_F(PaperDialogsTest, StockDialogChoosesAndDeletes)
 
     dlg.accept();
     EXPECT_EQ(dlg.SelectedName(), QStringLiteral("Shelf 2x3"));
+}
+
+// The stock's sizes and the note on the paper it sets are written as the
+// shop writes numbers, in millimetres and in inches.
+TEST_F(PaperDialogsTest, StockSizesAreShownWithTheUsersSeparator)
+{
+    const struct
+    {
+        QLocale locale;
+        int units;
+        const char* signWidth;
+        const char* pageWidth;
+        const char* note;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), 0, "99,1", "210,0", "210,0 mm x 297,0 mm"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 0, "99.1", "210.0", "210.0 mm x 297.0 mm"},
+        {QLocale(QLocale::German, QLocale::Germany), 1, "3,90", "8,27", "8,27 inches x 11,69 inches"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 1, "3.90", "8.27",
+         "8.27 inches x 11.69 inches"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + (c.units ? " inches" : " mm"));
+        const CScopedLocale user(c.locale);
+        App().general.displayUnits = c.units;
+        ThePaper().SelectStock(QStringLiteral("Shelf 2x3"));
+        CPaperStockDlg dlg;
+        EXPECT_EQ(Control<QLabel>(dlg, 1144)->text().toStdString(), c.signWidth);
+        EXPECT_EQ(Control<QLabel>(dlg, 1148)->text().toStdString(), c.pageWidth);
+        EXPECT_TRUE(Control<QLabel>(dlg, 1555)->text().contains(QString::fromUtf8(c.note)))
+            << Control<QLabel>(dlg, 1555)->text().toStdString();
+    }
 }
 
 } // namespace
