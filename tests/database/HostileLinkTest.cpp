@@ -365,6 +365,13 @@ TEST_F(HostileLinkTest, AConnectionTextReachesTheDriverManagerAsWritten)
         {"DSN=Laden.dsn", "\".dsn\""},
         {"DSN=Laden;UID=stock.DSN", "\".dsn\""},
         {"Driver={PostgreSQL Unicode};Server=db;Database=shop.dsn", "\".dsn\""},
+        // Taken by what the list allows, whatever its spelling; refused
+        // because it is not allowed, not because of how it is written.
+        {"dsn=Laden", ""},
+        {"DSN=Laden;dsn=Other", "more than once"},
+        {"DSN=Laden;Database=/dev/zero", "not a regular file"},
+        {"DSN=Laden;Database=/proc/self/environ", "not a regular file"},
+        {"DSN=Laden;FILEDSN=/tmp/x", "FILEDSN"},
     };
     if (!RegisteredOdbcDrivers().contains("PostgreSQL Unicode"))
         GTEST_SKIP() << "PostgreSQL's ODBC driver is not registered";
