@@ -572,6 +572,8 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
     QString driver = QStringLiteral("QSQLITE");
     CConnectionParts parts;
     bool memory = false;
+    // An SQLite file named through ODBC is read only, whatever the link.
+    bool readOnly = m_readOnly;
     m_declined = false;
     m_waitCancelled = false;
     m_connectionRefused = false;
@@ -586,6 +588,8 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
         driver = parts.driver;
         if (IsServerLink(parts))
             return ConnectServer(parts, error);
+        if (!parts.odbcText.isEmpty())
+            readOnly = true;
         if (driver == QLatin1String("QSQLITE") && !QFileInfo::exists(parts.database)) {
             *error = QStringLiteral("The database file \"%1\" does not exist.").arg(parts.database);
             return false;
@@ -626,7 +630,7 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
         if (!parts.password.isEmpty())
             db.setPassword(parts.password);
         QStringList options;
-        if (driver == QLatin1String("QSQLITE") && !memory && m_readOnly)
+        if (driver == QLatin1String("QSQLITE") && !memory && readOnly)
             options << QStringLiteral("QSQLITE_OPEN_READONLY");
         if (const QString readOnly = ReadOnlySql::ReadOnlyConnectOption(driver);
             !readOnly.isEmpty())
@@ -659,8 +663,18 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
     return true;
 }
 
-bool CDatabaseLink::ConnectServer(const CConnectionParts& parts, QString* error)
+bool CDatabaseLink::ConnectServer(const CConnectionParts& connection, QString* error)
 {
+    // What the sign runs there is shown in the question and agreed with it.
+    CConnectionParts parts = connection;
+    const bool connecting = !m_connectingView.isEmpty();
+    const QString view = connecting ? m_connectingView : m_customViewQuery;
+    if (!view.isEmpty()) {
+        QString name = connecting ? m_connectingViewName : m_customViewName;
+        if (name.isEmpty())
+            name = TheCustomViewList().NameOfQuery(view);
+        parts.runs.push_back({name, view});
+    }
     if (!QSqlDatabase::isDriverAvailable(parts.driver)) {
         *error = QStringLiteral("The database driver %1 is not installed.").arg(parts.driver);
         return false;
@@ -2430,6 +2444,7 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
     if (call) {
         call->SetRowLimit(CDatabaseLink::s_maxRecords + 1);
         call->SetValues(values);
+        reading.SetValuesBound(!values.isEmpty());
         reading.SetRunner(
             [call](QSqlQuery& q, const QString& text) { return call->Exec(q, text); });
     }
@@ -2563,7 +2578,8 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
             // text, but passes data as data).
             const auto [condition, bound] =
                 QuotedValuesTakenOut(set.filter, QChar::fromLatin1(m_stringDelimiters[0]),
-                                     QChar::fromLatin1(m_stringDelimiters[1]), QStringLiteral("?"));
+                                     QChar::fromLatin1(m_stringDelimiters[1]),
+                                     QStringLiteral(" ? "));
             for (const QString& value : bound) {
                 if (const DriverText::CFault fault = DriverText::ValueFault(value)) {
                     *error = Refuse(set, ReadOnlySql::Refusal::Text, fault.why, true);
@@ -3363,7 +3379,12 @@ void CDatabaseLink::ReadBlock(CArchive& ar)
     if (knownType && !viewRefused) {
         const QVector<CTextField> textFields = m_textFields;
         m_linkKind = kind;
-        if (Connect(source, kind == 0 ? TRUE : FALSE)) {
+        m_connectingView = viewQuery;
+        m_connectingViewName = viewName;
+        const bool connected = Connect(source, kind == 0 ? TRUE : FALSE);
+        m_connectingView.clear();
+        m_connectingViewName.clear();
+        if (connected) {
             m_textFields = textFields;
             m_keyField = keyField;
             m_customViewQuery = viewQuery;

@@ -418,6 +418,12 @@ public:
     // views does not know its query yet (a view tested in the Custom Views
     // dialog before it is kept): what a refusal calls it.
     QString m_customViewName;
+    // The custom view a sign or an option list will run once the link
+    // connects (its query and name), set before Connect: the question before
+    // connecting to a server shows it. The view the link runs, once set,
+    // counts too.
+    QString m_connectingView;
+    QString m_connectingViewName;
     QString m_dataSource;
     QString m_keyField;
     char m_textDelimiter = ',';

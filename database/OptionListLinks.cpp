@@ -84,6 +84,8 @@ CDatabaseLink* COptionListLinks::Open(const COptionListLink& settings)
             link->RefusedView(settings.dataSource, settings.tableName, settings.viewQuery);
     if (!refusedView.isEmpty())
         CDatabaseLink::ShowRefusal(refusedView, kRefusedViewBox);
+    // The view is shown in the question before connecting to a server.
+    link->m_connectingView = settings.viewQuery;
     if (refusedView.isEmpty() && settings.databaseType < DWORD(kDatabaseTypeCount) &&
         !settings.dataSource.isEmpty() && link->Connect(settings.dataSource, TRUE)) {
         QVector<CTextField> fields;
@@ -97,6 +99,7 @@ CDatabaseLink* COptionListLinks::Open(const COptionListLink& settings)
                    : link->OpenTable(settings.tableName) != FALSE;
         link->m_linkKind = 0;
     }
+    link->m_connectingView.clear();
     // A list whose database cannot be read shows no options; the reason was
     // said once, when the link was tried.
     if (!open)

@@ -336,6 +336,27 @@ QVector<CReading> ReadingsOf(const QString& sql, const QString& qtDriver, const 
 }
 } // namespace
 
+qsizetype EscapeAt(const QString& sql, const QString& qtDriver, const QString& server)
+{
+    if (qtDriver != QLatin1String("QODBC") || !sql.contains(u'{'))
+        return -1;
+    qsizetype first = -1;
+    for (const CReading& reading : ReadingsOf(sql, qtDriver, server)) {
+        for (const CToken& t : reading.tokens) {
+            if (first >= 0 && t.at >= first)
+                break;
+            // A plain literal, closed, as every driver reads one.
+            if (t.kind == Kind::String && sql[t.at] == u'\'' &&
+                !(reading.unclosed && &t == &reading.tokens.back()))
+                continue;
+            const qsizetype at = sql.indexOf(u'{', t.at);
+            if (at >= 0 && at < t.at + t.size && (first < 0 || at < first))
+                first = at;
+        }
+    }
+    return first;
+}
+
 Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail,
                   const QString& server)
 {
@@ -344,6 +365,10 @@ Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail,
             *detail = fault.why;
         return Refusal::Text;
     }
+    // What an ODBC driver rewrites is not what was judged: the server would
+    // read the words around the braces joined.
+    if (EscapeAt(sql, qtDriver, server) >= 0)
+        return Refusal::Escape;
     if (qtDriver != QLatin1String("QPSQL") && qtDriver != QLatin1String("QODBC"))
         return Refusal::None;
     // A server: one statement that reads, in every way the server may read
@@ -373,6 +398,28 @@ Refusal JudgeText(const QString& sql, const QString& qtDriver, QString* detail,
         }
     }
     return Refusal::None;
+}
+
+QString NumberedPlaceholders(const QString& sql)
+{
+    QString sent;
+    sent.reserve(sql.size() + 16);
+    QChar closing;
+    int count = 0;
+    for (const QChar c : sql) {
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+            sent += c;
+        } else if (c == u'?') {
+            sent += u'$' + QString::number(++count);
+        } else {
+            if (c == u'\'' || c == u'"' || c == u'`')
+                closing = c;
+            sent += c;
+        }
+    }
+    return sent;
 }
 
 bool HoldsMoreThanOneStatement(const QString& sql, const QString& qtDriver)
@@ -556,9 +603,15 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
         return true;
     }
 
-    // A server: one statement that reads, in a read-only transaction.
-    switch (const Refusal why = ReadOnlySql::JudgeText(sql, m_db.driverName(), &m_function,
-                                                       ReadOnlySql::ServerOf(m_db))) {
+    // A server: one statement that reads, in a read-only transaction; with
+    // values bound, also as the link sends it with them.
+    const QString server = ReadOnlySql::ServerOf(m_db);
+    Refusal judged = ReadOnlySql::JudgeText(sql, m_db.driverName(), &m_function, server);
+    if ((judged == Refusal::None || judged == Refusal::Text) && m_valuesBound &&
+        m_db.driverName() == QLatin1String("QPSQL"))
+        judged = ReadOnlySql::JudgeText(ReadOnlySql::NumberedPlaceholders(sql), m_db.driverName(),
+                                        &m_function, server);
+    switch (const Refusal why = judged) {
     case Refusal::None:
     case Refusal::Text: // the text sent was judged above
         break;
@@ -566,6 +619,12 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
         m_refusal = why;
         if (error)
             *error = QStringLiteral("The statement holds %1.").arg(m_function);
+        return false;
+    case Refusal::Escape:
+        m_refusal = why;
+        if (error)
+            *error = QStringLiteral("The statement holds a brace, which the ODBC driver would "
+                                    "rewrite as an escape clause.");
         return false;
     case Refusal::Function:
         m_refusal = why;

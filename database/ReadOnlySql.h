@@ -41,6 +41,7 @@ enum class Refusal
     Function, // it calls a server function that acts outside the data
     Text,     // the driver would not receive it as written
     Unclear,  // servers would read it differently (a comment in a comment)
+    Escape,   // an ODBC driver would rewrite it (an escape clause in braces)
     Ran,      // it ran, and gave no records: it did something else than read
 };
 
@@ -76,6 +77,22 @@ bool GuardOdbcConnection(const QSqlDatabase& db, void* connection, QString* erro
 // The connect option that opens a connection of that driver read-only, or
 // empty (ODBC: the read-only access mode).
 QString ReadOnlyConnectOption(const QString& driver);
+
+// Where a text bound for a connection of that Qt driver holds a brace that
+// its driver reads as an escape clause ({fn ...}, {call ...}, {d ...}) and
+// rewrites before the server reads the statement, joining the words around
+// it; -1 when it holds none. Only ODBC drivers rewrite: through "QODBC"
+// every '{' counts that is not inside a '...' literal in each reading of
+// the server (a name, a comment, a dollar quote or E'' included), since the
+// drivers do not read those as the server does.
+qsizetype EscapeAt(const QString& sql, const QString& qtDriver,
+                   const QString& server = QString());
+
+// A statement with values bound to its placeholders as Qt's PostgreSQL
+// link sends it: each '?' outside '...', "..." and `...` written as $1,
+// $2... in turn, whatever the server reads around it (so that a '?' right
+// after a '$' makes "$$1", a dollar quote to the server).
+QString NumberedPlaceholders(const QString& sql);
 
 // Whether the text holds more than one statement in the eyes of a server
 // of that Qt driver (of any server when none is given): a ';' followed by
@@ -147,6 +164,10 @@ public:
     // How a server statement is run (the connection's thread runs it so
     // that it can be cancelled); by default QSqlQuery::exec.
     void SetRunner(std::function<bool(QSqlQuery&, const QString&)> run) { m_run = std::move(run); }
+    // Values are bound to the statement's placeholders ('?'): the text is
+    // also judged as the driver sends it with them (PostgreSQL's link
+    // writes each '?' as $1, $2...).
+    void SetValuesBound(bool bound) { m_valuesBound = bound; }
 
 private:
     QSqlDatabase m_db;
@@ -154,4 +175,5 @@ private:
     std::function<bool(QSqlQuery&, const QString&)> m_run;
     ReadOnlySql::Refusal m_refusal = ReadOnlySql::Refusal::None;
     bool m_inTransaction = false;
+    bool m_valuesBound = false;
 };

@@ -288,6 +288,28 @@ QString UnclearMessage(const CRefusedText& refused)
     return text;
 }
 
+// A brace that an ODBC driver reads as an escape clause: it rewrites the
+// text before the server reads it, and the words around the clause join.
+QString EscapeMessage(const CRefusedText& refused)
+{
+    const qsizetype at = ReadOnlySql::EscapeAt(refused.text, refused.driver);
+    const bool table = refused.subject == Subject::Table;
+    QString text = SubjectWords(refused) +
+                   (table ? QStringLiteral(" was not read: its name holds a brace \"{\"")
+                          : QStringLiteral(" was not run: it holds a brace \"{\""));
+    if (at >= 0)
+        text += u' ' + PlaceIn(refused.text, at) + QStringLiteral(" (in ") +
+                Around(refused.text, at) + u')';
+    text += QStringLiteral(", which the ODBC driver reads as the start of an escape clause "
+                           "({fn ...}, {call ...}) and rewrites before the server reads the "
+                           "statement, joining the words around it into others than those "
+                           "written.\n\n");
+    if (table)
+        return text + TableAdvice();
+    return text + QStringLiteral("Write it without braces: call a function by its own name, "
+                                 "and put a brace that is data between single quotes ('{').");
+}
+
 // A statement that ran and gave no records: it did something else than
 // read, which a read-only link undoes where its driver can.
 QString RanMessage(const CRefusedText& refused)
@@ -354,6 +376,8 @@ QString RefusalMessage(const CRefusedText& refused)
         return UnclearMessage(refused);
     case Refusal::Ran:
         return RanMessage(refused);
+    case Refusal::Escape:
+        return EscapeMessage(refused);
     case Refusal::Writes:
     case Refusal::None:
         break;

@@ -24,6 +24,7 @@
 #include <QUrlQuery>
 
 #include <libpq-fe.h>
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sys/socket.h>
@@ -582,12 +583,64 @@ QString OdbcDatabaseName(const QString& connection)
 // name (a folder, a '.') is taken for one.
 bool NamesAFile(const CConnectionParts& parts, const QString& value)
 {
-    if (parts.odbcDriver.isEmpty())
+    // Through a data source, the driver its definition names.
+    const QString driver = parts.odbcDriver.isEmpty() ? parts.odbcDsnDriver : parts.odbcDriver;
+    if (driver.isEmpty())
         return value.contains(u'/') || value.contains(u'\\') || value.contains(u'.');
-    for (const char* server : {"PostgreSQL", "MySQL", "MariaDB", "SQL Server", "FreeTDS", "Oracle"})
-        if (parts.odbcDriver.contains(QLatin1String(server), Qt::CaseInsensitive))
+    // A driver named by its library, as a definition may: the libraries of
+    // the servers' drivers (psqlodbcw.so, libmaodbc.so, libtdsodbc.so,
+    // libmyodbc8w.so, libsqora.so).
+    for (const char* server : {"PostgreSQL", "MySQL", "MariaDB", "SQL Server", "FreeTDS", "Oracle",
+                               "psqlodbc", "maodbc", "tdsodbc", "myodbc", "sqora"})
+        if (driver.contains(QLatin1String(server), Qt::CaseInsensitive))
             return false;
     return true;
+}
+
+// A value of the driver manager's ini files: key of section in "odbc.ini"
+// (the user's data sources, then the system's) or "odbcinst.ini" (the
+// registered drivers); empty when it is not there.
+QString OdbcIniValue(const QString& section, const char* key, const char* file)
+{
+    if (section.isEmpty())
+        return QString();
+    char value[1024] = {};
+    const int length = SQLGetPrivateProfileString(section.toLatin1().constData(), key, "", value,
+                                                  int(sizeof value), file);
+    if (length <= 0)
+        return QString();
+    return QString::fromLocal8Bit(value, std::min<int>(length, int(sizeof value) - 1)).trimmed();
+}
+
+// Why an SQLite file that a link reads through its own connection may not
+// be read: one not given by its full path, given as a URI, missing or not a
+// regular file; empty when it may.
+QString SqliteFileRefusal(const QString& path, const QString& dsn)
+{
+    const QString from =
+        dsn.isEmpty() ? QString()
+                      : QStringLiteral(" (as the ODBC data source \"%1\" defines it)")
+                            .arg(DriverText::Visible(dsn));
+    if (path.isEmpty())
+        return QStringLiteral("The ODBC data source \"%1\" names no database file: define its "
+                              "Database= in odbc.ini, or write Database= and the file's full "
+                              "path after DSN=%1. Nothing was read.")
+            .arg(DriverText::Visible(dsn));
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QStringLiteral("The database \"%1\"%2 is given as a URI: a link names the "
+                              "database file by its path. Nothing was sent.")
+            .arg(DriverText::Visible(path), from);
+    if (!path.startsWith(u'/'))
+        return QStringLiteral("The database file \"%1\"%2 is not given by its full path: the "
+                              "driver would look for it, or make it, in the folder the program "
+                              "runs in. Write the file's full path (/...). Nothing was sent.")
+            .arg(DriverText::Visible(path), from);
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("The database file \"%1\"%2 does not exist.")
+            .arg(DriverText::Visible(path), from);
+    if (!IsRegularFile(path))
+        return QStringLiteral("\"%1\" is not a regular file.").arg(DriverText::Visible(path));
+    return QString();
 }
 
 QString OdbcRefusal(const CConnectionParts& parts)
@@ -653,7 +706,7 @@ QString OdbcRefusal(const CConnectionParts& parts)
                               "without ODBC as Provider=QPSQL;Host=...;Database=...;User=..., an "
                               "SQLite file as Provider=QSQLITE;Data Source=....")
             .arg(RegisteredDriversAdvice(false));
-    if (OdbcDatabaseName(parts.database).isNull())
+    if (OdbcDatabaseName(parts.odbcText.isEmpty() ? parts.database : parts.odbcText).isNull())
         return QStringLiteral("The connection string holds \".dsn\", which would make the "
                               "ODBC link pass it on as the name of a file of settings "
                               "(FILEDSN=), not as written. Nothing was sent. Name the data "
@@ -669,6 +722,8 @@ QString AgreementKey(const CConnectionParts& parts)
     for (const CConnectionAttribute& attribute : parts.attributes)
         if (!IsPasswordName(attribute.name))
             identity << attribute.name + u'=' + attribute.value;
+    for (const CConnectionParts::CStatement& statement : parts.runs)
+        identity << QStringLiteral("Runs=") + statement.name + u'\n' + statement.text;
     identity.sort();
     identity.prepend(parts.driver);
     // The exact code units, little-endian: UTF-8 would write every lone
@@ -717,6 +772,34 @@ QString Wrapped(const QString& line)
         ++run;
     }
     return out;
+}
+
+// A statement as the question shows it: every line indented by four blanks
+// and broken at its blanks to the question's width, what shows nothing
+// marked (a tab shown as blanks), a long run without blanks cut into pieces.
+QString StatementLines(const QString& statement)
+{
+    QStringList out;
+    QString text = statement;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QString line : text.split(u'\n')) {
+        line.replace(u'\t', QStringLiteral("    "));
+        line = DriverText::Visible(line);
+        QString current;
+        for (const QString& word : line.split(u' ')) {
+            if (!current.isEmpty() && current.size() + 1 + word.size() > kQuestionWidth + 24) {
+                out << current;
+                current.clear();
+            }
+            current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        out << current;
+    }
+    QString shown;
+    for (const QString& line : out)
+        shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) +
+                 Wrapped(QStringLiteral("    ") + line);
+    return shown;
 }
 
 // Why the question before connecting could not show the connection whole:
@@ -894,8 +977,37 @@ CConnectionParts ParseConnectionText(const QString& text)
         if (parts.odbcDatabase.isEmpty())
             parts.odbcDatabase = WithoutBraces(value("DBQ"));
         parts.user = WithoutBraces(value("UID"));
+        if (!parts.odbcDsn.isEmpty() && parts.refusal.isEmpty())
+            parts.odbcDsnDriver = OdbcDataSourceDriver(parts.odbcDsn);
+        // SQLite's ODBC driver is never loaded: the file is read through the
+        // link's own SQLite connection.
+        if (parts.refusal.isEmpty() &&
+            (IsSqliteOdbcDriver(parts.odbcDriver) || IsSqliteOdbcDriver(parts.odbcDsnDriver))) {
+            parts.odbcText = parts.database;
+            parts.driver = QStringLiteral("QSQLITE");
+            parts.database = parts.odbcDatabase;
+            if (parts.database.isEmpty() && !parts.odbcDsn.isEmpty())
+                parts.database = OdbcIniValue(parts.odbcDsn, "Database", "odbc.ini");
+        }
     }
     return parts;
+}
+
+QString OdbcDataSourceDriver(const QString& dsn)
+{
+    return OdbcIniValue(dsn, "Driver", "odbc.ini");
+}
+
+bool IsSqliteOdbcDriver(const QString& driver)
+{
+    if (driver.isEmpty())
+        return false;
+    if (driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return true;
+    // A name registered for SQLite's library.
+    return !driver.contains(u'/') &&
+           OdbcIniValue(driver, "Driver", "odbcinst.ini")
+               .contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
 }
 
 QStringList PostgresOptions(const QString& options, QString* refusal)
@@ -950,6 +1062,14 @@ QString ConnectionRefusal(const CConnectionParts& parts)
     if (IsServerLink(parts)) {
         if (const QString tooLong = UnshownValue(parts); !tooLong.isEmpty())
             return tooLong;
+    }
+    if (parts.driver == QLatin1String("QSQLITE") && !parts.odbcText.isEmpty()) {
+        // Named through ODBC: the text is checked as any ODBC text, and the
+        // file as one a driver would read.
+        if (const QString refusal = OdbcRefusal(parts); !refusal.isEmpty())
+            return refusal;
+        return SqliteFileRefusal(parts.database,
+                                 parts.odbcDatabase.isEmpty() ? parts.odbcDsn : QString());
     }
     if (parts.driver == QLatin1String("QSQLITE")) {
         if (QFileInfo::exists(parts.database) && !IsRegularFile(parts.database))
@@ -1104,6 +1224,28 @@ QString CServerAgreement::Question(const CConnectionParts& parts)
         text += QStringLiteral("\n\nThe connection sends:");
         for (const QString& item : sent)
             text += QStringLiteral("\n") + Wrapped(QStringLiteral("- ") + item);
+    }
+    for (const CConnectionParts::CStatement& statement : parts.runs) {
+        const QString named = statement.name.isEmpty()
+                                  ? QStringLiteral("its custom view")
+                                  : QStringLiteral("its custom view \"%1\"")
+                                        .arg(DriverText::Visible(statement.name));
+        const QString shown = StatementLines(statement.text);
+        // The box shows the question whole or not at all: a view that does
+        // not fit is named with where to read it.
+        if (text.size() + shown.size() + 200 <= kMaxMessageText) {
+            text += QStringLiteral("\n\n") +
+                    Wrapped(QStringLiteral("On that connection the sign runs %1:").arg(named)) +
+                    u'\n' + shown;
+        } else {
+            text += QStringLiteral("\n\n") +
+                    Wrapped(QStringLiteral("On that connection the sign runs %1, %2 characters "
+                                           "long: too long to show here. Answer No and read it "
+                                           "whole in the designer under Database > Custom "
+                                           "Views... before you connect.")
+                                .arg(named)
+                                .arg(statement.text.size()));
+        }
     }
     return text + QStringLiteral("\n\nConnect?");
 }

@@ -71,6 +71,28 @@ struct CConnectionParts
     QString odbcDriver;
     QString odbcServer;
     QString odbcDatabase;
+    // DSN=: the driver its definition names, as the driver manager reads
+    // it (a registered name or a library); empty when it names none.
+    QString odbcDsnDriver;
+
+    // An SQLite file named through ODBC (SQLite's ODBC driver by Driver=,
+    // or a data source defined with it) is read as Provider=QSQLITE reads
+    // one, through the link's own read-only SQLite connection: that driver
+    // is never loaded, since it adds functions that read and write files
+    // and leaves the loading of extensions on. driver is then QSQLITE and
+    // database the file (the text's Database=, else the data source's);
+    // odbcText keeps the ODBC text, which is checked as any other.
+    QString odbcText;
+
+    // What the sign itself runs on the connection (its custom view, by its
+    // name): the question before connecting shows it whole, and the
+    // agreement covers it, so that another view asks again.
+    struct CStatement
+    {
+        QString name;
+        QString text;
+    };
+    QVector<CStatement> runs;
 };
 
 // Splits a connection text: key=value pairs separated by ';', a value in
@@ -97,6 +119,16 @@ QStringList RegisteredOdbcDrivers();
 // The data sources the ODBC driver manager finds defined, the user's and
 // the system's.
 QStringList OdbcDataSources();
+
+// The driver an ODBC data source's definition names (Driver= of its
+// section in odbc.ini, the user's or the system's), as the driver manager
+// reads it: a registered driver's name or a library; empty when the data
+// source is not defined or names none.
+QString OdbcDataSourceDriver(const QString& dsn);
+
+// Whether that driver (a registered name or a library) is SQLite's ODBC
+// driver: its name, or the library registered under it, says SQLite.
+bool IsSqliteOdbcDriver(const QString& driver);
 
 // The odbc.ini files the ODBC driver manager reads data sources from: the
 // user's, then the system's.

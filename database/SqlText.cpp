@@ -234,6 +234,36 @@ private:
                 return past;
             }
         }
+        if ((m_dialect == Dialect::SQLite || m_dialect == Dialect::Common) &&
+            (c == u'$' || c == u'@' || c == u':' || c == u'#')) {
+            // SQLite's named parameter: the name, pieces joined by "::",
+            // and a part in parentheses that ends at a blank or at the first
+            // ')', whatever it holds ("$a(')" is one parameter).
+            qsizetype j = i + 1;
+            qsizetype named = 0;
+            while (j < m_n) {
+                const QChar d = m_sql[j];
+                if (IsNamePart(d)) {
+                    ++named;
+                    ++j;
+                } else if (d == u'(' && named > 0) {
+                    ++j;
+                    while (j < m_n && !IsBlank(m_sql[j]) && m_sql[j] != u')')
+                        ++j;
+                    if (j < m_n && m_sql[j] == u')')
+                        ++j;
+                    break;
+                } else if (d == u':' && At(j + 1) == u':') {
+                    j += 2;
+                } else {
+                    break;
+                }
+            }
+            if (named > 0) {
+                Add(Kind::Word, i, j);
+                return j;
+            }
+        }
         if (IsDigit(c)) {
             qsizetype j = i + 1;
             while (j < m_n && IsDigit(m_sql[j]))

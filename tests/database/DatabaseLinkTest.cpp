@@ -588,8 +588,11 @@ TEST_F(DatabaseLinkTest, ConnectionStringsNameTheirDriver)
          "/tmp/sock", 5433},
         {"Provider=QPSQL;Host=h;Port=99999;Database=d", "QPSQL", "d", "h", -1},
         // The driver gets the attributes under their own names.
-        {" driver = {SQLite3} ;DATA BASE=/tmp/b.db", "QODBC", "Driver={SQLite3};Database=/tmp/b.db",
-         "", -1},
+        {" driver = {PostgreSQL Unicode} ;DATA BASE=shop", "QODBC",
+         "Driver={PostgreSQL Unicode};Database=shop", "", -1},
+        // An SQLite file named through SQLite's ODBC driver is read through
+        // the program's own SQLite link.
+        {" driver = {SQLite3} ;DATA BASE=/tmp/b.db", "QSQLITE", "/tmp/b.db", "", -1},
         {"DSN=Shop", "QODBC", "DSN=Shop", "", -1},
     };
     for (const Case& c : cases) {

@@ -783,6 +783,19 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
     const QString odbcAnsi = QString(odbcPostgres).replace("PostgreSQL Unicode", "PostgreSQL ANSI");
     const QString odbcSqlite = "Driver={SQLite3};Database=" + shelf;
     const QString qpsql = server.ConnectionText();
+    // An SQLite file named by a data source of SQLite's ODBC driver.
+    const QString odbcIni = elsewhere.filePath("odbc.ini");
+    {
+        QFile ini(odbcIni);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(("[lite]\nDriver = SQLite3\nDatabase = " + shelf + "\n").toUtf8());
+    }
+    const CScopedEnv userDataSources("ODBCINI", QFile::encodeName(odbcIni));
+    // A library that a view would write with the bytes it holds, and load.
+    QFile libraryFile(library);
+    ASSERT_TRUE(libraryFile.open(QIODevice::ReadOnly));
+    const QString libraryHex = QString::fromLatin1(libraryFile.readAll().toHex());
+    const QString copied = elsewhere.filePath("copied.so");
     const QString statement = "INSERT INTO ran VALUES (1)";
     // What the ODBC driver manager narrows to 8 bits: a lone surrogate
     // (its low byte is ';'), and, once anything fails to convert (here a
@@ -853,12 +866,11 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
          "SELECT * FROM stock WHERE name = '" + wide + "' OR name = 'x" + quote +
              afterEach(semicolon) + semicolon + " --'"},
         {odbcSqlite, "U+D83B", "SELECT * FROM Shelf" + lone + " DELETE FROM Shelf"},
-        {odbcSqlite, "U+20441",
+        // Through SQLite's own link nothing is narrowed: the letters stay
+        // what they are.
+        {odbcSqlite, "no such function: l\xC5\xAF" "ad_extension",
          "SELECT l" + QString(QChar(0x016F)) + "ad_extension('" + library + "'), '" + wide +
              "' FROM Shelf"},
-        {odbcSqlite, "U+20441",
-         "SELECT * FROM Shelf WHERE Name = 'x" + quote + " OR l" + QString(QChar(0x016F)) +
-             "ad_extension(" + quote + library + quote + ") IS NULL --" + wide + "'"},
         {odbcSqlite, "load_extension", "SELECT load_extension('" + library + "')"},
         {odbcSqlite, "load_extension", "SELECT [load_extension]/**/('" + library + "')"},
         // A query the server runs from a text, which calls a function that
@@ -890,6 +902,37 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         {odbcPostgres, "after WITH comes DELETE", "WITH x AS (SELECT 1) DELETE FROM stock"},
         {odbcSqlite, "after WITH comes DELETE", "WITH x AS (SELECT 1) DELETE FROM Shelf"},
         {odbcSqlite + ";NoTXN=1", "\"NoTXN\"", "SELECT * FROM Shelf"},
+        // Escape clauses, which an ODBC driver rewrites before the server
+        // reads the statement, joining the words around them: in code, in
+        // a quoted name, in a comment, and a call.
+        {odbcPostgres, "a brace \"{\"",
+         "SELECT name FROM stock, (SELECT count(pg_terminate{fn _backend(pid)}) FROM "
+         "pg_stat_activity WHERE pid <> pg_backend_pid()) AS k"},
+        {odbcAnsi, "a brace \"{\"",
+         "SELECT name FROM stock, (SELECT count(pg_terminate{fn _backend(pid)}) FROM "
+         "pg_stat_activity WHERE pid <> pg_backend_pid()) AS k"},
+        {odbcPostgres, "a brace \"{\"",
+         "SELECT name FROM stock WHERE pg_advisory{fn _lock(4242)} IS NOT NULL"},
+        {odbcAnsi, "a brace \"{\"", "SELECT name AS \"na{fn me}\" FROM stock"},
+        {odbcPostgres, "a brace \"{\"", "SELECT name FROM stock -- {fn x}\n"},
+        {odbcPostgres, "a brace \"{\"", "{call pg_advisory_lock(4242)}"},
+        {odbcAnsi, "a brace \"{\"", "{call pg_advisory_lock(4242)}"},
+        // SQLite's ODBC driver is not loaded: its file is read through the
+        // program's own SQLite link, where the driver's functions that
+        // write files and load libraries do not exist and SQLite reads a
+        // brace as no part of a statement.
+        {odbcSqlite, "unrecognized token",
+         "SELECT Name, {fn blob_ex}port(x'41', '" + written + "') AS y FROM Shelf"},
+        {odbcSqlite, "unrecognized token",
+         "SELECT {fn blob_ex}port(X'" + libraryHex + "', '" + copied +
+             "') AS a, {fn load_ext}ension('" + copied + "') AS b FROM Shelf"},
+        {"DSN=lite", "unrecognized token",
+         "SELECT Name, {fn blob_ex}port(x'41', '" + written + "') AS y FROM Shelf"},
+        {"DSN=lite", "no such function: blob_export",
+         "SELECT Name, blob_export(x'41', '" + written + "') AS y FROM Shelf"},
+        // A data source of SQLite's driver names a file from the working
+        // folder as the driver itself would.
+        {"DSN=lite;Database=madebysign", "is not given by its full path"},
         // Database files named from the working folder.
         {"Driver={SQLite3};Database=made-by-sign.db", "is not given by its full path"},
         {"Driver={SQLite3};Database=../shop.db", "is not given by its full path"},
@@ -911,7 +954,14 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
                                odbcAnsi + ";UseDeclareFetch=1;Fetch=2",
                                odbcSqlite,
                                odbcSqlite + ";StepAPI=1;ShortNames=1",
+                               "DSN=lite",
                                qpsql};
+    // Whether the link reads an SQLite file through the program's own SQLite
+    // link (a text that names SQLite's ODBC driver and is not refused).
+    const auto ReadByOwnSqlite = [](const QString& text) {
+        const CConnectionParts parts = ParseConnectionText(text);
+        return parts.driver == QLatin1String("QSQLITE") && ConnectionRefusal(parts).isEmpty();
+    };
     const auto signName = [](const char* kind, int i) {
         return QStringLiteral("%1-%2.sgn").arg(QLatin1String(kind)).arg(i);
     };
@@ -933,6 +983,10 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
             << alive.lastError().text().toStdString();
         EXPECT_EQ(ShelfRecords(besideWork), 2);
         EXPECT_FALSE(QFile::exists(QDir(workFolder).filePath("made-by-sign.db")));
+        EXPECT_FALSE(QFile::exists(QDir(workFolder).filePath("madebysign")));
+        EXPECT_FALSE(QFile::exists(copied));
+        EXPECT_EQ(server.Value("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'").toInt(),
+                  0);
         EXPECT_EQ(server.Value("SELECT count(*) FROM stock").toInt(), 4);
         EXPECT_EQ(server.Value("SELECT count(*) FROM ran").toInt(), 0);
         EXPECT_EQ(ShelfRecords(shelf), 2);
@@ -965,25 +1019,50 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
                 << Texts(messages).join(" | ").toStdString();
             EXPECT_EQ(TheDatabaseLink().GetFieldValue("Name"), "Apples");
         }
+        // What SQLite's driver would have rewritten or narrowed reads as
+        // written through the program's own link: a brace in a name or a
+        // comment is data, and a literal stays one literal.
+        const QString harmless[] = {
+            "SELECT Name, 1 AS [n{fn x}] FROM Shelf -- {call blob_export}\n",
+            "SELECT Name FROM Shelf WHERE Name <> 'x" + quote + " OR l" + QString(QChar(0x016F)) +
+                "ad_extension(" + quote + library + quote + ") IS NULL --" + wide + "'",
+        };
+        for (const QString& view : harmless) {
+            SCOPED_TRACE(view.toStdString());
+            SaveSign(frame->Document(), "harmless.sgn", odbcSqlite, view);
+            messages.Clear();
+            Open(frame, "harmless.sgn");
+            EXPECT_TRUE(TheDatabaseLink().IsConnected()) << Texts(messages).join(" | ").toStdString();
+            EXPECT_EQ(TheDatabaseLink().GetFieldValue("Name"), "Apples");
+            EXPECT_EQ(messages.Count(), 0) << Texts(messages).join(" | ").toStdString();
+        }
+        serverUnchanged();
         for (int i = 0; i < int(std::size(hostile)); ++i) {
             SCOPED_TRACE(hostile[i].text.toStdString());
             messages.Clear();
             Open(frame, signName("hostile", i));
             const QStringList texts = Texts(messages);
-            ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+            // A view refused on SQLite's own link leaves the sign on its
+            // table, as on any SQLite file: only what it ran matters there.
+            const bool ownSqlite = ReadByOwnSqlite(hostile[i].text);
+            ASSERT_EQ(texts.size() == 2 || (ownSqlite && texts.size() == 1), true)
+                << texts.join(" | ").toStdString();
             EXPECT_TRUE(texts[0].contains(hostile[i].reason)) << texts[0].toStdString();
-            EXPECT_FALSE(TheDatabaseLink().IsConnected());
+            if (!ownSqlite) {
+                EXPECT_FALSE(TheDatabaseLink().IsConnected());
+            }
         }
         serverUnchanged();
 
         // An option list's own link is held to the same list: the agreed
         // server gives its options, the hostile texts and views give none.
-        const auto optionsThrough = [](const QString& text, const QString& view = QString()) {
+        const auto optionsThrough = [&](const QString& text, const QString& view = QString()) {
             COptionList list;
             list.m_link.connected = 1;
             list.m_link.databaseType = kDatabaseTypeConnectionString;
             list.m_link.dataSource = text;
-            list.m_link.tableName = "stock";
+            // An SQLite file's list reads through its view alone.
+            list.m_link.tableName = ReadByOwnSqlite(text) && !view.isEmpty() ? "" : "stock";
             list.m_link.viewQuery = view;
             list.m_selectionField = "name";
             return list.FillOptionCombo();
@@ -1042,11 +1121,110 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
             Click(frame, signName("hostile", i));
             EXPECT_TRUE(frame->statusBar()->currentMessage().contains(hostile[i].reason))
                 << frame->statusBar()->currentMessage().toStdString();
-            EXPECT_FALSE(TheDatabaseLink().IsConnected());
+            if (!ReadByOwnSqlite(hostile[i].text)) {
+                EXPECT_FALSE(TheDatabaseLink().IsConnected());
+            }
         }
         app.ExitInstance();
     }
     serverUnchanged();
+}
+
+// The question before connecting shows the custom view the sign runs on
+// the connection, whole and with what shows nothing marked, and the
+// agreement covers it: the same sign asks no more, another view asks
+// again. A view too long for the box is named with where to read it. The
+// front end's Print and an option list's link ask the same.
+TEST_F(HostileLinkTest, TheQuestionBeforeConnectingShowsTheViewTheSignRuns)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute({"CREATE TABLE \"Shelf\" (\"RecordId\" int PRIMARY KEY, "
+                              "\"Name\" text)",
+                              "INSERT INTO \"Shelf\" VALUES (1, 'Apples'), (2, 'Pears')"}),
+              QString());
+    const QString source = server.ConnectionText();
+    const QString view = "SELECT \"RecordId\", \"Name\"\nFROM \"Shelf\"\nWHERE \"Name\" <> 'a" +
+                         QString(QChar(0x2060)) + "b'";
+    const QString shown = "    SELECT \"RecordId\", \"Name\"\n    FROM \"Shelf\"\n    WHERE "
+                          "\"Name\" <> 'a<U+2060>b'";
+    const QString other = "SELECT \"RecordId\", \"Name\" FROM \"Shelf\" ORDER BY \"Name\" DESC";
+    QString longView = "SELECT \"RecordId\", \"Name\" FROM \"Shelf\" WHERE ";
+    for (int i = 0; i < 250; ++i)
+        longView += QStringLiteral("\"Name\" <> 'x%1' AND ").arg(i);
+    longView += "TRUE";
+    {
+        CAppContext context;
+        CSignApp app;
+        CMainFrame* frame = StartDesigner(app);
+        ASSERT_NE(frame, nullptr);
+        TheCustomViewList().Set("Fruit", view);
+        SaveSign(frame->Document(), "fruit.sgn", source, view);
+        TheCustomViewList().Set("Fruit backwards", other);
+        SaveSign(frame->Document(), "backwards.sgn", source, other);
+        TheCustomViewList().Set("Long", longView);
+        SaveSign(frame->Document(), "long.sgn", source, longView);
+        for (const char* name : {"Fruit", "Fruit backwards", "Long"})
+            TheCustomViewList().Remove(name);
+
+        // No: nothing is sent; the question named the view whole.
+        messages.Clear();
+        messages.QueueAnswer(IDNO);
+        Open(frame, "fruit.sgn");
+        ASSERT_EQ(Texts(messages).size(), 1) << Texts(messages).join(" | ").toStdString();
+        QString question = Texts(messages)[0];
+        EXPECT_TRUE(question.contains("On that connection the sign runs its custom view "
+                                      "\"Fruit\":\n" +
+                                      shown + "\n\nConnect?"))
+            << question.toStdString();
+        EXPECT_FALSE(TheDatabaseLink().IsConnected());
+
+        // Yes connects and reads through the view; the same sign asks no
+        // more, a view changed asks again, naming the new one.
+        const std::pair<const char*, bool> opened[] = {
+            {"fruit.sgn", true}, {"fruit.sgn", false}, {"backwards.sgn", true}};
+        for (const auto& [sign, asks] : opened) {
+            SCOPED_TRACE(sign);
+            messages.Clear();
+            messages.QueueAnswer(IDYES);
+            Open(frame, sign);
+            EXPECT_EQ(Texts(messages).size(), asks ? 1 : 0)
+                << Texts(messages).join(" | ").toStdString();
+            EXPECT_TRUE(TheDatabaseLink().IsConnected());
+        }
+        EXPECT_EQ(TheDatabaseLink().GetFieldValue("Name"), "Pears");
+
+        // A view the box cannot show whole is named with where to read it.
+        messages.Clear();
+        messages.QueueAnswer(IDNO);
+        Open(frame, "long.sgn");
+        ASSERT_EQ(Texts(messages).size(), 1) << Texts(messages).join(" | ").toStdString();
+        question = Texts(messages)[0];
+        EXPECT_TRUE(question.contains(QStringLiteral("runs its custom view \"Long\", %1 "
+                                                     "characters long: too long to show here")
+                                          .arg(longView.size())))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains("Database > Custom Views...")) << question.toStdString();
+        EXPECT_EQ(CapMessageText(question), question);
+        EXPECT_EQ(TheCustomViewList().Find("Long"), longView);
+
+        // An option list's link over a view asks the same.
+        messages.Clear();
+        messages.QueueAnswer(IDNO);
+        COptionList list;
+        list.m_link.connected = 1;
+        list.m_link.databaseType = kDatabaseTypeConnectionString;
+        list.m_link.dataSource = source + ";Options=application_name=list";
+        list.m_link.viewQuery = view;
+        list.m_selectionField = "Name";
+        EXPECT_TRUE(list.FillOptionCombo().isEmpty());
+        ASSERT_EQ(Texts(messages).size(), 1) << Texts(messages).join(" | ").toStdString();
+        EXPECT_TRUE(Texts(messages)[0].contains(shown)) << Texts(messages)[0].toStdString();
+        frame->Document().SetModifiedFlag(false);
+        app.ExitInstance();
+    }
 }
 
 // Clicks Cancel in the shown progress window once the condition holds.
@@ -1155,9 +1333,11 @@ TEST_F(HostileLinkTest, TheWizardRefusesLibrariesAndTakesTypedServersAsAgreed)
     for (const QString& text : Texts(messages))
         EXPECT_FALSE(text.contains("Connect?")) << text.toStdString();
     EXPECT_EQ(server->Passwords(), QStringList{"typed"});
-    // The file linked through ODBC is agreed to now; the server whose wait
-    // was cancelled is not.
-    EXPECT_TRUE(CServerAgreement::IsAgreed(ParseConnectionText(typedFile)));
+    // The file named through SQLite's ODBC driver was read through the
+    // program's own SQLite link: no server, nothing to agree to. The server
+    // whose wait was cancelled is not agreed to.
+    EXPECT_FALSE(IsServerLink(ParseConnectionText(typedFile)));
+    EXPECT_FALSE(CServerAgreement::IsAgreed(ParseConnectionText(typedFile)));
     EXPECT_FALSE(CServerAgreement::IsAgreed(ParseConnectionText(typedServer)));
     EXPECT_FALSE(TheDatabaseLink().IsConnected());
     EXPECT_FALSE(QFile::exists(marker));

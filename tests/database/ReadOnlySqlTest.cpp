@@ -374,6 +374,73 @@ TEST(ReadOnlySqlText, StatementsAreReadAsTheServerReadsThem)
     }
 }
 
+// An ODBC driver rewrites an escape clause before the server reads the
+// statement, joining the words around it ("pg_terminate{fn _backend(1)}" is
+// a call of pg_terminate_backend to the server): through ODBC every brace
+// outside a plain literal is refused, wherever else it stands. PostgreSQL's
+// own link sends the text as it is, and the server refuses a brace.
+TEST(ReadOnlySqlText, WhatAnOdbcDriverWouldRewriteIsRefused)
+{
+    using ReadOnlySql::Refusal;
+    const struct
+    {
+        QString text;
+        const char* driver;
+        const char* server;
+        Refusal refusal;
+    } cases[] = {
+        {"SELECT count(pg_terminate{fn _backend(pid)}) FROM pg_stat_activity", "QODBC",
+         "PostgreSQL", Refusal::Escape},
+        {"SELECT Name, {fn blob_ex}port(x'41', '/tmp/x') AS y FROM Stock", "QODBC", "",
+         Refusal::Escape},
+        {"SELECT [a{fn b]c] FROM Stock", "QODBC", "", Refusal::Escape},
+        {"SELECT \"a{fn b\"}c FROM Stock", "QODBC", "PostgreSQL", Refusal::Escape},
+        {"SELECT a FROM t -- {fn x}\n", "QODBC", "PostgreSQL", Refusal::Escape},
+        {"SELECT a FROM t /* {fn x} */", "QODBC", "", Refusal::Escape},
+        {"{call stock_report}", "QODBC", "PostgreSQL", Refusal::Escape},
+        {"SELECT a FROM t WHERE d > {d '2024-04-03'}", "QODBC", "", Refusal::Escape},
+        {"SELECT E'{fn x}' FROM t", "QODBC", "PostgreSQL", Refusal::Escape},
+        {"SELECT $$ {fn x} $$ FROM t", "QODBC", "PostgreSQL", Refusal::Escape},
+        // A literal that one server's reading closes earlier than another's.
+        {"SELECT '\\' {fn x} ' FROM t", "QODBC", "", Refusal::Escape},
+        {"SELECT 'a {fn x}", "QODBC", "PostgreSQL", Refusal::Escape},
+        // A brace in a plain literal is data.
+        {"SELECT '{fn x}' AS a, 'it''s {' AS b FROM t", "QODBC", "", Refusal::None},
+        {"SELECT '{\"a\": 1}' AS j FROM t", "QODBC", "PostgreSQL", Refusal::None},
+        // Other links: the text goes as written.
+        {"SELECT count(pg_terminate{fn _backend(pid)}) FROM pg_stat_activity", "QPSQL", "",
+         Refusal::None},
+        {"SELECT [a{fn b}c] FROM Stock", "QSQLITE", "", Refusal::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " / " + c.driver);
+        QString detail;
+        EXPECT_EQ(ReadOnlySql::JudgeText(c.text, c.driver, &detail, c.server), c.refusal)
+            << detail.toStdString();
+        EXPECT_EQ(ReadOnlySql::EscapeAt(c.text, c.driver, c.server) >= 0,
+                  c.refusal == Refusal::Escape);
+    }
+    EXPECT_EQ(ReadOnlySql::EscapeAt("SELECT 'x', a{fn b}", "QODBC"), 13);
+}
+
+// Values bound to a statement reach PostgreSQL's link as $1, $2...: a '?'
+// after a '$' becomes "$$1", a dollar quote to the server, so the text is
+// judged as it is sent too.
+TEST(ReadOnlySqlText, PlaceholdersAreJudgedAsTheLinkNumbersThem)
+{
+    using ReadOnlySql::Refusal;
+    EXPECT_EQ(ReadOnlySql::NumberedPlaceholders("a = ? AND b = '?' AND \"?\" = $? OR c = ?"),
+              "a = $1 AND b = '?' AND \"?\" = $$2 OR c = $3");
+    // What the text with '?' keeps in a dollar quote is a call once the
+    // link has numbered it.
+    const QString asWritten =
+        "SELECT * FROM t WHERE a = $? OR $x$ $$ AND pg_terminate_backend(1) AND $x$ = $x$ $x$";
+    EXPECT_EQ(ReadOnlySql::JudgeText(asWritten, "QPSQL", nullptr), Refusal::None);
+    EXPECT_EQ(ReadOnlySql::JudgeText(ReadOnlySql::NumberedPlaceholders(asWritten), "QPSQL",
+                                     nullptr),
+              Refusal::Function);
+}
+
 // A filter's condition goes where the statement's own code is, never into
 // a comment or a literal that holds a keyword.
 TEST(ReadOnlySqlText, ConditionsGoWhereTheStatementsCodeIs)
@@ -464,7 +531,13 @@ TEST(SqlTextReader, EachServerReadsCommentsLiteralsAndNamesItsOwnWay)
          D::PostgreSQL,
          {"S:$$a$$", "Y:,", "Y:$", "#:1", "Y:,", "W:a$b$"},
          false},
-        {"$t$ a $t$", D::SQLite, {"Y:$", "W:t$", "W:a", "Y:$", "W:t$"}, false},
+        // SQLite's named parameters: $, @, : and # with a name, whose part in
+        // parentheses ends at the first ')' whatever it holds.
+        {"$t$ a $t$", D::SQLite, {"W:$t$", "W:a", "W:$t$"}, false},
+        {"$a(') x", D::SQLite, {"W:$a(')", "W:x"}, false},
+        {"$a(') x", D::PostgreSQL, {"Y:$", "W:a", "Y:(", "S:') x"}, false},
+        {"@a::b:c, :d, #e ?", D::SQLite, {"W:@a::b", "W::c", "Y:,", "W::d", "Y:,", "W:#e",
+                                          "Y:?"}, false},
         // Quoted names with doubled quotes; SQLite's [names] and `names`.
         {"\"a\"\"b\" c", D::PostgreSQL, {"N:a\"b", "W:c"}, false},
         {"[a;b] c", D::SQLite, {"N:a;b", "W:c"}, false},

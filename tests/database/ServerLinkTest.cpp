@@ -74,7 +74,7 @@ void CheckProducts(CDatabaseLink& link, const QStringList& prices)
 // A custom view that would write runs in a read-only transaction, alone,
 // and is refused with the reason; the table keeps its records.
 void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers,
-                        const QStringList& readers = {})
+                        const QStringList& readers = {}, bool server = true)
 {
     const QString table = link.CurrentTable();
     link.CloseRecordset();
@@ -104,8 +104,9 @@ void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers,
     ASSERT_TRUE(link.OpenTable(table));
 
     // A sign's SQL format whose string delimiters do not pair ends a
-    // literal early; the filter's values go to the server as bound values,
-    // so text typed into a search is only data, never a second statement.
+    // literal early; the filter's values go to a server as bound values, so
+    // text typed into a search is only data, never a second statement; on
+    // SQLite's own link the statement it would make is refused.
     const char closing = link.m_stringDelimiters[1];
     link.m_stringDelimiters[1] = '!';
     ASSERT_EQ(link.OpenRecordset(), 3);
@@ -113,8 +114,8 @@ void CheckViewsOnlyRead(CDatabaseLink& link, const QStringList& writers,
         CMessageResponder answers;
         const QString condition = link.StartsWithCondition("name", "a' ; DELETE FROM products; --");
         EXPECT_EQ(link.SetFilter(condition), 0) << condition.toStdString();
-        EXPECT_FALSE(link.m_refused) << answers.LastText().toStdString();
-        EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
+        EXPECT_EQ(link.m_refused, !server) << answers.LastText().toStdString();
+        EXPECT_EQ(answers.Count(), server ? 0 : 1) << answers.LastText().toStdString();
     }
     link.m_stringDelimiters[1] = closing;
     link.ClearFilter();
@@ -168,6 +169,8 @@ TEST(ServerLinkTest, AnEightBitDriverReceivesWhatTheProgramChecks)
     QSqlDatabase::removeDatabase("eight-bit");
 }
 
+// An SQLite file named through SQLite's ODBC driver is read through the
+// program's own read-only SQLite link, never through that driver.
 TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
 {
     if (!RegisteredOdbcDrivers().contains("SQLite3") || !QSqlDatabase::isDriverAvailable("QODBC"))
@@ -195,13 +198,12 @@ TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
     CDatabaseLink& link = TheDatabaseLink();
     link.SetDatabaseType(kDatabaseTypeConnectionString);
     CMessageResponder answers;
-    // The driver by the name its package registers; it reports INTEGER
-    // columns as 64-bit ones when asked to. The user agreed to the source
-    // before.
+    // The driver by the name its package registers, with one of its
+    // settings: nothing is asked, since no server is reached.
     const QString connection = "Driver={SQLite3};BigInt=1;Database=" + path;
-    CServerAgreement::Agree(CDatabaseLink::ParseConnectionString(connection));
     ASSERT_TRUE(link.Connect(connection, TRUE)) << answers.LastText().toStdString();
-    EXPECT_EQ(link.DriverName(), "QODBC");
+    EXPECT_EQ(answers.Count(), 0) << answers.LastText().toStdString();
+    EXPECT_EQ(link.DriverName(), "QSQLITE");
     link.m_linkKind = 0;
     CheckProducts(link, {"7", "20.25", "12.5"});
     const QByteArray bytes = [&] {
@@ -213,7 +215,8 @@ TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
                         "CREATE TABLE extra (a)", "ATTACH '" + path + "2' AS x",
                         "WITH x AS (SELECT 1) DELETE FROM products"},
                        {"SELECT name AS \"x;y\" FROM products WHERE name <> 'a;b' -- c",
-                        "SELECT name AS [$a$], '$a$; DELETE FROM products' AS b FROM products"});
+                        "SELECT name AS [$a$], '$a$; DELETE FROM products' AS b FROM products"},
+                       false);
     CheckProducts(link, {"7", "20.25", "12.5"});
     link.Disconnect();
     {
