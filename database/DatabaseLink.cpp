@@ -2576,6 +2576,8 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
             // as code that was not checked (through ODBC the driver
             // manager also narrows a statement's text for a driver of 8-bit
             // text, but passes data as data).
+            // Each placeholder stands apart, so that the driver's $n never
+            // joins a '$' or a name written before it.
             const auto [condition, bound] =
                 QuotedValuesTakenOut(set.filter, QChar::fromLatin1(m_stringDelimiters[0]),
                                      QChar::fromLatin1(m_stringDelimiters[1]),

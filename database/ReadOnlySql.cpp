@@ -607,8 +607,8 @@ bool CReadOnlyStatement::Exec(QSqlQuery& query, const QString& sql, QString* err
     // values bound, also as the link sends it with them.
     const QString server = ReadOnlySql::ServerOf(m_db);
     Refusal judged = ReadOnlySql::JudgeText(sql, m_db.driverName(), &m_function, server);
-    if ((judged == Refusal::None || judged == Refusal::Text) && m_valuesBound &&
-        m_db.driverName() == QLatin1String("QPSQL"))
+    // PostgreSQL's ODBC driver numbers them the same way.
+    if ((judged == Refusal::None || judged == Refusal::Text) && m_valuesBound)
         judged = ReadOnlySql::JudgeText(ReadOnlySql::NumberedPlaceholders(sql), m_db.driverName(),
                                         &m_function, server);
     switch (const Refusal why = judged) {

@@ -165,8 +165,8 @@ public:
     // that it can be cancelled); by default QSqlQuery::exec.
     void SetRunner(std::function<bool(QSqlQuery&, const QString&)> run) { m_run = std::move(run); }
     // Values are bound to the statement's placeholders ('?'): the text is
-    // also judged as the driver sends it with them (PostgreSQL's link
-    // writes each '?' as $1, $2...).
+    // also judged as the driver sends it with them (PostgreSQL's link and
+    // its ODBC driver write each '?' as $1, $2...).
     void SetValuesBound(bool bound) { m_valuesBound = bound; }
 
 private:
