@@ -66,6 +66,15 @@ QString Around(const QString& text, qsizetype at)
            (to < text.size() ? ellipsis : QString()) + u'"';
 }
 
+// Where a place is and the text around it, as a refusal names it after
+// what it found there: " at character 14 (in "...")"; empty for no place.
+QString WhereIn(const QString& text, qsizetype at)
+{
+    if (at < 0)
+        return QString();
+    return u' ' + PlaceIn(text, at) + QStringLiteral(" (in ") + Around(text, at) + u')';
+}
+
 // "The custom view "Clearance"", "The search for "ab" in "Name"".
 QString SubjectWords(const CRefusedText& refused)
 {
@@ -278,9 +287,7 @@ QString UnclearMessage(const CRefusedText& refused)
     QString why = refused.detail;
     const qsizetype at = ReadOnlySql::UnclearAt(refused.text, refused.driver, &why);
     QString text = SubjectWords(refused) + QStringLiteral(" was not run: it holds ") + why;
-    if (at >= 0)
-        text += u' ' + PlaceIn(refused.text, at) + QStringLiteral(" (in ") +
-                Around(refused.text, at) + u')';
+    text += WhereIn(refused.text, at);
     text += QStringLiteral(". What one server takes for a comment there, another runs.\n\n"
                            "Close each /* comment with */ before writing another, and end each "
                            "-- comment with a line break (a line feed), or leave the comments "
@@ -297,9 +304,7 @@ QString EscapeMessage(const CRefusedText& refused)
     QString text = SubjectWords(refused) +
                    (table ? QStringLiteral(" was not read: its name holds a brace \"{\"")
                           : QStringLiteral(" was not run: it holds a brace \"{\""));
-    if (at >= 0)
-        text += u' ' + PlaceIn(refused.text, at) + QStringLiteral(" (in ") +
-                Around(refused.text, at) + u')';
+    text += WhereIn(refused.text, at);
     text += QStringLiteral(", which the ODBC driver reads as the start of an escape clause "
                            "({fn ...}, {call ...}) and rewrites before the server reads the "
                            "statement, joining the words around it into others than those "

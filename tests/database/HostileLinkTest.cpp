@@ -154,6 +154,12 @@ protected:
         ASSERT_TRUE(ClickSignInList(frame, name)) << name.toStdString();
     }
 
+    // The statements that make the shelf of two products on a server.
+    static constexpr const char* kShelfTable =
+        "CREATE TABLE \"Shelf\" (\"RecordId\" int PRIMARY KEY, \"Name\" text)";
+    static constexpr const char* kShelfRows =
+        "INSERT INTO \"Shelf\" VALUES (1, 'Apples'), (2, 'Pears')";
+
     // Waits until every connection thread given up on has ended (the fake
     // server that held them is gone).
     void ExpectThreadsEnd()
@@ -1141,10 +1147,7 @@ TEST_F(HostileLinkTest, TheQuestionBeforeConnectingShowsTheViewTheSignRuns)
     if (const QString missing = server.Missing(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
-    ASSERT_EQ(server.Execute({"CREATE TABLE \"Shelf\" (\"RecordId\" int PRIMARY KEY, "
-                              "\"Name\" text)",
-                              "INSERT INTO \"Shelf\" VALUES (1, 'Apples'), (2, 'Pears')"}),
-              QString());
+    ASSERT_EQ(server.Execute({kShelfTable, kShelfRows}), QString());
     const QString source = server.ConnectionText();
     const QString view = "SELECT \"RecordId\", \"Name\"\nFROM \"Shelf\"\nWHERE \"Name\" <> 'a" +
                          QString(QChar(0x2060)) + "b'";
@@ -1602,11 +1605,7 @@ TEST_F(HostileLinkTest, ASignsRefusedViewAndFilterAreToldForWhatTheyAre)
     if (const QString missing = server.Missing(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
-    ASSERT_EQ(server.Execute({"CREATE TABLE \"Shelf\" (\"RecordId\" int PRIMARY KEY, "
-                              "\"Name\" text)",
-                              "INSERT INTO \"Shelf\" VALUES (1, 'Apples'), (2, 'Pears')",
-                              "CREATE TABLE ran (n int)"}),
-              QString());
+    ASSERT_EQ(server.Execute({kShelfTable, kShelfRows, "CREATE TABLE ran (n int)"}), QString());
     const QString source = server.ConnectionText();
     const QString second = "SELECT * FROM \"Shelf\";\nINSERT INTO ran VALUES (1)";
     const QStringList says = {"more than one statement", "\"INSERT INTO ran VALUES (1)\"",
