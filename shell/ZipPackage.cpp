@@ -446,9 +446,10 @@ CZipExportResult ExportZipPackage(const QString& packagePath, const QStringList&
     for (const CPackageEntry& entry : list.Entries())
         total += QFileInfo(entry.source).size();
     if (total > kPackageBound.bytes) {
+        const CSizeOverBound told = SizeOverBoundTexts(total, kPackageBound.bytes);
         result.error = QStringLiteral("The files to pack take %1, more than the %2 a zip package "
                                       "may unpack to.")
-                           .arg(FileSizeText(total), FileSizeText(kPackageBound.bytes));
+                           .arg(told.size, told.bound);
         return result;
     }
 
@@ -570,23 +571,25 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
         const QString name = QString::fromUtf8(stat.name ? stat.name : "");
         const CFileBound bound = EntryBound(name);
         if (stat.size > zip_uint64_t(bound.bytes)) {
+            const CSizeOverBound told = SizeOverBoundTexts(
+                qint64(std::min<zip_uint64_t>(stat.size, 1ULL << 60)), bound.bytes);
             result.error =
                 QStringLiteral("The package \"%1\" is not unpacked: its file \"%2\" would take "
                                "%3, more than the %4 %5 may be.")
-                    .arg(shownPackage, name,
-                         FileSizeText(qint64(std::min<zip_uint64_t>(stat.size, 1ULL << 60))),
-                         FileSizeText(bound.bytes), QString::fromLatin1(bound.kind));
+                    .arg(shownPackage, name, told.size, told.bound,
+                         QString::fromLatin1(bound.kind));
             zip_close(archive);
             return result;
         }
         declared += qint64(stat.size);
     }
     if (declared > limit) {
+        const CSizeOverBound told = SizeOverBoundTexts(declared, limit);
         result.error =
             limit < heldBySize
                 ? QStringLiteral("The package \"%1\" is not unpacked: its files would take %2, "
                                  "more than the %3 a zip package may unpack to.")
-                      .arg(shownPackage, FileSizeText(declared), FileSizeText(limit))
+                      .arg(shownPackage, told.size, told.bound)
                 : QStringLiteral("The package \"%1\" is not unpacked: its files would take %2, "
                                  "more than a package of its size can hold (it is damaged).")
                       .arg(shownPackage, FileSizeText(declared));
