@@ -589,23 +589,27 @@ TEST_F(ZipPackageTest, EachFileIsHeldToTheBoundOfItsKind)
         QString refused;
     } cases[] = {
         {"a sign", [&] { return claiming("shelf.sgn", 256 * kMiB + 1); },
-         notUnpacked("shelf.sgn", "257 MB, more than the 256 MB a sign may be")},
+         notUnpacked("shelf.sgn",
+                     "268435457 bytes, more than the 256 MB (268435456 bytes) a sign may be")},
         {"number sequences", [&] { return claiming("Tabrel.sns", 16 * kMiB + 1); },
-         notUnpacked("Tabrel.sns", "17 MB, more than the 16 MB such a file may be")},
+         notUnpacked("Tabrel.sns",
+                     "16777217 bytes, more than the 16 MB (16777216 bytes) such a file may be")},
         {"a paper stock library", [&] { return claiming("Stock2.zel", 16 * kMiB + 1); },
-         notUnpacked("Stock2.zel", "17 MB, more than the 16 MB such a file may be")},
+         notUnpacked("Stock2.zel",
+                     "16777217 bytes, more than the 16 MB (16777216 bytes) such a file may be")},
         {"a user dictionary", [&] { return claiming("Tabrel.dic", 64 * kMiB + 1); },
-         notUnpacked("Tabrel.dic", "65 MB, more than the 64 MB a user dictionary may be")},
+         notUnpacked(
+             "Tabrel.dic",
+             "67108865 bytes, more than the 64 MB (67108864 bytes) a user dictionary may be")},
         {"a picture", [&] { return claiming("Pics/logo.png", 1024 * kMiB + 1); },
-         notUnpacked("Pics/logo.png",
-                     "1025 MB, more than the 1024 MB a picture or data file may be")},
+         notUnpacked("Pics/logo.png", "1073741825 bytes, more than the 1024 MB (1073741824 bytes) "
+                                      "a picture or data file may be")},
         {"more than a package may unpack to", tooMuchInAll,
          QStringLiteral("The package \"%1\" is not unpacked: its files would take 2102 MB, more "
                         "than the 2048 MB a zip package may unpack to.")
              .arg(shown)},
-        {"a file that unpacks to more than it claims",
-         [&] { return claiming("note.txt", 1000); }, QString(),
-         "note.txt: the entry is longer than the package says"},
+        {"a file that unpacks to more than it claims", [&] { return claiming("note.txt", 1000); },
+         QString(), "note.txt: the entry is longer than the package says"},
     };
     const QString target = Path(QStringLiteral("target"));
     for (const auto& c : cases) {
@@ -633,8 +637,9 @@ TEST_F(ZipPackageTest, EachFileIsHeldToTheBoundOfItsKind)
     }
     const CZipImportResult huge = ImportZipPackage(package, target, {});
     EXPECT_FALSE(huge.read);
-    EXPECT_EQ(huge.error, QStringLiteral("The package \"%1\" cannot be read: it is 2049 MB, more "
-                                         "than the 2048 MB a zip package may be.")
+    EXPECT_EQ(huge.error, QStringLiteral("The package \"%1\" cannot be read: it is 2147483649 "
+                                         "bytes, more than the 2048 MB (2147483648 bytes) a "
+                                         "zip package may be.")
                               .arg(shown));
     EXPECT_EQ(QFileInfo(package).size(), (qint64(2) << 30) + 1);
 }
@@ -676,8 +681,10 @@ TEST_F(ZipPackageTest, ExportLeavesOutWhatNoImportWouldUnpack)
         qint64 size;
         const char* why;
     } sideFiles[] = {
-        {".sns", (16 << 20) + 1, "it is 17 MB, more than the 16 MB such a file may be"},
-        {".dic", (64 << 20) + 1, "it is 65 MB, more than the 64 MB a user dictionary may be"},
+        {".sns", (16 << 20) + 1,
+         "it is 16777217 bytes, more than the 16 MB (16777216 bytes) such a file may be"},
+        {".dic", (64 << 20) + 1,
+         "it is 67108865 bytes, more than the 64 MB (67108864 bytes) a user dictionary may be"},
     };
     QStringList omitted;
     for (const auto& side : sideFiles) {
@@ -1050,8 +1057,8 @@ TEST_F(ZipDialogTest, ImportOfABombIsRefusedWithTheSizeOfItsSign)
         const QString shown = QDir::toNativeSeparators(bomb);
         EXPECT_EQ(messages.LastText(),
                   QStringLiteral("Error importing from '%1'\n\nThe package \"%1\" is not "
-                                 "unpacked: its file \"big.sgn\" would take 257 MB, more than "
-                                 "the 256 MB a sign may be.")
+                                 "unpacked: its file \"big.sgn\" would take 268435457 bytes, "
+                                 "more than the 256 MB (268435456 bytes) a sign may be.")
                       .arg(shown));
         EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList());
