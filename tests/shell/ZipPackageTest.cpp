@@ -1035,6 +1035,91 @@ TEST_F(ZipDialogTest, ImportFromZipUnpacksAndOpensTheSign)
     EXPECT_FALSE(QFile::exists(Path("evil.txt")));
 }
 
+// Import From Zip of a package whose sequences file names "Shelf" twice,
+// into a folder that has a sequences file of its own: with "Overwrite
+// existing files" off as with it on, the program takes the package's
+// sequences it lacks ("Shelf" as the later entry gives it), keeps its own
+// value of one it has, and says once that the package names one twice. Off,
+// the folder's file stays as it was and gives nothing.
+TEST_F(ZipDialogTest, ImportTakesThePackagesSequencesWithOverwriteOnAndOff)
+{
+    const QString sequences =
+        QFileInfo(CSignApp::GetProgramFileName(QStringLiteral(".sns"))).fileName();
+    // "Shelf" twice, "Bin" and "Aisle", as the framework's map of names and texts.
+    const QByteArray packed("\x04\x00\x05Shelf\x01"
+                            "5\x05Shelf\x02"
+                            "12\x03"
+                            "Bin\x01"
+                            "7"
+                            "\x05"
+                            "Aisle\x01"
+                            "1",
+                            33);
+    const QByteArray there("\x01\x00\x03Old\x01"
+                           "3",
+                           8);
+    const QString package = Path(QStringLiteral("twice.zip"));
+    CHostilePackage p;
+    p.Add(sequences.toStdString(), packed.toStdString());
+    ASSERT_TRUE(p.Write(package));
+    const QString twice = QStringLiteral("it holds two number sequences named \"Shelf\"; the later "
+                                         "one is used");
+
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite on" : "overwrite off");
+        TheSequenceStore().RemoveAll();
+        TheSequenceStore().SetValue(QStringLiteral("Aisle"), QStringLiteral("40"));
+        const QString target = Path(overwrite ? QStringLiteral("on") : QStringLiteral("off"));
+        ASSERT_TRUE(QDir().mkpath(target));
+        {
+            QFile file(QDir(target).filePath(sequences));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(there), there.size());
+        }
+
+        answers = {package};
+        CAnswerDialog<CZipImportDlg> answer([&](CZipImportDlg* dialog) {
+            Type(Control<QLineEdit>(dialog, CZipImportDlg::IDC_FOLDER), target);
+            auto* box = Control<QCheckBox>(dialog, CZipImportDlg::IDC_OVERWRITE);
+            // A click on the box itself, at the left of its text.
+            if (box->isChecked() != overwrite)
+                QTest::mouseClick(box, Qt::LeftButton, {},
+                                  QPoint(box->height() / 2, box->height() / 2));
+            EXPECT_EQ(box->isChecked(), overwrite);
+            messages.Clear();
+            Click(dialog, IDOK);
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(ID_IMPORT_ZIP));
+        ASSERT_TRUE(answer.Answered());
+
+        EXPECT_EQ(TheSequenceStore().Names(), QStringList({"Aisle", "Shelf", "Bin"}));
+        EXPECT_EQ(TheSequenceStore().GetValue(QStringLiteral("Shelf")), "12");
+        EXPECT_EQ(TheSequenceStore().GetValue(QStringLiteral("Bin")), "7");
+        EXPECT_EQ(TheSequenceStore().GetValue(QStringLiteral("Aisle")), "40");
+        // Named as the file it was read from: the one unpacked, else the
+        // package's own.
+        const QString named = QDir::toNativeSeparators(overwrite ? QDir(target).filePath(sequences)
+                                                                 : package + u'/' + sequences);
+        int told = 0;
+        for (const auto& message : messages.Messages()) {
+            if (message.text.contains(twice)) {
+                ++told;
+                EXPECT_TRUE(message.text.contains(u'"' + named + u'"'))
+                    << message.text.toStdString();
+            }
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(messages.LastText().startsWith("'" + QDir::toNativeSeparators(package) +
+                                                   "' successfully imported"))
+            << messages.LastText().toStdString();
+        EXPECT_EQ(messages.Count(), 2);
+
+        QFile file(QDir(target).filePath(sequences));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), overwrite ? packed : there);
+    }
+}
+
 // Import From Zip of a bomb: a package of a quarter of a megabyte whose sign
 // unpacks to more than any sign may be. It is refused with the sign's size
 // before anything is written, and the sign being edited stays open.
