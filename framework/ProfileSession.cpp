@@ -118,11 +118,12 @@ void Tell(QSet<QString>& told, const char* text, const QString& path,
         MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The verdict on the file as it is now; a file that is not there is sound.
+// The verdict on the file as it is now; a file that is not there is sound,
+// but a link to one that is not there is not read.
 Verdict Judge(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists() && !info.isSymLink())
         return {};
     const auto it = Verdicts().constFind(path);
     if (it != Verdicts().constEnd() && it->size == info.size() &&
@@ -238,6 +239,19 @@ QSettings* CProfileSession::SessionFile(bool shared)
     if (!file)
         file = OpenFile(shared);
     return file.get();
+}
+
+QString CProfileSession::FilePath(bool shared)
+{
+    return ProfilePath(shared);
+}
+
+bool CProfileSession::CanBeRead(bool shared, QString* why)
+{
+    const Verdict verdict = Judge(ProfilePath(shared));
+    if (why)
+        *why = verdict.notRead;
+    return verdict.notRead.isEmpty();
 }
 
 std::unique_ptr<QSettings> CProfileSession::OpenFile(bool shared)

@@ -14,7 +14,9 @@
 // would be lost. The user is told once which file it is. A file that is no
 // regular file, or larger than any settings file a person makes
 // (kProfileFileBound), is not read at all, nor written: the program goes on
-// without it, and the user is told once why.
+// without it, and the user is told once why. So is a link to a file that is
+// not there. The shared file may hold the user table: where it cannot be
+// read, the programs do not start (see UserList.h).
 #pragma once
 
 #include <QString>
@@ -34,6 +36,14 @@ public:
     // Writes the files changed in the session so far; FALSE when one could
     // not be written (the user has been told).
     bool Flush();
+
+    // The file's path: the shared one or the program's own.
+    static QString FilePath(bool shared);
+    // Whether the file can be read at all; one that is not there can. FALSE
+    // (and *why says what keeps it from being read) for one that is no
+    // regular file, cannot be opened or is larger than its bound. Nothing is
+    // said to the user, and the file is not opened by the settings reader.
+    static bool CanBeRead(bool shared, QString* why = nullptr);
 
     // --- the profile layer's own use ---------------------------------------
 

@@ -4,6 +4,7 @@
 #include "RegularFile.h"
 #include "SignApp.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +30,31 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
     m_filePath = folder.isEmpty() ? own : QDir(folder).filePath(QFileInfo(own).fileName());
     m_fileKept = false;
     m_nameTwice = false;
+    m_notOnDisk = false;
     if (!QFileInfo::exists(m_filePath))
         return false;
+    // A side file that came with a package is read only when it is a
+    // regular file no larger than any such file.
+    CRegularFile file;
+    QString why;
+    const bool opened = OpenRegularFile(m_filePath, file, kSideFileBound, &why);
+    return Read(map, file, opened ? QString() : why);
+}
+
+bool CStringMapFile::LoadBytes(CStringMap& map, const QByteArray& bytes, const QString& shownAs)
+{
+    m_filePath = shownAs;
+    m_fileKept = false;
+    m_nameTwice = false;
+    m_notOnDisk = true;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Read(map, buffer, QString());
+}
+
+bool CStringMapFile::Read(CStringMap& map, QIODevice& device, const QString& openError)
+{
     // From here on the user has a file: whatever keeps it from being read
     // whole is said once, and the file is kept as it is.
     const auto keep = [this](const QString& reason) {
@@ -45,17 +69,14 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     };
-    // A side file that came with a package is read only when it is a
-    // regular file no larger than any such file.
-    CRegularFile file;
-    QString why;
-    if (!OpenRegularFile(m_filePath, file, kSideFileBound, &why))
-        return keep(why);
+    if (!openError.isEmpty())
+        return keep(openError);
     try {
-        CArchive ar(&file, CArchive::load);
+        CArchive ar(&device, CArchive::load);
         ar.SetFilePath(m_filePath);
-        if (file.error() != QFileDevice::NoError)
-            return keep(file.errorString());
+        if (const auto* file = qobject_cast<QFileDevice*>(&device);
+            file && file->error() != QFileDevice::NoError)
+            return keep(file->errorString());
         // Each entry holds two strings of one byte at least.
         const DWORD count = ar.ReadCount(2);
         // The collection holds one entry of a name; the file keeps both.
@@ -97,7 +118,7 @@ bool CStringMapFile::Load(CStringMap& map, const QString& folder)
 
 bool CStringMapFile::Save(const CStringMap& map)
 {
-    if (m_filePath.isEmpty() || m_fileKept)
+    if (m_filePath.isEmpty() || m_fileKept || m_notOnDisk)
         return false;
     if (map.IsEmpty()) {
         QFile old(m_filePath);

@@ -38,6 +38,10 @@ public:
     // into the map (entries before damage are kept). A missing file is an
     // empty map. True when the whole file was read.
     bool Load(CStringMap& map, const QString& folder = QString());
+    // Reads a file of this kind that is not on the disk (one a package
+    // holds) from its bytes, the same way, naming it as shownAs in what is
+    // said. Such a map is never saved.
+    bool LoadBytes(CStringMap& map, const QByteArray& bytes, const QString& shownAs);
     // Writes the map, or removes the file when the map is empty. Nothing is
     // written before the file has been loaded, nor over a kept file. A
     // failure is shown and the old file stays.
@@ -50,8 +54,12 @@ public:
     bool HoldsANameTwice() const { return m_nameTwice; }
 
 private:
+    // Reads the map from the device; the file is m_filePath.
+    bool Read(CStringMap& map, QIODevice& device, const QString& openError);
+
     Texts m_texts;
     QString m_filePath;
     bool m_fileKept = false;
     bool m_nameTwice = false;
+    bool m_notOnDisk = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -178,20 +179,59 @@ bool OpenRegularFile(const QString& path, CRegularFile& file, QString* why)
     return true;
 }
 
+namespace {
+
+constexpr qint64 kMegabyte = 1 << 20;
+
+QString BytesText(qint64 bytes)
+{
+    return QCoreApplication::translate("RegularFile", "%1 bytes").arg(bytes);
+}
+
+// Hundredths of a megabyte in the size, cut.
+qint64 Hundredths(qint64 bytes)
+{
+    return bytes / kMegabyte * 100 + bytes % kMegabyte * 100 / kMegabyte;
+}
+
+} // namespace
+
 QString FileSizeText(qint64 bytes)
 {
-    constexpr qint64 kMegabyte = 1 << 20;
     if (bytes < kMegabyte)
-        return QCoreApplication::translate("RegularFile", "%1 bytes").arg(bytes);
-    return QCoreApplication::translate("RegularFile", "%1 MB")
-        .arg(bytes / kMegabyte + (bytes % kMegabyte != 0 ? 1 : 0));
+        return BytesText(bytes);
+    const qint64 whole = bytes / kMegabyte;
+    if (bytes % kMegabyte == 0)
+        return QCoreApplication::translate("RegularFile", "%1 MB").arg(whole);
+    const qint64 cents = Hundredths(bytes) % 100;
+    if (cents == 0)
+        return BytesText(bytes);
+    return QCoreApplication::translate("RegularFile", "%1%2%3 MB")
+        .arg(whole)
+        .arg(QLocale().decimalPoint())
+        .arg(cents, 2, 10, QLatin1Char('0'));
+}
+
+CSizeOverBound SizeOverBoundTexts(qint64 size, qint64 bound)
+{
+    CSizeOverBound told{FileSizeText(size), FileSizeText(bound)};
+    const bool sizeInBytes = size < kMegabyte || told.size == BytesText(size);
+    const bool boundInBytes = bound < kMegabyte || told.bound == BytesText(bound);
+    if (!sizeInBytes && !boundInBytes && Hundredths(size) <= Hundredths(bound)) {
+        told.size = BytesText(size);
+        told.bound = BytesText(bound);
+    } else if (sizeInBytes && !boundInBytes) {
+        told.bound =
+            QCoreApplication::translate("RegularFile", "%1 (%2)").arg(told.bound, BytesText(bound));
+    }
+    return told;
 }
 
 QString TooLargeReason(qint64 size, const CFileBound& bound)
 {
+    const CSizeOverBound told = SizeOverBoundTexts(size, bound.bytes);
     return QCoreApplication::translate("RegularFile", "it is %1, more than the %2 %3 may be")
-        .arg(FileSizeText(size), FileSizeText(bound.bytes),
-             QCoreApplication::translate("RegularFile", bound.kind));
+        .arg(told.size, told.bound, QCoreApplication::translate("RegularFile", bound.kind));
 }
 
 bool OpenRegularFile(const QString& path, CRegularFile& file, const CFileBound& bound,

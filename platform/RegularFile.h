@@ -63,10 +63,25 @@ inline constexpr CFileBound kDataFileBound{1LL << 30, "a data file"};
 // and a data file at its own bound.
 inline constexpr CFileBound kPackageBound{2LL << 30, "a zip package"};
 
-// A size as the user reads it: bytes below a megabyte, else whole megabytes
-// (of 1,048,576 bytes) rounded up, so that a file over a bound of whole
+// A size as the user reads it, as it is and never rounded up: bytes below a
+// megabyte (of 1,048,576 bytes); whole megabytes as they are ("5 MB");
+// else megabytes cut to two decimals, written with the user's decimal
+// separator ("5.07 MB" for 5.078 MB); and bytes where two decimals would
+// read as whole megabytes, so that a size just over a bound of whole
 // megabytes never reads as the bound itself.
 QString FileSizeText(qint64 bytes);
+
+// A size and a bound it is over, as the user reads them: each by
+// FileSizeText, with the bound's bytes beside it where the size is told in
+// bytes and the bound in megabytes ("4194305 bytes" against "4 MB (4194304
+// bytes)"), and both in bytes where the two would read alike. Every message
+// that holds a size against its bound says them so.
+struct CSizeOverBound
+{
+    QString size;
+    QString bound;
+};
+CSizeOverBound SizeOverBoundTexts(qint64 size, qint64 bound);
 
 // The reason given for a file of that size over the bound: "it is 257 MB,
 // more than the 256 MB a sign may be".

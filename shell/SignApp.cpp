@@ -40,7 +40,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSettings>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QWidget>
@@ -78,12 +77,12 @@ QString ProgramTitleOf(CSignApp::Program program)
 QString InstanceServerName()
 {
     const QString title = CSignApp::GetProgramTitle();
-    const QSettings profile(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"),
-                            title);
-    const QByteArray hash =
-        QCryptographicHash::hash(profile.fileName().toUtf8(), QCryptographicHash::Sha1)
-            .toHex()
-            .left(12);
+    // By the file's path alone: the settings reader would open the file and
+    // the shared one, which may not be files at all.
+    const QByteArray hash = QCryptographicHash::hash(CProfileSession::FilePath(false).toUtf8(),
+                                                     QCryptographicHash::Sha1)
+                                .toHex()
+                                .left(12);
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
         user = QString::number(getuid());

@@ -1,9 +1,19 @@
 #include "UserList.h"
 
 #include "AppContext.h"
+#include "MessageBox.h"
+#include "Messages.h"
 #include "ProfileSession.h"
 #include "SignApp.h"
 #include "ui/LoginDlg.h"
+
+#include <QDir>
+
+const char* const CUserList::kTableNotRead =
+    "The shared settings file %1 cannot be read: %2.\n\n"
+    "It may hold the table of users who must log on, so the program does not start "
+    "without it. The file is left as it is: ask whoever keeps the user table to mend "
+    "or replace it.";
 
 namespace {
 
@@ -21,6 +31,16 @@ void CUserList::Load()
 {
     m_users.clear();
     m_current = -1;
+    m_notRead.clear();
+    App().currentUserName = [this] { return GetCurrentUserName(); };
+    // A file that cannot be read may hold a table: it lets nobody in.
+    if (QString why; !CProfileSession::CanBeRead(true, &why)) {
+        m_notRead =
+            FormatPlaceholders(QString::fromLatin1(kTableNotRead),
+                               {QDir::toNativeSeparators(CProfileSession::FilePath(true)), why});
+        m_logOnEnabled = 1;
+        return;
+    }
     // The whole table from one reading of the shared file.
     const CProfileSession session;
     m_logOnEnabled =
@@ -44,12 +64,14 @@ void CUserList::Load()
     }
     if (m_users.empty())
         m_logOnEnabled = 0;
-
-    App().currentUserName = [this] { return GetCurrentUserName(); };
 }
 
 BOOL CUserList::LogOn(BOOL logOff, QWidget* parent)
 {
+    if (!m_notRead.isEmpty()) {
+        AppMessageBox(m_notRead, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
     if (!m_logOnEnabled)
         return TRUE;
     CLoginDlg dialog(*this, logOff != 0, parent);

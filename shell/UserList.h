@@ -12,8 +12,11 @@
 // user to both programs and is kept as it stands. The
 // shared file is read once for the whole table; a damaged one is reported
 // by the profile layer (see ProfileSession.h) and what could be read of it
-// is used; one larger than any settings file a person keeps is reported with
-// its size and the bound, and not read (no log-on is then asked).
+// is used. One that cannot be read at all (larger than any settings file a
+// person keeps, no regular file, a link to nothing, not to be opened) may
+// hold a table that nobody can then be checked against: log-on is refused
+// with the file and the reason, and the program does not start. The file
+// is left as it is.
 #pragma once
 
 #include "Types.h"
@@ -73,9 +76,16 @@ public:
 
     static CUserList& Current();
 
+    // Why the programs do not start: the shared file, which may hold the
+    // table, cannot be read (its path in place of %1, why in place of %2).
+    static const char* const kTableNotRead;
+
 private:
     BOOL m_logOnEnabled = 0;
     std::vector<CUser> m_users;
     int m_current = -1;
     bool m_checkDesignerAccess = true;
+    // Why nobody may log on (kTableNotRead filled in); empty when the
+    // table was read.
+    QString m_notRead;
 };

@@ -30,6 +30,7 @@
 #include <zip.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -70,6 +71,42 @@ CFileBound EntryBound(const QString& name)
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// The bytes of a package's entry, no more than the bound of its kind; FALSE
+// and *why said when it cannot be read.
+bool ReadEntry(zip_t* archive, zip_uint64_t index, const CFileBound& bound, QByteArray* bytes,
+               QString* why)
+{
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry) {
+        *why = QString::fromUtf8(zip_strerror(archive));
+        return false;
+    }
+    QByteArray read;
+    std::vector<char> buffer(64 * 1024);
+    bool good = true;
+    for (;;) {
+        const zip_int64_t got = zip_fread(entry, buffer.data(), buffer.size());
+        if (got < 0) {
+            *why = QString::fromUtf8(zip_file_strerror(entry));
+            good = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (read.size() + got > bound.bytes) {
+            *why = QStringLiteral("it unpacks to more than the %1 %2 may be")
+                       .arg(FileSizeText(bound.bytes), QString::fromLatin1(bound.kind));
+            good = false;
+            break;
+        }
+        read.append(buffer.data(), qsizetype(got));
+    }
+    zip_fclose(entry);
+    if (good)
+        *bytes = std::move(read);
+    return good;
 }
 
 // --- export --------------------------------------------------------------------
@@ -446,9 +483,10 @@ CZipExportResult ExportZipPackage(const QString& packagePath, const QStringList&
     for (const CPackageEntry& entry : list.Entries())
         total += QFileInfo(entry.source).size();
     if (total > kPackageBound.bytes) {
+        const CSizeOverBound told = SizeOverBoundTexts(total, kPackageBound.bytes);
         result.error = QStringLiteral("The files to pack take %1, more than the %2 a zip package "
                                       "may unpack to.")
-                           .arg(FileSizeText(total), FileSizeText(kPackageBound.bytes));
+                           .arg(told.size, told.bound);
         return result;
     }
 
@@ -570,23 +608,25 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
         const QString name = QString::fromUtf8(stat.name ? stat.name : "");
         const CFileBound bound = EntryBound(name);
         if (stat.size > zip_uint64_t(bound.bytes)) {
+            const CSizeOverBound told = SizeOverBoundTexts(
+                qint64(std::min<zip_uint64_t>(stat.size, 1ULL << 60)), bound.bytes);
             result.error =
                 QStringLiteral("The package \"%1\" is not unpacked: its file \"%2\" would take "
                                "%3, more than the %4 %5 may be.")
-                    .arg(shownPackage, name,
-                         FileSizeText(qint64(std::min<zip_uint64_t>(stat.size, 1ULL << 60))),
-                         FileSizeText(bound.bytes), QString::fromLatin1(bound.kind));
+                    .arg(shownPackage, name, told.size, told.bound,
+                         QString::fromLatin1(bound.kind));
             zip_close(archive);
             return result;
         }
         declared += qint64(stat.size);
     }
     if (declared > limit) {
+        const CSizeOverBound told = SizeOverBoundTexts(declared, limit);
         result.error =
             limit < heldBySize
                 ? QStringLiteral("The package \"%1\" is not unpacked: its files would take %2, "
                                  "more than the %3 a zip package may unpack to.")
-                      .arg(shownPackage, FileSizeText(declared), FileSizeText(limit))
+                      .arg(shownPackage, told.size, told.bound)
                 : QStringLiteral("The package \"%1\" is not unpacked: its files would take %2, "
                                  "more than a package of its size can hold (it is damaged).")
                       .arg(shownPackage, FileSizeText(declared));
@@ -604,6 +644,14 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
         return result;
     }
     qint64 unpackedBytes = 0;
+
+    // The package's own number sequences: the file of the program's name
+    // at its root, read from the package whether it is unpacked or a file
+    // there already is kept.
+    const QString sequencesName =
+        QFileInfo(CSignApp::GetProgramFileName(QStringLiteral(".sns"))).fileName();
+    std::optional<QByteArray> packedSequences;
+    QString sequencesShownAs;
 
     QSet<QString> seen;
     std::vector<char> buffer(64 * 1024);
@@ -666,6 +714,15 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
         if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
             refuse(QStringLiteral("something that is not a plain file has that name"));
             continue;
+        }
+        if (relative == sequencesName) {
+            QByteArray bytes;
+            if (!ReadEntry(archive, zip_uint64_t(i), EntryBound(name), &bytes, &reason)) {
+                refuse(reason);
+                continue;
+            }
+            packedSequences = std::move(bytes);
+            sequencesShownAs = Native(packagePath + u'/' + name);
         }
         if (existing.exists()) {
             const bool newer = (stat.valid & ZIP_STAT_MTIME) &&
@@ -792,15 +849,16 @@ CZipImportResult ImportZipPackage(const QString& packagePath, const QString& fol
     if (progress)
         progress(QString(), 1000);
 
-    // The package's number sequences join the program's: one the program
-    // has keeps its own value. A file that names a sequence twice is said
-    // so, and gives the later one.
-    if (!result.Failed()) {
+    // The package's number sequences join the program's, whether its file
+    // was unpacked or one there already kept: one the program has keeps its
+    // own value. A file that names a sequence twice is said so, and gives
+    // the later one.
+    if (!result.Failed() && packedSequences) {
+        const QString unpacked = QDir(base).filePath(sequencesName);
+        if (result.unpacked.contains(unpacked))
+            sequencesShownAs = Native(unpacked);
         CSequenceStore packed;
-        const QString sequences =
-            QFileInfo(CSignApp::GetProgramFileName(QStringLiteral(".sns"))).fileName();
-        if (QFileInfo(QDir(base).filePath(sequences)).isFile() &&
-            (packed.Load(base) || packed.HoldsANameTwice()))
+        if (packed.LoadBytes(*packedSequences, sequencesShownAs) || packed.HoldsANameTwice())
             TheSequenceStore().Merge(packed.Map());
     }
     return result;

@@ -38,6 +38,12 @@ public:
     // the disk; a failure is shown and the old file stays.
     bool Load(const QString& folder = QString()) { return m_file.Load(m_map, folder); }
     bool Save() { return m_file.Save(m_map); }
+    // Reads a sequences file that a package holds from its bytes, as Load
+    // reads one, naming it as shownAs. Such a store is never saved.
+    bool LoadBytes(const QByteArray& bytes, const QString& shownAs)
+    {
+        return m_file.LoadBytes(m_map, bytes, shownAs);
+    }
     const QString& GetFilePath() const { return m_file.FilePath(); }
     bool IsFileKept() const { return m_file.IsFileKept(); }
     // Read whole, but kept for holding a sequence name twice (the later

@@ -89,7 +89,8 @@ protected:
     }
 
     // The reason the designer and the front end give for the large sign.
-    const QString kBigSignWhy = QStringLiteral("it is 257 MB, more than the 256 MB a sign may be");
+    const QString kBigSignWhy = QStringLiteral(
+        "it is 268435457 bytes, more than the 256 MB (268435456 bytes) a sign may be");
 
     CTestHome home;
     CMessageResponder messages;
@@ -186,7 +187,8 @@ TEST_F(OversizedFileTest, PrintFrontEndTellsTheSizeOfASignTooLargeToShow)
 // second start finds them as they were and says so again.
 TEST_F(OversizedFileTest, SideFilesTooLargeAreNamedWithTheirSizeAndKept)
 {
-    const QString kSideWhy = QStringLiteral("it is 17 MB, more than the 16 MB such a file may be");
+    const QString kSideWhy = QStringLiteral(
+        "it is 16777217 bytes, more than the 16 MB (16777216 bytes) such a file may be");
     const struct
     {
         QString path;
@@ -201,7 +203,8 @@ TEST_F(OversizedFileTest, SideFilesTooLargeAreNamedWithTheirSizeAndKept)
         {CSignApp::GetProgramFileName(".pff"), 16 * kMiB + 1, kSideWhy},
         {CSignApp::GetProgramFileName(".plf"), 16 * kMiB + 1, kSideWhy},
         {CPaper::UserLibraryPath(), 16 * kMiB + 1, kSideWhy},
-        {home.FilePath("OEM.zel"), kMiB + 1, "it is 2 MB, more than the 1 MB a branding file may be"},
+        {home.FilePath("OEM.zel"), kMiB + 1,
+         "it is 1048577 bytes, more than the 1 MB (1048576 bytes) a branding file may be"},
     };
     for (const auto& c : cases) {
         QFile(c.path).open(QIODevice::WriteOnly);

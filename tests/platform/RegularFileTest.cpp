@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,68 @@ protected:
     const QByteArray kText = QByteArrayLiteral("Name\r\nApples\r\n");
     QTemporaryDir dir;
 };
+
+// A size over a bound is told as it is, never rounded up past it: whole
+// megabytes as they are, else megabytes cut to two decimals, and bytes where
+// two decimals would not tell the size from the bound, with the bound's
+// bytes beside it. Decimals are written with the user's separator.
+TEST(FileSizeText, SizesOverABoundAreToldAsTheyAre)
+{
+    constexpr qint64 kMiB = 1 << 20;
+    const struct
+    {
+        const char* locale;
+        qint64 size;
+        CFileBound bound;
+        const char* why;
+    } cases[] = {
+        {"C", 14, {13}, "it is 14 bytes, more than the 13 bytes such a file may be"},
+        // Just over.
+        {"C", 4 * kMiB + 1, kProfileFileBound,
+         "it is 4194305 bytes, more than the 4 MB (4194304 bytes) a settings file may be"},
+        {"C", 4 * kMiB + kMiB / 100, kProfileFileBound,
+         "it is 4204789 bytes, more than the 4 MB (4194304 bytes) a settings file may be"},
+        {"C", 4 * kMiB + kMiB / 100 + 1, kProfileFileBound,
+         "it is 4.01 MB, more than the 4 MB a settings file may be"},
+        {"C", kSignFileBound.bytes + 1, kSignFileBound,
+         "it is 268435457 bytes, more than the 256 MB (268435456 bytes) a sign may be"},
+        {"C", kPackageBound.bytes + kMiB / 2, kPackageBound,
+         "it is 2048.50 MB, more than the 2048 MB a zip package may be"},
+        // Well over: cut, never rounded up.
+        {"C", 5 * kMiB + 73401, kProfileFileBound,
+         "it is 5.07 MB, more than the 4 MB a settings file may be"},
+        {"C", 6 * kMiB - 1, kProfileFileBound,
+         "it is 5.99 MB, more than the 4 MB a settings file may be"},
+        {"C", 65 * kMiB + 83885, kUserDictionaryBound,
+         "it is 65.07 MB, more than the 64 MB a user dictionary may be"},
+        // Whole megabytes.
+        {"C", 5 * kMiB, kProfileFileBound, "it is 5 MB, more than the 4 MB a settings file may be"},
+        {"C", 17 * kMiB, kSideFileBound, "it is 17 MB, more than the 16 MB such a file may be"},
+        {"C", 2 * kMiB, kBrandingFileBound,
+         "it is 2 MB, more than the 1 MB a branding file may be"},
+        // A bound of no whole megabytes that two decimals do not tell apart.
+        {"C",
+         3 * kMiB / 2 + 200,
+         {3 * kMiB / 2 + 100},
+         "it is 1573064 bytes, more than the 1572964 bytes such a file may be"},
+        {"C",
+         3 * kMiB,
+         {3 * kMiB / 2 + 100},
+         "it is 3 MB, more than the 1.50 MB such a file may be"},
+        // The user's decimal separator.
+        {"de_DE", 5 * kMiB + 73401, kProfileFileBound,
+         "it is 5,07 MB, more than the 4 MB a settings file may be"},
+        {"de_DE", 4 * kMiB + 1, kProfileFileBound,
+         "it is 4194305 bytes, more than the 4 MB (4194304 bytes) a settings file may be"},
+    };
+    const QLocale previous;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.size));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(TooLargeReason(c.size, c.bound).toStdString(), c.why);
+    }
+    QLocale::setDefault(previous);
+}
 
 // Every way in refuses what is not a regular file at once (a FIFO that
 // held up open() would keep this test from ever returning) and takes a
@@ -134,12 +197,15 @@ TEST_F(RegularFileTest, FilesAreTakenUpToTheBoundOfTheirKind)
         {path, 0, size + 1, QString()},
         {path, 0, size, QString()},
         {path, 0, size - 1, "it is 14 bytes, more than the 13 bytes such a file may be"},
-        {path, 0, {0, "a branding file"}, "it is 14 bytes, more than the 0 bytes a branding file may be"},
+        {path,
+         0,
+         {0, "a branding file"},
+         "it is 14 bytes, more than the 0 bytes a branding file may be"},
         {sparse, kSignFileBound.bytes, kSignFileBound, QString()},
         {sparse, kSignFileBound.bytes + 1, kSignFileBound,
-         "it is 257 MB, more than the 256 MB a sign may be"},
+         "it is 268435457 bytes, more than the 256 MB (268435456 bytes) a sign may be"},
         {sparse, (1 << 20) + 1, kBrandingFileBound,
-         "it is 2 MB, more than the 1 MB a branding file may be"},
+         "it is 1048577 bytes, more than the 1 MB (1048576 bytes) a branding file may be"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why.toStdString());

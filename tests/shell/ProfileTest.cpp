@@ -38,6 +38,7 @@
 
 #include <limits>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -291,9 +292,10 @@ TEST_F(ProfileTest, DamagedUserTableIsToldAndLeftAlone)
     EXPECT_EQ(CountContaining(messages, MessageStart(CProfileSession::kDamaged)), 1);
 }
 
-// A user table larger than any a person keeps is not read: the user is told
-// the file's size and the bound once, the programs start without a log-on,
-// and the file stays as it was. One within the bound is read whole.
+// A user table larger than any a person keeps is not read, and the program
+// does not start without the log-on the table may ask for: the user is told
+// the file's size and the bound once, and the file stays as it was. One
+// within the bound is read whole.
 TEST_F(ProfileTest, UserTableIsReadWithinItsBound)
 {
     // Ann first, then as many users as it takes to pass the size given.
@@ -334,14 +336,11 @@ TEST_F(ProfileTest, UserTableIsReadWithinItsBound)
             });
             CSignApp app;
             app.frameTemplate = frames.Template();
-            ASSERT_TRUE(app.InitInstance({"tabrel"}));
-            const CUserList& users = CUserList::Current();
+            EXPECT_EQ(app.InitInstance({"tabrel"}) != 0, c.read);
             EXPECT_EQ(loggedOn, c.read);
-            EXPECT_EQ(users.IsLogOnEnabled() != 0, c.read);
+            EXPECT_EQ(frames.created, c.read ? 1 : 0);
             if (c.read) {
-                EXPECT_EQ(users.Users().front().name, "Ann");
-            } else {
-                EXPECT_TRUE(users.Users().empty());
+                EXPECT_EQ(CUserList::Current().GetCurrentUserName(), "Ann");
             }
             app.ExitInstance();
         }
@@ -350,10 +349,105 @@ TEST_F(ProfileTest, UserTableIsReadWithinItsBound)
             EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
             continue;
         }
+        EXPECT_FALSE(QFile::exists(OwnFile())) << "nothing is saved";
         ASSERT_EQ(messages.Count(), 1);
         EXPECT_TRUE(messages.LastText().contains("Corvane.ini"));
+        EXPECT_TRUE(messages.LastText().contains(MessageStart(CUserList::kTableNotRead)))
+            << messages.LastText().toStdString();
         EXPECT_TRUE(messages.LastText().contains(TooLargeReason(c.bytes.size(), kProfileFileBound)))
             << messages.LastText().toStdString();
+    }
+}
+
+// A shared settings file that cannot be read may hold the user table:
+// neither program starts without the log-on it may ask for, whatever keeps
+// the file from being read. The user is told once which file and why, the
+// stop sign shown, nothing is written, and the file stays as it was. A
+// damaged one is read as far as it can be, and its users log on as before.
+TEST_F(ProfileTest, SharedFileThatCannotBeReadKeepsBothProgramsShut)
+{
+    const QByteArray ann = "[Admin]\nUsers\\access=1\nUsers\\User0\\name=Ann\n"
+                           "Users\\User0\\password=pw\nUsers\\User0\\access=0\n";
+    const QByteArray huge = ann + QByteArray(int(kProfileFileBound.bytes), ';') + "\n";
+    const QByteArray damaged = ann + "[Print\nthis line is no setting\n";
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        QString why; // empty: read as far as it can be
+    };
+    const Case cases[] = {
+        {"larger than any settings file", [&](const QString& path) { WriteBytes(path, huge); },
+         TooLargeReason(huge.size(), kProfileFileBound)},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+         "it is not a regular file"},
+        {"a FIFO",
+         [](const QString& path) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         },
+         "it is not a regular file"},
+        {"a link to a file that is not there",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::link(QFileInfo(path).absolutePath() + "/gone.ini", path));
+         },
+         "No such file or directory"},
+        {"damaged", [&](const QString& path) { WriteBytes(path, damaged); }, QString()},
+    };
+    for (const CSignApp::Program program :
+         {CSignApp::Program::Designer, CSignApp::Program::PrintFrontEnd}) {
+        for (const Case& c : cases) {
+            const bool read = c.why.isEmpty();
+            SCOPED_TRACE(std::string(c.what) +
+                         (program == CSignApp::Program::Designer ? ", designer" : ", front end"));
+            CTestHome caseHome;
+            CAppContext caseContext;
+            const QString path = caseHome.FilePath("Corvane.ini");
+            c.make(path);
+            const QFileInfo made(path);
+            const QByteArray bytes = made.isFile() ? ReadBytes(path) : QByteArray();
+            const auto before = Snapshot(caseHome.Path());
+            messages.Clear();
+            CStubFrames frames;
+            bool asked = false;
+            {
+                CAnswerDialog<CLoginDlg> answer([&asked](CLoginDlg* dlg) {
+                    asked = true;
+                    dlg->findChild<QLineEdit*>("id1317")->setText("Ann");
+                    dlg->findChild<QLineEdit*>("id1120")->setText("pw");
+                    dlg->findChild<QPushButton*>("id1")->click();
+                });
+                CSignApp app(program);
+                app.frameTemplate = frames.Template();
+                EXPECT_EQ(app.InitInstance({"tabrel"}) != 0, read);
+                EXPECT_EQ(asked, read);
+                EXPECT_EQ(frames.created, read ? 1 : 0);
+                EXPECT_EQ(app.IsInitialised() != 0, read);
+                EXPECT_EQ(CUserList::Current().GetCurrentUserName(), read ? "Ann" : "");
+                app.ExitInstance();
+            }
+            // The file as it was, of the same kind.
+            const QFileInfo after(path);
+            EXPECT_EQ(after.isSymLink(), made.isSymLink());
+            EXPECT_EQ(after.isDir(), made.isDir());
+            EXPECT_EQ(after.isFile(), made.isFile());
+            if (made.isFile()) {
+                EXPECT_EQ(ReadBytes(path), bytes);
+            }
+            ASSERT_EQ(messages.Count(), 1);
+            const auto& told = messages.Messages().back();
+            EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(path)))
+                << told.text.toStdString();
+            if (read) {
+                EXPECT_TRUE(told.text.startsWith(MessageStart(CProfileSession::kDamaged)))
+                    << told.text.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(Snapshot(caseHome.Path()) == before) << "nothing is written";
+            EXPECT_TRUE(told.text.startsWith(MessageStart(CUserList::kTableNotRead)))
+                << told.text.toStdString();
+            EXPECT_TRUE(told.text.contains(c.why)) << told.text.toStdString();
+            EXPECT_EQ(told.style & MB_ICONMASK, unsigned(MB_ICONSTOP));
+        }
     }
 }
 

@@ -478,7 +478,8 @@ TEST_F(SpellingTest, UserDictionaryTooLargeIsToldWithItsSizeAndLeftAlone)
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts[0].startsWith("Unable to read the user dictionary"))
         << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains("(it is 65 MB, more than the 64 MB a user dictionary may be)"))
+    EXPECT_TRUE(texts[0].contains(
+        "(it is 67108865 bytes, more than the 64 MB (67108864 bytes) a user dictionary may be)"))
         << texts[0].toStdString();
     EXPECT_EQ(QFileInfo(path).size(), (64 << 20) + 1);
     EXPECT_EQ(QFileInfo(path).lastModified(), written);

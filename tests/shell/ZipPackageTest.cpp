@@ -589,23 +589,27 @@ TEST_F(ZipPackageTest, EachFileIsHeldToTheBoundOfItsKind)
         QString refused;
     } cases[] = {
         {"a sign", [&] { return claiming("shelf.sgn", 256 * kMiB + 1); },
-         notUnpacked("shelf.sgn", "257 MB, more than the 256 MB a sign may be")},
+         notUnpacked("shelf.sgn",
+                     "268435457 bytes, more than the 256 MB (268435456 bytes) a sign may be")},
         {"number sequences", [&] { return claiming("Tabrel.sns", 16 * kMiB + 1); },
-         notUnpacked("Tabrel.sns", "17 MB, more than the 16 MB such a file may be")},
+         notUnpacked("Tabrel.sns",
+                     "16777217 bytes, more than the 16 MB (16777216 bytes) such a file may be")},
         {"a paper stock library", [&] { return claiming("Stock2.zel", 16 * kMiB + 1); },
-         notUnpacked("Stock2.zel", "17 MB, more than the 16 MB such a file may be")},
+         notUnpacked("Stock2.zel",
+                     "16777217 bytes, more than the 16 MB (16777216 bytes) such a file may be")},
         {"a user dictionary", [&] { return claiming("Tabrel.dic", 64 * kMiB + 1); },
-         notUnpacked("Tabrel.dic", "65 MB, more than the 64 MB a user dictionary may be")},
+         notUnpacked(
+             "Tabrel.dic",
+             "67108865 bytes, more than the 64 MB (67108864 bytes) a user dictionary may be")},
         {"a picture", [&] { return claiming("Pics/logo.png", 1024 * kMiB + 1); },
-         notUnpacked("Pics/logo.png",
-                     "1025 MB, more than the 1024 MB a picture or data file may be")},
+         notUnpacked("Pics/logo.png", "1073741825 bytes, more than the 1024 MB (1073741824 bytes) "
+                                      "a picture or data file may be")},
         {"more than a package may unpack to", tooMuchInAll,
          QStringLiteral("The package \"%1\" is not unpacked: its files would take 2102 MB, more "
                         "than the 2048 MB a zip package may unpack to.")
              .arg(shown)},
-        {"a file that unpacks to more than it claims",
-         [&] { return claiming("note.txt", 1000); }, QString(),
-         "note.txt: the entry is longer than the package says"},
+        {"a file that unpacks to more than it claims", [&] { return claiming("note.txt", 1000); },
+         QString(), "note.txt: the entry is longer than the package says"},
     };
     const QString target = Path(QStringLiteral("target"));
     for (const auto& c : cases) {
@@ -633,8 +637,9 @@ TEST_F(ZipPackageTest, EachFileIsHeldToTheBoundOfItsKind)
     }
     const CZipImportResult huge = ImportZipPackage(package, target, {});
     EXPECT_FALSE(huge.read);
-    EXPECT_EQ(huge.error, QStringLiteral("The package \"%1\" cannot be read: it is 2049 MB, more "
-                                         "than the 2048 MB a zip package may be.")
+    EXPECT_EQ(huge.error, QStringLiteral("The package \"%1\" cannot be read: it is 2147483649 "
+                                         "bytes, more than the 2048 MB (2147483648 bytes) a "
+                                         "zip package may be.")
                               .arg(shown));
     EXPECT_EQ(QFileInfo(package).size(), (qint64(2) << 30) + 1);
 }
@@ -676,8 +681,10 @@ TEST_F(ZipPackageTest, ExportLeavesOutWhatNoImportWouldUnpack)
         qint64 size;
         const char* why;
     } sideFiles[] = {
-        {".sns", (16 << 20) + 1, "it is 17 MB, more than the 16 MB such a file may be"},
-        {".dic", (64 << 20) + 1, "it is 65 MB, more than the 64 MB a user dictionary may be"},
+        {".sns", (16 << 20) + 1,
+         "it is 16777217 bytes, more than the 16 MB (16777216 bytes) such a file may be"},
+        {".dic", (64 << 20) + 1,
+         "it is 67108865 bytes, more than the 64 MB (67108864 bytes) a user dictionary may be"},
     };
     QStringList omitted;
     for (const auto& side : sideFiles) {
@@ -1028,6 +1035,91 @@ TEST_F(ZipDialogTest, ImportFromZipUnpacksAndOpensTheSign)
     EXPECT_FALSE(QFile::exists(Path("evil.txt")));
 }
 
+// Import From Zip of a package whose sequences file names "Shelf" twice,
+// into a folder that has a sequences file of its own: with "Overwrite
+// existing files" off as with it on, the program takes the package's
+// sequences it lacks ("Shelf" as the later entry gives it), keeps its own
+// value of one it has, and says once that the package names one twice. Off,
+// the folder's file stays as it was and gives nothing.
+TEST_F(ZipDialogTest, ImportTakesThePackagesSequencesWithOverwriteOnAndOff)
+{
+    const QString sequences =
+        QFileInfo(CSignApp::GetProgramFileName(QStringLiteral(".sns"))).fileName();
+    // "Shelf" twice, "Bin" and "Aisle", as the framework's map of names and texts.
+    const QByteArray packed("\x04\x00\x05Shelf\x01"
+                            "5\x05Shelf\x02"
+                            "12\x03"
+                            "Bin\x01"
+                            "7"
+                            "\x05"
+                            "Aisle\x01"
+                            "1",
+                            33);
+    const QByteArray there("\x01\x00\x03Old\x01"
+                           "3",
+                           8);
+    const QString package = Path(QStringLiteral("twice.zip"));
+    CHostilePackage p;
+    p.Add(sequences.toStdString(), packed.toStdString());
+    ASSERT_TRUE(p.Write(package));
+    const QString twice = QStringLiteral("it holds two number sequences named \"Shelf\"; the later "
+                                         "one is used");
+
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite on" : "overwrite off");
+        TheSequenceStore().RemoveAll();
+        TheSequenceStore().SetValue(QStringLiteral("Aisle"), QStringLiteral("40"));
+        const QString target = Path(overwrite ? QStringLiteral("on") : QStringLiteral("off"));
+        ASSERT_TRUE(QDir().mkpath(target));
+        {
+            QFile file(QDir(target).filePath(sequences));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(there), there.size());
+        }
+
+        answers = {package};
+        CAnswerDialog<CZipImportDlg> answer([&](CZipImportDlg* dialog) {
+            Type(Control<QLineEdit>(dialog, CZipImportDlg::IDC_FOLDER), target);
+            auto* box = Control<QCheckBox>(dialog, CZipImportDlg::IDC_OVERWRITE);
+            // A click on the box itself, at the left of its text.
+            if (box->isChecked() != overwrite)
+                QTest::mouseClick(box, Qt::LeftButton, {},
+                                  QPoint(box->height() / 2, box->height() / 2));
+            EXPECT_EQ(box->isChecked(), overwrite);
+            messages.Clear();
+            Click(dialog, IDOK);
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(ID_IMPORT_ZIP));
+        ASSERT_TRUE(answer.Answered());
+
+        EXPECT_EQ(TheSequenceStore().Names(), QStringList({"Aisle", "Shelf", "Bin"}));
+        EXPECT_EQ(TheSequenceStore().GetValue(QStringLiteral("Shelf")), "12");
+        EXPECT_EQ(TheSequenceStore().GetValue(QStringLiteral("Bin")), "7");
+        EXPECT_EQ(TheSequenceStore().GetValue(QStringLiteral("Aisle")), "40");
+        // Named as the file it was read from: the one unpacked, else the
+        // package's own.
+        const QString named = QDir::toNativeSeparators(overwrite ? QDir(target).filePath(sequences)
+                                                                 : package + u'/' + sequences);
+        int told = 0;
+        for (const auto& message : messages.Messages()) {
+            if (message.text.contains(twice)) {
+                ++told;
+                EXPECT_TRUE(message.text.contains(u'"' + named + u'"'))
+                    << message.text.toStdString();
+            }
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(messages.LastText().startsWith("'" + QDir::toNativeSeparators(package) +
+                                                   "' successfully imported"))
+            << messages.LastText().toStdString();
+        EXPECT_EQ(messages.Count(), 2);
+
+        QFile file(QDir(target).filePath(sequences));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), overwrite ? packed : there);
+    }
+}
+
 // Import From Zip of a bomb: a package of a quarter of a megabyte whose sign
 // unpacks to more than any sign may be. It is refused with the sign's size
 // before anything is written, and the sign being edited stays open.
@@ -1050,8 +1142,8 @@ TEST_F(ZipDialogTest, ImportOfABombIsRefusedWithTheSizeOfItsSign)
         const QString shown = QDir::toNativeSeparators(bomb);
         EXPECT_EQ(messages.LastText(),
                   QStringLiteral("Error importing from '%1'\n\nThe package \"%1\" is not "
-                                 "unpacked: its file \"big.sgn\" would take 257 MB, more than "
-                                 "the 256 MB a sign may be.")
+                                 "unpacked: its file \"big.sgn\" would take 268435457 bytes, "
+                                 "more than the 256 MB (268435456 bytes) a sign may be.")
                       .arg(shown));
         EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList());
