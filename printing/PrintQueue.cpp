@@ -7,9 +7,12 @@
 #include "Paper.h"
 #include "PrintLog.h"
 #include "Printer.h"
+#include "ProfileSession.h"
+#include "RegularFile.h"
 #include "SignData.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 #include <QSettings>
@@ -57,8 +60,17 @@ void CPrintQueue::SetFolder(const QString& folder)
 
 QString CPrintQueue::ReadFolderSetting()
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"),
-                             QStringLiteral("Pellox"));
+    // The queue program's own settings file, where the settings reader keeps
+    // it beside the shared one: read only when it is a regular file of a
+    // settings file's size (a FIFO there would hold the program at start).
+    const QString path = QFileInfo(CProfileSession::FilePath(true)).path() +
+                         QStringLiteral("/Corvane/Pellox.ini");
+    {
+        CRegularFile file;
+        if (!OpenRegularFile(path, file, kProfileFileBound))
+            return QString();
+    }
+    const QSettings settings(path, QSettings::IniFormat);
     const QVariant value = settings.value(QStringLiteral("Location"));
     // A value the INI reader took for a list had commas in it.
     const QString folder = value.typeId() == QMetaType::QStringList

@@ -3,6 +3,7 @@
 // that elements see during a real print run.
 #include "PdfSupport.h"
 #include "PrintQueue.h"
+#include "RegularFile.h"
 
 #include "AppContext.h"
 #include "Box.h"
@@ -30,6 +31,10 @@
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 static void PrintTo(const QString& text, std::ostream* out)
 {
@@ -158,6 +163,45 @@ TEST_F(PrintQueueTest, FolderComesFromTheQueueProgramsSettings)
 
     InstallQueue(m_queueDir);
     EXPECT_EQ(CPrintQueue().GetFolder(), m_queueDir);
+}
+
+// The queue program's settings file is only read when it is a regular file
+// of a settings file's size: a FIFO, a folder or a file over the bound in
+// its place leaves the queue without a folder, at once, and is left as it is.
+TEST_F(PrintQueueTest, ASettingsFileThatIsNoneIsNotRead)
+{
+    InstallQueue(m_queueDir);
+    const QString path =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Corvane", "Pellox").fileName();
+    ASSERT_TRUE(QFile::remove(path));
+    const QByteArray oversized = "[General]\nLocation=" + m_queueDir.toUtf8() + "\n" +
+                                 QByteArray(kProfileFileBound.bytes, ';');
+    const struct
+    {
+        const char* kind;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a FIFO", [&] { return mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a folder", [&] { return QDir().mkpath(path); }},
+        {"over the bound",
+         [&] {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write(oversized) == oversized.size();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(c.make());
+        EXPECT_TRUE(CPrintQueue::ReadFolderSetting().isEmpty());
+        EXPECT_FALSE(CPrintQueue().IsAvailable());
+        EXPECT_TRUE(QFileInfo(path).isDir() || QFileInfo::exists(path));
+        if (QFileInfo(path).isDir())
+            ASSERT_TRUE(QDir(path).removeRecursively());
+        else
+            ASSERT_TRUE(QFile::remove(path));
+    }
+    InstallQueue(m_queueDir);
+    EXPECT_EQ(CPrintQueue::ReadFolderSetting(), m_queueDir);
 }
 
 TEST_F(PrintQueueTest, NextJobNumberFollowsEveryFileOfThisComputer)
