@@ -10,6 +10,7 @@
 #include "Barcode.h"
 #include "BarcodeScan.h"
 #include "BarcodeStyle.h"
+#include "Box.h"
 #include "Commands.h"
 #include "ControlById.h"
 #include "CupsServer.h"
@@ -578,4 +579,42 @@ TEST_F(LabelPrinterTest, PrintSetupShowsEverySizeWhole)
     EXPECT_TRUE(offered.contains(QStringLiteral("100 x 150 mm (Thermal roll 100 x 150 mm)")))
         << offered.join(u',').toStdString();
     EXPECT_EQ(cut.join(u',').toStdString(), "");
+}
+
+// The stock library's roll of 57 x 32 mm labels goes on the label
+// printer's paper of 2.25 x 1.25 in, 0.25 mm shorter than the label: a box
+// drawn to the label's edges reaches past the paper's bottom edge. The
+// question says how far past which edge of which paper, not that the
+// printer cannot print within 0 mm of its edges; No sends nothing.
+TEST_F(LabelPrinterTest, ALabelPastANearSizeRollsPaperIsToldByWhatIsCut)
+{
+    {
+        QFile library(home.FilePath(QStringLiteral("Stock.zel")));
+        ASSERT_TRUE(library.open(QIODevice::Append));
+        library.write("Thermal,Thermal roll 57 x 32 mm,570,320,1,0,0,0,0,570,1,0,320,1,0\r\n");
+    }
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectStockInPaperDialog(frame, QStringLiteral("Thermal"),
+                                                     QStringLiteral("Thermal roll 57 x 32 mm")));
+    auto* box = static_cast<CBox*>(TheElementList().CreateElement("CBox"));
+    ASSERT_NE(box, nullptr);
+    box->SetBounds(nullptr, CRect(0, 0, 570, 320));
+    box->m_thickness = 5;
+    ChoosePrinterOnly(frame, QStringLiteral("Label-203"));
+
+    const qsizetype jobs = cups.Jobs(QStringLiteral("Label-203")).size();
+    messages.Clear();
+    messages.QueueAnswer(IDNO);
+    ASSERT_NO_FATAL_FAILURE(PrintSignToPrinter(frame));
+    ASSERT_EQ(messages.Count(), 1);
+    const std::string question = messages.LastText().toStdString();
+    EXPECT_EQ(question.find("within 0 mm"), std::string::npos) << question;
+    EXPECT_EQ(question.find("What label 1 of each sheet draws reaches 0."), 0u) << question;
+    EXPECT_NE(question.find(" mm past the bottom edge of the 57.2 x 31.8 mm paper of the printer "
+                            "\"Label-203\": that much of it would be cut off.\n\nPrint anyway?"),
+              std::string::npos)
+        << question;
+    EXPECT_FALSE(ThePrinter().m_jobOpen);
+    EXPECT_EQ(cups.Jobs(QStringLiteral("Label-203")).size(), jobs);
 }
