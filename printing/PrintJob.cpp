@@ -388,10 +388,14 @@ bool CPrinter::ConfirmRun(int skip)
 {
     if (m_runConfirmed || m_jobOpen || m_runJobs > 0)
         return true;
+    // A run about to start: the sheets the last one printed are not its.
+    m_runSheetsOut = 0;
+    m_runStoppedBeforeBegun = false;
     // Stopped here, the run is over before it began: a loop of many signs
     // ends quietly, as after a Cancel.
     const auto stop = [this] {
         m_cancel = TRUE;
+        m_runStoppedBeforeBegun = true;
         return false;
     };
     if (skip >= 1 && s_confirmSheetReuse && !s_confirmSheetReuse(skip))

@@ -142,6 +142,9 @@ public:
     // cancelled, so that a run of many signs ends there). A run under way,
     // or one asked about already, is not asked again.
     bool ConfirmRun(int skip);
+    // Whether the last run the user was asked about stopped at these
+    // questions, before anything was printed.
+    bool RunStoppedBeforeItBegan() const { return m_runStoppedBeforeBegun; }
     // The sheet-reuse warning, installed by the program's frames: true to
     // go on. Unset, nothing is asked.
     static std::function<bool(int skip)> s_confirmSheetReuse;
@@ -370,6 +373,7 @@ private:
     bool m_runConfirmed = false;
     // The cells already used on the sheet of the run about to start.
     int m_runSkip = 0;
+    bool m_runStoppedBeforeBegun = false;
     bool m_runFailed = false; // a PrintSign of the run failed or was cancelled
     int m_runSheetsOut = 0;
     JobCloser m_jobCloser{this};

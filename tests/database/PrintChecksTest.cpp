@@ -507,4 +507,66 @@ TEST_F(PrintChecksTest, ASymbolTheLabelCutsIsNamedBeforeAnythingPrints)
     }
 }
 
+// After No at the sheet-reuse warning or at the paper question, with a run
+// of two sheets printed before, the print bar says that nothing was
+// printed, not the sheets of the run before.
+TEST_F(PrintChecksTest, AfterNoAtARunsQuestionTheBarSaysNothingWasPrinted)
+{
+    for (const bool paper : {false, true}) {
+        SCOPED_TRACE(paper ? "the paper question" : "the sheet-reuse warning");
+        CMainFrame* frame = StartOnSign(true, 0);
+        ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+        if (paper) {
+            // Letter paper, shorter than the A4 sheet of labels.
+            CAnswer<CPrintSetupDlg> setup([](CPrintSetupDlg* dialog) {
+                Choose(Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PAPER_SIZE),
+                       QStringLiteral("Letter"));
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDOK)),
+                                  Qt::LeftButton);
+            });
+            frame->UpdateActionsNow();
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT_SETUP));
+            ASSERT_TRUE(setup.Answered());
+        }
+        ASSERT_TRUE(OpenStation(frame, 0));
+        // Every record: a full sheet and a part of the next, ejected (on
+        // Letter paper, after Yes to the paper question).
+        PrintAllAnsweringYes(frame, messages);
+        EXPECT_EQ(messages.Count(), paper ? 2 : 1) << messages.LastText().toStdString();
+        BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN)->click();
+        ASSERT_FALSE(ThePrinter().m_jobOpen);
+        auto* says = batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
+        ASSERT_NE(says, nullptr);
+        ASSERT_EQ(ThePrinter().RunSheetsOut(), 2);
+
+        messages.Clear();
+        CAnswer<CSheetReuseWarningDlg> warning([](CSheetReuseWarningDlg* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id2")),
+                              Qt::LeftButton);
+        });
+        if (paper) {
+            messages.SetDefaultAnswer(0);
+            messages.QueueAnswer(IDNO);
+        } else {
+            TypeNumber(BatchControl<QSpinBox>(batch, CPrintBatchDlg::IDC_SHEET_USAGE), 9);
+        }
+        fileBoxes = 0;
+        BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+        EXPECT_EQ(warning.Answered(), !paper);
+        if (paper) {
+            ASSERT_EQ(messages.Count(), 1);
+            EXPECT_TRUE(messages.LastText().contains("would be cut off"))
+                << messages.LastText().toStdString();
+        }
+        EXPECT_EQ(fileBoxes, 0);
+        EXPECT_FALSE(ThePrinter().m_jobOpen);
+        EXPECT_TRUE(says->isVisible());
+        EXPECT_EQ(says->text().toStdString(),
+                  "Printing was stopped before it began: nothing was printed.");
+        BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN)->click();
+        EXPECT_FALSE(commands->IsStationOpen());
+        Quit();
+    }
+}
+
 } // namespace
