@@ -166,7 +166,8 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
 
     // The run's first job asks its questions before the file box.
     if (m_runJobs == 0) {
-        if (!ConfirmRun(m_runSkip))
+        if (!ConfirmRun(m_runSkip,
+                        outputFile.isEmpty() && !CPrinterDevices::IsVirtualPrinter(m_device)))
             return FALSE;
         m_runConfirmed = false;
     }
@@ -384,7 +385,7 @@ BOOL CPrinter::EndJob()
     return result;
 }
 
-bool CPrinter::ConfirmRun(int skip)
+bool CPrinter::ConfirmRun(int skip, bool toPrinter)
 {
     if (m_runConfirmed || m_jobOpen || m_runJobs > 0)
         return true;
@@ -400,10 +401,28 @@ bool CPrinter::ConfirmRun(int skip)
     };
     if (skip >= 1 && s_confirmSheetReuse && !s_confirmSheetReuse(skip))
         return stop();
-    if (EnsurePrinter() && !ConfirmStockFits())
+    const bool printer = EnsurePrinter() != FALSE;
+    if (printer && !ConfirmStockFits())
+        return stop();
+    if (printer && toPrinter && !CPrinterDevices::IsVirtualPrinter(m_device) &&
+        !ConfirmPrinterRunning())
         return stop();
     m_runConfirmed = true;
     return true;
+}
+
+bool CPrinter::ConfirmPrinterRunning()
+{
+    const PrinterState state = CPrinterDevices::State(m_device);
+    if (!state.stopped)
+        return true;
+    QString text = QStringLiteral("The printer \"%1\" is stopped: it keeps the jobs it is sent "
+                                  "and prints none of them until it is started again.")
+                       .arg(m_device);
+    if (!state.message.isEmpty())
+        text += QStringLiteral(" Its queue says: \"%1\".").arg(state.message);
+    text += QStringLiteral("\n\nSend the job to it anyway?");
+    return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 BOOL CPrinter::CloseJob(bool endOfRun)

@@ -137,11 +137,13 @@ public:
     // every road (the Print command, the print station and its Print All, a
     // data store's Print All, the print queue), after those about the sign's
     // data: when skip cells of the sheet in the printer are used, the
-    // sheet-reuse warning; then whether the paper would cut labels off.
-    // true to print; false when the user stopped (the run counts as
-    // cancelled, so that a run of many signs ends there). A run under way,
-    // or one asked about already, is not asked again.
-    bool ConfirmRun(int skip);
+    // sheet-reuse warning; then whether the paper would cut labels off;
+    // then, for a run that goes to a CUPS printer (toPrinter), whether to
+    // send it to a printer its scheduler has stopped. true to print; false
+    // when the user stopped (the run counts as cancelled, so that a run of
+    // many signs ends there). A run under way, or one asked about already,
+    // is not asked again.
+    bool ConfirmRun(int skip, bool toPrinter = false);
     // Whether the last run the user was asked about stopped at these
     // questions, before anything was printed.
     bool RunStoppedBeforeItBegan() const { return m_runStoppedBeforeBegun; }
@@ -291,6 +293,10 @@ private:
     // margins the printer cannot print in), says which and asks whether to
     // print anyway; true to go on.
     bool ConfirmStockFits();
+    // Before a run that goes to a CUPS printer: when its scheduler has
+    // stopped the queue, says so with the scheduler's words and asks
+    // whether to send the job anyway; true to go on.
+    bool ConfirmPrinterRunning();
     // Whether the driver makes the copies for this job: only on a one-label
     // stock, and never for a PDF file, which holds each page once.
     bool DriverMakesCopies(bool toFile);

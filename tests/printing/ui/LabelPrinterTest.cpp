@@ -618,3 +618,38 @@ TEST_F(LabelPrinterTest, ALabelPastANearSizeRollsPaperIsToldByWhatIsCut)
     EXPECT_FALSE(ThePrinter().m_jobOpen);
     EXPECT_EQ(cups.Jobs(QStringLiteral("Label-203")).size(), jobs);
 }
+
+// The label printer's queue stopped by its scheduler, with its reason:
+// File > Print says so before anything is sent, as a print dialog does.
+// No sends nothing; Yes hands the job over, and it waits in the queue.
+TEST_F(LabelPrinterTest, AStoppedPrinterIsToldBeforeTheJobIsSent)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        SelectStockInPaperDialog(frame, QStringLiteral("Thermal"), kThermalRollStock));
+    auto* text = TheElementList().CreateElement(QStringLiteral("CText"));
+    ASSERT_NE(text, nullptr);
+    text->BeginCreate(nullptr, 100, 100);
+    ChoosePrinterOnly(frame, QStringLiteral("Label-203"));
+    ASSERT_TRUE(cups.Stop(QStringLiteral("Label-203"), QStringLiteral("Out of labels")))
+        << cups.Error().toStdString();
+
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        ASSERT_NO_FATAL_FAILURE(PrintSignToPrinter(frame));
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.LastText().toStdString(),
+                  "The printer \"Label-203\" is stopped: it keeps the jobs it is sent and prints "
+                  "none of them until it is started again. Its queue says: \"Out of labels\".\n\n"
+                  "Send the job to it anyway?");
+        EXPECT_FALSE(ThePrinter().m_jobOpen);
+        const QList<CCupsServer::Job> jobs = cups.Jobs(QStringLiteral("Label-203"));
+        ASSERT_EQ(jobs.size(), answer == IDYES ? 1 : 0);
+        if (answer == IDYES) {
+            EXPECT_FALSE(jobs[0].finished);
+        }
+    }
+}
