@@ -114,6 +114,10 @@ public:
     BOOL SelectPaperSource(const QString& name);
     QString GetDeviceName();
     BOOL ApplyStoredDevMode(DWORD platformId, CDevMode devMode);
+    // Whether the sign read last brought its printer settings with the
+    // paper chosen for it, which then stays; asked once, by the paper read
+    // after them.
+    bool TakePaperFromSign() { return std::exchange(m_paperFromSign, false); }
     // Print Setup over these settings, in the dialog that the user interface
     // installs (printer, paper size and source, orientation): on OK the
     // chosen printer becomes the one EnsurePrinter takes and this object is
@@ -331,6 +335,7 @@ private:
     QString m_appPrinter;
     CDevMode m_appDevMode;
     bool m_keepChosenPrinter = false;
+    bool m_paperFromSign = false;
 
     // The open job. Declared in this order so that the device context goes
     // before its painter and the painter before its printer.

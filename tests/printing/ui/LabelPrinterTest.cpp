@@ -653,3 +653,55 @@ TEST_F(LabelPrinterTest, AStoppedPrinterIsToldBeforeTheJobIsSent)
         }
     }
 }
+
+// A paper size chosen in Print Setup is kept with the sign: saved, a new
+// sign, and the sign opened again, Print Setup shows it and the sign prints
+// on it.
+TEST_F(LabelPrinterTest, ThePaperChosenInPrintSetupIsKeptWithTheSign)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(ThePaper().GetPaperName(), "A4");
+    auto* text = TheElementList().CreateElement(QStringLiteral("CText"));
+    ASSERT_NE(text, nullptr);
+    text->BeginCreate(nullptr, 100, 100);
+    const auto setUp = [frame](const QString& size) {
+        QString shown;
+        CAnswer<CPrintSetupDlg> setup([&](CPrintSetupDlg* dialog) {
+            auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+            printers->setCurrentIndex(printers->findText(QStringLiteral("Tabrel PDF")));
+            auto* sizes = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PAPER_SIZE);
+            shown = sizes->currentText();
+            if (!size.isEmpty())
+                sizes->setCurrentIndex(sizes->findText(size));
+            Control<QPushButton>(dialog, size.isEmpty() ? IDCANCEL : IDOK)->click();
+        });
+        frame->UpdateActionsNow();
+        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT_SETUP));
+        EXPECT_TRUE(setup.Answered());
+        return shown;
+    };
+    setUp(QStringLiteral("Letter"));
+
+    const QString sign = home.FilePath(QStringLiteral("Letter.sgn"));
+    FrameHooks().chooseFile = [&sign](QWidget*, const CFileChoice&) { return sign; };
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+    ASSERT_TRUE(QFile::exists(sign));
+    frame->Document().SetModifiedFlag(false);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    ASSERT_EQ(TheElementList().GetCount(), 0);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+    ASSERT_EQ(TheElementList().GetCount(), 1);
+    FrameHooks().chooseFile = nullptr;
+    EXPECT_EQ(setUp(QString()).toStdString(), "Letter");
+
+    const QString pdf = home.FilePath(QStringLiteral("Letter.pdf"));
+    QImage page;
+    messages.Clear();
+    messages.SetDefaultAnswer(IDYES);
+    ASSERT_NO_FATAL_FAILURE(PrintSignToPdf(frame, pdf, 72, page));
+    messages.SetDefaultAnswer(0);
+    EXPECT_NEAR(PdfPageSize(pdf).width(), 612, 1);
+    EXPECT_NEAR(PdfPageSize(pdf).height(), 792, 1);
+}
