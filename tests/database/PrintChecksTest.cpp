@@ -17,6 +17,7 @@
 #include "MessageBox.h"
 #include "Paper.h"
 #include "PdfSupport.h"
+#include "PriceField.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintSetupDlg.h"
@@ -567,6 +568,56 @@ TEST_F(PrintChecksTest, AfterNoAtARunsQuestionTheBarSaysNothingWasPrinted)
         EXPECT_FALSE(commands->IsStationOpen());
         Quit();
     }
+}
+
+// A price on an A4 poster whose box runs 40 mm past the page's right edge:
+// File > Print names it as the page's edge cutting it, before the file box;
+// No prints nothing. Moved onto the page, it prints without a word.
+TEST_F(PrintChecksTest, APriceThatRunsOffThePosterIsNamedBeforeAnythingPrints)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(ThePaper().SelectStock(QStringLiteral("A4")));
+    auto* price =
+        static_cast<CPriceField*>(TheElementList().CreateElement(QStringLiteral("CPriceField")));
+    ASSERT_NE(price, nullptr);
+    price->SetSampleData(nullptr, QStringLiteral("103.20"));
+    price->SetBounds(nullptr, CRect(1200, 1000, 2500, 1600));
+    ASSERT_GT(price->m_bounds.right, 2100);
+    const auto print = [frame] {
+        CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
+            QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("id1")),
+                              Qt::LeftButton);
+        });
+        frame->UpdateActionsNow();
+        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        EXPECT_TRUE(dialog.Answered());
+    };
+    messages.Clear();
+    messages.QueueAnswer(IDNO);
+    print();
+    ASSERT_EQ(messages.Count(), 1);
+    const QString question = messages.LastText();
+    EXPECT_TRUE(question.startsWith(
+        QStringLiteral(
+            "An element of the sign reaches past the edge of the 210 x 297 mm page and would "
+            "print cut off:\n\"%1\" (")
+            .arg(price->m_name)))
+        << question.toStdString();
+    EXPECT_TRUE(question.endsWith(
+        QStringLiteral("): it reaches %1 mm past the right edge.\n\nPrint anyway?")
+            .arg(MillimetresText(price->m_bounds.right - 2100))))
+        << question.toStdString();
+    EXPECT_EQ(fileBoxes, 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    price->SetBounds(nullptr, CRect(700, 1000, 2000, 1600));
+    ASSERT_LE(price->m_bounds.right, 2100);
+    messages.Clear();
+    print();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_EQ(fileBoxes, 1);
+    EXPECT_EQ(PdfPageCount(pdf), 1);
 }
 
 } // namespace
