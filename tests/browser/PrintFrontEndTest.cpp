@@ -2017,4 +2017,52 @@ TEST_F(PrintFrontEndTest, ASymbolTheLabelCutsIsNamedBeforeItPrints)
     FrameHooks().chooseFile = nullptr;
 }
 
+// The shop's office printer stopped by its scheduler: the front end's
+// station says so when Print All is about to send the labels, with the
+// queue's reason. No sends nothing, and the print bar says that nothing was
+// printed; Yes prints every record, and the job waits in the stopped queue.
+TEST_F(PrintFrontEndTest, PrintAllToAStoppedPrinterSaysSoFirst)
+{
+    CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    SaveLinkedSign(frame);
+    ASSERT_NO_FATAL_FAILURE(ChooseInPrintSetup(frame, QStringLiteral("Office")));
+    ASSERT_EQ(ThePrinter().GetDeviceName(), "Office");
+    ASSERT_TRUE(cups.Stop(QStringLiteral("Office"), QStringLiteral("Out of paper")));
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("shelf.sgn"))));
+    ASSERT_NO_FATAL_FAILURE(OpenStation(view));
+    CPrintBatchDlg* batch = view->BatchDialog();
+    ASSERT_EQ(batch->Destination(), 0);
+
+    const std::string question =
+        "The printer \"Office\" is stopped: it keeps the jobs it is sent and prints none of "
+        "them until it is started again. Its queue says: \"Out of paper\".\n\n"
+        "Send the job to it anyway?";
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        messages.Clear();
+        messages.QueueAnswer(IDYES); // Print 5 signs ?
+        messages.QueueAnswer(answer);
+        ASSERT_NO_FATAL_FAILURE(ClickPrintAll(frame));
+        ASSERT_TRUE(Settle([&] { return messages.Count() == 2; }));
+        EXPECT_EQ(messages.LastText().toStdString(), question);
+        if (answer == IDNO) {
+            EXPECT_FALSE(ThePrinter().m_jobOpen);
+            EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+            EXPECT_EQ(BarSays(batch), "Printing was stopped before it began: nothing was printed.");
+            EXPECT_TRUE(cups.Jobs(QStringLiteral("Office")).isEmpty());
+        } else {
+            EXPECT_EQ(ThePrinter().m_labelPosition, kRecords);
+        }
+    }
+    LeaveStation(batch, view);
+    const QList<CCupsServer::Job> jobs = cups.Jobs(QStringLiteral("Office"));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_FALSE(jobs[0].finished);
+    Quit();
+}
+
 } // namespace
