@@ -20,6 +20,7 @@
 #include "PriceField.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
+#include "PrintQueue.h"
 #include "PrintSetupDlg.h"
 #include "PrintSignDlg.h"
 #include "PrintStation.h"
@@ -33,9 +34,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,7 +164,9 @@ protected:
     CMainFrame* StartOnRoll(bool linked)
     {
         QFile library(home.FilePath(QStringLiteral("Stock.zel")));
-        if (!library.open(QIODevice::Append) ||
+        if (!library.open(QIODevice::ReadWrite))
+            return nullptr;
+        if (!library.readAll().contains("Thermal roll 57 x 32 mm") &&
             library.write(
                 "Thermal,Thermal roll 57 x 32 mm,570,320,1,0,0,0,0,570,1,0,320,1,0\r\n") <= 0)
             return nullptr;
@@ -376,9 +381,10 @@ TEST_F(PrintChecksTest, EveryRoadAsksTheSameQuestionsInTheSameOrder)
 }
 
 // A GS1-128 wider than the 57 x 32 mm roll's label, whose edge would cut
-// its bars on every label: File > Print, the station's Print and its Print
-// All name the symbol (and the records) first, before the file box; No
-// prints nothing and asks nothing more. Yes prints. The same symbol at the
+// its bars on every label: File > Print (to the printer and to the print
+// queue), the station's Print and its Print All name the symbol (and the
+// records) first, before the file box; No prints or queues nothing and asks
+// nothing more. Yes prints or queues the sign. The same symbol at the
 // "EAN-128 25%" style, without its line of digits, fits the label: nothing
 // is asked, and the label printed to the PDF scans.
 TEST_F(PrintChecksTest, ASymbolTheLabelCutsIsNamedBeforeAnythingPrints)
@@ -388,15 +394,30 @@ TEST_F(PrintChecksTest, ASymbolTheLabelCutsIsNamedBeforeAnythingPrints)
         const char* name;
         bool linked;
         bool all;
+        bool queue = false;
     };
     const Road roads[] = {
         {"File > Print", false, false},
+        {"File > Print to the queue", false, false, true},
         {"the station's Print", true, false},
         {"the station's Print All", true, true},
     };
+    const QString queueFolder = home.FilePath(QStringLiteral("queue"));
+    ASSERT_TRUE(QDir().mkpath(queueFolder));
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"),
+              QStringLiteral("Pellox"))
+        .setValue(QStringLiteral("Location"), queueFolder);
+    const auto queued = [&queueFolder] {
+        return QDir(queueFolder).entryList({QStringLiteral("*.PJD")}, QDir::Files).size();
+    };
     const auto print = [this](CMainFrame* frame, const Road& road) {
         if (!road.linked) {
-            CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
+            CAnswer<CPrintSignDlg> dialog([&road](CPrintSignDlg* print) {
+                print
+                    ->findChild<QComboBox*>(
+                        QStringLiteral("id%1").arg(int(CPrintSignDlg::IDC_DESTINATION)))
+                    ->setCurrentIndex(road.queue ? CPrintSignDlg::DEST_QUEUE
+                                                 : CPrintSignDlg::DEST_PRINTER);
                 QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("id1")),
                                   Qt::LeftButton);
             });
@@ -417,6 +438,9 @@ TEST_F(PrintChecksTest, ASymbolTheLabelCutsIsNamedBeforeAnythingPrints)
         QFile::remove(pdf);
         CMainFrame* frame = StartOnRoll(road.linked);
         ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+        ThePrintQueue().SetFolder(CPrintQueue::ReadFolderSetting());
+        frame->Document().SetPathName(home.FilePath(QStringLiteral("Lots.sgn")));
+        const qsizetype queuedBefore = queued();
         ASSERT_FALSE(roll->IsShowingInvalid()) << roll->InvalidReason().toStdString();
         ASSERT_GT(roll->PrintedBarsRect().right, 570);
         ASSERT_LT(roll->PrintedBarsRect().left, 570);
@@ -464,8 +488,9 @@ TEST_F(PrintChecksTest, ASymbolTheLabelCutsIsNamedBeforeAnythingPrints)
                 QStringLiteral(" mm past the right edge, and no reader could scan what is left.")))
                 << question.toStdString();
             EXPECT_TRUE(question.endsWith(QStringLiteral("\n\nPrint anyway?")));
-            EXPECT_EQ(fileBoxes, answer == IDYES ? 1 : 0);
-            if (answer == IDYES) {
+            EXPECT_EQ(fileBoxes, answer == IDYES && !road.queue ? 1 : 0);
+            EXPECT_EQ(queued(), queuedBefore + (answer == IDYES && road.queue ? 1 : 0));
+            if (answer == IDYES && !road.queue) {
                 EXPECT_EQ(fileBoxAfterMessages, counted + 1);
             } else {
                 EXPECT_FALSE(ThePrinter().m_jobOpen);
@@ -477,11 +502,13 @@ TEST_F(PrintChecksTest, ASymbolTheLabelCutsIsNamedBeforeAnythingPrints)
             ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
         }
         // A label a record.
-        EXPECT_EQ(PdfPageCount(pdf), road.all ? kLots : 1);
+        if (!road.queue) {
+            EXPECT_EQ(PdfPageCount(pdf), road.all ? kLots : 1);
+        }
 
         // At the "EAN-128 25%" style the symbol fits: nothing is asked, and
         // the label scans.
-        if (!road.linked) {
+        if (!road.linked && !road.queue) {
             CBarcodeStyle* narrow = TheBarcodeStyleList().Find(QStringLiteral("EAN-128 25%"), 2);
             ASSERT_NE(narrow, nullptr);
             roll->SetStyle(narrow);
