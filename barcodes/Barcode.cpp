@@ -957,6 +957,41 @@ void CBarcode::RecalcPosition(CView* view)
     m_bounds = r;
 }
 
+CRect CBarcode::PrintedBarsRect() const
+{
+    if (m_invalid || m_bitmap.isNull() || m_margins.size() < 4)
+        return CRect();
+    // The quiet zones in tenths of a millimetre, in the symbol's own frame
+    // (left and right along the symbol, top and bottom across it).
+    const auto tenths = [](int pixels, int dpi) {
+        return dpi > 0 ? RoundHalfUp(pixels * 254.0 / dpi) : 0;
+    };
+    const int along = ResolutionAlong();
+    const int across = ResolutionAcross();
+    const int left = tenths(m_margins[0], along);
+    const int right = tenths(m_margins[1], along);
+    const int top = tenths(m_margins[2], across);
+    const int bottom = tenths(m_margins[3], across);
+    // The frame turned clockwise: its sides go round with it.
+    CRect bars = m_barRect;
+    bars.NormalizeRect();
+    switch (((m_orientation % 360) + 360) % 360) {
+    case 90:
+        bars.InflateRect(-bottom, -left, -top, -right);
+        break;
+    case 180:
+        bars.InflateRect(-right, -bottom, -left, -top);
+        break;
+    case 270:
+        bars.InflateRect(-top, -right, -bottom, -left);
+        break;
+    default:
+        bars.InflateRect(-left, -top, -right, -bottom);
+        break;
+    }
+    return bars.IsEmpty() ? CRect() : bars;
+}
+
 void CBarcode::BeginCreate(CView* view, int x, int y)
 {
     const CPoint p = App().snap ? App().snap->SnapPoint(x, y) : CPoint(x, y);

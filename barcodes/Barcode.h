@@ -155,6 +155,10 @@ public:
     int BarHeightPixels() const;
     // Margins plus every pattern element, in printer pixels.
     long long SymbolWidthPixels() const;
+    // Where the symbol's bars print on the sign, without the quiet zones
+    // around them, in tenths of a millimetre. Empty while the placeholder
+    // stands in.
+    CRect PrintedBarsRect() const;
 
     // The native-printing record handed to a printer driver that draws the
     // symbology itself: the fixed 44-byte head, then the encoded text and

@@ -35,6 +35,10 @@ public:
     // ratio of at least 1:1 and a print gain from 0 up to the X dimension.
     static constexpr int kMinRatio = 100;
     static constexpr int kMaxRatio = 10000;
+    // The X dimensions a person may type, in mils, in the panes and the
+    // style dialog alike.
+    static constexpr double kMinTypedMils = 0.01;
+    static constexpr double kMaxTypedMils = 1000.0;
     bool HasOwnGeometry() const { return family != 0; }
     // Why a style typed in the style dialog cannot be kept (it also needs a
     // name), or an empty text when it can.

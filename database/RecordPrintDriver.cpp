@@ -8,6 +8,7 @@
 #include "ElementList.h"
 #include "FileSources.h"
 #include "Messages.h"
+#include "Paper.h"
 #include "Printer.h"
 #include "ResourceIds.h"
 #include "Variable.h"
@@ -19,6 +20,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 CRecordPrintDriver::CRecordPrintDriver(CPrintRunSeam& signs) : m_signs(signs) {}
@@ -201,6 +203,10 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
             MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     m_stoppedAt = 0;
+    // One wait cursor for the whole run, from the look at every record
+    // before it on (its questions are answered under the arrow).
+    std::optional<CWaitCursor> wait;
+    wait.emplace();
     if (!ConfirmCharacterSet() || !ConfirmBarcodesCanBeMade(link, &CRecordPrintDriver::LoadRecord))
         return FALSE;
     if (!link.MoveFirst())
@@ -211,10 +217,7 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     // A cancel of an earlier job says nothing about this run.
     if (!printer.m_jobOpen)
         printer.m_cancel = FALSE;
-    // One Printing window and one wait cursor for the whole run, not one
-    // per sign.
-    std::optional<CWaitCursor> wait;
-    wait.emplace();
+    // One Printing window for the whole run, not one per sign.
     printer.HoldPrintWindow();
     for (;;) {
         printer.m_signsAhead = std::max(0, count - link.GetPosition());
@@ -280,6 +283,145 @@ QString Shown(const QString& data)
     return data.size() > 40 ? data.left(40) + QStringLiteral("...") : data;
 }
 
+// What a sign's cell is to the person: its label, or the page when the
+// sign fills its sheet alone.
+QString CellName()
+{
+    const CPaperStock* stock = ThePaper().Current();
+    const bool label = !stock || stock->continuous || stock->LabelsPerSheet() > 1 ||
+                       stock->labelWidth < stock->pageWidth ||
+                       stock->labelHeight < stock->pageHeight;
+    return label ? QStringLiteral("label") : QStringLiteral("page");
+}
+
+// The elements whose text or symbol the edge of the sign's cell may cut:
+// the texts, prices and barcodes, in the order of the element list. Boxes,
+// lines and pictures may reach past it on purpose, to print to the edge;
+// the cells of a table go with their table.
+std::vector<CElement*> CuttableElements()
+{
+    std::vector<CElement*> elements;
+    CElementList& list = TheElementList();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CElement* element = list.GetAt(i);
+        if (element->m_ownedByTable)
+            continue;
+        switch (element->GetTypeCode()) {
+        case TYPE_TEXT:
+        case TYPE_PRICE:
+        case TYPE_ARC_TEXT:
+        case TYPE_BARCODE:
+            elements.push_back(element);
+            break;
+        default:
+            break;
+        }
+    }
+    return elements;
+}
+
+// An element whose text or symbol reaches past the edge of the sign's cell,
+// which the print loop cuts there, as the previews do: which element, what
+// of it and how far past which edge. Empty when it prints whole, or (a
+// linear symbol cut only across its bars, shorter bars) still scans.
+QString CutAtEdge(const CElement& element)
+{
+    const CRect cell(0, 0, ThePaper().GetSignWidth(), ThePaper().GetSignHeight());
+    CRect printed;
+    QString data;
+    QString what;
+    // How far past each side (left, top, right, bottom) counts as a cut.
+    // A text's lines are cut once more than half a millimetre of them is
+    // (the side bearings of its first and last letters are blank), its
+    // block once more than half a line's height is (the line's cell holds
+    // room above and below the letters).
+    constexpr int kText = kPaperSizeSlackUm / 100;
+    constexpr int kNever = INT_MAX;
+    int slack[4] = {0, 0, 0, 0};
+    const auto* barcode = dynamic_cast<const CBarcode*>(&element);
+    if (barcode) {
+        if (barcode->IsShowingInvalid())
+            return {};
+        printed = barcode->PrintedBarsRect();
+        if (barcode->Symbology().defaultHeight >= 0) {
+            // A linear symbol is read along its length: shorter bars scan.
+            const bool upright = barcode->m_orientation % 180 == 0;
+            slack[upright ? 1 : 0] = slack[upright ? 3 : 2] = kNever;
+        }
+        what = QStringLiteral("its bars reach");
+        // As people read it: GS1 data with its identifiers in brackets.
+        data = barcode->m_humanReadable.isEmpty() ? barcode->m_data : barcode->m_humanReadable;
+    } else {
+        if (element.IsEmpty())
+            return {};
+        printed = element.m_bounds;
+        printed.NormalizeRect();
+        what = QStringLiteral("it reaches");
+        data = element.GetText();
+        const int angle = ((element.m_orientation % 360) + 360) % 360;
+        const bool upright = angle == 0 || angle == 180;
+        const bool across = angle == 90 || angle == 270;
+        const int lines = std::max(1, int(data.count(u'\n')) + 1);
+        const int halfLine = (upright ? printed.Height() : printed.Width()) / lines / 2;
+        slack[0] = slack[2] = upright ? kText : halfLine;
+        slack[1] = slack[3] = across ? kText : halfLine;
+        if (!upright && !across)
+            slack[0] = slack[1] = slack[2] = slack[3] = kText;
+    }
+    if (printed.IsEmpty())
+        return {};
+    const int past[4] = {cell.left - printed.left, cell.top - printed.top,
+                         printed.right - cell.right, printed.bottom - cell.bottom};
+    static const char* const kEdges[4] = {"left", "top", "right", "bottom"};
+    QStringList edges;
+    for (int side = 0; side < 4; ++side) {
+        if (past[side] > slack[side])
+            edges << QStringLiteral("%1 mm past the %2 edge")
+                         .arg(MillimetresText(past[side]), QLatin1String(kEdges[side]));
+    }
+    if (edges.isEmpty())
+        return {};
+    const QString last = edges.takeLast();
+    const QString reach =
+        edges.isEmpty() ? last : edges.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    data = data.simplified();
+    QString line = QStringLiteral("\"%1\"").arg(element.m_name);
+    if (!data.isEmpty())
+        line += QStringLiteral(" (\"%1\")").arg(Shown(data));
+    line += QStringLiteral(": %1 %2").arg(what, reach);
+    if (barcode)
+        line += QStringLiteral(", and no reader could scan what is left");
+    return line;
+}
+
+// The heading of the elements that the edge of the cell cuts.
+QString CutHeading(int count, int records)
+{
+    const QString cell = CellName();
+    const QString size = QStringLiteral("%1 x %2 mm")
+                             .arg(MillimetresText(ThePaper().GetSignWidth()),
+                                  MillimetresText(ThePaper().GetSignHeight()));
+    if (records > 0)
+        return count == 1 ? QStringLiteral("1 of the %1 records has a barcode or text that "
+                                           "reaches past the edge of the %2 %3; its sign "
+                                           "would print it cut off:")
+                                .arg(records)
+                                .arg(size, cell)
+                          : QStringLiteral("%1 of the %2 records have barcodes or texts that "
+                                           "reach past the edge of the %3 %4; their signs "
+                                           "would print them cut off:")
+                                .arg(count)
+                                .arg(records)
+                                .arg(size, cell);
+    return count == 1 ? QStringLiteral("An element of the sign reaches past the edge of the %1 "
+                                       "%2 and would print cut off:")
+                            .arg(size, cell)
+                      : QStringLiteral("%1 elements of the sign reach past the edge of the %2 "
+                                       "%3 and would print cut off:")
+                            .arg(count)
+                            .arg(size, cell);
+}
+
 } // namespace
 
 int CRecordPrintDriver::s_checkedRuns = 0;
@@ -299,8 +441,9 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
 {
     const int count = link.GetRecordCount();
     const std::vector<CBarcode*> barcodes = SignBarcodes();
+    const std::vector<CElement*> cuttable = CuttableElements();
     const int shown = link.GetPosition();
-    if (barcodes.empty() || !link.MoveFirst())
+    if ((barcodes.empty() && cuttable.empty()) || !link.MoveFirst())
         return true;
     // The first few are named; every one is counted: records with a barcode
     // that cannot be made, and records whose barcodes are all made but
@@ -311,10 +454,21 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
     int wrong = 0;
     int renumbered = 0;
     QStringList named;
+    // Records whose sign the edge of its cell cuts, counted and named apart.
+    int cut = 0;
+    QStringList namedCut;
     {
         const CWaitCursor wait;
         do {
             load();
+            for (const CElement* element : cuttable) {
+                const QString what = CutAtEdge(*element);
+                if (what.isEmpty())
+                    continue;
+                if (++cut <= kNamed)
+                    namedCut << QStringLiteral("Record %1, %2.").arg(link.GetPosition()).arg(what);
+                break;
+            }
             QString line;
             bool made = true;
             CBarcode::DataFault::Kind kind = CBarcode::DataFault::GS1Rule;
@@ -347,10 +501,12 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
     link.MoveFirst();
     load();
     const int told = spoiled + wrong + renumbered;
-    if (told == 0)
+    if (told == 0 && cut == 0)
         return true;
     QString text;
-    if (renumbered > 0) {
+    if (told == 0) {
+        // Only what the edge cuts: its own heading follows.
+    } else if (renumbered > 0) {
         if (renumbered == told)
             text = told == 1 ? QStringLiteral("1 of the %1 records has a barcode whose check "
                                               "digit is not the one its digits give; its label "
@@ -405,9 +561,18 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
                               "reader would reject their labels):")
                    .arg(told)
                    .arg(count);
-    text += u'\n' + named.join(u'\n');
-    if (told > kNamed)
-        text += QStringLiteral("\nand %1 more.").arg(told - kNamed);
+    if (told > 0) {
+        text += u'\n' + named.join(u'\n');
+        if (told > kNamed)
+            text += QStringLiteral("\nand %1 more.").arg(told - kNamed);
+    }
+    if (cut > 0) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += CutHeading(cut, count) + u'\n' + namedCut.join(u'\n');
+        if (cut > kNamed)
+            text += QStringLiteral("\nand %1 more.").arg(cut - kNamed);
+    }
     text += QStringLiteral("\n\nPrint anyway?");
     if (AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
         return true;
@@ -480,11 +645,19 @@ bool CRecordPrintDriver::ConfirmSignData()
             ++(fault.kind == CBarcode::DataFault::CheckDigit ? renumbered : wrong);
         }
     }
-    if (named.isEmpty())
+    // A text or symbol that the edge of its cell cuts prints cut off.
+    QStringList cut;
+    for (const CElement* element : CuttableElements()) {
+        if (const QString what = CutAtEdge(*element); !what.isEmpty())
+            cut << what + u'.';
+    }
+    if (named.isEmpty() && cut.isEmpty())
         return true;
     const int told = spoiled + wrong + renumbered;
     QString text;
-    if (renumbered == told)
+    if (told == 0) {
+        // Only what the edge cuts: its own heading follows.
+    } else if (renumbered == told)
         text = told == 1 ? QStringLiteral("A barcode of the sign has a check digit that is not the "
                                           "one its digits give; the label would carry the right "
                                           "one, and scan as another number:")
@@ -521,7 +694,14 @@ bool CRecordPrintDriver::ConfirmSignData()
                    .arg(told)
                    .arg(kinds.join(QStringLiteral(", or ")));
     }
-    text += u'\n' + named.join(u'\n') + QStringLiteral("\n\nPrint anyway?");
+    if (told > 0)
+        text += u'\n' + named.join(u'\n');
+    if (!cut.isEmpty()) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += CutHeading(int(cut.size()), 0) + u'\n' + cut.join(u'\n');
+    }
+    text += QStringLiteral("\n\nPrint anyway?");
     return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 

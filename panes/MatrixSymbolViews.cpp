@@ -188,9 +188,10 @@ CBarcode* CMatrixSymbolView::BeginFormatEdit(const QComboBox* xDimension, QObjec
     double value = 0;
     const QString text = xDimension->currentText().trimmed();
     if (PaneUnits::Parse(text, value) && std::isfinite(value) && value > 0) {
-        if (value < 0.01 || value > 1000.0) {
+        if (value < CBarcodeStyle::kMinTypedMils || value > CBarcodeStyle::kMaxTypedMils) {
             AppMessageBox(tr("Please enter a number between %1 and %2.")
-                              .arg(UserNumberText(0.01), UserNumberText(1000)),
+                              .arg(UserNumberText(CBarcodeStyle::kMinTypedMils),
+                                   UserNumberText(CBarcodeStyle::kMaxTypedMils)),
                           MB_OK | MB_ICONEXCLAMATION);
             return nullptr;
         }

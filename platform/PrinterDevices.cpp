@@ -466,6 +466,37 @@ QString CPrinterDevices::Where(const QString& printer)
     return Port(printer);
 }
 
+PrinterState CPrinterDevices::State(const QString& printer)
+{
+    PrinterState state;
+    const QString name = FindPrinter(printer);
+    if (IsVirtualPrinter(printer) || name.isEmpty())
+        return state;
+    const Http http = ConnectScheduler();
+    if (!http)
+        return state;
+    const auto [queue, instance] = QueueAndInstance(name);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    static const char* const kWanted[] = {"printer-state", "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                  kWanted);
+    ipp_t* response = cupsDoRequest(http.get(), request, "/");
+    if (!response)
+        return state;
+    if (ipp_attribute_t* attr = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+        state.stopped = ippGetInteger(attr, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* attr = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+        state.message = QString::fromUtf8(ippGetString(attr, 0, nullptr)).simplified();
+    ippDelete(response);
+    return state;
+}
+
 QString CPrinterDevices::DriverName(const QString& printer)
 {
     return IsVirtualPrinter(printer) ? VirtualName() : QStringLiteral("CUPS");

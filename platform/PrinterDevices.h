@@ -29,6 +29,14 @@ struct PrinterForm
     QPageSize pageSize;
 };
 
+// What the scheduler says of a queue: whether it is stopped (it keeps the
+// jobs it takes until someone starts it again), and its words on why.
+struct PrinterState
+{
+    bool stopped = false;
+    QString message; // the queue's state message; may be empty
+};
+
 // A paper source (bin) with the number the settings block stores for it.
 struct PrinterBin
 {
@@ -92,6 +100,10 @@ public:
     // when it has one, else the device it prints to (without any user name
     // or password the address holds), else the port.
     static QString Where(const QString& printer);
+    // The queue's state as its scheduler reports it now; the virtual
+    // printer, a queue it does not know and a scheduler that does not
+    // answer count as not stopped.
+    static PrinterState State(const QString& printer);
     // "CUPS" or the virtual printer's name.
     static QString DriverName(const QString& printer);
 

@@ -757,7 +757,7 @@ void CPaper::RemoveAllStocks()
     m_library.clear();
 }
 
-BOOL CPaper::SelectStock(const QString& name, const QString& sourceName)
+BOOL CPaper::SelectStock(const QString& name, const QString& sourceName, bool choosePaper)
 {
     const auto it = m_library.find(name);
     if (it == m_library.end())
@@ -772,7 +772,8 @@ BOOL CPaper::SelectStock(const QString& name, const QString& sourceName)
     m_viewSpacingSmall = CSize(small, small);
 
     CPrinter& printer = ThePrinter();
-    printer.SelectFormForStock(stock);
+    if (choosePaper)
+        printer.SelectFormForStock(stock);
     if (!sourceName.isEmpty())
         printer.SelectPaperSource(sourceName);
     if (!stock.backgroundImage.isEmpty()) {
@@ -1019,7 +1020,9 @@ void CPaper::Serialize(CArchive& ar)
         App().loadOutcome = 3;
 
     PutStock(s);
-    SelectStock(s.name);
+    // The paper the sign's printer settings name was chosen for it (Print
+    // Setup may have chosen another than the stock's size): it stays.
+    SelectStock(s.name, QString(), !ThePrinter().TakePaperFromSign());
 }
 
 void CPaper::WriteXml(CTextExportFile& file) const

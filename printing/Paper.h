@@ -109,7 +109,10 @@ public:
     void RemoveAllStocks();
     // Makes the stock current and prepares the printer for it; FALSE (and
     // nothing changed) for an unknown name.
-    BOOL SelectStock(const QString& name, const QString& sourceName = QString());
+    // choosePaper: the printer's paper is chosen for the stock (not when a
+    // sign is read whose printer settings name the paper chosen for it).
+    BOOL SelectStock(const QString& name, const QString& sourceName = QString(),
+                     bool choosePaper = true);
 
     // Every category once, in library order.
     void FillCategoryCombo(QStringList& items) const;

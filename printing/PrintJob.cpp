@@ -166,7 +166,8 @@ BOOL CPrinter::BeginJob(const CSignData& document, int copies, const QString& ou
 
     // The run's first job asks its questions before the file box.
     if (m_runJobs == 0) {
-        if (!ConfirmRun(m_runSkip))
+        if (!ConfirmRun(m_runSkip,
+                        outputFile.isEmpty() && !CPrinterDevices::IsVirtualPrinter(m_device)))
             return FALSE;
         m_runConfirmed = false;
     }
@@ -384,22 +385,44 @@ BOOL CPrinter::EndJob()
     return result;
 }
 
-bool CPrinter::ConfirmRun(int skip)
+bool CPrinter::ConfirmRun(int skip, bool toPrinter)
 {
     if (m_runConfirmed || m_jobOpen || m_runJobs > 0)
         return true;
+    // A run about to start: the sheets the last one printed are not its.
+    m_runSheetsOut = 0;
+    m_runStoppedBeforeBegun = false;
     // Stopped here, the run is over before it began: a loop of many signs
     // ends quietly, as after a Cancel.
     const auto stop = [this] {
         m_cancel = TRUE;
+        m_runStoppedBeforeBegun = true;
         return false;
     };
     if (skip >= 1 && s_confirmSheetReuse && !s_confirmSheetReuse(skip))
         return stop();
-    if (EnsurePrinter() && !ConfirmStockFits())
+    const bool printer = EnsurePrinter() != FALSE;
+    if (printer && !ConfirmStockFits())
+        return stop();
+    if (printer && toPrinter && !CPrinterDevices::IsVirtualPrinter(m_device) &&
+        !ConfirmPrinterRunning())
         return stop();
     m_runConfirmed = true;
     return true;
+}
+
+bool CPrinter::ConfirmPrinterRunning()
+{
+    const PrinterState state = CPrinterDevices::State(m_device);
+    if (!state.stopped)
+        return true;
+    QString text = QStringLiteral("The printer \"%1\" is stopped: it keeps the jobs it is sent "
+                                  "and prints none of them until it is started again.")
+                       .arg(m_device);
+    if (!state.message.isEmpty())
+        text += QStringLiteral(" Its queue says: \"%1\".").arg(state.message);
+    text += QStringLiteral("\n\nSend the job to it anyway?");
+    return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 BOOL CPrinter::CloseJob(bool endOfRun)
@@ -474,6 +497,9 @@ bool CPrinter::ConfirmStockFits()
     reach.InflateRect(kSlack, kSlack, kSlack, kSlack);
     QList<int> beyondPaper;
     QList<int> inMargin;
+    // How far what the labels draw reaches past the printable area on each
+    // side (left, top, right, bottom), at most.
+    int past[4] = {0, 0, 0, 0};
     const int perSheet = std::max(1, stock->LabelsPerSheet());
     for (int i = 0; i < perSheet; ++i) {
         const CPoint origin = stock->LabelOrigin(i, landscape);
@@ -486,8 +512,13 @@ bool CPrinter::ConfirmStockFits()
             continue;
         CRect drawn = content;
         drawn.OffsetRect(origin.x, origin.y);
-        if (CRect::Intersect(drawn, m_printableArea) != drawn)
+        if (CRect::Intersect(drawn, m_printableArea) != drawn) {
             inMargin.append(i + 1);
+            past[0] = std::max(past[0], m_printableArea.left - drawn.left);
+            past[1] = std::max(past[1], m_printableArea.top - drawn.top);
+            past[2] = std::max(past[2], drawn.right - m_printableArea.right);
+            past[3] = std::max(past[3], drawn.bottom - m_printableArea.bottom);
+        }
     }
     if (beyondPaper.isEmpty() && inMargin.isEmpty())
         return true;
@@ -518,16 +549,49 @@ bool CPrinter::ConfirmStockFits()
                                                 : QStringLiteral("labels"),
                         LabelRanges(beyondPaper));
     } else {
-        const int margin =
-            std::max({m_printableArea.left, m_printableArea.top,
-                      paper.right - m_printableArea.right, paper.bottom - m_printableArea.bottom});
-        text = QStringLiteral("The printer \"%1\" cannot print within %2 mm of the paper's "
-                              "edges: %3 %4 of each sheet %5 into that margin, and what lies "
-                              "there would be cut off.")
-                   .arg(m_device, MillimetresText(margin),
-                        inMargin.size() == 1 ? QStringLiteral("label") : QStringLiteral("labels"),
-                        LabelRanges(inMargin),
-                        inMargin.size() == 1 ? QStringLiteral("reaches") : QStringLiteral("reach"));
+        // The margin the printer cannot print in on each side; where it
+        // has none, what the labels draw there reaches past the paper.
+        const int margins[4] = {m_printableArea.left, m_printableArea.top,
+                                paper.right - m_printableArea.right,
+                                paper.bottom - m_printableArea.bottom};
+        static const char* const kEdges[4] = {"left", "top", "right", "bottom"};
+        int margin = 0;
+        QStringList pastEdges;
+        for (int side = 0; side < 4; ++side) {
+            if (past[side] <= 0)
+                continue;
+            if (margins[side] > 0)
+                margin = std::max(margin, margins[side]);
+            else
+                pastEdges << QStringLiteral("%1 mm past the %2 edge")
+                                 .arg(MillimetresText(past[side]), QLatin1String(kEdges[side]));
+        }
+        const QString labels =
+            (inMargin.size() == 1 ? QStringLiteral("label ") : QStringLiteral("labels ")) +
+            LabelRanges(inMargin);
+        if (margin > 0) {
+            text = QStringLiteral("The printer \"%1\" cannot print within %2 mm of the paper's "
+                                  "edges: %3 of each sheet %4 into that margin, and what lies "
+                                  "there would be cut off.")
+                       .arg(m_device, MillimetresText(margin), labels,
+                            inMargin.size() == 1 ? QStringLiteral("reaches")
+                                                 : QStringLiteral("reach"));
+        }
+        if (!pastEdges.isEmpty()) {
+            const QString last = pastEdges.takeLast();
+            const QString reach = pastEdges.isEmpty() ? last
+                                                      : pastEdges.join(QStringLiteral(", ")) +
+                                                            QStringLiteral(" and ") + last;
+            if (!text.isEmpty())
+                text += u' ';
+            text +=
+                QStringLiteral("What %1 of each sheet %2 reaches %3 of the %4 x %5 mm paper "
+                               "of the printer \"%6\": that much of it would be cut off.")
+                    .arg(labels,
+                         inMargin.size() == 1 ? QStringLiteral("draws") : QStringLiteral("draw"),
+                         reach, MillimetresText(paper.Width()), MillimetresText(paper.Height()),
+                         m_device);
+        }
     }
     text += QStringLiteral("\n\nPrint anyway?");
     return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;

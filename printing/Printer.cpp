@@ -463,6 +463,7 @@ void CPrinter::Serialize(CArchive& ar)
         return;
     }
 
+    m_paperFromSign = false;
     const int version = App().fileVersion;
     if (version >= 250) {
         const DWORD size = ar.ReadDWord();
@@ -494,6 +495,7 @@ void CPrinter::Serialize(CArchive& ar)
             return;
         }
         ReadPartnerBlock(m_devMode);
+        m_paperFromSign = true;
         return;
     }
 

@@ -114,6 +114,10 @@ public:
     BOOL SelectPaperSource(const QString& name);
     QString GetDeviceName();
     BOOL ApplyStoredDevMode(DWORD platformId, CDevMode devMode);
+    // Whether the sign read last brought its printer settings with the
+    // paper chosen for it, which then stays; asked once, by the paper read
+    // after them.
+    bool TakePaperFromSign() { return std::exchange(m_paperFromSign, false); }
     // Print Setup over these settings, in the dialog that the user interface
     // installs (printer, paper size and source, orientation): on OK the
     // chosen printer becomes the one EnsurePrinter takes and this object is
@@ -137,11 +141,16 @@ public:
     // every road (the Print command, the print station and its Print All, a
     // data store's Print All, the print queue), after those about the sign's
     // data: when skip cells of the sheet in the printer are used, the
-    // sheet-reuse warning; then whether the paper would cut labels off.
-    // true to print; false when the user stopped (the run counts as
-    // cancelled, so that a run of many signs ends there). A run under way,
-    // or one asked about already, is not asked again.
-    bool ConfirmRun(int skip);
+    // sheet-reuse warning; then whether the paper would cut labels off;
+    // then, for a run that goes to a CUPS printer (toPrinter), whether to
+    // send it to a printer its scheduler has stopped. true to print; false
+    // when the user stopped (the run counts as cancelled, so that a run of
+    // many signs ends there). A run under way, or one asked about already,
+    // is not asked again.
+    bool ConfirmRun(int skip, bool toPrinter = false);
+    // Whether the last run the user was asked about stopped at these
+    // questions, before anything was printed.
+    bool RunStoppedBeforeItBegan() const { return m_runStoppedBeforeBegun; }
     // The sheet-reuse warning, installed by the program's frames: true to
     // go on. Unset, nothing is asked.
     static std::function<bool(int skip)> s_confirmSheetReuse;
@@ -288,6 +297,10 @@ private:
     // margins the printer cannot print in), says which and asks whether to
     // print anyway; true to go on.
     bool ConfirmStockFits();
+    // Before a run that goes to a CUPS printer: when its scheduler has
+    // stopped the queue, says so with the scheduler's words and asks
+    // whether to send the job anyway; true to go on.
+    bool ConfirmPrinterRunning();
     // Whether the driver makes the copies for this job: only on a one-label
     // stock, and never for a PDF file, which holds each page once.
     bool DriverMakesCopies(bool toFile);
@@ -322,6 +335,7 @@ private:
     QString m_appPrinter;
     CDevMode m_appDevMode;
     bool m_keepChosenPrinter = false;
+    bool m_paperFromSign = false;
 
     // The open job. Declared in this order so that the device context goes
     // before its painter and the painter before its printer.
@@ -370,6 +384,7 @@ private:
     bool m_runConfirmed = false;
     // The cells already used on the sheet of the run about to start.
     int m_runSkip = 0;
+    bool m_runStoppedBeforeBegun = false;
     bool m_runFailed = false; // a PrintSign of the run failed or was cancelled
     int m_runSheetsOut = 0;
     JobCloser m_jobCloser{this};

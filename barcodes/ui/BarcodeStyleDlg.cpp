@@ -85,6 +85,13 @@ QString CBarcodeStyleDlg::ReadTyped(CBarcodeStyle& out) const
     }
     out.description = m_description->text();
     const double x = ReadNumber(m_xDimension->text());
+    // The X dimensions the panes take: a wider module makes a symbol no
+    // label holds, and one the element cannot draw.
+    if (!std::isnan(x) && x > 0 &&
+        (x < CBarcodeStyle::kMinTypedMils || x > CBarcodeStyle::kMaxTypedMils))
+        return QStringLiteral("Please enter a number between %1 and %2.")
+            .arg(UserNumberText(CBarcodeStyle::kMinTypedMils),
+                 UserNumberText(CBarcodeStyle::kMaxTypedMils));
     const double gain = ReadNumber(m_printGain->text());
     out.xDimension = std::isnan(x) ? std::numeric_limits<float>::quiet_NaN()
                                    : float(std::clamp(x, -1.0e6, 1.0e6) * 0.001);

@@ -352,7 +352,12 @@ void CPrintBatchDlg::OnPrint()
             m_sheet->Reset();
         m_blink.stop();
         SetReturnText(m_idleReturnText);
-        Say(FormatStringId(IDS_PRINTING_CANCELLED, {QString::number(sheetsOut)}));
+        // Stopped at the questions before it began, the run printed nothing:
+        // the sheets of an earlier run are not its to tell.
+        if (printer.RunStoppedBeforeItBegan())
+            Say(QStringLiteral("Printing was stopped before it began: nothing was printed."));
+        else
+            Say(FormatStringId(IDS_PRINTING_CANCELLED, {QString::number(sheetsOut)}));
     } else if (printer.IsSheetStarted()) {
         m_ejectText = EjectText();
         SetReturnText(m_ejectText);

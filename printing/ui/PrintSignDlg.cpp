@@ -186,7 +186,7 @@ bool PrintAsAnswered(const CSignData& document, const CPrintSignDlg& answers,
     if (signData && !signData())
         return false;
     CPrinter& printer = ThePrinter();
-    if (!printer.ConfirmRun(answers.m_skip))
+    if (!printer.ConfirmRun(answers.m_skip, answers.m_destination == CPrintSignDlg::DEST_PRINTER))
         return false;
     QString file;
     if (answers.m_destination == CPrintSignDlg::DEST_FILE) {

@@ -1950,4 +1950,119 @@ TEST_F(PrintFrontEndTest, PrintAsksTheDesignersQuestionsAndNoPrintsNothing)
     FrameHooks().chooseFile = nullptr;
 }
 
+// A roll sign of 57 x 32 mm labels whose GS1-128 is wider than the label,
+// printed from the front end: its Print names the symbol that the label's
+// edge cuts before the file box; No prints nothing, Yes prints the sign.
+TEST_F(PrintFrontEndTest, ASymbolTheLabelCutsIsNamedBeforeItPrints)
+{
+    {
+        QFile library(home.FilePath(QStringLiteral("Stock.zel")));
+        ASSERT_TRUE(library.open(QIODevice::Append));
+        library.write("Thermal,Thermal roll 57 x 32 mm,570,320,1,0,0,0,0,570,1,0,320,1,0\r\n");
+    }
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    QString name;
+    {
+        CSignData& document = frame->Document();
+        document.DeleteContents();
+        ASSERT_TRUE(ThePaper().SelectStock(QStringLiteral("Thermal roll 57 x 32 mm")));
+        auto* gs1 =
+            static_cast<CBarcode*>(TheElementList().CreateElement(QStringLiteral("CUccEan128")));
+        ASSERT_NE(gs1, nullptr);
+        gs1->m_origin = CPoint(20, 40);
+        gs1->m_data = gs1->m_sampleData = QStringLiteral("01095011015300031726113010LOT001");
+        gs1->Regenerate();
+        gs1->RecalcPosition(nullptr);
+        ASSERT_FALSE(gs1->IsShowingInvalid());
+        ASSERT_GT(gs1->PrintedBarsRect().right, 570);
+        name = gs1->m_name;
+        ASSERT_TRUE(document.OnSaveDocument(QDir(folder).filePath(QStringLiteral("lots.sgn"))));
+        document.DeleteContents();
+        document.SetPathName(QString());
+    }
+    CBrowseView* view = frame->View();
+    const QString pdf = home.FilePath(QStringLiteral("lots.pdf"));
+    int fileBoxes = 0;
+    int fileBoxAfter = -1;
+    FrameHooks().chooseFile = [&](QWidget*, const CFileChoice&) {
+        ++fileBoxes;
+        fileBoxAfter = messages.Count();
+        return pdf;
+    };
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("lots.sgn"))));
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        CAnswer<CPrintSignDlg> dialog(PrintToFileFromTheDialog);
+        QTest::mouseClick(view->InfoPane()->PrintButton(), Qt::LeftButton);
+        ASSERT_TRUE(Settle([&] { return dialog.Answered() && messages.Count() == 1; }));
+        const QString question = messages.LastText();
+        EXPECT_TRUE(question.startsWith(
+            QStringLiteral("An element of the sign reaches past the edge of the 57 x 32 mm label "
+                           "and would print cut off:\n\"%1\" (\"(01)09501101530003(17)261130(10)"
+                           "LOT001\"): its bars reach ")
+                .arg(name)))
+            << question.toStdString();
+        EXPECT_TRUE(question.endsWith(QStringLiteral(
+            " mm past the right edge, and no reader could scan what is left.\n\nPrint anyway?")))
+            << question.toStdString();
+        EXPECT_FALSE(ThePrinter().m_jobOpen);
+        EXPECT_EQ(fileBoxes, answer == IDYES ? 1 : 0);
+        EXPECT_EQ(QFile::exists(pdf), answer == IDYES);
+    }
+    EXPECT_EQ(fileBoxAfter, 1);
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    FrameHooks().chooseFile = nullptr;
+}
+
+// The shop's office printer stopped by its scheduler: the front end's
+// station says so when Print All is about to send the labels, with the
+// queue's reason. No sends nothing, and the print bar says that nothing was
+// printed; Yes prints every record, and the job waits in the stopped queue.
+TEST_F(PrintFrontEndTest, PrintAllToAStoppedPrinterSaysSoFirst)
+{
+    CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    SaveLinkedSign(frame);
+    ASSERT_NO_FATAL_FAILURE(ChooseInPrintSetup(frame, QStringLiteral("Office")));
+    ASSERT_EQ(ThePrinter().GetDeviceName(), "Office");
+    ASSERT_TRUE(cups.Stop(QStringLiteral("Office"), QStringLiteral("Out of paper")));
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("shelf.sgn"))));
+    ASSERT_NO_FATAL_FAILURE(OpenStation(view));
+    CPrintBatchDlg* batch = view->BatchDialog();
+    ASSERT_EQ(batch->Destination(), 0);
+
+    const std::string question =
+        "The printer \"Office\" is stopped: it keeps the jobs it is sent and prints none of "
+        "them until it is started again. Its queue says: \"Out of paper\".\n\n"
+        "Send the job to it anyway?";
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        messages.Clear();
+        messages.QueueAnswer(IDYES); // Print 5 signs ?
+        messages.QueueAnswer(answer);
+        ASSERT_NO_FATAL_FAILURE(ClickPrintAll(frame));
+        ASSERT_TRUE(Settle([&] { return messages.Count() == 2; }));
+        EXPECT_EQ(messages.LastText().toStdString(), question);
+        if (answer == IDNO) {
+            EXPECT_FALSE(ThePrinter().m_jobOpen);
+            EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+            EXPECT_EQ(BarSays(batch), "Printing was stopped before it began: nothing was printed.");
+            EXPECT_TRUE(cups.Jobs(QStringLiteral("Office")).isEmpty());
+        } else {
+            EXPECT_EQ(ThePrinter().m_labelPosition, kRecords);
+        }
+    }
+    LeaveStation(batch, view);
+    const QList<CCupsServer::Job> jobs = cups.Jobs(QStringLiteral("Office"));
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_FALSE(jobs[0].finished);
+    Quit();
+}
+
 } // namespace

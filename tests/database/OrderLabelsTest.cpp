@@ -341,7 +341,8 @@ QStringList ScannedLabels(const QImage& page, const CBarcode& symbol, int labels
 
 // An SSCC from the orders file that lacks its check digit and one whose
 // check digit is wrong: Print All names both, with the line people read and
-// why, before anything reaches the label printer; stopped there, nothing
+// why (and the one whose odd length makes it wider than the label), before
+// anything reaches the label printer; stopped there, nothing
 // prints. The file put right, the next Print All says nothing more and
 // every label carries its SSCC as a scanner reads it.
 TEST_F(OrderLabelsTest, AnSsccThatBreaksItsRuleIsNamedBeforeAnythingPrints)
@@ -380,7 +381,13 @@ TEST_F(OrderLabelsTest, AnSsccThatBreaksItsRuleIsNamedBeforeAnythingPrints)
               "numeric digits.\n"
               "Record 3, \"(00)059012340000010041\": (00) SSCC has the check digit 1, where its "
               "digits give 7.\n\n"
-              "Print anyway?");
+              "1 of the 4 records has a barcode or text that reaches past the edge of the "
+              "63.5 x 33.9 mm label; its sign would print it cut off:\n"
+              "Record 2, \"" +
+                  symbol->m_name.toStdString() +
+                  "\" (\"(00)05901234000001002\"): its bars reach "
+                  "3.2 mm past the right edge, and no reader could scan what is left.\n\n"
+                  "Print anyway?");
     EXPECT_EQ(ThePrinter().m_labelPosition, 0);
     EXPECT_FALSE(ThePrinter().m_jobOpen);
     EXPECT_TRUE(cups.Jobs("Label-203").isEmpty());

@@ -5,6 +5,9 @@
 // about the reused sheet, then asks for the print file; No at the warning
 // prints nothing and leaves the sheet's used cells at 0.
 #include "Barcode.h"
+#include "BarcodeStyle.h"
+#include "Commands.h"
+#include "ControlById.h"
 #include "DatabaseLink.h"
 #include "DesignerTest.h"
 #include "DialogAnswer.h"
@@ -13,21 +16,29 @@
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Paper.h"
+#include "PdfSupport.h"
+#include "PriceField.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
+#include "PrintQueue.h"
+#include "PrintSetupDlg.h"
 #include "PrintSignDlg.h"
 #include "PrintStation.h"
 #include "PrintStationWnd.h"
 #include "Printer.h"
 #include "SheetPreviewWnd.h"
 #include "SheetReuseWarningDlg.h"
+#include "SymbolRead.h"
 #include "TestSupport.h"
 #include "Text.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,7 +158,69 @@ protected:
         return batch->Destination() == 0 && commands->Station()->Sheet()->UsedCount() == used;
     }
 
+    // The designer on a roll of 57 x 32 mm labels with a GS1-128 of a
+    // GTIN, an expiry date and a lot, (01)(17)(10), at its standard X
+    // dimension: wider than the label. Linked, each record gives its lot.
+    CMainFrame* StartOnRoll(bool linked)
+    {
+        QFile library(home.FilePath(QStringLiteral("Stock.zel")));
+        if (!library.open(QIODevice::ReadWrite))
+            return nullptr;
+        if (!library.readAll().contains("Thermal roll 57 x 32 mm") &&
+            library.write(
+                "Thermal,Thermal roll 57 x 32 mm,570,320,1,0,0,0,0,570,1,0,320,1,0\r\n") <= 0)
+            return nullptr;
+        library.close();
+        CMainFrame* frame = Start();
+        if (!frame || !ThePaper().SelectStock(QStringLiteral("Thermal roll 57 x 32 mm")))
+            return nullptr;
+        roll = static_cast<CBarcode*>(TheElementList().CreateElement("CUccEan128"));
+        if (!roll)
+            return nullptr;
+        roll->m_origin = CPoint(20, 40);
+        if (linked) {
+            QByteArray bytes = "Lot,Code\r\n";
+            for (int i = 1; i <= kLots; ++i)
+                bytes += QByteArray::number(i) + ',' + Lot(i).toLatin1() + "\r\n";
+            const QString data = files.filePath(QStringLiteral("lots.csv"));
+            QFile file(data);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return nullptr;
+            file.close();
+            CDatabaseLink& link = TheDatabaseLink();
+            link.SetDatabaseType(kDatabaseTypeText);
+            link.m_textHeader = TRUE;
+            if (!link.Connect(data, TRUE))
+                return nullptr;
+            link.m_linkKind = 0;
+            if (!link.OpenTable(QStringLiteral("lots#csv")))
+                return nullptr;
+            roll->SetDataSource(SOURCE_DATABASE, QStringLiteral("Code"));
+            roll->SetDataText(Lot(1), SOURCE_DATABASE, QStringLiteral("Code"), TRUE);
+        } else {
+            roll->m_data = roll->m_sampleData = Lot(1);
+        }
+        roll->Regenerate();
+        roll->RecalcPosition(nullptr);
+        return frame;
+    }
+
+    // The GS1 data of the lot of record i, as its element string.
+    static QString Lot(int i)
+    {
+        return QStringLiteral("01095011015300031726113010LOT%1").arg(i, 3, 10, QLatin1Char('0'));
+    }
+
+    // The lot as people read it.
+    static QString Readable(int i)
+    {
+        return QStringLiteral("(01)09501101530003(17)261130(10)LOT%1")
+            .arg(i, 3, 10, QLatin1Char('0'));
+    }
+
     QTemporaryDir files;
+    CBarcode* roll = nullptr;
+    static constexpr int kLots = 45;
     QString pdf = home.FilePath(QStringLiteral("labels.pdf"));
     int fileBoxes = 0;
     int fileBoxAfterMessages = -1;
@@ -305,6 +378,273 @@ TEST_F(PrintChecksTest, EveryRoadAsksTheSameQuestionsInTheSameOrder)
         EXPECT_TRUE(QFile::exists(pdf));
         Quit();
     }
+}
+
+// A GS1-128 wider than the 57 x 32 mm roll's label, whose edge would cut
+// its bars on every label: File > Print (to the printer and to the print
+// queue), the station's Print and its Print All name the symbol (and the
+// records) first, before the file box; No prints or queues nothing and asks
+// nothing more. Yes prints or queues the sign. The same symbol at the
+// "EAN-128 25%" style, without its line of digits, fits the label: nothing
+// is asked, and the label printed to the PDF scans.
+TEST_F(PrintChecksTest, ASymbolTheLabelCutsIsNamedBeforeAnythingPrints)
+{
+    struct Road
+    {
+        const char* name;
+        bool linked;
+        bool all;
+        bool queue = false;
+    };
+    const Road roads[] = {
+        {"File > Print", false, false},
+        {"File > Print to the queue", false, false, true},
+        {"the station's Print", true, false},
+        {"the station's Print All", true, true},
+    };
+    const QString queueFolder = home.FilePath(QStringLiteral("queue"));
+    ASSERT_TRUE(QDir().mkpath(queueFolder));
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvane"),
+              QStringLiteral("Pellox"))
+        .setValue(QStringLiteral("Location"), queueFolder);
+    const auto queued = [&queueFolder] {
+        return QDir(queueFolder).entryList({QStringLiteral("*.PJD")}, QDir::Files).size();
+    };
+    const auto print = [this](CMainFrame* frame, const Road& road) {
+        if (!road.linked) {
+            CAnswer<CPrintSignDlg> dialog([&road](CPrintSignDlg* print) {
+                print
+                    ->findChild<QComboBox*>(
+                        QStringLiteral("id%1").arg(int(CPrintSignDlg::IDC_DESTINATION)))
+                    ->setCurrentIndex(road.queue ? CPrintSignDlg::DEST_QUEUE
+                                                 : CPrintSignDlg::DEST_PRINTER);
+                QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("id1")),
+                                  Qt::LeftButton);
+            });
+            frame->UpdateActionsNow();
+            EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+            EXPECT_TRUE(dialog.Answered());
+        } else if (road.all) {
+            frame->UpdateActionsNow();
+            frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+        } else {
+            BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+        }
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        fileBoxes = 0;
+        fileBoxAfterMessages = -1;
+        QFile::remove(pdf);
+        CMainFrame* frame = StartOnRoll(road.linked);
+        ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+        ThePrintQueue().SetFolder(CPrintQueue::ReadFolderSetting());
+        frame->Document().SetPathName(home.FilePath(QStringLiteral("Lots.sgn")));
+        const qsizetype queuedBefore = queued();
+        ASSERT_FALSE(roll->IsShowingInvalid()) << roll->InvalidReason().toStdString();
+        ASSERT_GT(roll->PrintedBarsRect().right, 570);
+        ASSERT_LT(roll->PrintedBarsRect().left, 570);
+        if (road.linked) {
+            // A roll has no sheet to reuse: the station as it opens.
+            frame->UpdateActionsNow();
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+            commands = CPrintCommands::Of(frame);
+            ASSERT_TRUE(commands && commands->IsStationOpen());
+            batch = commands->BatchDialog();
+            ASSERT_EQ(batch->Destination(), 0);
+        }
+        const int counted = road.all ? 1 : 0; // "Print 45 signs ?"
+        for (const int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+            messages.Clear();
+            if (road.all)
+                messages.QueueAnswer(IDYES);
+            messages.QueueAnswer(answer);
+            print(frame, road);
+            ASSERT_EQ(messages.Count(), counted + 1) << messages.LastText().toStdString();
+            const QString question = messages.LastText();
+            const QString reach =
+                QStringLiteral("\"%1\" (\"%2\"): its bars reach ").arg(roll->m_name, Readable(1));
+            if (road.all) {
+                EXPECT_TRUE(question.startsWith(
+                    QStringLiteral("45 of the 45 records have barcodes or texts that reach past "
+                                   "the edge of the 57 x 32 mm label; their signs would print "
+                                   "them cut off:\nRecord 1, ") +
+                    reach))
+                    << question.toStdString();
+                EXPECT_TRUE(question.contains(
+                    QStringLiteral("\nRecord 5, \"%1\" (\"%2\")").arg(roll->m_name, Readable(5))))
+                    << question.toStdString();
+                EXPECT_TRUE(question.contains(QStringLiteral("\nand 40 more.\n\nPrint anyway?")))
+                    << question.toStdString();
+            } else {
+                EXPECT_TRUE(question.startsWith(
+                    QStringLiteral("An element of the sign reaches past the edge of the 57 x 32 "
+                                   "mm label and would print cut off:\n") +
+                    reach))
+                    << question.toStdString();
+            }
+            EXPECT_TRUE(question.contains(
+                QStringLiteral(" mm past the right edge, and no reader could scan what is left.")))
+                << question.toStdString();
+            EXPECT_TRUE(question.endsWith(QStringLiteral("\n\nPrint anyway?")));
+            EXPECT_EQ(fileBoxes, answer == IDYES && !road.queue ? 1 : 0);
+            EXPECT_EQ(queued(), queuedBefore + (answer == IDYES && road.queue ? 1 : 0));
+            if (answer == IDYES && !road.queue) {
+                EXPECT_EQ(fileBoxAfterMessages, counted + 1);
+            } else {
+                EXPECT_FALSE(ThePrinter().m_jobOpen);
+                EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+                EXPECT_FALSE(QFile::exists(pdf));
+            }
+        }
+        if (road.linked) {
+            ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+        }
+        // A label a record.
+        if (!road.queue) {
+            EXPECT_EQ(PdfPageCount(pdf), road.all ? kLots : 1);
+        }
+
+        // At the "EAN-128 25%" style the symbol fits: nothing is asked, and
+        // the label scans.
+        if (!road.linked && !road.queue) {
+            CBarcodeStyle* narrow = TheBarcodeStyleList().Find(QStringLiteral("EAN-128 25%"), 2);
+            ASSERT_NE(narrow, nullptr);
+            roll->SetStyle(narrow);
+            // Its line of digits alone would be wider than the label.
+            roll->m_showHumanReadable = FALSE;
+            roll->ComputeLayout();
+            roll->Regenerate();
+            roll->RecalcPosition(nullptr);
+            ASSERT_LE(roll->PrintedBarsRect().right, 570);
+            QFile::remove(pdf);
+            messages.Clear();
+            messages.SetDefaultAnswer(IDNO);
+            print(frame, road);
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+            ASSERT_TRUE(QFile::exists(pdf));
+            const QImage page = RenderPdfPage(pdf, 1, 600);
+            CRect around = roll->m_barRect;
+            around.InflateRect(20, 20, 20, 20);
+            EXPECT_EQ(ReadSymbolIn(page, around, 600, ZXing::BarcodeFormat::Code128),
+                      QStringLiteral("01095011015300031726113010LOT001"));
+            messages.SetDefaultAnswer(0);
+        }
+        Quit();
+    }
+}
+
+// After No at the sheet-reuse warning or at the paper question, with a run
+// of two sheets printed before, the print bar says that nothing was
+// printed, not the sheets of the run before.
+TEST_F(PrintChecksTest, AfterNoAtARunsQuestionTheBarSaysNothingWasPrinted)
+{
+    for (const bool paper : {false, true}) {
+        SCOPED_TRACE(paper ? "the paper question" : "the sheet-reuse warning");
+        CMainFrame* frame = StartOnSign(true, 0);
+        ASSERT_NE(frame, nullptr) << messages.LastText().toStdString();
+        if (paper) {
+            // Letter paper, shorter than the A4 sheet of labels.
+            CAnswer<CPrintSetupDlg> setup([](CPrintSetupDlg* dialog) {
+                Choose(Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PAPER_SIZE),
+                       QStringLiteral("Letter"));
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDOK)),
+                                  Qt::LeftButton);
+            });
+            frame->UpdateActionsNow();
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT_SETUP));
+            ASSERT_TRUE(setup.Answered());
+        }
+        ASSERT_TRUE(OpenStation(frame, 0));
+        // Every record: a full sheet and a part of the next, ejected (on
+        // Letter paper, after Yes to the paper question).
+        PrintAllAnsweringYes(frame, messages);
+        EXPECT_EQ(messages.Count(), paper ? 2 : 1) << messages.LastText().toStdString();
+        BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN)->click();
+        ASSERT_FALSE(ThePrinter().m_jobOpen);
+        auto* says = batch->findChild<QLabel*>(QStringLiteral("sheetWaiting"));
+        ASSERT_NE(says, nullptr);
+        ASSERT_EQ(ThePrinter().RunSheetsOut(), 2);
+
+        messages.Clear();
+        CAnswer<CSheetReuseWarningDlg> warning([](CSheetReuseWarningDlg* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id2")),
+                              Qt::LeftButton);
+        });
+        if (paper) {
+            messages.SetDefaultAnswer(0);
+            messages.QueueAnswer(IDNO);
+        } else {
+            TypeNumber(BatchControl<QSpinBox>(batch, CPrintBatchDlg::IDC_SHEET_USAGE), 9);
+        }
+        fileBoxes = 0;
+        BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+        EXPECT_EQ(warning.Answered(), !paper);
+        if (paper) {
+            ASSERT_EQ(messages.Count(), 1);
+            EXPECT_TRUE(messages.LastText().contains("would be cut off"))
+                << messages.LastText().toStdString();
+        }
+        EXPECT_EQ(fileBoxes, 0);
+        EXPECT_FALSE(ThePrinter().m_jobOpen);
+        EXPECT_TRUE(says->isVisible());
+        EXPECT_EQ(says->text().toStdString(),
+                  "Printing was stopped before it began: nothing was printed.");
+        BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN)->click();
+        EXPECT_FALSE(commands->IsStationOpen());
+        Quit();
+    }
+}
+
+// A price on an A4 poster whose box runs 40 mm past the page's right edge:
+// File > Print names it as the page's edge cutting it, before the file box;
+// No prints nothing. Moved onto the page, it prints without a word.
+TEST_F(PrintChecksTest, APriceThatRunsOffThePosterIsNamedBeforeAnythingPrints)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(ThePaper().SelectStock(QStringLiteral("A4")));
+    auto* price =
+        static_cast<CPriceField*>(TheElementList().CreateElement(QStringLiteral("CPriceField")));
+    ASSERT_NE(price, nullptr);
+    price->SetSampleData(nullptr, QStringLiteral("103.20"));
+    price->SetBounds(nullptr, CRect(1200, 1000, 2500, 1600));
+    ASSERT_GT(price->m_bounds.right, 2100);
+    const auto print = [frame] {
+        CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
+            QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("id1")),
+                              Qt::LeftButton);
+        });
+        frame->UpdateActionsNow();
+        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        EXPECT_TRUE(dialog.Answered());
+    };
+    messages.Clear();
+    messages.QueueAnswer(IDNO);
+    print();
+    ASSERT_EQ(messages.Count(), 1);
+    const QString question = messages.LastText();
+    EXPECT_TRUE(question.startsWith(
+        QStringLiteral(
+            "An element of the sign reaches past the edge of the 210 x 297 mm page and would "
+            "print cut off:\n\"%1\" (")
+            .arg(price->m_name)))
+        << question.toStdString();
+    EXPECT_TRUE(question.endsWith(
+        QStringLiteral("): it reaches %1 mm past the right edge.\n\nPrint anyway?")
+            .arg(MillimetresText(price->m_bounds.right - 2100))))
+        << question.toStdString();
+    EXPECT_EQ(fileBoxes, 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    price->SetBounds(nullptr, CRect(700, 1000, 2000, 1600));
+    ASSERT_LE(price->m_bounds.right, 2100);
+    messages.Clear();
+    print();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    EXPECT_EQ(fileBoxes, 1);
+    EXPECT_EQ(PdfPageCount(pdf), 1);
 }
 
 } // namespace

@@ -395,7 +395,9 @@ TEST_F(BarcodePaneTest, CustomStyleDialogChecksWhatIsTyped)
 
 // The dialog's numbers typed as a German and an English shop write them:
 // either decimal separator is read as one, and a point or comma before three
-// digits as the shop's locale reads it, as the panes read it.
+// digits as the shop's locale reads it, as the panes read it. An X
+// dimension the panes do not take (1500 mils) is refused with their range
+// message, and no style is made.
 TEST_F(BarcodePaneTest, CustomStyleDialogReadsNumbersAsThePanesDo)
 {
     ASSERT_NE(frame, nullptr);
@@ -406,8 +408,8 @@ TEST_F(BarcodePaneTest, CustomStyleDialogReadsNumbersAsThePanesDo)
         const char* x;
         const char* ratio;
         const char* gain;
-        float germanX;  // inches
-        float englishX; // inches
+        float germanX;  // inches; 0: refused
+        float englishX; // inches; 0: refused
         int ratioTimes100;
         // X dimension and ratio as the dialog shows them again.
         const char* germanShown[2];
@@ -416,8 +418,8 @@ TEST_F(BarcodePaneTest, CustomStyleDialogReadsNumbersAsThePanesDo)
     const Case cases[] = {
         {"25,00", "2,5", "1,0", 0.025f, 0.025f, 250, {"25,00", "2,50"}, {"25.00", "2.50"}},
         {"25.00", "2.5", "1.0", 0.025f, 0.025f, 250, {"25,00", "2,50"}, {"25.00", "2.50"}},
-        {"1.500", "3", "1", 1.5f, 0.0015f, 300, {"1500,00", "3,00"}, {"1.50", "3.00"}},
-        {"1,500", "3", "0,5", 0.0015f, 1.5f, 300, {"1,50", "3,00"}, {"1500.00", "3.00"}},
+        {"1.500", "3", "1", 0.0f, 0.0015f, 300, {"", ""}, {"1.50", "3.00"}},
+        {"1,500", "3", "0,5", 0.0015f, 0.0f, 300, {"1,50", "3,00"}, {"", ""}},
     };
     int made = 0;
     for (const QLocale::Country country : {QLocale::Germany, QLocale::UnitedStates}) {
@@ -439,8 +441,18 @@ TEST_F(BarcodePaneTest, CustomStyleDialogReadsNumbersAsThePanesDo)
                     dlg->reject();
             });
             Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+            const QString before = barcode->m_styleName;
             Control<QPushButton>(Pane(), 1538)->click();
             ASSERT_TRUE(answer.Answered());
+            if ((german ? c.germanX : c.englishX) == 0.0f) {
+                ASSERT_EQ(messages.Count(), 1);
+                EXPECT_EQ(messages.LastText().toStdString(),
+                          german ? "Please enter a number between 0,01 and 1000."
+                                 : "Please enter a number between 0.01 and 1000.");
+                EXPECT_EQ(barcode->m_styleName, before);
+                EXPECT_FALSE(barcode->IsShowingInvalid());
+                continue;
+            }
             EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
             ASSERT_EQ(barcode->m_styleName, name);
             ASSERT_NE(barcode->m_style, nullptr);

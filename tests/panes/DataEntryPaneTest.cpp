@@ -528,8 +528,9 @@ TEST_F(DataEntryPaneTest, APrintLeavesTheSavedSignAsItWas)
     }
 }
 
-// Text longer than its label is cut at the label's edge on paper, and what
-// the cut hides reaches neither the page's text nor the next label's.
+// Text longer than its label is named before it prints, and printed anyway
+// is cut at the label's edge on paper; what the cut hides reaches neither
+// the page's text nor the next label's.
 TEST_F(DataEntryPaneTest, TextCutAtTheLabelsEdgeStaysOutOfThePagesText)
 {
     ASSERT_TRUE(Start());
@@ -539,8 +540,17 @@ TEST_F(DataEntryPaneTest, TextCutAtTheLabelsEdgeStaysOutOfThePagesText)
     PrintToFile();
     const QString typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     Type(Control<QLineEdit>(view->Panel(), 2000), typed);
+    messages.Clear();
+    messages.SetDefaultAnswer(IDYES);
     PressPrint(2);
-    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    messages.SetDefaultAnswer(0);
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_TRUE(messages.LastText().startsWith(
+        "An element of the sign reaches past the edge of the 63.5 x 33.9 mm label and would "
+        "print cut off:\n\"Code\" (\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD...\"): it reaches "))
+        << messages.LastText().toStdString();
+    EXPECT_TRUE(messages.LastText().endsWith(" mm past the right edge.\n\nPrint anyway?"))
+        << messages.LastText().toStdString();
     Leave();
     ASSERT_EQ(PdfPageCount(pdf), 1);
     const QString first = CellText(pdf, 1, 0);

@@ -333,7 +333,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, WideTextLinkTest,
 // sample text of a keyboard element and a price in a format named in Polish,
 // is saved into a folder of Polish letters with File > Save As, closed, and
 // opened again with File > Open: every letter comes back whole, on the canvas
-// and on paper, without a question, and the format is one format still.
+// and on paper, without a question, and the format is one format still. The
+// print names what stands past the label's edge first.
 TEST_F(WideTextFlowTest, TypedTextInEveryLanguageSurvivesASave)
 {
     ASSERT_TRUE(Start());
@@ -432,7 +433,12 @@ TEST_F(WideTextFlowTest, TypedTextInEveryLanguageSurvivesASave)
     CPrintBatchDlg* batch = commands->BatchDialog();
     ASSERT_NE(batch, nullptr);
     Control<QComboBox>(batch, CPrintBatchDlg::IDC_DESTINATION)->setCurrentIndex(1);
+    // The keyboard element and the price stand partly below the label: the
+    // print names them first, and the person prints anyway.
+    messages.Clear();
+    messages.SetDefaultAnswer(IDYES);
     Control<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+    messages.SetDefaultAnswer(0);
     auto* back = Control<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
     back->click();
     if (commands->IsStationOpen())
@@ -441,7 +447,14 @@ TEST_F(WideTextFlowTest, TypedTextInEveryLanguageSurvivesASave)
     const QString printed = Blankless(PdfText(pdf));
     for (const QString& line : lines)
         EXPECT_TRUE(printed.contains(Blankless(line))) << line.toStdString();
-    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+    EXPECT_TRUE(messages.LastText().startsWith(
+        QStringLiteral("2 elements of the sign reach past the edge of the 63.5 x 33.9 mm label")))
+        << messages.LastText().toStdString();
+    EXPECT_TRUE(messages.LastText().contains(QStringLiteral("\n\"%1\" (").arg(linkedName)))
+        << messages.LastText().toStdString();
+    EXPECT_TRUE(messages.LastText().contains(QStringLiteral("\n\"%1\" (").arg(priceName)))
+        << messages.LastText().toStdString();
 }
 
 // The text export names the letters it cannot hold before it writes:

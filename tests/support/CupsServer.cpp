@@ -319,6 +319,26 @@ QString CCupsServer::JobAttribute(int job, const QString& name) const
     return value;
 }
 
+bool CCupsServer::Stop(const QString& queue, const QString& reason) const
+{
+    http_t* http = Connect(m_dir.filePath("cups.sock"));
+    if (!http)
+        return false;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.toUtf8().constData());
+    ipp_t* request = ippNewRequest(IPP_OP_PAUSE_PRINTER);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "printer-state-message", nullptr,
+                 reason.toUtf8().constData());
+    ippDelete(cupsDoRequest(http, request, "/admin/"));
+    const bool done = cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    httpClose(http);
+    return done;
+}
+
 QString CCupsServer::JobDocument(int job) const
 {
     return m_dir.filePath(QStringLiteral("spool/d%1-001").arg(job, 5, 10, QLatin1Char('0')));

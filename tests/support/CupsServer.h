@@ -69,6 +69,10 @@ public:
     // The file of a job's first document as the scheduler received it
     // (the scheduler keeps it after the job has printed).
     QString JobDocument(int job) const;
+    // Stops the queue as cupsdisable does, with the reason its state
+    // message gives: it takes jobs and holds them until it is started
+    // again. false when the scheduler refused.
+    bool Stop(const QString& queue, const QString& reason) const;
     // Waits until every job of the queue has finished printing (at most a
     // minute); false when one has not.
     bool WaitForJobs(const QString& queue) const;

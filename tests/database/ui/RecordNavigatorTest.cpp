@@ -1734,6 +1734,68 @@ TEST_F(DataStoreTest, PrintAllNamesTheDataSetsWhoseBarcodesCannotBeMadeFirst)
         EXPECT_EQ(printed.count(QLatin1String(each)), 1) << each << ": " << printed.toStdString();
 }
 
+// Print All over a data store on a sheet of labels names the data set whose
+// Code 128 is wider than its label before anything prints: which record,
+// which element, and how far past which edge. No prints nothing; Yes prints
+// every data set.
+TEST_F(DataStoreTest, PrintAllNamesTheDataSetWhoseSymbolTheLabelCuts)
+{
+    ASSERT_TRUE(WriteLabelStockLibrary(home));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ThePaper().SelectStock(QStringLiteral("Labels 3x8")));
+    MakeSign();
+    auto* code = dynamic_cast<CBarcode*>(TheElementList().CreateElement("CCode128Auto"));
+    ASSERT_NE(code, nullptr);
+    code->m_name = QStringLiteral("Code");
+    code->m_prompt = QStringLiteral("Code:");
+    code->SetDataSource(SOURCE_KEYBOARD, QString());
+    code->m_origin = CPoint(20, 150);
+    code->SetDataText(QStringLiteral("A1"), SOURCE_KEYBOARD, QString(), TRUE);
+    code->RecalcPosition(nullptr);
+    MakeStore();
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
+    // The second data set's code is far longer than the others.
+    const char* sets[][3] = {{"P1", "First", "A1"},
+                             {"P2", "Second", "ARTICLE-0000000002-LOT-XYZ"},
+                             {"P3", "Third", "A3"}};
+    for (const auto& set : sets) {
+        TypeRow(product, set[0]);
+        TypeRow(desc, set[1]);
+        TypeRow(code, set[2]);
+        Click(CRecordNavigator::IDC_SAVE);
+    }
+    ASSERT_EQ(Number(), "3");
+
+    for (const bool printAnyway : {false, true}) {
+        SCOPED_TRACE(printAnyway ? "printed anyway" : "stopped");
+        CMessageResponder responder;
+        responder.QueueAnswer(IDYES);
+        responder.QueueAnswer(printAnyway ? IDYES : IDNO);
+        Click(CRecordNavigator::IDC_PRINT_ALL);
+        ASSERT_EQ(responder.Count(), 2) << responder.LastText().toStdString();
+        EXPECT_EQ(responder.Messages()[0].text, "Print 3 signs ?");
+        const QString named = responder.LastText();
+        EXPECT_TRUE(named.startsWith(
+            "1 of the 3 records has a barcode or text that reaches past the edge of the 63.5 x "
+            "33.9 mm label; its sign would print it cut off:\nRecord 2, \"Code\" "
+            "(\"ARTICLE-0000000002-LOT-XYZ\"): its bars reach "))
+            << named.toStdString();
+        EXPECT_TRUE(named.endsWith(
+            " mm past the right edge, and no reader could scan what is left.\n\nPrint anyway?"))
+            << named.toStdString();
+        EXPECT_FALSE(named.contains("Record 1")) << named.toStdString();
+        EXPECT_FALSE(named.contains("Record 3")) << named.toStdString();
+        if (!printAnyway) {
+            EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+            EXPECT_FALSE(ThePrinter().m_jobOpen);
+            EXPECT_FALSE(QFile::exists(pdf));
+        }
+    }
+    const QString printed = LeaveStationAndReadPdf();
+    for (const char* each : {"First", "Second", "Third"})
+        EXPECT_EQ(printed.count(QLatin1String(each)), 1) << each << ": " << printed.toStdString();
+}
+
 // Print All over a data store on a sheet of labels whose first nine cells
 // are used: No at the sheet-reuse warning, clicked or taken by Return on
 // its default, prints none of the data sets and sets Sheet Usage and the

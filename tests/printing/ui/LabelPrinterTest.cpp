@@ -10,6 +10,7 @@
 #include "Barcode.h"
 #include "BarcodeScan.h"
 #include "BarcodeStyle.h"
+#include "Box.h"
 #include "Commands.h"
 #include "ControlById.h"
 #include "CupsServer.h"
@@ -578,4 +579,129 @@ TEST_F(LabelPrinterTest, PrintSetupShowsEverySizeWhole)
     EXPECT_TRUE(offered.contains(QStringLiteral("100 x 150 mm (Thermal roll 100 x 150 mm)")))
         << offered.join(u',').toStdString();
     EXPECT_EQ(cut.join(u',').toStdString(), "");
+}
+
+// The stock library's roll of 57 x 32 mm labels goes on the label
+// printer's paper of 2.25 x 1.25 in, 0.25 mm shorter than the label: a box
+// drawn to the label's edges reaches past the paper's bottom edge. The
+// question says how far past which edge of which paper, not that the
+// printer cannot print within 0 mm of its edges; No sends nothing.
+TEST_F(LabelPrinterTest, ALabelPastANearSizeRollsPaperIsToldByWhatIsCut)
+{
+    {
+        QFile library(home.FilePath(QStringLiteral("Stock.zel")));
+        ASSERT_TRUE(library.open(QIODevice::Append));
+        library.write("Thermal,Thermal roll 57 x 32 mm,570,320,1,0,0,0,0,570,1,0,320,1,0\r\n");
+    }
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectStockInPaperDialog(frame, QStringLiteral("Thermal"),
+                                                     QStringLiteral("Thermal roll 57 x 32 mm")));
+    auto* box = static_cast<CBox*>(TheElementList().CreateElement("CBox"));
+    ASSERT_NE(box, nullptr);
+    box->SetBounds(nullptr, CRect(0, 0, 570, 320));
+    box->m_thickness = 5;
+    ChoosePrinterOnly(frame, QStringLiteral("Label-203"));
+
+    const qsizetype jobs = cups.Jobs(QStringLiteral("Label-203")).size();
+    messages.Clear();
+    messages.QueueAnswer(IDNO);
+    ASSERT_NO_FATAL_FAILURE(PrintSignToPrinter(frame));
+    ASSERT_EQ(messages.Count(), 1);
+    const std::string question = messages.LastText().toStdString();
+    EXPECT_EQ(question.find("within 0 mm"), std::string::npos) << question;
+    EXPECT_EQ(question.find("What label 1 of each sheet draws reaches 0."), 0u) << question;
+    EXPECT_NE(question.find(" mm past the bottom edge of the 57.2 x 31.8 mm paper of the printer "
+                            "\"Label-203\": that much of it would be cut off.\n\nPrint anyway?"),
+              std::string::npos)
+        << question;
+    EXPECT_FALSE(ThePrinter().m_jobOpen);
+    EXPECT_EQ(cups.Jobs(QStringLiteral("Label-203")).size(), jobs);
+}
+
+// The label printer's queue stopped by its scheduler, with its reason:
+// File > Print says so before anything is sent, as a print dialog does.
+// No sends nothing; Yes hands the job over, and it waits in the queue.
+TEST_F(LabelPrinterTest, AStoppedPrinterIsToldBeforeTheJobIsSent)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        SelectStockInPaperDialog(frame, QStringLiteral("Thermal"), kThermalRollStock));
+    auto* text = TheElementList().CreateElement(QStringLiteral("CText"));
+    ASSERT_NE(text, nullptr);
+    text->BeginCreate(nullptr, 100, 100);
+    ChoosePrinterOnly(frame, QStringLiteral("Label-203"));
+    ASSERT_TRUE(cups.Stop(QStringLiteral("Label-203"), QStringLiteral("Out of labels")))
+        << cups.Error().toStdString();
+
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        ASSERT_NO_FATAL_FAILURE(PrintSignToPrinter(frame));
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_EQ(messages.LastText().toStdString(),
+                  "The printer \"Label-203\" is stopped: it keeps the jobs it is sent and prints "
+                  "none of them until it is started again. Its queue says: \"Out of labels\".\n\n"
+                  "Send the job to it anyway?");
+        EXPECT_FALSE(ThePrinter().m_jobOpen);
+        const QList<CCupsServer::Job> jobs = cups.Jobs(QStringLiteral("Label-203"));
+        ASSERT_EQ(jobs.size(), answer == IDYES ? 1 : 0);
+        if (answer == IDYES) {
+            EXPECT_FALSE(jobs[0].finished);
+        }
+    }
+}
+
+// A paper size chosen in Print Setup is kept with the sign: saved, a new
+// sign, and the sign opened again, Print Setup shows it and the sign prints
+// on it.
+TEST_F(LabelPrinterTest, ThePaperChosenInPrintSetupIsKeptWithTheSign)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(ThePaper().GetPaperName(), "A4");
+    auto* text = TheElementList().CreateElement(QStringLiteral("CText"));
+    ASSERT_NE(text, nullptr);
+    text->BeginCreate(nullptr, 100, 100);
+    const auto setUp = [frame](const QString& size) {
+        QString shown;
+        CAnswer<CPrintSetupDlg> setup([&](CPrintSetupDlg* dialog) {
+            auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+            printers->setCurrentIndex(printers->findText(QStringLiteral("Tabrel PDF")));
+            auto* sizes = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PAPER_SIZE);
+            shown = sizes->currentText();
+            if (!size.isEmpty())
+                sizes->setCurrentIndex(sizes->findText(size));
+            Control<QPushButton>(dialog, size.isEmpty() ? IDCANCEL : IDOK)->click();
+        });
+        frame->UpdateActionsNow();
+        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT_SETUP));
+        EXPECT_TRUE(setup.Answered());
+        return shown;
+    };
+    setUp(QStringLiteral("Letter"));
+
+    const QString sign = home.FilePath(QStringLiteral("Letter.sgn"));
+    FrameHooks().chooseFile = [&sign](QWidget*, const CFileChoice&) { return sign; };
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+    ASSERT_TRUE(QFile::exists(sign));
+    frame->Document().SetModifiedFlag(false);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    ASSERT_EQ(TheElementList().GetCount(), 0);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+    ASSERT_EQ(TheElementList().GetCount(), 1);
+    FrameHooks().chooseFile = nullptr;
+    EXPECT_EQ(setUp(QString()).toStdString(), "Letter");
+
+    const QString pdf = home.FilePath(QStringLiteral("Letter.pdf"));
+    QImage page;
+    messages.Clear();
+    messages.SetDefaultAnswer(IDYES);
+    ASSERT_NO_FATAL_FAILURE(PrintSignToPdf(frame, pdf, 72, page));
+    messages.SetDefaultAnswer(0);
+    EXPECT_NEAR(PdfPageSize(pdf).width(), 612, 1);
+    EXPECT_NEAR(PdfPageSize(pdf).height(), 792, 1);
 }
