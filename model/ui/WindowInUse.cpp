@@ -13,9 +13,15 @@ std::vector<QPointer<QWidget>>& Holds()
     return holds;
 }
 
-std::vector<QPointer<QWidget>>& PutAway()
+struct PutAwayWindow
 {
-    static std::vector<QPointer<QWidget>> windows;
+    QPointer<QWidget> window;
+    bool going = false; // its deletion is asked for
+};
+
+std::vector<PutAwayWindow>& PutAway()
+{
+    static std::vector<PutAwayWindow> windows;
     return windows;
 }
 
@@ -41,14 +47,13 @@ CWindowInUse::~CWindowInUse()
     // control is back in the event loop, since the handler that let go of
     // the last one is still returning through it.
     auto& away = PutAway();
-    std::erase_if(away, [](const QPointer<QWidget>& w) {
-        if (w.isNull())
-            return true;
-        if (IsHeld(w))
-            return false;
-        w->deleteLater();
-        return true;
-    });
+    std::erase_if(away, [](const PutAwayWindow& w) { return w.window.isNull(); });
+    for (PutAwayWindow& w : away) {
+        if (!w.going && !IsHeld(w.window)) {
+            w.going = true;
+            w.window->deleteLater();
+        }
+    }
 }
 
 bool CWindowInUse::IsHeld(const QWidget* window)
@@ -76,18 +81,21 @@ void DisposeOfWindow(QWidget* window, QWidget* keeper)
     window->hide();
     window->setParent(keeper);
     window->hide();
-    PutAway().push_back(window);
+    std::erase_if(PutAway(), [](const PutAwayWindow& w) { return w.window.isNull(); });
+    PutAway().push_back({window});
 }
 
 void DeleteWindowsKeptBy(QWidget* keeper)
 {
+    // Those whose deletion waits for the event loop too: they point at
+    // what keeper's end takes with it.
     std::vector<QPointer<QWidget>> kept;
-    std::erase_if(PutAway(), [&](const QPointer<QWidget>& w) {
-        if (w.isNull())
+    std::erase_if(PutAway(), [&](const PutAwayWindow& w) {
+        if (w.window.isNull())
             return true;
-        if (w->parentWidget() != keeper)
+        if (w.window->parentWidget() != keeper)
             return false;
-        kept.push_back(w);
+        kept.push_back(w.window);
         return true;
     });
     for (const QPointer<QWidget>& w : kept)
