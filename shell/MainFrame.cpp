@@ -295,6 +295,10 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The widget with the keyboard loses it while the frame is still whole:
+    // the canvas tells the frame when it does.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
     EndHelpMode();
     RemoveReadingHooks(this);
     qApp->removeEventFilter(this);
