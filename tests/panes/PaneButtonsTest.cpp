@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -60,15 +61,29 @@ private:
     CAnswer<CPrintSetupDlg> m_answer;
 };
 
+// A shop's stock library of a single stock.
+constexpr char kOneStockLibrary[] =
+    "[Category,Name,Page Width,Page Height,Continuous,Top Margin,Left Margin,Type,Corner "
+    "Radius,Label Width,Columns,Horz Pitch,Label Height,Rows,Vert Pitch]\r\n"
+    "Standard,A4,2100,2970,0,0,0,0,0,2100,1,0,2970,1,0\r\n";
+
 class PaneButtonsTest : public CDesignerFixture
 {
 protected:
     // A new sign in the designer, with a shop's stock library of two
-    // categories.
-    PaneButtonsTest() : cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}})
+    // categories, or of one stock.
+    explicit PaneButtonsTest(bool oneStock = false)
+        : cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}})
     {
-        if (WriteLabelStockLibrary(home))
+        if (oneStock ? WriteOneStockLibrary() : WriteLabelStockLibrary(home))
             StartDesigner(QSize(1300, 900));
+    }
+
+    bool WriteOneStockLibrary()
+    {
+        QFile file(home.FilePath(QStringLiteral("Stock.zel")));
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(kOneStockLibrary) == qint64(sizeof(kOneStockLibrary) - 1);
     }
 
     template <class T> T* Find(int id) const
@@ -177,6 +192,48 @@ TEST_F(PaneButtonsTest, StockChangeWithPrintSetupInsideKeepsTheDesignerUp)
         EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
         frame->Document().SetModifiedFlag(false);
     }
+    ASSERT_TRUE(ThePrinter().SelectPrinterByName(QStringLiteral("Tabrel PDF")));
+    ThePrinter().Reset(TRUE);
+}
+
+class PaneButtonsOneStockTest : public PaneButtonsTest
+{
+protected:
+    PaneButtonsOneStockTest() : PaneButtonsTest(true) {}
+};
+
+// With one stock the pane's stock "Change..." opens the Paper Design dialog
+// for a new stock: "Print Setup..." there, another printer, OK, then Cancel.
+// The designer stays up, its pane naming the printer.
+TEST_F(PaneButtonsOneStockTest, NewStockWithPrintSetupInsideKeepsTheDesignerUp)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(ThePaper().StockCount(), 1);
+    CSettingsView::ChangePaper() = nullptr;
+    ASSERT_TRUE(frame->SwitchElementView(nullptr));
+    const QPointer<QWidget> before = Pane();
+    const QString stock = ThePaper().GetPaperName();
+
+    CAnswer<CPaperDesignDlg> design([this](CPaperDesignDlg* designer) {
+        COfficePrinterAnswer setup;
+        QTest::mouseClick(Control<QPushButton>(designer, CPaperDesignDlg::IDC_PRINT_SETUP),
+                          Qt::LeftButton);
+        EXPECT_TRUE(setup.Answered());
+        EXPECT_TRUE(ThePaneNamesOffice());
+        QTest::mouseClick(Control<QPushButton>(designer, IDCANCEL), Qt::LeftButton);
+    });
+    auto* change = Find<QPushButton>(1526);
+    ASSERT_NE(change, nullptr);
+    QTest::mouseClick(change, Qt::LeftButton);
+    ASSERT_TRUE(design.Answered());
+
+    EXPECT_EQ(ThePrinter().GetDeviceName(), QStringLiteral("Office"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, 10000));
+    ASSERT_NE(qobject_cast<CSettingsView*>(Pane()), nullptr);
+    EXPECT_EQ(PaneText(1529), QStringLiteral("Office"));
+    EXPECT_EQ(PaneText(1528), stock);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     ASSERT_TRUE(ThePrinter().SelectPrinterByName(QStringLiteral("Tabrel PDF")));
     ThePrinter().Reset(TRUE);
 }
