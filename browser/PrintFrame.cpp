@@ -29,6 +29,7 @@
 #include "SpellCommands.h"
 #include "Strings.h"
 #include "UserList.h"
+#include "WindowInUse.h"
 #include "ZipCommands.h"
 #include "ui/PreferencesSheet.h"
 
@@ -118,6 +119,7 @@ CPrintFrame::~CPrintFrame()
     RemoveReadingHooks(this);
     if (m_view->IsStationOpen())
         m_view->ClosePrintStation();
+    DeleteWindowsKeptBy(this);
 }
 
 CSignApp::FrameTemplate CPrintFrame::Template()
@@ -504,7 +506,7 @@ void CPrintFrame::ShowDataView(bool on)
         m_view->SetDataView(nullptr);
         if (m_dataView)
             ReplacePane(PaneSplitter(m_dataView), new CNullView);
-        delete m_dataView;
+        DisposeOfWindow(m_dataView, this);
         m_dataView = nullptr;
         m_dataEntryMode = false;
         SaveRecentFiles();

@@ -13,6 +13,7 @@
 #include "Strings.h"
 #include "Variable.h"
 #include "VariableList.h"
+#include "WindowInUse.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,6 +267,9 @@ CVariable* CDataSourceBlock::NewVariable(int kind, CElement* element)
 
 void CDataSourceBlock::OnNew()
 {
+    // The variable's pages change the sign's variables (and may link it to
+    // a database): the pane stays until this returns.
+    CWindowInUse inUse(this);
     CElement* element = Editable();
     if (!element)
         return;
@@ -288,6 +292,7 @@ void CDataSourceBlock::OnNew()
 
 void CDataSourceBlock::OnEdit()
 {
+    CWindowInUse inUse(this);
     CElement* element = Editable();
     if (!element)
         return;
@@ -316,6 +321,8 @@ void CDataSourceBlock::OnEdit()
 
 void CDataSourceBlock::OnType(int index)
 {
+    // A database or a variable may be made on the way.
+    CWindowInUse inUse(this);
     CElement* element = Editable();
     if (!element)
         return;

@@ -15,6 +15,7 @@
 #include "Table.h"
 #include "TypedAmount.h"
 #include "UndoHistory.h"
+#include "WindowInUse.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -162,6 +163,9 @@ std::function<void()>& CElementView::ModifiedHook()
 
 bool CElementView::LinkSignToDatabase()
 {
+    // The wizard links the sign to another database: the pane stays until
+    // this returns, whatever the frame builds meanwhile.
+    CWindowInUse inUse(this);
     if (!RunDatabaseWizard(this))
         return false;
     MarkModified();

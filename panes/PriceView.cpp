@@ -12,6 +12,7 @@
 #include "PriceFormatList.h"
 #include "PriceSample.h"
 #include "UndoHistory.h"
+#include "WindowInUse.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -332,6 +333,8 @@ void CPriceViewPage2::ApplyFrame(QObject* control)
 
 void CPriceViewPage2::OnViewFormats()
 {
+    // The formats dialog changes the sign's price formats.
+    CWindowInUse inUse(this);
     CPriceField* p = m_pane->ElementAs<CPriceField>();
     if (!p)
         return;

@@ -7,6 +7,7 @@
 #include "Printer.h"
 #include "ResourceIds.h"
 #include "Strings.h"
+#include "WindowInUse.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -123,6 +124,9 @@ void CSettingsView::showEvent(QShowEvent* event)
 
 void CSettingsView::OnChange(bool paper)
 {
+    // The dialogs this opens can change the printer or the stock, after
+    // which the frame builds this pane anew: it stays until this returns.
+    CWindowInUse inUse(this);
     const auto& change = paper ? ChangePaper() : ChangePrinter();
     bool ran = change && change(this);
     if (!ran) {

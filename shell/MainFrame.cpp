@@ -27,6 +27,7 @@
 #include "SpellCommands.h"
 #include "UndoHistory.h"
 #include "WaitCursor.h"
+#include "WindowInUse.h"
 #include "ZipCommands.h"
 #include "ui/AboutDlg.h"
 #include "ui/MissingFileDlg.h"
@@ -294,6 +295,10 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The widget with the keyboard loses it while the frame is still whole:
+    // the canvas tells the frame when it does.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
     EndHelpMode();
     RemoveReadingHooks(this);
     qApp->removeEventFilter(this);
@@ -305,6 +310,7 @@ CMainFrame::~CMainFrame()
     delete m_rightColumn->takeWidget();
     delete m_lowerRow->takeWidget();
     delete m_settingsPane;
+    DeleteWindowsKeptBy(this);
     m_dataView = nullptr;
 }
 
@@ -1185,7 +1191,7 @@ void CMainFrame::SetLowerRow(QWidget* widget)
 {
     QWidget* old = m_lowerRow->takeWidget();
     if (old != m_dataView)
-        delete old;
+        DisposeOfWindow(old, this);
     m_lowerRow->setWidget(widget);
     widget->show();
 }
@@ -1219,7 +1225,7 @@ BOOL CMainFrame::SwitchElementView(CElement* element)
     const CFrameHooks& hooks = FrameHooks();
     if (m_shownElement && m_shownElement->m_ownedByTable && hooks.markTableCell)
         hooks.markTableCell(m_shownElement, false);
-    delete TakePane();
+    DisposeOfWindow(TakePane(), this);
 
     QWidget* pane = nullptr;
     int formId = kSettingsForm;
@@ -1313,7 +1319,7 @@ void CMainFrame::ShowDataView(bool on)
             pane->hide();
             m_settingsPane = pane;
         } else {
-            delete pane;
+            DisposeOfWindow(pane, this);
         }
         const CFrameHooks& hooks = FrameHooks();
         m_dataView = hooks.createDataView ? hooks.createDataView() : nullptr;
@@ -1338,7 +1344,7 @@ void CMainFrame::ShowDataView(bool on)
         }
         if (m_lowerRow->widget() == m_dataView) {
             m_lowerRow->takeWidget();
-            delete m_dataView;
+            DisposeOfWindow(m_dataView, this);
             SetLowerRow(new CNullView);
         }
         // A data-entry pane in the right column goes with the pane switch.
@@ -1346,7 +1352,7 @@ void CMainFrame::ShowDataView(bool on)
         m_dataEntryMode = false;
         if (QWidget* settings = std::exchange(m_settingsPane, nullptr).data()) {
             // Shown again, the settings read the paper and printer afresh.
-            delete TakePane();
+            DisposeOfWindow(TakePane(), this);
             SetPane(settings);
             m_paneFormId = kSettingsForm;
             m_shownElement = nullptr;
@@ -1369,7 +1375,7 @@ void CMainFrame::OnSwitchDocking()
         } else {
             m_lowerRow->takeWidget();
             SetLowerRow(new CNullView);
-            delete TakePane();
+            DisposeOfWindow(TakePane(), this);
             SetPane(m_dataView);
         }
     }

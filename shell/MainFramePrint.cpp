@@ -107,7 +107,9 @@ void CMainFrame::OnPrintSetup()
     if (m_canvas)
         m_canvas->update();
     // The sign settings pane shows the printer: built again once the command
-    // has returned, since its own Change button may have started it.
+    // has returned. Its own Change button may have started it, from a dialog
+    // whose loop runs this before the button's handler is over: the pane
+    // holds itself until then (CWindowInUse).
     QMetaObject::invokeMethod(
         this,
         [this] {

@@ -208,7 +208,8 @@ void CPrintCommands::ApplyStock(const QString& name, const QString& source,
     paper.SelectStock(name, source);
     m_frame->Document().SetModifiedFlag(true);
     // The pane shows the new stock; it is built anew once the command is
-    // over, since the command may have come from one of its buttons.
+    // over, and a pane whose button ran the command holds itself until its
+    // handler is (CWindowInUse).
     QMetaObject::invokeMethod(
         m_frame, [frame = m_frame] { frame->RefreshElementView(); }, Qt::QueuedConnection);
     if (view) {

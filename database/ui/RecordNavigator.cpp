@@ -19,6 +19,7 @@
 #include "Strings.h"
 #include "Variable.h"
 #include "VariableList.h"
+#include "WindowInUse.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -691,6 +692,9 @@ void CRecordNavigator::OnFilterChosen(int index)
 
 void CRecordNavigator::OnFilterButton()
 {
+    // The filter sheet reads the records again and the frame may refresh
+    // what shows them.
+    CWindowInUse inUse(this);
     ReadChangedFile();
     if (KeyField().isEmpty()) {
         AppMessageBoxId(IDS_FILTER_NEEDS_PRIMARY_KEY, MB_OK | MB_ICONEXCLAMATION);
@@ -839,6 +843,8 @@ void CRecordNavigator::ResetKeyboardRows()
 
 void CRecordNavigator::OnPrintAll()
 {
+    // The run goes through the frame's print loop.
+    CWindowInUse inUse(this);
     m_searchTimer->stop();
     if (m_link.GetRecordCount() < 1 || m_newDataSet)
         return;

@@ -12,6 +12,7 @@
 #include "Seams.h"
 #include "SheetPreviewWnd.h"
 #include "Strings.h"
+#include "WindowInUse.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -226,6 +227,7 @@ void CPrintBatchDlg::UpdateControls()
 
 void CPrintBatchDlg::OnDestination(int index)
 {
+    CWindowInUse inUse(this);
     CPrinter& printer = ThePrinter();
     m_destinationText->setVisible(index != 2);
     if (index == 1) {
@@ -289,6 +291,9 @@ void CPrintBatchDlg::OnSheetUsageEdited()
 
 void CPrintBatchDlg::OnPrint()
 {
+    // The run shows its Printing window and asks its questions: whatever
+    // the frame puts away meanwhile, the bar stays until this returns.
+    CWindowInUse inUse(this);
     const int batch = std::clamp(m_batch->value(), 1, kMaxCount);
     const int copies = std::min(m_copies->value(), kMaxCount);
     if (copies <= 0)
@@ -452,6 +457,7 @@ void CPrintBatchDlg::OnBlink()
 
 void CPrintBatchDlg::OnRestart()
 {
+    CWindowInUse inUse(this);
     CPrinter& printer = ThePrinter();
     printer.TakeCompletedFiles();
     m_driver.EndPrintRun();
@@ -475,6 +481,8 @@ void CPrintBatchDlg::OnRestart()
 
 void CPrintBatchDlg::reject()
 {
+    // Return leaves the station, which puts this bar away.
+    CWindowInUse inUse(this);
     if (ThePrinter().IsSheetStarted() || m_driver.IsQueueJobPending()) {
         OnRestart();
         return;
