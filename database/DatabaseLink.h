@@ -427,6 +427,11 @@ public:
     // language, kept in the file's section of the schema file by its
     // number; 0 for the one the user's language gives the file type.
     int m_textCodePage = 0;
+    // The separator of a number's fraction as the file writes its numbers,
+    // kept in the file's section of the schema file, so that the file reads
+    // the same whatever the user's language; null where the section names
+    // none (the user's separator, or a point, then reads).
+    QChar m_textDecimalSymbol;
     BOOL m_textHeader = 0;
     QVector<CTextField> m_textFields;
     BOOL m_firstFieldIsCopyQuantity = 0;

@@ -351,6 +351,7 @@ public:
             work.m_textDelimiter = own.fixedWidth ? fresh.m_textDelimiter : own.delimiter;
             work.m_textFileType = own.fileType;
             work.m_textCodePage = own.codePage;
+            work.m_textDecimalSymbol = QChar();
             work.m_textFields.clear();
         }
         if (!work.Connect(source, TRUE))
@@ -744,6 +745,15 @@ public:
         work.m_textFileType = chosen.fileType;
         work.m_textCodePage = chosen.codePage;
         work.m_textHeader = m_header->isChecked() ? TRUE : FALSE;
+        // The form the file writes its numbers in goes with it, so that
+        // they read the same whatever language the computer that opens it
+        // is set to.
+        CTextSchema chosenSchema = m_schema;
+        chosenSchema.delimiter = delimiter;
+        chosenSchema.fileType = chosen.fileType;
+        chosenSchema.codePage = chosen.codePage;
+        chosenSchema.header = m_header->isChecked();
+        work.m_textDecimalSymbol = ProposedDecimalSymbol(work.m_dataSource, chosenSchema);
         // The text is read again with the format written beside it.
         QString table = work.CurrentTable();
         if (table.isEmpty())
