@@ -55,6 +55,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -1076,5 +1077,97 @@ TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLangu
         }
     }
 }
+
+// A file's column of dates written as ISO dates, linked in the wizard as it
+// proposes (DateTime) and as the earlier build typed it (Text), saved, and
+// opened and printed under another language: every date prints as the file
+// writes it, with no time, from the designer and from the front end, and
+// the Filter... grid shows it so.
+TEST_F(LinkedSignRoadTest, AFilesDatesPrintWithoutATimeTheyDoNotHold)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("aktionen.csv"));
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("Code;Bis\r\nA1;2026-11-30\r\nA2;2026-12-24\r\n");
+    }
+    for (const char* typed : {"DateTime", "Text"}) {
+        SCOPED_TRACE(typed);
+        const CScopedLocale before{QLocale()};
+        SetLocale(QLocale(QLocale::German, QLocale::Germany));
+        ASSERT_NE(StartDesigner(), nullptr);
+        QFile::remove(QDir(folder).filePath(QStringLiteral("SCHEMA.INI")));
+        FieldText(QStringLiteral("Code"), QStringLiteral("Code"), 20);
+        FieldText(QStringLiteral("Until"), QStringLiteral("Bis"), 60);
+        ASSERT_TRUE(TheDataSourceMap().Rebuild());
+        QString proposed;
+        FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
+        CAnswer<CConnectionWizard> wizard([&](CConnectionWizard* w) {
+            const CWizardSteps steps(w);
+            steps.ChooseTextFile();
+            ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
+            steps.On<QCheckBox>("id1098")->setChecked(true);
+            steps.Press(QWizard::NextButton);
+            ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
+            auto* fields = steps.On<QTreeWidget>("id1099");
+            const QList<QTreeWidgetItem*> bis = fields->findItems("Bis", Qt::MatchExactly);
+            ASSERT_EQ(bis.size(), 1);
+            proposed = bis.front()->text(1);
+            if (QLatin1String(typed) == QLatin1String("Text")) {
+                // Chosen in the type box as a person does, with the keys.
+                fields->setCurrentItem(bis.front());
+                auto* type = steps.On<QComboBox>("id1130");
+                type->setFocus();
+                while (type->currentText() != QLatin1String("Text") &&
+                       type->currentIndex() + 1 < type->count())
+                    QTest::keyClick(type, Qt::Key_Down);
+                EXPECT_EQ(bis.front()->text(1), "Text");
+            }
+            fields->setCurrentItem(fields->topLevelItem(0));
+            steps.Press(QWizard::FinishButton);
+        });
+        designer->UpdateActionsNow();
+        designer->Action(ID_DATABASE_CONNECT)->trigger();
+        FrameHooks().chooseFile = nullptr;
+        ASSERT_TRUE(wizard.Answered());
+        EXPECT_EQ(proposed, "DateTime");
+        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+
+        SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        ASSERT_NE(StartDesigner(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenSign());
+        QStringList shown;
+        EXPECT_TRUE(WhileModal<CFilterSheet>(
+            [this] {
+                designer->UpdateActionsNow();
+                designer->ExecuteCommand(ID_RECORD_FILTER);
+            },
+            [&shown](CFilterSheet& sheet) {
+                sheet.Tabs()->setCurrentIndex(0);
+                auto* grid = sheet.findChild<QTableView*>(
+                    QStringLiteral("id%1").arg(CFilterSheet::IDC_GRID));
+                ASSERT_NE(grid, nullptr);
+                for (int row = 0; row < grid->model()->rowCount(); ++row)
+                    shown << grid->model()->index(row, 1).data().toString();
+            }));
+        EXPECT_EQ(shown, (QStringList{"2026-11-30", "2026-12-24"}));
+        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
+        QFile::remove(designed);
+        PrintEveryRecord(DesignerStation(), designed);
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
+        QFile::remove(printed);
+        PrintEveryRecord(FrontEndStation(), printed);
+        for (const QString& pdf : {designed, printed}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString text = PdfText(pdf);
+            EXPECT_EQ(text.count(QStringLiteral("2026-11-30")), 1) << text.toStdString();
+            EXPECT_EQ(text.count(QStringLiteral("2026-12-24")), 1) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("00:00"))) << text.toStdString();
+        }
+    }
+}
+
 
 } // namespace
