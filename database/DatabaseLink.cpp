@@ -2971,6 +2971,12 @@ BOOL CDatabaseLink::GotoKey(const QString& value)
 
 // --- values ---------------------------------------------------------------------------------
 
+int CDatabaseLink::OpenFieldType(const QString& name) const
+{
+    const int index = FieldIndex(name);
+    return m_recordset && index >= 0 ? m_recordset->types.value(index) : kTypeEmpty;
+}
+
 int CDatabaseLink::FieldIndex(const QString& name) const
 {
     if (!m_recordset)

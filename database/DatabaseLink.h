@@ -292,6 +292,9 @@ public:
     QStringList FieldNames();
     QStringList GetFieldNames() override { return IsConnected() ? FieldNames() : QStringList(); }
     int GetFieldType(const QString& name);
+    // The type code of a field of the open recordset; empty (0) when no
+    // recordset is open or it has no such field.
+    int OpenFieldType(const QString& name) const;
     QString GetFieldTypeName(int type) const;
 
     // --- recordset -----------------------------------------------------------

@@ -233,6 +233,17 @@ protected:
         ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
     }
 
+    // File > Open of the saved sign in the designer.
+    void OpenSign()
+    {
+        FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return sign; };
+        designer->UpdateActionsNow();
+        ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_OPEN));
+        FrameHooks().chooseFile = nullptr;
+        ASSERT_EQ(designer->Document().GetPathName(), sign);
+        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+    }
+
     // The designer's station: File > Print, and Return to leave it.
     CStation DesignerStation()
     {
@@ -1013,6 +1024,68 @@ TEST_F(LinkedSignRoadTest, ACustomViewNamingASheetNotInTheWorkbookSaysSo)
                                      QString::fromLatin1(fixture)})
             EXPECT_TRUE(said.contains(words)) << words.toStdString() << "\n" << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("no such table"))) << said.toStdString();
+    }
+}
+
+// A German shop's fruit list, its weights and prices written with decimal
+// commas, linked in the wizard under German (typed Double as it proposes),
+// saved, and opened and printed on the shop's second computer, set to
+// English, from the designer and from the front end: every amount prints
+// with the digits the file wrote; back on a German computer too.
+TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLanguage)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("obst.csv"));
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write(QStringLiteral(u"Name;Gewicht;Preis\r\n\u00C4pfel Boskop;0,500;2,49\r\n"
+                                 u"Birnen Williams;1,250;13,10\r\n")
+                      .toUtf8());
+    }
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Name"), QStringLiteral("Name"), 20);
+    FieldText(QStringLiteral("Weight"), QStringLiteral("Gewicht"), 60);
+    FieldText(QStringLiteral("Price"), QStringLiteral("Preis"), 100);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ConnectTextFile(designer, file);
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+    QStringList types;
+    for (const CTextField& field : TheDatabaseLink().m_textFields)
+        types << field.type;
+    EXPECT_EQ(types, (QStringList{"Text", "Double", "Double"}));
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+
+    const struct
+    {
+        QLocale locale;
+        const char* amounts[4];
+    } computers[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), {"0.500", "2.49", "1.250", "13.10"}},
+        {QLocale(QLocale::German, QLocale::Germany), {"0,500", "2,49", "1,250", "13,10"}},
+    };
+    for (const auto& computer : computers) {
+        SCOPED_TRACE(computer.locale.name().toStdString());
+        SetLocale(computer.locale);
+        ASSERT_NE(StartDesigner(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenSign());
+        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
+        QFile::remove(designed);
+        PrintEveryRecord(DesignerStation(), designed);
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
+        QFile::remove(printed);
+        PrintEveryRecord(FrontEndStation(), printed);
+        for (const QString& pdf : {designed, printed}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString text = PdfText(pdf);
+            EXPECT_TRUE(text.contains(QStringLiteral(u"\u00C4pfel Boskop"))) << text.toStdString();
+            for (const char* amount : computer.amounts)
+                EXPECT_EQ(text.count(QLatin1String(amount)), 1)
+                    << amount << "\n" << text.toStdString();
+        }
     }
 }
 
