@@ -54,6 +54,17 @@ QString LooseDateFormat(QString format)
     return format;
 }
 
+// A date format of the locale with a day or a month of one digit as well
+// as two, its year as it writes it ("3.4.24" as "dd.MM.yy" writes it).
+QString LooseDayAndMonth(QString format)
+{
+    static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression month(QStringLiteral("(?<!M)MM(?!M)"));
+    format.replace(day, QStringLiteral("d"));
+    format.replace(month, QStringLiteral("M"));
+    return format;
+}
+
 // A long date format without its weekday ("dddd, d. MMMM yyyy" read as
 // "d. MMMM yyyy").
 QString WithoutWeekday(QString format)
@@ -200,7 +211,8 @@ QDateTime CRecordFilter::ReadTypedDate(const QString& typed, bool* withTime)
     for (const QLocale::FormatType length :
          {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
         const QString format = locale.dateFormat(length);
-        dates << format << LooseDateFormat(format) << WithoutWeekday(format);
+        dates << format << LooseDayAndMonth(format) << LooseDateFormat(format)
+              << WithoutWeekday(format);
     }
     dates << QStringLiteral("yyyy-MM-dd") << QStringLiteral("yyyy-M-d");
     dates.removeDuplicates();
