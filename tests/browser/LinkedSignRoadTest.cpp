@@ -57,7 +57,6 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QTableView>
-#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -222,28 +221,6 @@ protected:
         ASSERT_FALSE(TheDatabaseLink().IsConnected());
         ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_OPEN));
         FrameHooks().chooseFile = nullptr;
-    }
-
-    // File > Open of the saved sign in the designer.
-    void OpenSign()
-    {
-        FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return sign; };
-        designer->UpdateActionsNow();
-        ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_OPEN));
-        FrameHooks().chooseFile = nullptr;
-        ASSERT_EQ(designer->Document().GetPathName(), sign);
-        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
-    }
-
-    // File > Open of the saved sign in the designer.
-    void OpenSign()
-    {
-        FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return sign; };
-        designer->UpdateActionsNow();
-        ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_OPEN));
-        FrameHooks().chooseFile = nullptr;
-        ASSERT_EQ(designer->Document().GetPathName(), sign);
-        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
     }
 
     // File > Open of the saved sign in the designer.
@@ -553,6 +530,8 @@ struct TypedDate
 const TypedDate kGermanDates[] = {
     {"05.01.2024", "D1,D3"},
     {"5.1.2024", "D1,D3"},
+    {"5.1.24", "D1,D3"},
+    {"3.4.24", "D4"},
     {"06.01.2024", "D2"},
     {"03.04.2024", "D4"},
     {"04.03.2024", "D5"},
@@ -1164,222 +1143,6 @@ TEST_F(LinkedSignRoadTest, ACustomViewNamingASheetNotInTheWorkbookSaysSo)
         EXPECT_FALSE(said.contains(QStringLiteral("no such table"))) << said.toStdString();
     }
 }
-
-// A German shop's fruit list, its weights and prices written with decimal
-// commas, linked in the wizard under German (typed Double as it proposes),
-// saved, and opened and printed on the shop's second computer, set to
-// English, from the designer and from the front end: every amount prints
-// with the digits the file wrote; back on a German computer too.
-TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLanguage)
-{
-    const QString file = QDir(folder).filePath(QStringLiteral("obst.csv"));
-    {
-        QFile csv(file);
-        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-        csv.write(QStringLiteral(u"Name;Gewicht;Preis\r\n\u00C4pfel Boskop;0,500;2,49\r\n"
-                                 u"Birnen Williams;1,250;13,10\r\n")
-                      .toUtf8());
-    }
-    const CScopedLocale before{QLocale()};
-    SetLocale(QLocale(QLocale::German, QLocale::Germany));
-    ASSERT_NE(StartDesigner(), nullptr);
-    FieldText(QStringLiteral("Name"), QStringLiteral("Name"), 20);
-    FieldText(QStringLiteral("Weight"), QStringLiteral("Gewicht"), 60);
-    FieldText(QStringLiteral("Price"), QStringLiteral("Preis"), 100);
-    ASSERT_TRUE(TheDataSourceMap().Rebuild());
-    ConnectTextFile(designer, file);
-    FrameHooks().chooseFile = nullptr;
-    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
-    QStringList types;
-    for (const CTextField& field : TheDatabaseLink().m_textFields)
-        types << field.type;
-    EXPECT_EQ(types, (QStringList{"Text", "Double", "Double"}));
-    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
-
-    const struct
-    {
-        QLocale locale;
-        const char* amounts[4];
-    } computers[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), {"0.500", "2.49", "1.250", "13.10"}},
-        {QLocale(QLocale::German, QLocale::Germany), {"0,500", "2,49", "1,250", "13,10"}},
-    };
-    for (const auto& computer : computers) {
-        SCOPED_TRACE(computer.locale.name().toStdString());
-        SetLocale(computer.locale);
-        ASSERT_NE(StartDesigner(), nullptr);
-        ASSERT_NO_FATAL_FAILURE(OpenSign());
-        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
-        QFile::remove(designed);
-        PrintEveryRecord(DesignerStation(), designed);
-        ASSERT_NE(StartFrontEnd(), nullptr);
-        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
-        QFile::remove(printed);
-        PrintEveryRecord(FrontEndStation(), printed);
-        for (const QString& pdf : {designed, printed}) {
-            SCOPED_TRACE(pdf.toStdString());
-            const QString text = PdfText(pdf);
-            EXPECT_TRUE(text.contains(QStringLiteral(u"\u00C4pfel Boskop"))) << text.toStdString();
-            for (const char* amount : computer.amounts)
-                EXPECT_EQ(text.count(QLatin1String(amount)), 1)
-                    << amount << "\n" << text.toStdString();
-        }
-    }
-}
-
-// A German shop's fruit list, its weights and prices written with decimal
-// commas, linked in the wizard under German (typed Double as it proposes),
-// saved, and opened and printed on the shop's second computer, set to
-// English, from the designer and from the front end: every amount prints
-// with the digits the file wrote; back on a German computer too.
-TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLanguage)
-{
-    const QString file = QDir(folder).filePath(QStringLiteral("obst.csv"));
-    {
-        QFile csv(file);
-        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-        csv.write(QStringLiteral(u"Name;Gewicht;Preis\r\n\u00C4pfel Boskop;0,500;2,49\r\n"
-                                 u"Birnen Williams;1,250;13,10\r\n")
-                      .toUtf8());
-    }
-    const CScopedLocale before{QLocale()};
-    SetLocale(QLocale(QLocale::German, QLocale::Germany));
-    ASSERT_NE(StartDesigner(), nullptr);
-    FieldText(QStringLiteral("Name"), QStringLiteral("Name"), 20);
-    FieldText(QStringLiteral("Weight"), QStringLiteral("Gewicht"), 60);
-    FieldText(QStringLiteral("Price"), QStringLiteral("Preis"), 100);
-    ASSERT_TRUE(TheDataSourceMap().Rebuild());
-    ConnectTextFile(designer, file);
-    FrameHooks().chooseFile = nullptr;
-    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
-    QStringList types;
-    for (const CTextField& field : TheDatabaseLink().m_textFields)
-        types << field.type;
-    EXPECT_EQ(types, (QStringList{"Text", "Double", "Double"}));
-    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
-
-    const struct
-    {
-        QLocale locale;
-        const char* amounts[4];
-    } computers[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), {"0.500", "2.49", "1.250", "13.10"}},
-        {QLocale(QLocale::German, QLocale::Germany), {"0,500", "2,49", "1,250", "13,10"}},
-    };
-    for (const auto& computer : computers) {
-        SCOPED_TRACE(computer.locale.name().toStdString());
-        SetLocale(computer.locale);
-        ASSERT_NE(StartDesigner(), nullptr);
-        ASSERT_NO_FATAL_FAILURE(OpenSign());
-        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
-        QFile::remove(designed);
-        PrintEveryRecord(DesignerStation(), designed);
-        ASSERT_NE(StartFrontEnd(), nullptr);
-        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
-        QFile::remove(printed);
-        PrintEveryRecord(FrontEndStation(), printed);
-        for (const QString& pdf : {designed, printed}) {
-            SCOPED_TRACE(pdf.toStdString());
-            const QString text = PdfText(pdf);
-            EXPECT_TRUE(text.contains(QStringLiteral(u"\u00C4pfel Boskop"))) << text.toStdString();
-            for (const char* amount : computer.amounts)
-                EXPECT_EQ(text.count(QLatin1String(amount)), 1)
-                    << amount << "\n" << text.toStdString();
-        }
-    }
-}
-
-// A file's column of dates written as ISO dates, linked in the wizard as it
-// proposes (DateTime) and as the earlier build typed it (Text), saved, and
-// opened and printed under another language: every date prints as the file
-// writes it, with no time, from the designer and from the front end, and
-// the Filter... grid shows it so.
-TEST_F(LinkedSignRoadTest, AFilesDatesPrintWithoutATimeTheyDoNotHold)
-{
-    const QString file = QDir(folder).filePath(QStringLiteral("aktionen.csv"));
-    {
-        QFile csv(file);
-        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-        csv.write("Code;Bis\r\nA1;2026-11-30\r\nA2;2026-12-24\r\n");
-    }
-    for (const char* typed : {"DateTime", "Text"}) {
-        SCOPED_TRACE(typed);
-        const CScopedLocale before{QLocale()};
-        SetLocale(QLocale(QLocale::German, QLocale::Germany));
-        ASSERT_NE(StartDesigner(), nullptr);
-        QFile::remove(QDir(folder).filePath(QStringLiteral("SCHEMA.INI")));
-        FieldText(QStringLiteral("Code"), QStringLiteral("Code"), 20);
-        FieldText(QStringLiteral("Until"), QStringLiteral("Bis"), 60);
-        ASSERT_TRUE(TheDataSourceMap().Rebuild());
-        QString proposed;
-        FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
-        CAnswer<CConnectionWizard> wizard([&](CConnectionWizard* w) {
-            const CWizardSteps steps(w);
-            steps.ChooseTextFile();
-            ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
-            steps.On<QCheckBox>("id1098")->setChecked(true);
-            steps.Press(QWizard::NextButton);
-            ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
-            auto* fields = steps.On<QTreeWidget>("id1099");
-            const QList<QTreeWidgetItem*> bis = fields->findItems("Bis", Qt::MatchExactly);
-            ASSERT_EQ(bis.size(), 1);
-            proposed = bis.front()->text(1);
-            if (QLatin1String(typed) == QLatin1String("Text")) {
-                // Chosen in the type box as a person does, with the keys.
-                fields->setCurrentItem(bis.front());
-                auto* type = steps.On<QComboBox>("id1130");
-                type->setFocus();
-                while (type->currentText() != QLatin1String("Text") &&
-                       type->currentIndex() + 1 < type->count())
-                    QTest::keyClick(type, Qt::Key_Down);
-                EXPECT_EQ(bis.front()->text(1), "Text");
-            }
-            fields->setCurrentItem(fields->topLevelItem(0));
-            steps.Press(QWizard::FinishButton);
-        });
-        designer->UpdateActionsNow();
-        designer->Action(ID_DATABASE_CONNECT)->trigger();
-        FrameHooks().chooseFile = nullptr;
-        ASSERT_TRUE(wizard.Answered());
-        EXPECT_EQ(proposed, "DateTime");
-        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
-        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
-
-        SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        ASSERT_NE(StartDesigner(), nullptr);
-        ASSERT_NO_FATAL_FAILURE(OpenSign());
-        QStringList shown;
-        EXPECT_TRUE(WhileModal<CFilterSheet>(
-            [this] {
-                designer->UpdateActionsNow();
-                designer->ExecuteCommand(ID_RECORD_FILTER);
-            },
-            [&shown](CFilterSheet& sheet) {
-                sheet.Tabs()->setCurrentIndex(0);
-                auto* grid = sheet.findChild<QTableView*>(
-                    QStringLiteral("id%1").arg(CFilterSheet::IDC_GRID));
-                ASSERT_NE(grid, nullptr);
-                for (int row = 0; row < grid->model()->rowCount(); ++row)
-                    shown << grid->model()->index(row, 1).data().toString();
-            }));
-        EXPECT_EQ(shown, (QStringList{"2026-11-30", "2026-12-24"}));
-        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
-        QFile::remove(designed);
-        PrintEveryRecord(DesignerStation(), designed);
-        ASSERT_NE(StartFrontEnd(), nullptr);
-        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
-        QFile::remove(printed);
-        PrintEveryRecord(FrontEndStation(), printed);
-        for (const QString& pdf : {designed, printed}) {
-            SCOPED_TRACE(pdf.toStdString());
-            const QString text = PdfText(pdf);
-            EXPECT_EQ(text.count(QStringLiteral("2026-11-30")), 1) << text.toStdString();
-            EXPECT_EQ(text.count(QStringLiteral("2026-12-24")), 1) << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("00:00"))) << text.toStdString();
-        }
-    }
-}
-
 
 // A German shop's fruit list, its weights and prices written with decimal
 // commas, linked in the wizard under German (typed Double as it proposes),
