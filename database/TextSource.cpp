@@ -6,6 +6,7 @@
 
 #include "CodePages.h"
 #include "Codec1252.h"
+#include "SignApp.h"
 
 #include <algorithm>
 #include <array>
@@ -958,8 +959,15 @@ QString TextCharacterSetFindings(const CTextCharacterSetCheck& check, const QStr
     if (otherSingleBytes && QLocale().language() == QLocale::C)
         text += QStringLiteral(" No language is set for this computer, so which code page the "
                                "file was written in is not known.");
-    if (otherSingleBytes && !fileName.isEmpty())
-        text += QStringLiteral(" Database > Properties reads it in another code page.");
+    if (otherSingleBytes && !fileName.isEmpty()) {
+        // The print front end ("Tabrel Print", the title its settings are
+        // kept under) has no Database menu: the designer has.
+        const bool frontEnd = CSignApp::GetProgramTitle() == QLatin1String("Tabrel Print");
+        text += frontEnd
+                    ? QStringLiteral(" The designer's Database > Properties reads it in another "
+                                     "code page.")
+                    : QStringLiteral(" Database > Properties reads it in another code page.");
+    }
     return text;
 }
 
