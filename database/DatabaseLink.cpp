@@ -483,6 +483,20 @@ CDatabaseLink& CDatabaseLink::operator=(const CDatabaseLink& other)
 {
     if (this == &other)
         return *this;
+    CopySettings(other);
+    if (other.IsConnected()) {
+        const QString source = other.m_dataSource;
+        m_dataSource.clear();
+        if (Connect(source, TRUE) && !other.m_tableName.isEmpty())
+            OpenTable(other.m_tableName);
+    }
+    return *this;
+}
+
+void CDatabaseLink::CopySettings(const CDatabaseLink& other)
+{
+    if (this == &other)
+        return;
     Disconnect();
     m_jetPresent = other.m_jetPresent;
     m_typeId = other.m_typeId;
@@ -503,13 +517,6 @@ CDatabaseLink& CDatabaseLink::operator=(const CDatabaseLink& other)
     std::copy_n(other.m_dateDelimiters, 2, m_dateDelimiters);
     m_wildcard = other.m_wildcard;
     m_linkKind = 0;
-    if (other.IsConnected()) {
-        const QString source = other.m_dataSource;
-        m_dataSource.clear();
-        if (Connect(source, TRUE) && !other.m_tableName.isEmpty())
-            OpenTable(other.m_tableName);
-    }
-    return *this;
 }
 
 void CDatabaseLink::TakeOver(CDatabaseLink& other)

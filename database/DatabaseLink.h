@@ -193,6 +193,9 @@ public:
     // external database; connections are never shared.
     CDatabaseLink(const CDatabaseLink& other);
     CDatabaseLink& operator=(const CDatabaseLink& other);
+    // The other link's settings alone, with no connection made: nothing is
+    // read, and nothing written beside a data file, until it connects.
+    void CopySettings(const CDatabaseLink& other);
     // Takes the other link's settings and, when it is connected, its
     // connection and current table as they stand: a data file it read into
     // memory is not read again. The other link is left disconnected.

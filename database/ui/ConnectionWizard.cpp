@@ -1,5 +1,6 @@
 #include "ConnectionWizard.h"
 
+#include "ConnectionPropertiesDlg.h"
 #include "CustomViewsDlg.h"
 #include "FileName.h"
 #include "FolderTreeFocus.h"
@@ -967,9 +968,18 @@ private:
 
 CConnectionWizard::CConnectionWizard(CDatabaseLink& link, QWidget* parent,
                                      DatabaseFileChooser chooseFile, QString startFolder)
-    : QWizard(parent), m_link(link), m_work(link), m_chooseFile(std::move(chooseFile)),
-      m_startFolder(std::move(startFolder))
+    : QWizard(parent), m_link(link), m_chooseFile(std::move(chooseFile)),
+      m_startFolder(std::move(startFolder)),
+      m_showError(std::exchange(CDatabaseLink::s_showError,
+                                [](const QString& error) { ShowComError(error, nullptr, true); }))
 {
+    // A text file is read again only once it is chosen: connecting would
+    // write the link's format beside it first, and the file may have been
+    // written anew since (other columns, its schema file deleted).
+    if (link.m_typeId == kDatabaseTypeText)
+        m_work.CopySettings(link);
+    else
+        m_work = link;
     setWindowTitle(Caption());
     setObjectName(QStringLiteral("ConnectionWizard"));
     setWizardStyle(QWizard::ClassicStyle);
@@ -980,6 +990,11 @@ CConnectionWizard::CConnectionWizard(CDatabaseLink& link, QWidget* parent,
     setPage(kTextPage, new CDbasePage4);
     setPage(kSortPage, new CDbasePage5);
     setStartId(kTypePage);
+}
+
+CConnectionWizard::~CConnectionWizard()
+{
+    CDatabaseLink::s_showError = std::move(m_showError);
 }
 
 void CConnectionWizard::done(int result)
