@@ -8,6 +8,7 @@
 #include "ElementList.h"
 #include "FileSources.h"
 #include "Messages.h"
+#include "PrintQueue.h"
 #include "Printer.h"
 #include "ResourceIds.h"
 #include "Variable.h"
@@ -182,7 +183,8 @@ void CRecordPrintDriver::LoadRecord()
 }
 
 BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
-                                         const std::function<void(const QString&)>& setCopies)
+                                         const std::function<void(const QString&)>& setCopies,
+                                         const CSignData* toQueue)
 {
     if (!IsLinked())
         return FALSE;
@@ -202,6 +204,8 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
         return FALSE;
     m_stoppedAt = 0;
     if (!ConfirmCharacterSet() || !ConfirmBarcodesCanBeMade(link, &CRecordPrintDriver::LoadRecord))
+        return FALSE;
+    if (toQueue && !ConfirmQueueText(link, *toQueue))
         return FALSE;
     if (!link.MoveFirst())
         return FALSE;
@@ -415,6 +419,22 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
     if (link.MoveTo(shown))
         load();
     return false;
+}
+
+bool CRecordPrintDriver::ConfirmQueueText(CDatabaseLink& link, const CSignData& document)
+{
+    CTextLosses losses;
+    if (link.MoveFirst()) {
+        const CWaitCursor wait;
+        do {
+            LoadRecord();
+            CPrintQueue::NoteDataLosses(&losses);
+        } while (link.MoveNext());
+    }
+    const bool agreed = ThePrintQueue().AgreeBeforeRun(document, losses);
+    if (link.MoveFirst())
+        LoadRecord();
+    return agreed;
 }
 
 bool CRecordPrintDriver::ConfirmCharacterSet()
