@@ -30,6 +30,7 @@
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintFrame.h"
+#include "PrintQueue.h"
 #include "PrintStation.h"
 #include "Printer.h"
 #include "RecordNavigator.h"
@@ -1401,6 +1402,81 @@ TEST_F(LinkedSignRoadTest, TheFrontEndsCharacterSetQuestionPointsToTheDesigner)
         << asked.toStdString();
     station.leave();
     FrameHooks().chooseFile = nullptr;
+}
+
+// A Polish shop's customer list linked and saved, printed with Print All to
+// the print queue from the designer's station and from the front end's:
+// what the queue's files cannot hold is asked with the run's other
+// questions, before anything is queued; No queues nothing and leaving the
+// station asks nothing more, Yes queues every record and is not asked
+// again when the job is handed over.
+TEST_F(LinkedSignRoadTest, TheQueuesCharacterSetQuestionComesBeforeTheRun)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("kunden.csv"));
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write(QStringLiteral(u"Name\r\n\u0141ukasz W\u0119\u017Cyk\r\nAnna Nowak\r\n").toUtf8());
+    }
+    const QString queue = home.FilePath(QStringLiteral("queue"));
+    ASSERT_TRUE(QDir().mkpath(queue));
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Name"), QStringLiteral("Name"), 20);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ConnectTextFile(designer, file);
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+
+    const auto queued = [&queue] {
+        return QDir(queue).entryList(QDir::Files, QDir::Name);
+    };
+    for (const bool frontEnd : {false, true}) {
+        SCOPED_TRACE(frontEnd ? "front end" : "designer");
+        if (frontEnd) {
+            ASSERT_NE(StartFrontEnd(), nullptr);
+        }
+        ThePrintQueue().SetFolder(queue);
+        const CStation station = frontEnd ? FrontEndStation() : DesignerStation();
+        for (const int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(answer);
+            for (const QString& name : queued())
+                QFile::remove(QDir(queue).filePath(name));
+            EXPECT_EQ(BoxesOf(station.open), QStringList());
+            CPrintBatchDlg* batch = station.batch();
+            ASSERT_NE(batch, nullptr);
+            auto* destination = batch->findChild<QComboBox*>(
+                QStringLiteral("id%1").arg(CPrintBatchDlg::IDC_DESTINATION));
+            destination->setFocus();
+            QTest::keyClick(destination, Qt::Key_End);
+            ASSERT_EQ(batch->Destination(), 2);
+            messages.Clear();
+            messages.QueueAnswer(IDYES);
+            messages.QueueAnswer(answer);
+            QTest::mouseClick(station.navigator()->findChild<QAbstractButton*>(
+                                  QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
+                              Qt::LeftButton);
+            ASSERT_EQ(messages.Count(), 2) << messages.LastText().toStdString();
+            EXPECT_EQ(messages.Messages().front().text, "Print 2 signs ?");
+            const QString asked = messages.LastText();
+            EXPECT_TRUE(asked.contains(QStringLiteral("keeps only Windows-1252 text")))
+                << asked.toStdString();
+            EXPECT_TRUE(asked.contains(QStringLiteral(u"\u0141"))) << asked.toStdString();
+            EXPECT_EQ(ThePrintQueue().IsPending(), answer == IDYES);
+            if (answer == IDYES) {
+                EXPECT_EQ(ThePrintQueue().GetLines().size(), 2);
+            }
+            // Return hands a pending job over, then leaves the station.
+            messages.Clear();
+            for (int press = 0; press < 2 && station.batch(); ++press)
+                BatchControl<QPushButton>(station.batch(), CPrintBatchDlg::IDC_RETURN)->click();
+            EXPECT_EQ(station.batch(), nullptr);
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+            EXPECT_FALSE(ThePrintQueue().IsPending());
+            EXPECT_EQ(queued().size(), answer == IDYES ? 2 : 0) << queued().join(u' ').toStdString();
+        }
+    }
 }
 
 } // namespace
