@@ -1071,6 +1071,26 @@ TEST_F(LinkedSignRoadTest, ADataSourceNoOdbcIniDefinesIsToldSo)
     }
 }
 
+// A workbook and a text file typed in the wizard that are not there: the
+// wizard says so, as an error met linking, and keeps the page.
+TEST_F(LinkedSignRoadTest, AFileThatIsNotThereIsToldAsMetLinking)
+{
+    ASSERT_NE(StartDesigner(), nullptr);
+    for (const auto& [type, name] : {std::pair{kDatabaseTypeExcel, "gone.xlsx"},
+                                     std::pair{kDatabaseTypeText, "gone.csv"}}) {
+        SCOPED_TRACE(name);
+        messages.Clear();
+        const QString gone = QDir(folder).filePath(QString::fromLatin1(name));
+        EXPECT_FALSE(LinkInWizard(type, gone, ChooseTable(QStringLiteral("Sheet1$")),
+                                  QStringLiteral("Name")));
+        ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+        EXPECT_TRUE(messages.LastText().contains(QString::fromLatin1(name)))
+            << messages.LastText().toStdString();
+        ExpectLinkingReport(messages);
+        EXPECT_FALSE(TheDatabaseLink().IsConnected());
+    }
+}
+
 // A text file linked with its three columns, then written anew with six
 // while its schema file was deleted: Database > Connect leaves the schema
 // file deleted until the file is read in the wizard, on the same file
