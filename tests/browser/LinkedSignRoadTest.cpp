@@ -1279,6 +1279,36 @@ TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLangu
                     << amount << "\n" << text.toStdString();
         }
     }
+
+    // A link made before the form of the numbers was kept: its section
+    // names none, and a German computer opening it reads the commas as it
+    // did, and leaves the section as it was.
+    const QString schemaFile = QDir(folder).filePath(QStringLiteral("SCHEMA.INI"));
+    QByteArray schema;
+    {
+        QFile in(schemaFile);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        schema = in.readAll();
+    }
+    ASSERT_TRUE(schema.contains("DecimalSymbol=,\r\n")) << schema.toStdString();
+    schema.replace("DecimalSymbol=,\r\n", "");
+    {
+        QFile out(schemaFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(schema);
+    }
+    SetLocale(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_NE(StartDesigner(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenSign());
+    const QString earlier = home.FilePath(QStringLiteral("earlier.pdf"));
+    QFile::remove(earlier);
+    PrintEveryRecord(DesignerStation(), earlier);
+    const QString text = PdfText(earlier);
+    for (const char* amount : computers[1].amounts)
+        EXPECT_EQ(text.count(QLatin1String(amount)), 1) << amount << "\n" << text.toStdString();
+    QFile in(schemaFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), schema);
 }
 
 // A file's column of dates written as ISO dates, linked in the wizard as it
