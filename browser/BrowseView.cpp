@@ -718,7 +718,7 @@ void CBrowseView::OnPrintAllRecords()
 {
     if (!CanPrintAllRecords() || !m_batch)
         return;
-    PrintAllThroughBatch(*m_records, m_batch, DataView());
+    PrintAllThroughBatch(*m_records, m_batch, DataView(), m_document);
     emit stateChanged();
 }
 

@@ -483,6 +483,20 @@ CDatabaseLink& CDatabaseLink::operator=(const CDatabaseLink& other)
 {
     if (this == &other)
         return *this;
+    CopySettings(other);
+    if (other.IsConnected()) {
+        const QString source = other.m_dataSource;
+        m_dataSource.clear();
+        if (Connect(source, TRUE) && !other.m_tableName.isEmpty())
+            OpenTable(other.m_tableName);
+    }
+    return *this;
+}
+
+void CDatabaseLink::CopySettings(const CDatabaseLink& other)
+{
+    if (this == &other)
+        return;
     Disconnect();
     m_jetPresent = other.m_jetPresent;
     m_typeId = other.m_typeId;
@@ -492,6 +506,7 @@ CDatabaseLink& CDatabaseLink::operator=(const CDatabaseLink& other)
     m_textDelimiter = other.m_textDelimiter;
     m_textFileType = other.m_textFileType;
     m_textCodePage = other.m_textCodePage;
+    m_textDecimalSymbol = other.m_textDecimalSymbol;
     m_textHeader = other.m_textHeader;
     m_textFields = other.m_textFields;
     m_firstFieldIsCopyQuantity = other.m_firstFieldIsCopyQuantity;
@@ -502,13 +517,6 @@ CDatabaseLink& CDatabaseLink::operator=(const CDatabaseLink& other)
     std::copy_n(other.m_dateDelimiters, 2, m_dateDelimiters);
     m_wildcard = other.m_wildcard;
     m_linkKind = 0;
-    if (other.IsConnected()) {
-        const QString source = other.m_dataSource;
-        m_dataSource.clear();
-        if (Connect(source, TRUE) && !other.m_tableName.isEmpty())
-            OpenTable(other.m_tableName);
-    }
-    return *this;
 }
 
 void CDatabaseLink::TakeOver(CDatabaseLink& other)
@@ -832,6 +840,10 @@ void CDatabaseLink::SyncTextSchema(const QString& path, bool keepCharacterSet)
                           : 0;
     if (!wanted.fixedWidth)
         wanted.delimiter = m_textDelimiter;
+    // The form of the file's numbers: the link's, else the section's.
+    if (!m_textDecimalSymbol.isNull())
+        wanted.decimalSymbol = m_textDecimalSymbol;
+    m_textDecimalSymbol = wanted.decimalSymbol;
     if (!m_textFields.isEmpty() && !wanted.fixedWidth) {
         wanted.columns.clear();
         for (const CTextField& field : m_textFields)
@@ -844,7 +856,9 @@ void CDatabaseLink::SyncTextSchema(const QString& path, bool keepCharacterSet)
     if (!kTextSuffixes.contains(QFileInfo(path).suffix().toLower()) || !IsRegularFile(path))
         return;
     bool same = has && held.header == wanted.header && held.fileType == wanted.fileType &&
-                held.codePage == wanted.codePage && held.delimiter == wanted.delimiter && held.fixedWidth == wanted.fixedWidth &&
+                held.codePage == wanted.codePage && held.delimiter == wanted.delimiter &&
+                held.fixedWidth == wanted.fixedWidth &&
+                held.decimalSymbol == wanted.decimalSymbol &&
                 held.columns.size() == wanted.columns.size();
     if (!keepCharacterSet)
         same = same && held.characterSetNamed;
@@ -2982,6 +2996,12 @@ BOOL CDatabaseLink::GotoKey(const QString& value)
 
 // --- values ---------------------------------------------------------------------------------
 
+int CDatabaseLink::OpenFieldType(const QString& name) const
+{
+    const int index = FieldIndex(name);
+    return m_recordset && index >= 0 ? m_recordset->types.value(index) : kTypeEmpty;
+}
+
 int CDatabaseLink::FieldIndex(const QString& name) const
 {
     if (!m_recordset)
@@ -3284,8 +3304,10 @@ void CDatabaseLink::ReadBlock(CArchive& ar)
         // as it always was.
         const DWORD fileType = ar.ReadDWord();
         m_textFileType = fileType == 2 ? 2 : fileType != 0 ? 1 : 0;
-        // A code page named by its number is kept by the schema file.
+        // A code page named by its number, and the form of the file's
+        // numbers, are kept by the schema file.
         m_textCodePage = 0;
+        m_textDecimalSymbol = QChar();
         m_textHeader = ar.ReadDWord() != 0 ? TRUE : FALSE;
         const DWORD fields = ar.ReadDWord();
         if (fields > DWORD(ar.BytesRemaining() / 2))

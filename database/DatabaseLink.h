@@ -193,6 +193,9 @@ public:
     // external database; connections are never shared.
     CDatabaseLink(const CDatabaseLink& other);
     CDatabaseLink& operator=(const CDatabaseLink& other);
+    // The other link's settings alone, with no connection made: nothing is
+    // read, and nothing written beside a data file, until it connects.
+    void CopySettings(const CDatabaseLink& other);
     // Takes the other link's settings and, when it is connected, its
     // connection and current table as they stand: a data file it read into
     // memory is not read again. The other link is left disconnected.
@@ -292,6 +295,9 @@ public:
     QStringList FieldNames();
     QStringList GetFieldNames() override { return IsConnected() ? FieldNames() : QStringList(); }
     int GetFieldType(const QString& name);
+    // The type code of a field of the open recordset; empty (0) when no
+    // recordset is open or it has no such field.
+    int OpenFieldType(const QString& name) const;
     QString GetFieldTypeName(int type) const;
 
     // --- recordset -----------------------------------------------------------
@@ -433,6 +439,11 @@ public:
     // language, kept in the file's section of the schema file by its
     // number; 0 for the one the user's language gives the file type.
     int m_textCodePage = 0;
+    // The separator of a number's fraction as the file writes its numbers,
+    // kept in the file's section of the schema file, so that the file reads
+    // the same whatever the user's language; null where the section names
+    // none (the user's separator, or a point, then reads).
+    QChar m_textDecimalSymbol;
     BOOL m_textHeader = 0;
     QVector<CTextField> m_textFields;
     BOOL m_firstFieldIsCopyQuantity = 0;

@@ -217,6 +217,14 @@ int TextFileColumnCount(const QString& dataFile, CTextSchema schema);
 // "DecimalSymbol", else the user's locale's.
 QChar TextDecimalSymbol(const CTextSchema& schema);
 
+// The separator of a number's fraction as a text file of that schema
+// (its delimiter, header and character set) writes its numbers: the one
+// its section names, else ',' or '.', whichever more of its fields that are
+// numbers with a fraction are written with (the user's when as many); null
+// when no field shows one. Fields that could be either (a point between
+// groups of three digits, "1.234") count for neither.
+QChar ProposedDecimalSymbol(const QString& dataFile, const CTextSchema& schema);
+
 // Whether a value of a text file of that schema reads as a value of a
 // column declared with that type name; an empty one does. A value that
 // does not is empty once the column is declared so.

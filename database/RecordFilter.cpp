@@ -54,6 +54,17 @@ QString LooseDateFormat(QString format)
     return format;
 }
 
+// A date format of the locale with a day or a month of one digit as well
+// as two, its year as it writes it ("3.4.24" as "dd.MM.yy" writes it).
+QString LooseDayAndMonth(QString format)
+{
+    static const QRegularExpression day(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression month(QStringLiteral("(?<!M)MM(?!M)"));
+    format.replace(day, QStringLiteral("d"));
+    format.replace(month, QStringLiteral("M"));
+    return format;
+}
+
 // A long date format without its weekday ("dddd, d. MMMM yyyy" read as
 // "d. MMMM yyyy").
 QString WithoutWeekday(QString format)
@@ -200,7 +211,8 @@ QDateTime CRecordFilter::ReadTypedDate(const QString& typed, bool* withTime)
     for (const QLocale::FormatType length :
          {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
         const QString format = locale.dateFormat(length);
-        dates << format << LooseDateFormat(format) << WithoutWeekday(format);
+        dates << format << LooseDayAndMonth(format) << LooseDateFormat(format)
+              << WithoutWeekday(format);
     }
     dates << QStringLiteral("yyyy-MM-dd") << QStringLiteral("yyyy-M-d");
     dates.removeDuplicates();
@@ -363,13 +375,84 @@ QString CRecordFilter::InsertToken(const QString& whole, const QString& token,
     return result + insert;
 }
 
+namespace {
+
+bool IsNumberType(int type)
+{
+    switch (type) {
+    case 2:   // small integer
+    case 3:   // integer
+    case 4:   // single
+    case 5:   // double
+    case 6:   // currency
+    case 14:  // decimal
+    case 16:  // tiny integer
+    case 17:  // unsigned tiny integer
+    case 18:  // unsigned small integer
+    case 19:  // unsigned integer
+    case 20:  // big integer
+    case 21:  // unsigned big integer
+    case 131: // numeric
+    case 139: // variable numeric
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The condition that a field of dates or numbers holds what was typed, as
+// its type compares: the day typed (on a field of dates with their times,
+// every time of that day; a time typed too, that moment), or the number.
+// Empty, with the refusal, when the text is none.
+QString TypedCondition(const CDatabaseLink& link, const QString& field, int type,
+                       const QString& typed, QString* refusal)
+{
+    const QString name = link.QuoteName(field);
+    constexpr int kDateAndTime = 135;
+    if (CRecordFilter::IsDateType(type)) {
+        const QString inner = typed.trimmed();
+        bool withTime = false;
+        const QDateTime stamp = CRecordFilter::ReadTypedDate(inner, &withTime);
+        if (stamp.isValid() && type == kDateAndTime && !withTime) {
+            const QString stampForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+            return QStringLiteral("(%1 >= %2 AND %1 < %3)")
+                .arg(name, link.QuoteDate(stamp.toString(stampForm)),
+                     link.QuoteDate(stamp.addDays(1).toString(stampForm)));
+        }
+        // Read and written as the Filter page writes a typed date.
+        const QString literal = CRecordFilter::TypedLiteral(link, type, inner, refusal);
+        return literal.isEmpty() ? QString() : QStringLiteral("%1 = %2").arg(name, literal);
+    }
+    const QString trimmed = typed.trimmed();
+    const CTypedAmount amount = ReadTypedAmount(trimmed, CAmountReading::UserNumbers());
+    static const QRegularExpression plain(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (amount.found && amount.whole && plain.match(amount.kept).hasMatch())
+        return QStringLiteral("%1 = %2").arg(name, amount.kept);
+    if (plain.match(trimmed).hasMatch())
+        return QStringLiteral("%1 = %2").arg(name, trimmed);
+    if (refusal)
+        *refusal = QObject::tr("\"%1\" is not a number. Type a number for %2, as %3.")
+                       .arg(trimmed, field, QLocale().toString(12.5, 'f', 2));
+    return QString();
+}
+
+} // namespace
+
 QString CRecordFilter::StartsWithAll(const CDatabaseLink& link,
                                      const QVector<std::pair<QString, QString>>& fieldTexts,
-                                     const CDatabaseLink* store)
+                                     const CDatabaseLink* store, QString* refusal)
 {
     QStringList conditions;
     for (const auto& [field, text] : fieldTexts) {
         if (!field.isEmpty() && !text.isEmpty()) {
+            const int type = link.OpenFieldType(field);
+            if (IsDateType(type) || IsNumberType(type)) {
+                const QString condition = TypedCondition(link, field, type, text, refusal);
+                if (condition.isEmpty())
+                    return QString();
+                conditions << condition;
+                continue;
+            }
             const CDataStore::CLookup sought =
                 CDataStore::Lookup(store ? *store : link, field, text);
             conditions << link.StartsWithCondition(field, sought.start, sought.sameValues);

@@ -86,9 +86,14 @@ public:
     // with texts; empty texts left out), joined by AND. Where the link reads
     // the sign's data store (store, by default the link itself), a column
     // is sought as the store keeps its values, a price's also by its amount.
+    // A field of the link's open recordset that holds dates or numbers is
+    // compared as its type: the text read as the user writes a date (the
+    // whole day of a field of dates with their times) or a number. A text
+    // that is none gives an empty condition, and the refusal says why.
     static QString StartsWithAll(const CDatabaseLink& link,
                                  const QVector<std::pair<QString, QString>>& fieldTexts,
-                                 const CDatabaseLink* store = nullptr);
+                                 const CDatabaseLink* store = nullptr,
+                                 QString* refusal = nullptr);
     // The statement restricted further by the condition: a plain
     // SELECT ... FROM ... [WHERE ...] takes it with WHERE or AND (the old
     // condition in parentheses); any other statement (a custom view, a

@@ -9,6 +9,7 @@
 #include "FileSources.h"
 #include "Messages.h"
 #include "Paper.h"
+#include "PrintQueue.h"
 #include "Printer.h"
 #include "ResourceIds.h"
 #include "Variable.h"
@@ -184,7 +185,8 @@ void CRecordPrintDriver::LoadRecord()
 }
 
 BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
-                                         const std::function<void(const QString&)>& setCopies)
+                                         const std::function<void(const QString&)>& setCopies,
+                                         const CSignData* toQueue)
 {
     if (!IsLinked())
         return FALSE;
@@ -208,6 +210,8 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     std::optional<CWaitCursor> wait;
     wait.emplace();
     if (!ConfirmCharacterSet() || !ConfirmBarcodesCanBeMade(link, &CRecordPrintDriver::LoadRecord))
+        return FALSE;
+    if (toQueue && !ConfirmQueueText(link, *toQueue))
         return FALSE;
     if (!link.MoveFirst())
         return FALSE;
@@ -580,6 +584,22 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
     if (link.MoveTo(shown))
         load();
     return false;
+}
+
+bool CRecordPrintDriver::ConfirmQueueText(CDatabaseLink& link, const CSignData& document)
+{
+    CTextLosses losses;
+    if (link.MoveFirst()) {
+        const CWaitCursor wait;
+        do {
+            LoadRecord();
+            CPrintQueue::NoteDataLosses(&losses);
+        } while (link.MoveNext());
+    }
+    const bool agreed = ThePrintQueue().AgreeBeforeRun(document, losses);
+    if (link.MoveFirst())
+        LoadRecord();
+    return agreed;
 }
 
 bool CRecordPrintDriver::ConfirmCharacterSet()

@@ -10,6 +10,7 @@
 #include <functional>
 
 class CDatabaseLink;
+class CSignData;
 
 class CRecordPrintDriver : public CPrintRunSeam
 {
@@ -43,9 +44,13 @@ public:
     // told which record it was (not after a cancel of their own). Records
     // whose barcodes cannot be made are named before anything prints, and
     // the user prints them anyway or stops. FALSE when nothing was printed
-    // (no record, the user said No) or the run stopped early.
+    // (no record, the user said No) or the run stopped early. toQueue: the
+    // run goes to the print queue for that sign, and what its files would
+    // change of the records' texts is asked with the other questions,
+    // before anything is queued.
     BOOL PrintAllRecords(const std::function<void()>& press,
-                         const std::function<void(const QString& copies)>& setCopies = {});
+                         const std::function<void(const QString& copies)>& setCopies = {},
+                         const CSignData* toQueue = nullptr);
 
     // CPrintRunSeam
     BOOL PrintEnteredData(int batch, int copies, int destination, const QString& file,
@@ -77,6 +82,11 @@ public:
     // set reads them; the user reads the file so from now on, prints it as
     // it is read, or stops. true to go on.
     bool ConfirmCharacterSet();
+    // Reads every record of the link through the sign and asks whether the
+    // print queue's files may write what Windows-1252 does not hold as
+    // "?" (CPrintQueue::AgreeBeforeRun). Leaves the link at its first
+    // record. true to go on.
+    static bool ConfirmQueueText(CDatabaseLink& link, const CSignData& document);
     // While one lives, the presses of Print are those of a run whose records
     // were checked before it began: each press is not checked again.
     class CCheckedRun

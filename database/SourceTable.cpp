@@ -543,14 +543,18 @@ void CSourceTable::Settle()
         // still guessed: a column found to hold texts is not looked at
         // again. The values are brought to the kinds as they are written.
         // Also looked at, for the digits their numbers are written with:
-        // the columns declared to hold real numbers.
+        // the columns declared to hold real numbers; and whether the
+        // columns declared to hold dates and times hold any time: a column
+        // of dates alone holds dates, never a time the source does not give.
         QVector<ColumnKind> kinds(columnCount);
         QVector<bool> wanted(columnCount);
         QVector<CFractions> fractions(columnCount);
+        QVector<bool> timed(columnCount);
         for (int c = 0; c < columnCount; ++c) {
             kinds[c] = columns[c].kind;
             wanted[c] = kinds[c] == ColumnKind::Guess ||
-                        (kinds[c] == ColumnKind::Real && !textIsFinal);
+                        ((kinds[c] == ColumnKind::Real || kinds[c] == ColumnKind::DateTime) &&
+                         !textIsFinal);
         }
         if (wanted.contains(true)) {
             recordPass(wanted, [&](const QVector<QVariant>& record) {
@@ -562,6 +566,16 @@ void CSourceTable::Settle()
                     const bool text = v.typeId() == QMetaType::QString && !textIsFinal;
                     if (text)
                         fractions[c].See(v.toString(), decimalPoint, pointToo);
+                    if (declared[c] && kinds[c] == ColumnKind::DateTime) {
+                        ColumnKind found = ColumnKind::Text;
+                        QString iso;
+                        if (!text || !ParseDateTime(v.toString(), false, &found, &iso) ||
+                            found != ColumnKind::Date) {
+                            timed[c] = true;
+                            wanted[c] = false;
+                        }
+                        continue;
+                    }
                     if (declared[c])
                         continue;
                     const ColumnKind k = text ? GuessedKind(v.toString(), decimalPoint, pointToo)
@@ -575,6 +589,8 @@ void CSourceTable::Settle()
         }
         m_mismatchIsNull.resize(columnCount);
         for (int c = 0; c < columnCount; ++c) {
+            if (declared[c] && kinds[c] == ColumnKind::DateTime && !textIsFinal && !timed[c])
+                kinds[c] = ColumnKind::Date;
             columns[c].kind = kinds[c] == ColumnKind::Guess ? ColumnKind::Text : kinds[c];
             m_mismatchIsNull[c] = mismatchIsNull(c);
             columns[c].scale = columns[c].kind == ColumnKind::Real ? fractions[c].Scale() : 0;

@@ -6,6 +6,7 @@
 
 #include "CodePages.h"
 #include "Codec1252.h"
+#include "SignApp.h"
 
 #include <algorithm>
 #include <array>
@@ -738,6 +739,85 @@ int TextFileColumnCount(const QString& dataFile, CTextSchema schema)
     return width;
 }
 
+namespace {
+
+// The separator of a field's fraction where the field is a number written
+// with one: "0,500" and "1.234,56" a comma, "2.49" a point; null for any
+// other field and for one that may be a grouping ("1.234", "12,500").
+QChar FractionSeparator(QStringView field)
+{
+    field = field.trimmed();
+    if (field.startsWith(u'-') || field.startsWith(u'+'))
+        field = field.mid(1);
+    if (field.isEmpty() || field.size() > 64)
+        return QChar();
+    const qsizetype last = std::max(field.lastIndexOf(u'.'), field.lastIndexOf(u','));
+    if (last <= 0 || last == field.size() - 1)
+        return QChar();
+    const QChar separator = field.at(last);
+    const QStringView fraction = field.mid(last + 1);
+    QStringView whole = field.left(last);
+    const auto digits = [](QStringView v) {
+        return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+    };
+    if (!digits(fraction))
+        return QChar();
+    // Groups of three before it, with the other mark.
+    const QChar other = separator == u',' ? u'.' : u',';
+    if (whole.contains(other)) {
+        const QList<QStringView> groups = whole.split(other);
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            if (!digits(groups[i]) || (i > 0 && groups[i].size() != 3) || groups[i].size() > 3)
+                return QChar();
+        return separator;
+    }
+    if (!digits(whole))
+        return QChar();
+    // A whole number of thousands written with a grouping reads so too.
+    if (fraction.size() == 3 && whole.size() <= 3 && whole.front() != u'0')
+        return QChar();
+    return separator;
+}
+
+} // namespace
+
+QChar ProposedDecimalSymbol(const QString& dataFile, const CTextSchema& schema)
+{
+    CTextSchema section;
+    QString error;
+    if (ReadTextSchema(dataFile, &section, &error) && !section.decimalSymbol.isNull())
+        return section.decimalSymbol;
+    QByteArray bytes;
+    if (!ReadWholeFile(dataFile, &bytes, &error))
+        return QChar();
+    const CTextRecords records(std::move(bytes), schema, true);
+    qsizetype commas = 0;
+    qsizetype points = 0;
+    qsizetype looked = 0;
+    records.Pass(
+        QVector<bool>(CSourceTable::kMaxColumns, true),
+        [&](const QVector<QVariant>& record) {
+            for (const QVariant& v : record) {
+                if (v.isNull())
+                    continue;
+                const QChar separator = FractionSeparator(v.toString());
+                commas += separator == u',' ? 1 : 0;
+                points += separator == u'.' ? 1 : 0;
+            }
+            // The first ten thousand records tell.
+            return ++looked < 10000;
+        },
+        schema.header);
+    if (commas == 0 && points == 0)
+        return QChar();
+    if (commas != points)
+        return commas > points ? u',' : u'.';
+    const QString user = QLocale().decimalPoint();
+    return user == QLatin1String(",") ? u',' : u'.';
+}
+
 CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defaults)
 {
     CTextSchema proposed = defaults;
@@ -879,8 +959,15 @@ QString TextCharacterSetFindings(const CTextCharacterSetCheck& check, const QStr
     if (otherSingleBytes && QLocale().language() == QLocale::C)
         text += QStringLiteral(" No language is set for this computer, so which code page the "
                                "file was written in is not known.");
-    if (otherSingleBytes && !fileName.isEmpty())
-        text += QStringLiteral(" Database > Properties reads it in another code page.");
+    if (otherSingleBytes && !fileName.isEmpty()) {
+        // The print front end ("Tabrel Print", the title its settings are
+        // kept under) has no Database menu: the designer has.
+        const bool frontEnd = CSignApp::GetProgramTitle() == QLatin1String("Tabrel Print");
+        text += frontEnd
+                    ? QStringLiteral(" The designer's Database > Properties reads it in another "
+                                     "code page.")
+                    : QStringLiteral(" Database > Properties reads it in another code page.");
+    }
     return text;
 }
 

@@ -18,6 +18,8 @@
 #include <QSettings>
 #include <QSysInfo>
 
+#include <utility>
+
 namespace {
 
 constexpr int kLastJobNumber = 9999;
@@ -113,8 +115,27 @@ BOOL CPrintQueue::AddSign(const CSignData& document, int copies)
     return TRUE;
 }
 
+bool CPrintQueue::AgreeBeforeRun(const CSignData& document, CTextLosses losses)
+{
+    m_agreedLosses.clear();
+    if (m_folder.isEmpty())
+        return true;
+    // The job's lines as Submit writes them (its copies are digits).
+    const QString templatePath = std::exchange(m_templatePath, document.GetPathName());
+    losses.SetSubject(QStringLiteral("Print job"));
+    losses.Note(JobFileText());
+    m_templatePath = templatePath;
+    if (losses.IsEmpty() || !MakeJobName())
+        return true;
+    if (!AgreeToTextLosses(losses, kSideFileTextLost, m_jobName + QStringLiteral(".TXT")))
+        return false;
+    m_agreedLosses = losses.Describe();
+    return true;
+}
+
 void CPrintQueue::Discard()
 {
+    m_agreedLosses.clear();
     m_pending = FALSE;
     m_totalCopies = 0;
     m_lines.clear();
@@ -210,7 +231,9 @@ BOOL CPrintQueue::Submit()
     CTextLosses losses = m_losses;
     losses.SetSubject(QStringLiteral("Print job"));
     losses.Note(JobFileText());
-    if (!AgreeToTextLosses(losses, kSideFileTextLost, m_jobName + QStringLiteral(".TXT"))) {
+    // Agreed to before the run, the same losses are not asked again.
+    if ((losses.IsEmpty() || losses.Describe() != m_agreedLosses) &&
+        !AgreeToTextLosses(losses, kSideFileTextLost, m_jobName + QStringLiteral(".TXT"))) {
         Discard();
         return FALSE;
     }
@@ -238,6 +261,7 @@ BOOL CPrintQueue::Submit()
 
     m_lines.clear();
     m_losses = CTextLosses();
+    m_agreedLosses.clear();
     ThePrintLog().WriteRecord(FALSE);
     m_pending = FALSE;
     return TRUE;

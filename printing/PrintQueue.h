@@ -67,6 +67,15 @@ public:
     // The computer name written into job files and job names.
     static QString HostName();
 
+    // Notes what the sign's data line, as it stands, would lose in the files.
+    static void NoteDataLosses(CTextLosses* losses) { DataLine(1, losses); }
+    // Before a run of the sign's records to the queue: asks whether the
+    // files may write what Windows-1252 does not hold of the records' data
+    // (noted by NoteDataLosses, record by record) and of the job's own
+    // lines; declined, false and nothing is queued. The job of that run is
+    // not asked again when it is handed over.
+    bool AgreeBeforeRun(const CSignData& document, CTextLosses losses);
+
 private:
     // The sign's data line; what its fields lose in the files is noted.
     static QString DataLine(int copies, CTextLosses* losses = nullptr);
@@ -78,6 +87,8 @@ private:
     QString m_templatePath;
     QStringList m_lines;
     CTextLosses m_losses; // of the lines
+    // What the user agreed the files lose, asked before the run.
+    QString m_agreedLosses;
 };
 
 // The application's print queue.

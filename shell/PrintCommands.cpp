@@ -287,7 +287,7 @@ void CPrintCommands::OnPrintAllRecords()
 {
     if (!m_records || !m_batch)
         return;
-    PrintAllThroughBatch(*m_records, m_batch, DataView());
+    PrintAllThroughBatch(*m_records, m_batch, DataView(), m_frame->Document());
     m_frame->updateActions();
 }
 
@@ -441,7 +441,7 @@ void SetBatchCopies(CPrintBatchDlg* batch, const QString& copies)
 }
 
 void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatchDlg>& batch,
-                          CDataView* data)
+                          CDataView* data, const CSignData& document)
 {
     const QPointer<CDataView> shown(data);
     const BOOL all = records.PrintAllRecords(
@@ -449,7 +449,8 @@ void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatc
             if (batch)
                 batch->OnPrint();
         },
-        [batch](const QString& copies) { SetBatchCopies(batch, copies); });
+        [batch](const QString& copies) { SetBatchCopies(batch, copies); },
+        batch && batch->Destination() == 2 ? &document : nullptr);
     if (all && batch)
         batch->OnAllRecordsPrinted();
     if (auto* navigator = shown ? qobject_cast<CRecordNavigator*>(shown->NavigatorBar()) : nullptr)

@@ -110,8 +110,10 @@ void SetBatchCopies(CPrintBatchDlg* batch, const QString& copies);
 // Print All over the linked database: the print bar prints each record with
 // the record's copies, and completes a print file when every record printed.
 // The navigator of the data-entry pane shows the record the run ends on.
+// A run to the print queue queues the document, whose texts the queue's
+// files are asked about before the run.
 void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatchDlg>& batch,
-                          CDataView* data);
+                          CDataView* data, const CSignData& document);
 // The navigator of the data-entry pane over the linked database or data
 // store, or null when the sign has no such link. dataView: the pane while the
 // station is open; driver: the station's print driver, if any, which Escape

@@ -488,13 +488,13 @@ void CSignApp::InstallMessageBoxPresenter()
 {
     SetMessageBoxPresenter([](const QString& text, unsigned style, int helpId) {
         // A database error is shown in the link's own error report.
-        if (helpId == CMdacErrorDlg::IDD) {
+        if (helpId == CMdacErrorDlg::IDD || helpId == CMdacErrorDlg::kLinkingReport) {
             if (CSignApp::s_hideSplash)
                 CSignApp::s_hideSplash();
             QWidget* parent = QApplication::activeModalWidget();
             if (!parent)
                 parent = QApplication::activeWindow();
-            CMdacErrorDlg report(text, parent);
+            CMdacErrorDlg report(text, parent, helpId == CMdacErrorDlg::kLinkingReport);
             report.exec();
             return int(IDOK);
         }

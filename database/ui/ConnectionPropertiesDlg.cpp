@@ -1,5 +1,6 @@
 #include "ConnectionPropertiesDlg.h"
 
+
 #include "FileName.h"
 #include "FileSources.h"
 #include "MessageBox.h"
@@ -182,7 +183,8 @@ BOOL ShowConnectionProperties(QWidget* parent, CDatabaseLink& link)
 
 // --- the error report -----------------------------------------------------------------------
 
-CMdacErrorDlg::CMdacErrorDlg(const QString& description, QWidget* parent) : QDialog(parent)
+CMdacErrorDlg::CMdacErrorDlg(const QString& description, QWidget* parent, bool linking)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("id%1").arg(IDD));
     setWindowTitle(tr("Database Error"));
@@ -193,15 +195,19 @@ CMdacErrorDlg::CMdacErrorDlg(const QString& description, QWidget* parent) : QDia
         layout->addWidget(label);
         return label;
     };
-    paragraph(tr("The sign's data could not be read. The database said:"));
+    paragraph(linking ? tr("The database could not be read. It said:")
+                      : tr("The sign's data could not be read. The database said:"));
     m_description = paragraph(description);
     m_description->setObjectName(QStringLiteral("id%1").arg(IDC_DESCRIPTION));
     m_description->setTextFormat(Qt::PlainText);
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    paragraph(tr("When the database's tables or columns have changed since the sign was linked "
-                 "(a column renamed, one more or fewer), link the sign again with Database > "
-                 "Connect. When the database cannot be reached, check that it is running and "
-                 "that this computer can reach it, then try again."));
+    // What may have changed since the sign was linked applies only to a
+    // sign that is.
+    if (!linking)
+        paragraph(tr("When the database's tables or columns have changed since the sign was "
+                     "linked (a column renamed, one more or fewer), link the sign again with "
+                     "Database > Connect. When the database cannot be reached, check that it is "
+                     "running and that this computer can reach it, then try again."));
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -215,13 +221,14 @@ QString CMdacErrorDlg::Description() const
     return m_description->text();
 }
 
-void ShowComError(const QString& description, QWidget* parent)
+void ShowComError(const QString& description, QWidget* parent, bool linking)
 {
     (void)parent;
     // The report goes through the program's message boxes (a test answers
     // it there); the box presenter shows it as the error report.
     AppMessageBox(QStringLiteral("\"%1\"").arg(ElideMiddle(description, 400)),
-                  MB_OK | MB_ICONEXCLAMATION, CMdacErrorDlg::IDD);
+                  MB_OK | MB_ICONEXCLAMATION,
+                  linking ? CMdacErrorDlg::kLinkingReport : CMdacErrorDlg::IDD);
 }
 
 void InstallDatabaseErrorReport()

@@ -70,9 +70,16 @@ public:
     enum
     {
         IDD = 360,
-        IDC_DESCRIPTION = 1256
+        IDC_DESCRIPTION = 1256,
+        // The report of an error met while the connection wizard makes a
+        // link, before any sign reads through it.
+        kLinkingReport = 9010
     };
-    explicit CMdacErrorDlg(const QString& description, QWidget* parent = nullptr);
+    // linking: the error was met in the connection wizard; the report then
+    // says only what the database said, not what may have changed since
+    // the sign was linked.
+    explicit CMdacErrorDlg(const QString& description, QWidget* parent = nullptr,
+                           bool linking = false);
     QString Description() const;
 
 private:
@@ -80,8 +87,9 @@ private:
 };
 
 // Shows an error of the database link in the error report: the description
-// goes in double quotes and is cut to a readable length.
-void ShowComError(const QString& description, QWidget* parent = nullptr);
+// goes in double quotes and is cut to a readable length. linking: the error
+// was met while the connection wizard makes a link (kLinkingReport).
+void ShowComError(const QString& description, QWidget* parent = nullptr, bool linking = false);
 
 // Makes the link report its errors through ShowComError.
 void InstallDatabaseErrorReport();

@@ -1,5 +1,6 @@
 #include "ConnectionWizard.h"
 
+#include "ConnectionPropertiesDlg.h"
 #include "CustomViewsDlg.h"
 #include "FileName.h"
 #include "FolderTreeFocus.h"
@@ -351,6 +352,7 @@ public:
             work.m_textDelimiter = own.fixedWidth ? fresh.m_textDelimiter : own.delimiter;
             work.m_textFileType = own.fileType;
             work.m_textCodePage = own.codePage;
+            work.m_textDecimalSymbol = QChar();
             work.m_textFields.clear();
         }
         if (!work.Connect(source, TRUE))
@@ -744,6 +746,15 @@ public:
         work.m_textFileType = chosen.fileType;
         work.m_textCodePage = chosen.codePage;
         work.m_textHeader = m_header->isChecked() ? TRUE : FALSE;
+        // The form the file writes its numbers in goes with it, so that
+        // they read the same whatever language the computer that opens it
+        // is set to.
+        CTextSchema chosenSchema = m_schema;
+        chosenSchema.delimiter = delimiter;
+        chosenSchema.fileType = chosen.fileType;
+        chosenSchema.codePage = chosen.codePage;
+        chosenSchema.header = m_header->isChecked();
+        work.m_textDecimalSymbol = ProposedDecimalSymbol(work.m_dataSource, chosenSchema);
         // The text is read again with the format written beside it.
         QString table = work.CurrentTable();
         if (table.isEmpty())
@@ -957,9 +968,18 @@ private:
 
 CConnectionWizard::CConnectionWizard(CDatabaseLink& link, QWidget* parent,
                                      DatabaseFileChooser chooseFile, QString startFolder)
-    : QWizard(parent), m_link(link), m_work(link), m_chooseFile(std::move(chooseFile)),
-      m_startFolder(std::move(startFolder))
+    : QWizard(parent), m_link(link), m_chooseFile(std::move(chooseFile)),
+      m_startFolder(std::move(startFolder)),
+      m_showError(std::exchange(CDatabaseLink::s_showError,
+                                [](const QString& error) { ShowComError(error, nullptr, true); }))
 {
+    // A text file is read again only once it is chosen: connecting would
+    // write the link's format beside it first, and the file may have been
+    // written anew since (other columns, its schema file deleted).
+    if (link.m_typeId == kDatabaseTypeText)
+        m_work.CopySettings(link);
+    else
+        m_work = link;
     setWindowTitle(Caption());
     setObjectName(QStringLiteral("ConnectionWizard"));
     setWizardStyle(QWizard::ClassicStyle);
@@ -970,6 +990,11 @@ CConnectionWizard::CConnectionWizard(CDatabaseLink& link, QWidget* parent,
     setPage(kTextPage, new CDbasePage4);
     setPage(kSortPage, new CDbasePage5);
     setStartId(kTypePage);
+}
+
+CConnectionWizard::~CConnectionWizard()
+{
+    CDatabaseLink::s_showError = std::move(m_showError);
 }
 
 void CConnectionWizard::done(int result)

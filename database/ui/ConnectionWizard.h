@@ -33,8 +33,11 @@ public:
 
     // The file page opens in the folder of the link's file, else in
     // startFolder (the folder of the last database), else the current one.
+    // While it is open, the link's errors are reported as met linking:
+    // no sign reads through the link yet.
     CConnectionWizard(CDatabaseLink& link, QWidget* parent = nullptr,
                       DatabaseFileChooser chooseFile = {}, QString startFolder = {});
+    ~CConnectionWizard() override;
 
     // The copy the pages work on.
     CDatabaseLink& Work() { return m_work; }
@@ -48,6 +51,8 @@ private:
     CDatabaseLink m_work;
     DatabaseFileChooser m_chooseFile;
     QString m_startFolder;
+    // How the link's errors were reported before the wizard opened.
+    std::function<void(const QString& error)> m_showError;
 };
 
 // Runs the wizard modally over the link. TRUE when it ended with Finish: the

@@ -10,6 +10,8 @@
 #include "BrowseInfoPane.h"
 #include "BrowseView.h"
 #include "Commands.h"
+#include "CompoundFilterDlg.h"
+#include "ConnectionPropertiesDlg.h"
 #include "ConnectionWizard.h"
 #include "CustomViewsDlg.h"
 #include "DataSourceMap.h"
@@ -28,6 +30,7 @@
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintFrame.h"
+#include "PrintQueue.h"
 #include "PrintStation.h"
 #include "Printer.h"
 #include "RecordNavigator.h"
@@ -55,6 +58,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -219,6 +223,17 @@ protected:
         ASSERT_FALSE(TheDatabaseLink().IsConnected());
         ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_OPEN));
         FrameHooks().chooseFile = nullptr;
+    }
+
+    // File > Open of the saved sign in the designer.
+    void OpenSign()
+    {
+        FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return sign; };
+        designer->UpdateActionsNow();
+        ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_OPEN));
+        FrameHooks().chooseFile = nullptr;
+        ASSERT_EQ(designer->Document().GetPathName(), sign);
+        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
     }
 
     // The designer's station: File > Print, and Return to leave it.
@@ -517,6 +532,8 @@ struct TypedDate
 const TypedDate kGermanDates[] = {
     {"05.01.2024", "D1,D3"},
     {"5.1.2024", "D1,D3"},
+    {"5.1.24", "D1,D3"},
+    {"3.4.24", "D4"},
     {"06.01.2024", "D2"},
     {"03.04.2024", "D4"},
     {"04.03.2024", "D5"},
@@ -657,6 +674,131 @@ TEST_F(LinkedSignRoadTest, ADateTypedIntoTheFilterOfAFileSelectsItsRecords)
     ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
     ASSERT_EQ(SelectedKeys(), "D1,D2,D3,D4,D5");
     ExpectDatesSelect(designer, messages);
+}
+
+// The Compound Filter of Filter...'s grid page over a server's field of
+// dates and one of numbers, in a German shop: a date typed as the shop
+// writes it selects the records of that day, a number those of that
+// amount, both together those of both; a text that is no date or no
+// number is told, and nothing is sent.
+struct CompoundCase
+{
+    const char* field1;
+    const char* data1;
+    const char* field2;
+    const char* data2;
+    // The records generated; a refusal starts so.
+    const char* count;
+    const char* refusal;
+};
+
+const CompoundCase kCompoundCases[] = {
+    {"datum", "03.04.2024", "", "", "2", ""},
+    {"datum", "3.4.2024", "", "", "2", ""},
+    {"datum", "2024-03-04", "", "", "1", ""},
+    {"preis", "12", "", "", "1", ""},
+    {"preis", "12,5", "", "", "1", ""},
+    {"datum", "03.04.2024", "preis", "120", "1", ""},
+    {"gestempelt", "03.04.2024", "", "", "2", ""},
+    {"datum", "morgen", "", "", "0", "\"morgen\" is not a date."},
+    {"preis", "zwanzig", "", "", "0", "\"zwanzig\" is not a number."},
+};
+
+TEST_P(ServerSignRoadTest, TheCompoundFilterComparesDatesAndNumbersAsTheirTypes)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    QString connection = server.ConnectionText();
+    if (QLatin1String(GetParam()) == QLatin1String("Odbc")) {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
+            !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode")))
+            GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
+        connection = server.OdbcConnectionText();
+    }
+    ASSERT_EQ(server.Execute({"CREATE TABLE lieferungen (code text PRIMARY KEY, datum date, "
+                              "preis numeric(8,2), gestempelt timestamp)",
+                              "INSERT INTO lieferungen VALUES "
+                              "('L1', '2024-04-03', 12, '2024-04-03 08:15'), "
+                              "('L2', '2024-03-04', 12.5, '2024-03-04 00:00'), "
+                              "('L3', '2024-04-03', 120, '2024-04-03 23:59:59'), "
+                              "('L4', '2024-01-05', 7, '2024-04-04 00:00')"}),
+              QString());
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Code"), QStringLiteral("code"), 20);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, connection,
+                             ChooseTable(QStringLiteral("lieferungen")), QStringLiteral("code")))
+        << messages.LastText().toStdString();
+    ASSERT_EQ(SelectedKeys(), "L1,L2,L3,L4");
+
+    // Database > Filter..., Compound Filter... on the grid page, the fields
+    // chosen and the data typed, Apply; the count and the boxes; OK when
+    // it generated records (the last case), else Cancel.
+    const auto compound = [this](const CompoundCase& filter, bool ok) {
+        messages.Clear();
+        QString count;
+        bool answered = false;
+        EXPECT_TRUE(WhileModal<CFilterSheet>(
+            [this] {
+                designer->UpdateActionsNow();
+                designer->ExecuteCommand(ID_RECORD_FILTER);
+            },
+            [&](CFilterSheet& sheet) {
+                sheet.Tabs()->setCurrentIndex(0);
+                CAnswer<CCompoundFilterDlg> answer([&](CCompoundFilterDlg* dialog) {
+                    const auto child = [dialog](int id) {
+                        return dialog->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+                    };
+                    const std::pair<const char*, const char*> rows[] = {
+                        {filter.field1, filter.data1}, {filter.field2, filter.data2}};
+                    for (int i = 0; i < 2; ++i) {
+                        if (!*rows[i].first)
+                            continue;
+                        auto* field =
+                            qobject_cast<QComboBox*>(child(CCompoundFilterDlg::IDC_FIELD1 + i));
+                        field->setCurrentIndex(field->findText(QLatin1String(rows[i].first)));
+                        QTest::keyClicks(
+                            qobject_cast<QLineEdit*>(child(CCompoundFilterDlg::IDC_DATA1 + i)),
+                            QString::fromUtf8(rows[i].second));
+                    }
+                    QTest::mouseClick(
+                        qobject_cast<QAbstractButton*>(child(CCompoundFilterDlg::IDC_APPLY)),
+                        Qt::LeftButton);
+                    count = qobject_cast<QLabel*>(child(CCompoundFilterDlg::IDC_COUNT))->text();
+                    QTest::mouseClick(dialog->findChild<QPushButton*>(
+                                          ok ? QStringLiteral("idOK") : QStringLiteral("idCancel")),
+                                      Qt::LeftButton);
+                });
+                QTest::mouseClick(sheet.findChild<QAbstractButton*>(
+                                      QStringLiteral("id%1").arg(CFilterSheet::IDC_COMPOUND)),
+                                  Qt::LeftButton);
+                answered = answer.Answered();
+                QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("idClose")),
+                                  Qt::LeftButton);
+            }));
+        EXPECT_TRUE(answered);
+        return count;
+    };
+    for (const CompoundCase& filter : kCompoundCases) {
+        SCOPED_TRACE(std::string(filter.field1) + " " + filter.data1 + " " + filter.field2 + " " +
+                     filter.data2);
+        EXPECT_EQ(compound(filter, false), QLatin1String(filter.count));
+        if (*filter.refusal) {
+            ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+            EXPECT_TRUE(messages.LastText().startsWith(QString::fromUtf8(filter.refusal)))
+                << messages.LastText().toStdString();
+        } else {
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        }
+        EXPECT_EQ(SelectedKeys(), "L1,L2,L3,L4");
+    }
+    // OK: the sign's records are those the filter generated.
+    EXPECT_EQ(compound(kCompoundCases[0], true), "2");
+    EXPECT_EQ(SelectedKeys(), "L1,L3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ServerSignRoadTest, ::testing::Values("Postgres", "Odbc"),
@@ -874,6 +1016,25 @@ TEST_F(LinkedSignRoadTest, ADataSourceTakenOutOfOdbcIniUnderTheStationIsToldSo)
     FrameHooks().chooseFile = nullptr;
 }
 
+// The report a person sees of the last error told, met while linking in
+// the wizard: what the database said, and nothing of a sign linked before
+// nor of a server to start.
+void ExpectLinkingReport(const CMessageResponder& messages)
+{
+    ASSERT_FALSE(messages.Messages().empty());
+    const CMessageResponder::Message& told = messages.Messages().back();
+    EXPECT_EQ(told.helpId, CMdacErrorDlg::kLinkingReport);
+    const CMdacErrorDlg report(told.text, nullptr,
+                               told.helpId == CMdacErrorDlg::kLinkingReport);
+    QStringList texts;
+    for (const QLabel* label : report.findChildren<QLabel*>())
+        texts << label->text();
+    const QString shown = texts.join(u'\n');
+    for (const char* words : {"The sign's data", "since the sign was linked", "is running"})
+        EXPECT_FALSE(shown.contains(QLatin1String(words))) << words << "\n"
+                                                           << shown.toStdString();
+}
+
 // A data source that no odbc.ini defines: the wizard says that it is not
 // defined and names the files the driver manager looked in, the user's
 // (ODBCINI) and the system's; it keeps the page, and a second try says so
@@ -905,59 +1066,112 @@ TEST_F(LinkedSignRoadTest, ADataSourceNoOdbcIniDefinesIsToldSo)
             EXPECT_TRUE(said.contains(words)) << words.toStdString() << "\n" << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("cannot be reached"))) << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("geheim"))) << said.toStdString();
+        ExpectLinkingReport(messages);
+        EXPECT_FALSE(TheDatabaseLink().IsConnected());
+    }
+}
+
+// A workbook and a text file typed in the wizard that are not there: the
+// wizard says so, as an error met linking, and keeps the page.
+TEST_F(LinkedSignRoadTest, AFileThatIsNotThereIsToldAsMetLinking)
+{
+    ASSERT_NE(StartDesigner(), nullptr);
+    for (const auto& [type, name] : {std::pair{kDatabaseTypeExcel, "gone.xlsx"},
+                                     std::pair{kDatabaseTypeText, "gone.csv"}}) {
+        SCOPED_TRACE(name);
+        messages.Clear();
+        const QString gone = QDir(folder).filePath(QString::fromLatin1(name));
+        EXPECT_FALSE(LinkInWizard(type, gone, ChooseTable(QStringLiteral("Sheet1$")),
+                                  QStringLiteral("Name")));
+        ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+        EXPECT_TRUE(messages.LastText().contains(QString::fromLatin1(name)))
+            << messages.LastText().toStdString();
+        ExpectLinkingReport(messages);
         EXPECT_FALSE(TheDatabaseLink().IsConnected());
     }
 }
 
 // A text file linked with its three columns, then written anew with six
-// while its schema file was deleted: Database > Connect on the same file
+// while its schema file was deleted: Database > Connect leaves the schema
+// file deleted until the file is read in the wizard, on the same file
 // lists all six on the last page, and the sign, saved and opened again,
-// reads all six.
+// reads all six; so with the field names in the first row and without.
 TEST_F(LinkedSignRoadTest, TextFileRewrittenWithMoreColumnsShowsThemWhenLinkedAgain)
 {
     const QString file = QDir(folder).filePath(QStringLiteral("stock.csv"));
+    const QString schemaFile = QDir(folder).filePath(QStringLiteral("SCHEMA.INI"));
     const auto write = [&file](const QByteArray& bytes) {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);
     };
-    ASSERT_NO_FATAL_FAILURE(write("code,name,price\nA1,Bolt,7\nA2,Nut,12\n"));
-    ASSERT_NE(StartDesigner(), nullptr);
-    ConnectTextFile(designer, file);
-    EXPECT_EQ(TheDatabaseLink().FieldNames(), (QStringList{"code", "name", "price"}));
+    const struct
+    {
+        bool header;
+        const char* three;
+        const char* six;
+        QStringList threeNames;
+        QStringList sixNames;
+    } files[] = {
+        {true, "code,name,price\nA1,Bolt,7\nA2,Nut,12\n",
+         "code,name,price,weight,origin,organic\nA1,Bolt,7,1,DE,yes\nA2,Nut,12,2,PL,no\n",
+         {"code", "name", "price"},
+         {"code", "name", "price", "weight", "origin", "organic"}},
+        {false, "A1,Bolt,7\nA2,Nut,12\n", "A1,Bolt,7,1,DE,yes\nA2,Nut,12,2,PL,no\n",
+         {"F1", "F2", "F3"},
+         {"F1", "F2", "F3", "F4", "F5", "F6"}},
+    };
+    for (const auto& each : files) {
+        SCOPED_TRACE(each.header);
+        QFile::remove(schemaFile);
+        ASSERT_NO_FATAL_FAILURE(write(each.three));
+        ASSERT_NE(StartDesigner(), nullptr);
+        // Database > Connect, the file chosen, the first row taken as the
+        // file has it; the fields the last page lists, and whether the
+        // schema file was there when the wizard opened.
+        const auto link = [&](QStringList* listed, bool* schemaAtOpening) {
+            FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
+            CAnswer<CConnectionWizard> wizard([&](CConnectionWizard* w) {
+                *schemaAtOpening = QFile::exists(schemaFile);
+                const CWizardSteps steps(w);
+                steps.ChooseTextFile();
+                ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
+                steps.On<QCheckBox>("id1098")->setChecked(each.header);
+                steps.Press(QWizard::NextButton);
+                ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
+                auto* fields = steps.On<QTreeWidget>("id1099");
+                for (int i = 0; i < fields->topLevelItemCount(); ++i)
+                    *listed << fields->topLevelItem(i)->text(0);
+                steps.Press(QWizard::FinishButton);
+            });
+            designer->UpdateActionsNow();
+            designer->Action(ID_DATABASE_CONNECT)->trigger();
+            FrameHooks().chooseFile = nullptr;
+            EXPECT_TRUE(wizard.Answered());
+        };
+        QStringList listed;
+        bool schemaAtOpening = false;
+        link(&listed, &schemaAtOpening);
+        EXPECT_EQ(listed, each.threeNames);
+        EXPECT_EQ(TheDatabaseLink().FieldNames(), each.threeNames);
 
-    ASSERT_NO_FATAL_FAILURE(
-        write("code,name,price,weight,origin,organic\nA1,Bolt,7,1,DE,yes\nA2,Nut,12,2,PL,no\n"));
-    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("SCHEMA.INI"))));
-    const QStringList six{"code", "name", "price", "weight", "origin", "organic"};
-    QStringList listed;
-    FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
-    CAnswer<CConnectionWizard> wizard([&listed](CConnectionWizard* w) {
-        const CWizardSteps steps(w);
-        steps.ChooseTextFile();
-        ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
-        steps.Press(QWizard::NextButton);
-        ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
-        auto* fields = steps.On<QTreeWidget>("id1099");
-        for (int i = 0; i < fields->topLevelItemCount(); ++i)
-            listed << fields->topLevelItem(i)->text(0);
-        steps.Press(QWizard::FinishButton);
-    });
-    designer->UpdateActionsNow();
-    designer->Action(ID_DATABASE_CONNECT)->trigger();
-    FrameHooks().chooseFile = nullptr;
-    ASSERT_TRUE(wizard.Answered());
-    EXPECT_EQ(listed, six);
-    EXPECT_EQ(TheDatabaseLink().FieldNames(), six);
-    QSettings schema(QDir(folder).filePath(QStringLiteral("SCHEMA.INI")), QSettings::IniFormat);
-    schema.beginGroup(QStringLiteral("stock.csv"));
-    EXPECT_FALSE(schema.contains(QStringLiteral("Col3")) &&
-                 !schema.contains(QStringLiteral("Col6")))
-        << "the schema file declares the three old columns";
+        ASSERT_NO_FATAL_FAILURE(write(each.six));
+        ASSERT_TRUE(QFile::remove(schemaFile));
+        listed.clear();
+        link(&listed, &schemaAtOpening);
+        EXPECT_FALSE(schemaAtOpening) << "the schema file was written back before the wizard";
+        EXPECT_EQ(listed, each.sixNames);
+        EXPECT_EQ(TheDatabaseLink().FieldNames(), each.sixNames);
+        QSettings schema(schemaFile, QSettings::IniFormat);
+        schema.beginGroup(QStringLiteral("stock.csv"));
+        EXPECT_FALSE(schema.contains(QStringLiteral("Col3")) &&
+                     !schema.contains(QStringLiteral("Col6")))
+            << "the schema file declares the three old columns";
 
-    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
-    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
-    EXPECT_EQ(TheDatabaseLink().FieldNames(), six);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+        EXPECT_EQ(TheDatabaseLink().FieldNames(), each.sixNames);
+    }
 }
 
 // A custom view over a workbook that names a sheet the workbook does not
@@ -1001,6 +1215,317 @@ TEST_F(LinkedSignRoadTest, ACustomViewNamingASheetNotInTheWorkbookSaysSo)
                                      QString::fromLatin1(fixture)})
             EXPECT_TRUE(said.contains(words)) << words.toStdString() << "\n" << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("no such table"))) << said.toStdString();
+        ExpectLinkingReport(messages);
+    }
+}
+
+// A German shop's fruit list, its weights and prices written with decimal
+// commas, linked in the wizard under German (typed Double as it proposes),
+// saved, and opened and printed on the shop's second computer, set to
+// English, from the designer and from the front end: every amount prints
+// with the digits the file wrote; back on a German computer too.
+TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLanguage)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("obst.csv"));
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write(QStringLiteral(u"Name;Gewicht;Preis\r\n\u00C4pfel Boskop;0,500;2,49\r\n"
+                                 u"Birnen Williams;1,250;13,10\r\n")
+                      .toUtf8());
+    }
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Name"), QStringLiteral("Name"), 20);
+    FieldText(QStringLiteral("Weight"), QStringLiteral("Gewicht"), 60);
+    FieldText(QStringLiteral("Price"), QStringLiteral("Preis"), 100);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ConnectTextFile(designer, file);
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+    QStringList types;
+    for (const CTextField& field : TheDatabaseLink().m_textFields)
+        types << field.type;
+    EXPECT_EQ(types, (QStringList{"Text", "Double", "Double"}));
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+
+    const struct
+    {
+        QLocale locale;
+        const char* amounts[4];
+    } computers[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), {"0.500", "2.49", "1.250", "13.10"}},
+        {QLocale(QLocale::German, QLocale::Germany), {"0,500", "2,49", "1,250", "13,10"}},
+    };
+    for (const auto& computer : computers) {
+        SCOPED_TRACE(computer.locale.name().toStdString());
+        SetLocale(computer.locale);
+        ASSERT_NE(StartDesigner(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenSign());
+        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
+        QFile::remove(designed);
+        PrintEveryRecord(DesignerStation(), designed);
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
+        QFile::remove(printed);
+        PrintEveryRecord(FrontEndStation(), printed);
+        for (const QString& pdf : {designed, printed}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString text = PdfText(pdf);
+            EXPECT_TRUE(text.contains(QStringLiteral(u"\u00C4pfel Boskop"))) << text.toStdString();
+            for (const char* amount : computer.amounts)
+                EXPECT_EQ(text.count(QLatin1String(amount)), 1)
+                    << amount << "\n" << text.toStdString();
+        }
+    }
+
+    // A link made before the form of the numbers was kept: its section
+    // names none, and a German computer opening it reads the commas as it
+    // did, and leaves the section as it was.
+    const QString schemaFile = QDir(folder).filePath(QStringLiteral("SCHEMA.INI"));
+    QByteArray schema;
+    {
+        QFile in(schemaFile);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        schema = in.readAll();
+    }
+    ASSERT_TRUE(schema.contains("DecimalSymbol=,\r\n")) << schema.toStdString();
+    schema.replace("DecimalSymbol=,\r\n", "");
+    {
+        QFile out(schemaFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(schema);
+    }
+    SetLocale(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_NE(StartDesigner(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenSign());
+    const QString earlier = home.FilePath(QStringLiteral("earlier.pdf"));
+    QFile::remove(earlier);
+    PrintEveryRecord(DesignerStation(), earlier);
+    const QString text = PdfText(earlier);
+    for (const char* amount : computers[1].amounts)
+        EXPECT_EQ(text.count(QLatin1String(amount)), 1) << amount << "\n" << text.toStdString();
+    QFile in(schemaFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), schema);
+}
+
+// A file's column of dates written as ISO dates, linked in the wizard as it
+// proposes (DateTime) and as the earlier build typed it (Text), saved, and
+// opened and printed under another language: every date prints as the file
+// writes it, with no time, from the designer and from the front end, and
+// the Filter... grid shows it so.
+TEST_F(LinkedSignRoadTest, AFilesDatesPrintWithoutATimeTheyDoNotHold)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("aktionen.csv"));
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("Code;Bis\r\nA1;2026-11-30\r\nA2;2026-12-24\r\n");
+    }
+    for (const char* typed : {"DateTime", "Text"}) {
+        SCOPED_TRACE(typed);
+        const CScopedLocale before{QLocale()};
+        SetLocale(QLocale(QLocale::German, QLocale::Germany));
+        ASSERT_NE(StartDesigner(), nullptr);
+        QFile::remove(QDir(folder).filePath(QStringLiteral("SCHEMA.INI")));
+        FieldText(QStringLiteral("Code"), QStringLiteral("Code"), 20);
+        FieldText(QStringLiteral("Until"), QStringLiteral("Bis"), 60);
+        ASSERT_TRUE(TheDataSourceMap().Rebuild());
+        QString proposed;
+        FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
+        CAnswer<CConnectionWizard> wizard([&](CConnectionWizard* w) {
+            const CWizardSteps steps(w);
+            steps.ChooseTextFile();
+            ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
+            steps.On<QCheckBox>("id1098")->setChecked(true);
+            steps.Press(QWizard::NextButton);
+            ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
+            auto* fields = steps.On<QTreeWidget>("id1099");
+            const QList<QTreeWidgetItem*> bis = fields->findItems("Bis", Qt::MatchExactly);
+            ASSERT_EQ(bis.size(), 1);
+            proposed = bis.front()->text(1);
+            if (QLatin1String(typed) == QLatin1String("Text")) {
+                // Chosen in the type box as a person does, with the keys.
+                fields->setCurrentItem(bis.front());
+                auto* type = steps.On<QComboBox>("id1130");
+                type->setFocus();
+                while (type->currentText() != QLatin1String("Text") &&
+                       type->currentIndex() + 1 < type->count())
+                    QTest::keyClick(type, Qt::Key_Down);
+                EXPECT_EQ(bis.front()->text(1), "Text");
+            }
+            fields->setCurrentItem(fields->topLevelItem(0));
+            steps.Press(QWizard::FinishButton);
+        });
+        designer->UpdateActionsNow();
+        designer->Action(ID_DATABASE_CONNECT)->trigger();
+        FrameHooks().chooseFile = nullptr;
+        ASSERT_TRUE(wizard.Answered());
+        EXPECT_EQ(proposed, "DateTime");
+        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+
+        SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        ASSERT_NE(StartDesigner(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenSign());
+        QStringList shown;
+        EXPECT_TRUE(WhileModal<CFilterSheet>(
+            [this] {
+                designer->UpdateActionsNow();
+                designer->ExecuteCommand(ID_RECORD_FILTER);
+            },
+            [&shown](CFilterSheet& sheet) {
+                sheet.Tabs()->setCurrentIndex(0);
+                auto* grid = sheet.findChild<QTableView*>(
+                    QStringLiteral("id%1").arg(CFilterSheet::IDC_GRID));
+                ASSERT_NE(grid, nullptr);
+                for (int row = 0; row < grid->model()->rowCount(); ++row)
+                    shown << grid->model()->index(row, 1).data().toString();
+            }));
+        EXPECT_EQ(shown, (QStringList{"2026-11-30", "2026-12-24"}));
+        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
+        QFile::remove(designed);
+        PrintEveryRecord(DesignerStation(), designed);
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
+        QFile::remove(printed);
+        PrintEveryRecord(FrontEndStation(), printed);
+        for (const QString& pdf : {designed, printed}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString text = PdfText(pdf);
+            EXPECT_EQ(text.count(QStringLiteral("2026-11-30")), 1) << text.toStdString();
+            EXPECT_EQ(text.count(QStringLiteral("2026-12-24")), 1) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("00:00"))) << text.toStdString();
+        }
+    }
+}
+
+
+// A Polish shop's customer list linked as UTF-8, then written again by an
+// older tool in Windows-1250: Print All in the print front end tells the
+// records it does not read and points to the designer's Database >
+// Properties, the front end having no Database menu.
+TEST_F(LinkedSignRoadTest, TheFrontEndsCharacterSetQuestionPointsToTheDesigner)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("kunden.csv"));
+    const auto write = [&file](const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        write(QStringLiteral(u"Name\r\n\u0141ukasz W\u0119\u017Cyk\r\nJi\u0159\u00ED Dvo\u0159\u00E1k\r\n")
+                  .toUtf8()));
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Name"), QStringLiteral("Name"), 20);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    EXPECT_EQ(ConnectTextFile(designer, file), "Unicode (UTF-8)");
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+    ASSERT_NO_FATAL_FAILURE(
+        write("Name\r\n\xA3ukasz W\xEA\xBFyk\r\nJi\xF8\xED Dvo\xF8\xE1k\r\n"));
+
+    ASSERT_NE(StartFrontEnd(), nullptr);
+    const QString pdf = home.FilePath(QStringLiteral("front-end.pdf"));
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    const CStation station = FrontEndStation();
+    EXPECT_EQ(BoxesOf(station.open), QStringList());
+    CPrintBatchDlg* batch = station.batch();
+    ASSERT_NE(batch, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+    messages.Clear();
+    messages.QueueAnswer(IDYES);
+    messages.QueueAnswer(IDCANCEL);
+    QTest::mouseClick(station.navigator()->findChild<QAbstractButton*>(
+                          QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
+                      Qt::LeftButton);
+    ASSERT_EQ(messages.Count(), 2) << messages.LastText().toStdString();
+    const QString asked = messages.LastText();
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("2 of the 2 records of kunden.csv")))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains(
+        QStringLiteral("The designer's Database > Properties reads it in another code page.")))
+        << asked.toStdString();
+    station.leave();
+    FrameHooks().chooseFile = nullptr;
+}
+
+// A Polish shop's customer list linked and saved, printed with Print All to
+// the print queue from the designer's station and from the front end's:
+// what the queue's files cannot hold is asked with the run's other
+// questions, before anything is queued; No queues nothing and leaving the
+// station asks nothing more, Yes queues every record and is not asked
+// again when the job is handed over.
+TEST_F(LinkedSignRoadTest, TheQueuesCharacterSetQuestionComesBeforeTheRun)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("kunden.csv"));
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write(QStringLiteral(u"Name\r\n\u0141ukasz W\u0119\u017Cyk\r\nAnna Nowak\r\n").toUtf8());
+    }
+    const QString queue = home.FilePath(QStringLiteral("queue"));
+    ASSERT_TRUE(QDir().mkpath(queue));
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Name"), QStringLiteral("Name"), 20);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ConnectTextFile(designer, file);
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+
+    const auto queued = [&queue] {
+        return QDir(queue).entryList(QDir::Files, QDir::Name);
+    };
+    for (const bool frontEnd : {false, true}) {
+        SCOPED_TRACE(frontEnd ? "front end" : "designer");
+        if (frontEnd) {
+            ASSERT_NE(StartFrontEnd(), nullptr);
+        }
+        ThePrintQueue().SetFolder(queue);
+        const CStation station = frontEnd ? FrontEndStation() : DesignerStation();
+        for (const int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(answer);
+            for (const QString& name : queued())
+                QFile::remove(QDir(queue).filePath(name));
+            EXPECT_EQ(BoxesOf(station.open), QStringList());
+            CPrintBatchDlg* batch = station.batch();
+            ASSERT_NE(batch, nullptr);
+            auto* destination = batch->findChild<QComboBox*>(
+                QStringLiteral("id%1").arg(CPrintBatchDlg::IDC_DESTINATION));
+            destination->setFocus();
+            QTest::keyClick(destination, Qt::Key_End);
+            ASSERT_EQ(batch->Destination(), 2);
+            messages.Clear();
+            messages.QueueAnswer(IDYES);
+            messages.QueueAnswer(answer);
+            QTest::mouseClick(station.navigator()->findChild<QAbstractButton*>(
+                                  QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
+                              Qt::LeftButton);
+            ASSERT_EQ(messages.Count(), 2) << messages.LastText().toStdString();
+            EXPECT_EQ(messages.Messages().front().text, "Print 2 signs ?");
+            const QString asked = messages.LastText();
+            EXPECT_TRUE(asked.contains(QStringLiteral("keeps only Windows-1252 text")))
+                << asked.toStdString();
+            EXPECT_TRUE(asked.contains(QStringLiteral(u"\u0141"))) << asked.toStdString();
+            EXPECT_EQ(ThePrintQueue().IsPending(), answer == IDYES);
+            if (answer == IDYES) {
+                EXPECT_EQ(ThePrintQueue().GetLines().size(), 2);
+            }
+            // Return hands a pending job over, then leaves the station.
+            messages.Clear();
+            for (int press = 0; press < 2 && station.batch(); ++press)
+                BatchControl<QPushButton>(station.batch(), CPrintBatchDlg::IDC_RETURN)->click();
+            EXPECT_EQ(station.batch(), nullptr);
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+            EXPECT_FALSE(ThePrintQueue().IsPending());
+            EXPECT_EQ(queued().size(), answer == IDYES ? 2 : 0) << queued().join(u' ').toStdString();
+        }
     }
 }
 

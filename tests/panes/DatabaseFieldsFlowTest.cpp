@@ -415,6 +415,85 @@ TEST_P(ScriptNumbersFlowTest, AScriptReadsTheFieldsNumbersAsTheLinkShowsThem)
     }
 }
 
+// A German shop's price list written with decimal commas, its price per
+// kilogram worked out by macro scripts: linked and saved under German,
+// opened with File > Open and printed on the shop's computer set to
+// English, every amount and every script reads the numbers the file wrote.
+TEST_F(DatabaseFieldsFlowTest, AFileOfDecimalCommasFeedsItsScriptsUnderAnotherLanguage)
+{
+    const CScopedLocale before{QLocale()};
+    const QString weighed = home.FilePath("gewogen.csv");
+    {
+        QFile file(weighed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Code;Preis;Gewicht\r\nA1;2,49;0,500\r\nB2;1,25;0,250\r\nC3;3,00;1,500\r\n");
+    }
+    ASSERT_TRUE(Start());
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ConnectTextFile(frame, weighed);
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_EQ(TheDatabaseLink().GetLinkKind(), 0) << messages.LastText().toStdString();
+    for (const auto& [field, y] : {std::pair{"Preis", 40}, std::pair{"Gewicht", 80}}) {
+        CElement* text = Place(ID_TOOL_TEXT, 30, y);
+        ASSERT_NE(text, nullptr);
+        Choose(SourceType(), QStringLiteral("Database"));
+        Choose(SourceField(), QString::fromLatin1(field));
+    }
+    const std::pair<const char*, const char*> scripts[] = {
+        {"ProKilo", "RETURN Text1# / Text2#"},
+        {"ProKiloText", "RETURN FVAL(Text1$) / FVAL(Text2$)"},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const auto& [name, script] = scripts[i];
+        SCOPED_TRACE(name);
+        CElement* text = Place(ID_TOOL_TEXT, 30, 120 + 40 * i);
+        ASSERT_NE(text, nullptr);
+        QComboBox* type = SourceType();
+        const int index = type->findData(SOURCE_MACRO);
+        ASSERT_GE(index, 0);
+        const bool first = i == 0;
+        EXPECT_TRUE(WhileModal<CMacroScriptDlg>(
+            [&] {
+                type->setCurrentIndex(index);
+                emit type->activated(index);
+                // With a script in the store the list offers it: the pane's
+                // New... writes another.
+                if (!first)
+                    QTest::mouseClick(Pane()->findChild<QPushButton*>("id1137"), Qt::LeftButton);
+            },
+            [&](CMacroScriptDlg& dlg) {
+                CScriptPage1* page = dlg.Page();
+                page->Editor()->setPlainText(QString::fromLatin1(script));
+                QTest::keyClicks(page->NameCombo()->lineEdit(), QString::fromLatin1(name));
+                QTest::mouseClick(page->SaveButton(), Qt::LeftButton);
+                ASSERT_TRUE(page->IsSaved()) << messages.LastText().toStdString();
+                QTest::mouseClick(dlg.FinishButton(), Qt::LeftButton);
+            }));
+        ASSERT_EQ(text->m_dataSource, SOURCE_MACRO);
+    }
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+    // Saved; on the English computer, a new sign and the saved one opened.
+    const QString sign = home.FilePath("gewogen.sgn");
+    FrameHooks().chooseFile = [sign](QWidget*, const CFileChoice&) { return sign; };
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_EQ(frame->Document().GetPathName(), sign);
+    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+
+    const QString pdf = home.FilePath(QStringLiteral("pro-kilo.pdf"));
+    PrintAll(pdf, 3);
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    const QStringList expected{"2.490.5004.9800004.980000", "1.250.2505.0000005.000000",
+                               "3.001.5002.0000002.000000"};
+    for (int cell = 0; cell < expected.size(); ++cell)
+        EXPECT_EQ(CellText(pdf, 1, cell), expected[cell]) << cell;
+}
+
 INSTANTIATE_TEST_SUITE_P(Shops, ScriptNumbersFlowTest,
                          ::testing::Values(QLocale::Germany, QLocale::UnitedStates),
                          [](const auto& info) {
