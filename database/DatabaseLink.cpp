@@ -1755,7 +1755,7 @@ QString CDatabaseLink::QuoteDate(const QString& text) const
 }
 
 QString CDatabaseLink::StartsWithCondition(const QString& field, const QString& text,
-                                          const QStringList& sameValues) const
+                                          const QStringList& sameValues, bool asText) const
 {
     const QChar escape = u'\\';
     QString pattern;
@@ -1765,8 +1765,14 @@ QString CDatabaseLink::StartsWithCondition(const QString& field, const QString& 
         pattern += c;
     }
     pattern += QChar::fromLatin1(m_wildcard);
+    // The standard character type, which every server here casts its dates
+    // and numbers to: PostgreSQL writes a date in ISO form, a number with a
+    // point.
+    const QString column = asText
+                               ? QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(QuoteName(field))
+                               : QuoteName(field);
     const QString startsWith = QStringLiteral("%1 LIKE %2 ESCAPE %3")
-                                   .arg(QuoteName(field), QuoteString(pattern),
+                                   .arg(column, QuoteString(pattern),
                                         QuoteString(QString(escape)));
     if (sameValues.isEmpty())
         return startsWith;
@@ -2852,7 +2858,13 @@ int CDatabaseLink::SearchFor(const QString& field, const QString& value,
                              const QStringList& sameValues)
 {
     m_sought = {field, value};
-    const int found = SetFilterText(StartsWithCondition(field, value, sameValues), true);
+    // A server's LIKE takes text only: its dates and numbers are sought by
+    // how they read as text, from their first characters on.
+    const int type = OpenFieldType(field);
+    const bool asText =
+        m_server && (CRecordFilter::IsDateType(type) || CRecordFilter::IsNumberType(type));
+    const int found =
+        SetFilterText(StartsWithCondition(field, value, sameValues, asText), true);
     m_sought = CSought();
     return found;
 }

@@ -371,9 +371,11 @@ public:
     QString QuoteDate(const QString& text) const;
     // A condition that the field starts with the text: the LIKE wildcards
     // and the escape character in the text stand for themselves. A field
-    // that holds one of sameValues meets it too.
+    // that holds one of sameValues meets it too. asText compares the field
+    // as text (a server's dates and numbers, which LIKE does not take).
     QString StartsWithCondition(const QString& field, const QString& text,
-                                const QStringList& sameValues = QStringList()) const;
+                                const QStringList& sameValues = QStringList(),
+                                bool asText = false) const;
 
     // --- the sign's block and text export ------------------------------------
     void Serialize(CArchive& ar);

@@ -375,9 +375,7 @@ QString CRecordFilter::InsertToken(const QString& whole, const QString& token,
     return result + insert;
 }
 
-namespace {
-
-bool IsNumberType(int type)
+bool CRecordFilter::IsNumberType(int type)
 {
     switch (type) {
     case 2:   // small integer
@@ -399,6 +397,8 @@ bool IsNumberType(int type)
         return false;
     }
 }
+
+namespace {
 
 // The condition that a field of dates or numbers holds what was typed, as
 // its type compares: the day typed (on a field of dates with their times,

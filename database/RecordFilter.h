@@ -74,6 +74,7 @@ public:
     static QDateTime ReadTypedDate(const QString& typed, bool* withTime);
     static bool IsTextType(int type);
     static bool IsDateType(int type);
+    static bool IsNumberType(int type);
 
     // The statement editor's insertion: the token goes in front of a
     // top-level ORDER BY, else at the end after a blank; "WHERE " first when

@@ -464,6 +464,58 @@ TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
     link.Disconnect();
 }
 
+// A server's dates and numbers are sought from their first characters on,
+// as they read: a date by its ISO form, a number with its point, through
+// PostgreSQL's own link and its ODBC driver alike, where LIKE on the column
+// itself is refused ("operator does not exist: date ~~ text").
+TEST_F(RecordNavigatorTest, AServerSearchFindsDatesAndNumbersByTheirFirstCharacters)
+{
+    CThrowawayServer server;
+    if (const QString missing = server.Missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text, "
+                              "made date, price numeric(8,2), stock integer)",
+                              "INSERT INTO products VALUES ('A1', 'Bolt', '2024-04-03', 12.50, 7), "
+                              "('A2', 'Nut', '2024-05-01', 1.25, 120), "
+                              "('A3', 'Washer', '2024-04-30', 125.00, 12)"}),
+              QString());
+    ASSERT_TRUE(Start());
+    for (const QString& connection : ServerLinks(server)) {
+        SCOPED_TRACE(connection.toStdString());
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeConnectionString);
+        {
+            CServerAgreement::CUserTyped typed;
+            ASSERT_TRUE(link.Connect(connection, TRUE)) << messages.LastText().toStdString();
+        }
+        ASSERT_TRUE(link.OpenTable("products"));
+        link.m_linkKind = 0;
+        Open();
+        const struct
+        {
+            const char* field;
+            const char* typed;
+            int count;
+        } cases[] = {
+            {"made", "2024-04", 2}, {"made", "2024-05-01", 1}, {"price", "12", 2},
+            {"price", "1.2", 1},    {"stock", "12", 2},        {"stock", "7", 1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+            CMessageResponder responder;
+            navigator->Refresh();
+            ChooseField(c.field);
+            Search(QString::fromLatin1(c.typed));
+            EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+            EXPECT_EQ(Count(), QString::number(c.count));
+        }
+        delete navigator;
+        navigator = nullptr;
+        link.Disconnect();
+    }
+}
+
 // A sign keeps its SQL format, and a name delimiter may be any letter: "E"
 // opens a string with backslash escapes in PostgreSQL's eyes. A column of
 // the sign's view named so that it closes that string and calls a function
