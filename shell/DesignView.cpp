@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -886,10 +887,15 @@ bool CDesignView::ChangeSymbology()
     if (!className || id == old->GetSymbologyId() || !TheElementList().Contains(old))
         return false;
     // The new element is made first: when it cannot be, the old one stays.
-    auto* barcode =
-        dynamic_cast<CBarcode*>(TheElementList().CreateElement(QString::fromLatin1(className)));
-    if (!barcode)
+    // It stays out of the list until it takes the old one's place, so that
+    // the place the step keeps for the old one counts only the sign's own
+    // elements.
+    CElementList& list = TheElementList();
+    std::unique_ptr<CBarcode> made(
+        dynamic_cast<CBarcode*>(list.CreateElement(QString::fromLatin1(className))));
+    if (!made)
         return false;
+    list.Remove(made.get());
     // A GS1 symbol takes its data from a GS1 data variable made for it now;
     // cancelling it leaves the old barcode as it was.
     CUccEanData* gs1 = nullptr;
@@ -900,13 +906,12 @@ bool CDesignView::ChangeSymbology()
         for (int n = 2; variables.FindVariable(VARIABLE_GS1, variableName); ++n)
             variableName = QStringLiteral("%1_%2").arg(base).arg(n);
         gs1 = dynamic_cast<CUccEanData*>(variables.CreateVariable(VARIABLE_GS1, variableName));
-        const auto* dataBar = dynamic_cast<const CGS1DataBar*>(barcode);
+        const auto* dataBar = dynamic_cast<const CGS1DataBar*>(made.get());
         const int mode =
             dataBar && dataBar->GetDataBarType() != CGS1DataBar::kExpanded ? 1 : -1;
         if (!gs1 || !gs1->DoNewDialog(this, mode)) {
             if (gs1)
                 variables.RemoveVariable(gs1);
-            TheElementList().RemoveAndDelete(barcode);
             return false;
         }
     }
@@ -926,14 +931,14 @@ bool CDesignView::ChangeSymbology()
         paths->RemoveElement(old);
     old->Invalidate(this, TRUE);
     // The new barcode takes the old one's place in the paint order.
-    CElementList& list = TheElementList();
     const CPaintPlace place = list.PlaceOf(old, CPaintPlace::Under);
     list.RemoveAndDelete(old);
-    if (list.Remove(barcode) && !list.InsertAtPlace(place, barcode) && !list.AddTail(barcode)) {
-        delete barcode; // out of memory, and said so: the old one has gone
+    if (!list.InsertAtPlace(place, made.get()) && !list.AddTail(made.get())) {
+        // out of memory, and said so: the old one has gone
         history.Record(UNDO_GROUP_END, nullptr);
         return true;
     }
+    CBarcode* barcode = made.release();
 
     barcode->m_name = name;
     barcode->m_nativePrint = native && ThePrinter().IsNativeBarcodeSupported(id) ? TRUE : FALSE;
