@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <optional>
 
@@ -76,7 +77,7 @@ CDataSourceBlock::CDataSourceBlock(bool withCombination, Edits edits,
     connect(m_type, &QComboBox::activated, this, &CDataSourceBlock::OnType);
     connect(m_name, &QComboBox::activated, this, &CDataSourceBlock::OnName);
     connect(m_prompt, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (CElement* element = Editable()) {
+        if (CElement* element = Editable(m_prompt)) {
             element->m_prompt = text;
             MarkModified();
         }
@@ -97,12 +98,15 @@ void CDataSourceBlock::Bind(CElement* element)
     SetBinding(false);
 }
 
-CElement* CDataSourceBlock::Editable() const
+CElement* CDataSourceBlock::Editable(QObject* control) const
 {
     if (IsBinding() || !Bound())
         return nullptr;
     const Edits& edits = PaneEdits();
-    return edits.begin ? edits.begin(nullptr) : Bound();
+    // What a change runs besides is part of that change: its step has begun.
+    if (m_changing)
+        return Bound();
+    return edits.begin ? edits.begin(control) : Bound();
 }
 
 void CDataSourceBlock::SelectKind(int kind)
@@ -266,9 +270,10 @@ CVariable* CDataSourceBlock::NewVariable(int kind, CElement* element)
 
 void CDataSourceBlock::OnNew()
 {
-    CElement* element = Editable();
+    CElement* element = Editable(m_create);
     if (!element)
         return;
+    const QScopedValueRollback<QObject*> changing(m_changing, m_changing ? m_changing : m_create);
     const int kind = element->m_dataSource;
     CVariable* variable = NewVariable(kind, element);
     if (!variable)
@@ -288,7 +293,7 @@ void CDataSourceBlock::OnNew()
 
 void CDataSourceBlock::OnEdit()
 {
-    CElement* element = Editable();
+    CElement* element = Editable(m_edit);
     if (!element)
         return;
     const int kind = element->m_dataSource;
@@ -316,9 +321,10 @@ void CDataSourceBlock::OnEdit()
 
 void CDataSourceBlock::OnType(int index)
 {
-    CElement* element = Editable();
+    CElement* element = Editable(m_type);
     if (!element)
         return;
+    const QScopedValueRollback<QObject*> changing(m_changing, m_changing ? m_changing : m_type);
     const int kind = m_type->itemData(index).toInt();
     auto refuse = [&] { SelectKind(m_appliedKind); };
 
@@ -407,7 +413,7 @@ void CDataSourceBlock::OnType(int index)
 
 void CDataSourceBlock::OnName(int index)
 {
-    CElement* element = Editable();
+    CElement* element = Editable(m_name);
     if (!element || index < 0)
         return;
     const QString name = m_name->itemText(index);
@@ -451,7 +457,7 @@ void CDataSourceBlock::OnName(int index)
 
 void CDataSourceBlock::OnChecks(QObject* check)
 {
-    CElement* element = Editable();
+    CElement* element = Editable(check);
     if (!element)
         return;
     if (check == m_mustEnter) {

@@ -140,6 +140,14 @@ CElementView::CElementView(CElement* element, int formId, const QString& title, 
     m_goneLabel->hide();
     outer->addWidget(m_goneLabel);
     outer->addStretch(1);
+    // The frame keeps the element's state as the pane opens: that step is
+    // the first edit's while no other comes after it.
+    const CUndoHistory& history = TheUndoHistory();
+    const int current = history.GetCurrent();
+    if (element && element->m_undoIdentity != 0 && current >= 0 && current < history.GetCount() &&
+        history.GetRecord(current).kind == UNDO_CHANGED &&
+        history.GetRecord(current).identity == element->m_undoIdentity)
+        m_steps.Opened(history.Mark());
 }
 
 CElementView::~CElementView() = default;
@@ -241,16 +249,17 @@ QLabel* PaneBuild::AddRow(QGridLayout* grid, int row, const QString& label, QWid
     return caption;
 }
 
-CElement* CElementView::BeginUndoStep(QObject* control)
+CElement* CElementView::BeginUndoStep(const QObject* control)
 {
     if (IsLoading())
         return nullptr;
     CElement* element = Element();
     if (!element)
         return nullptr;
-    if (m_undoSteps++ > 0 && control != m_undoControl)
-        TheUndoHistory().Record(UNDO_CHANGED, element);
-    m_undoControl = control;
+    CUndoHistory& history = TheUndoHistory();
+    if (m_steps.Starts(control, history.Mark()))
+        history.Record(UNDO_CHANGED, element);
+    m_steps.Made(control, history.Mark());
     return element;
 }
 
@@ -300,9 +309,7 @@ void CElementView::OnNameFinished()
         return;
     // Each new name is a step of its own: Undo gives the old one back and
     // leaves the edits made before it, also on an element just drawn.
-    TheUndoHistory().Record(UNDO_CHANGED, element);
-    ++m_undoSteps;
-    m_undoControl = m_nameEdit;
+    BeginUndoStep(nullptr);
     // The data-path map keys the element by its name: the node takes the new
     // key, and the elements and variables it feeds take the new name.
     const QString oldName = element->m_name;
@@ -343,17 +350,17 @@ QGroupBox* CElementView::AddPrintOptions(bool nativeOffered)
     for (QRadioButton* button : {m_standard, m_native, m_noPrint}) {
         group->addButton(button);
         layout->addWidget(button);
-        connect(button, &QRadioButton::clicked, this, &CElementView::OnPrintOption);
+        connect(button, &QRadioButton::clicked, this, [this, button] { OnPrintOption(button); });
     }
     m_native->setEnabled(nativeOffered);
     m_form->addWidget(box);
     return box;
 }
 
-void CElementView::OnPrintOption()
+void CElementView::OnPrintOption(const QObject* button)
 {
-    CElement* element = Element();
-    if (!element || IsLoading())
+    CElement* element = BeginUndoStep(button);
+    if (!element)
         return;
     element->m_notPrinted = m_noPrint->isChecked() ? TRUE : FALSE;
     element->m_nativePrint = m_native->isChecked() ? TRUE : FALSE;
@@ -499,7 +506,7 @@ QStringList CElementView::PrinterFaces()
 
 CPaneEdits CElementView::DirectEdits()
 {
-    return {[this](QObject*) -> CElement* { return IsLoading() ? nullptr : Element(); },
+    return {[this](QObject* control) -> CElement* { return BeginUndoStep(control); },
             [this](CElement* e) { ElementEdited(e); }, {}};
 }
 
@@ -507,11 +514,9 @@ CPaneEdits CElementView::DirectEdits()
 
 QGroupBox* CElementView::AddSourceBlock(bool withCombination)
 {
-    // A change of source keeps no Undo step: begin only says whether the
-    // pane takes edits now.
-    CPaneBlock::Edits edits{
-        [this](QObject*) -> CElement* { return IsLoading() ? nullptr : Element(); }, {},
-        [this] { MarkModified(); }};
+    // A change of source is a step of its own, as every edit is.
+    CPaneEdits edits{[this](QObject* control) -> CElement* { return BeginUndoStep(control); },
+                     {}, [this] { MarkModified(); }};
     m_source = new CDataSourceBlock(withCombination, std::move(edits),
                                     [this] { return LinkSignToDatabase(); }, m_body);
     connect(m_source, &CPaneBlock::edited, this, &CElementView::elementEdited);

@@ -102,12 +102,30 @@ bool CColourSwatch::eventFilter(QObject* watched, QEvent* event)
 
 // --- tab strip ----------------------------------------------------------------
 
-bool CEditSteps::Starts(QObject* control, bool openingKept)
+void CEditSteps::Opened(quint64 mark)
 {
-    const bool first = m_edits++ == 0;
-    const bool starts = first ? !openingKept : (control != m_last || !control);
+    m_opening = true;
+    m_marked = true;
+    m_mark = mark;
+    m_last = nullptr;
+}
+
+bool CEditSteps::Starts(const QObject* control, quint64 mark) const
+{
+    if (!m_marked || mark != m_mark)
+        return true;
+    if (m_opening)
+        return false;
+    return !control || control != m_last;
+}
+
+void CEditSteps::Made(const QObject* control, quint64 mark)
+{
     m_last = control;
-    return starts;
+    m_opening = false;
+    m_marked = true;
+    m_mark = mark;
+    ++m_edits;
 }
 
 CTab::CTab(QWidget* parent) : QTabWidget(parent)
