@@ -276,6 +276,7 @@ QGroupBox* CElementView::AddNameBlock()
     // left. What is typed on the way (a name that is taken until its last
     // letter) is no name yet.
     connect(m_nameEdit, &QLineEdit::editingFinished, this, &CElementView::OnNameFinished);
+    connect(m_nameEdit, &QLineEdit::textEdited, this, [this] { m_nameRefused = false; });
     m_form->addWidget(box);
     return box;
 }
@@ -285,6 +286,7 @@ void CElementView::OnNameFinished()
     CElement* element = Element();
     if (!element || IsLoading() || m_checkingName)
         return;
+    m_nameRefused = false;
     const QString text = m_nameEdit->text();
     if (text.isEmpty() || text == element->m_name)
         return;
@@ -332,6 +334,11 @@ bool CElementView::FinishTyping()
     m_nameRefused = false;
     emit field->editingFinished();
     return !m_nameRefused;
+}
+
+bool CElementView::HoldsRefusedTyping() const
+{
+    return m_nameRefused && m_nameEdit && QApplication::focusWidget() == m_nameEdit;
 }
 
 // --- print options --------------------------------------------------------------

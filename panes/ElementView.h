@@ -128,6 +128,7 @@ public:
     bool HandlesCommand(int) const override { return false; }
     bool OnCommand(int) override { return false; }
     bool FinishTyping() override;
+    bool HoldsRefusedTyping() const override;
 
 signals:
     // An edit reached the element.
@@ -202,7 +203,8 @@ private:
 
     QLineEdit* m_nameEdit = nullptr;
     bool m_checkingName = false;
-    // The name typed was refused since the last FinishTyping began.
+    // The name typed was refused when it was last checked, and nothing was
+    // typed into the field since.
     bool m_nameRefused = false;
     QRadioButton* m_standard = nullptr;
     QRadioButton* m_native = nullptr;

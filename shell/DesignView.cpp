@@ -1075,6 +1075,11 @@ void CDesignView::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
+    // A name still being typed in the pane is taken first, as Enter takes
+    // it; one refused (as the keyboard left its field, or now) keeps its
+    // field, and the click does nothing.
+    if (m_frame && (m_frame->HoldsRefusedTyping() || !m_frame->FinishTyping()))
+        return;
     setFocus(Qt::MouseFocusReason);
 
     static const struct
@@ -1260,6 +1265,8 @@ void CDesignView::mouseDoubleClickEvent(QMouseEvent* event)
     // A double click in a table shows the pane of the cell under it (with
     // Ctrl, of a nested table's cell).
     auto* table = dynamic_cast<CTable*>(m_selection.Primary());
+    if (m_frame && m_frame->HoldsRefusedTyping())
+        return;
     if (event->button() != Qt::LeftButton || m_mode != MODE_SELECT || !table) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
