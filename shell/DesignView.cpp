@@ -915,8 +915,9 @@ bool CDesignView::ChangeSymbology()
             return false;
         }
     }
-    // It keeps the old one's name, place, turn and data.
+    // It keeps the old one's name, prompt, place, turn and data.
     const QString name = old->m_name;
+    const QString prompt = old->m_prompt;
     const CPoint origin = old->m_origin;
     const int orientation = old->m_orientation;
     const QString sample = old->m_sampleData;
@@ -941,6 +942,7 @@ bool CDesignView::ChangeSymbology()
     CBarcode* barcode = made.release();
 
     barcode->m_name = name;
+    barcode->m_prompt = prompt;
     barcode->m_nativePrint = native && ThePrinter().IsNativeBarcodeSupported(id) ? TRUE : FALSE;
     barcode->m_notPrinted = notPrinted;
     barcode->m_orientation = orientation;
