@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -257,9 +258,15 @@ CElement* CElementView::BeginUndoStep(const QObject* control)
     if (!element)
         return nullptr;
     CUndoHistory& history = TheUndoHistory();
-    if (m_steps.Starts(control, history.Mark()))
+    if (m_steps.Starts(control, history.Mark(), m_changeUnderWay))
         history.Record(UNDO_CHANGED, element);
     m_steps.Made(control, history.Mark());
+    // What the same click or choice begins besides, until the events it
+    // brought are over, is part of it.
+    if (!m_changeUnderWay) {
+        m_changeUnderWay = true;
+        QTimer::singleShot(0, this, [this] { m_changeUnderWay = false; });
+    }
     return element;
 }
 

@@ -200,6 +200,8 @@ private:
     QVBoxLayout* m_form = nullptr;
     bool m_loading = true;
     CEditSteps m_steps;
+    // An edit was begun, and the events of its click or choice still run.
+    bool m_changeUnderWay = false;
 
     QLineEdit* m_nameEdit = nullptr;
     bool m_checkingName = false;

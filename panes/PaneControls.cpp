@@ -12,11 +12,14 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -110,13 +113,24 @@ void CEditSteps::Opened(quint64 mark)
     m_last = nullptr;
 }
 
-bool CEditSteps::Starts(const QObject* control, quint64 mark) const
+bool CEditSteps::Starts(const QObject* control, quint64 mark, bool sameChange) const
 {
     if (!m_marked || mark != m_mark)
         return true;
     if (m_opening)
         return false;
-    return !control || control != m_last;
+    if (!control || control != m_last)
+        return true;
+    return !sameChange && !IsTypedInto(control);
+}
+
+bool CEditSteps::IsTypedInto(const QObject* control)
+{
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+        qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(control);
+    return combo && combo->isEditable();
 }
 
 void CEditSteps::Made(const QObject* control, quint64 mark)

@@ -60,9 +60,11 @@ COLORREF RefFromColour(const QColor& colour);
 
 // The undo steps of a pane's edits. The element's state is kept before an
 // edit that starts a step: each change a person makes is a step of its own,
-// and typing on in one control is one change. The history's mark tells
-// whether a step was made elsewhere since (another command, a drag on the
-// canvas, Undo): the edit after it starts a step of its own.
+// and typing on in one control (a field, a spin box, an editable list) is
+// one change, while each click or choice in any other control is a change
+// of its own. The history's mark tells whether a step was made elsewhere
+// since (another command, a drag on the canvas, Undo): the edit after it
+// starts a step of its own.
 class CEditSteps
 {
 public:
@@ -71,8 +73,13 @@ public:
     // was made since.
     void Opened(quint64 mark);
     // Whether the edit about to be made in the control starts a step, the
-    // history now at mark. An edit with no control is a step of its own.
-    bool Starts(const QObject* control, quint64 mark) const;
+    // history now at mark; sameChange: the control's last edit was begun
+    // by the same click or choice (one handler running another). An edit
+    // with no control is a step of its own.
+    bool Starts(const QObject* control, quint64 mark, bool sameChange = false) const;
+    // Whether a control is one a person types into, whose run of edits is
+    // one change.
+    static bool IsTypedInto(const QObject* control);
     // The edit was begun (and its step kept); the history is now at mark.
     void Made(const QObject* control, quint64 mark);
     // The edits made so far.
