@@ -432,6 +432,9 @@ TEST_F(CanvasFeedbackTest, EachPaneEditIsAStepOfItsOwn)
     const Case cases[] = {
         {"a box drawn, then Fill Colour ticked",
          {[&] { DrawBox(CRect(200, 200, 500, 400)); }, [&] { click(1203); }}},
+        {"a box drawn, then Fill Colour ticked and unticked",
+         {[&] { DrawBox(CRect(200, 200, 500, 400)); }, [&] { click(1203); },
+          [&] { click(1203); }}},
         {"a box drawn, then its outline thickness typed",
          {[&] { DrawBox(CRect(200, 200, 500, 400)); },
           [&] { Type(1013, PaneUnits::Format(20)); }}},
@@ -471,7 +474,7 @@ TEST_F(CanvasFeedbackTest, EachPaneEditIsAStepOfItsOwn)
         std::vector<QString> seen = {state()};
         for (const auto& step : c.steps) {
             step();
-            QApplication::processEvents();
+            QApplication::processEvents(); // a person's next change comes after this one
             ASSERT_NE(state(), seen.back()) << "step " << seen.size() << " changed nothing";
             seen.push_back(state());
         }

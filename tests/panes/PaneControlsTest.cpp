@@ -4,7 +4,9 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -233,19 +235,22 @@ TEST_F(PaneControlsTest, TabEnablesOnlyTheCurrentPageAndReloadsIt)
     EXPECT_FALSE(second->isEnabled());
 }
 
-// A run of edits in one control is one undo step; the pane's first edit
-// starts one only when the opening kept nothing, or a step was made since;
-// an edit with no control is always a step of its own, and a step made
-// elsewhere (the history's mark moved) ends a run.
+// A run of edits typed into one control is one undo step, each click on
+// any other control a step of its own but for what one click begins twice;
+// the pane's first edit starts one only when the opening kept nothing, or a
+// step was made since; an edit with no control is always a step of its
+// own, and a step made elsewhere (the history's mark moved) ends a run.
 TEST(EditStepsTest, ARunOfEditsInOneControlIsOneStep)
 {
-    QObject a;
-    QObject b;
+    QLineEdit a;
+    QLineEdit b;
+    QCheckBox c;
     struct Edit
     {
         QObject* control;
         quint64 mark; // the history's mark as the edit begins
         bool starts;
+        bool sameChange = false;
     };
     struct Case
     {
@@ -265,6 +270,9 @@ TEST(EditStepsTest, ARunOfEditsInOneControlIsOneStep)
         {"a step in the middle of a run",
          true,
          {{&a, 1, false}, {&a, 1, false}, {&a, 5, true}, {&a, 6, false}}},
+        {"clicks on a check box",
+         true,
+         {{&c, 1, false}, {&c, 1, true}, {&c, 2, true}, {&c, 3, false, true}, {&a, 3, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,7 +281,7 @@ TEST(EditStepsTest, ARunOfEditsInOneControlIsOneStep)
             steps.Opened(1);
         int index = 0;
         for (const Edit& edit : c.edits) {
-            const bool starts = steps.Starts(edit.control, edit.mark);
+            const bool starts = steps.Starts(edit.control, edit.mark, edit.sameChange);
             EXPECT_EQ(starts, edit.starts) << "edit " << index;
             // A step kept moves the history on by one.
             steps.Made(edit.control, edit.mark + (starts ? 1 : 0));
@@ -281,6 +289,8 @@ TEST(EditStepsTest, ARunOfEditsInOneControlIsOneStep)
         }
         EXPECT_EQ(steps.Count(), index);
     }
+    EXPECT_TRUE(CEditSteps::IsTypedInto(&a));
+    EXPECT_FALSE(CEditSteps::IsTypedInto(&c));
 }
 
 } // namespace
