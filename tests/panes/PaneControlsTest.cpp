@@ -242,6 +242,7 @@ TEST_F(PaneControlsTest, TabEnablesOnlyTheCurrentPageAndReloadsIt)
 // own, and a step made elsewhere (the history's mark moved) ends a run.
 TEST(EditStepsTest, ARunOfEditsInOneControlIsOneStep)
 {
+    EnsureWidgetApp();
     QLineEdit a;
     QLineEdit b;
     QCheckBox c;
