@@ -1011,6 +1011,90 @@ TEST_F(CanvasCommandsTest, ChangeSymbologyKeepsThePlaceInThePaintOrder)
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
+// A barcode changed into another symbology from the menu stays where it
+// stood in the paint order, between the box under it and the box over it,
+// as the canvas paints it; Undo brings the old barcode back there, and Redo
+// the new one.
+TEST_F(CanvasCommandsTest, ChangeSymbologyFromTheMenuKeepsTheBoxOverTheBarcode)
+{
+    ASSERT_TRUE(Start());
+    CBox* under = DrawBox(CRect(150, 150, 1500, 900));
+    ASSERT_NE(under, nullptr);
+    under->m_fillInterior = TRUE;
+    under->m_fillColour = MakeRGB(255, 0, 0);
+    CBarcode* code = PlaceBarcode(SYM_CODE39, CPoint(300, 300));
+    ASSERT_NE(code, nullptr);
+    const CRect bars = code->m_bounds;
+    ASSERT_GT(bars.Width(), 60);
+    // Over the middle third of the barcode, from above it to below it.
+    const CRect over(bars.left + bars.Width() / 3, bars.top - 50,
+                     bars.left + 2 * bars.Width() / 3, bars.bottom + 50);
+    CBox* box = DrawBox(over);
+    ASSERT_NE(box, nullptr);
+    box->m_fillInterior = TRUE;
+    box->m_fillColour = MakeRGB(0, 0, 255);
+    view->Selection().DeselectAll();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    // The symbologies from the bottom of the sign up.
+    const auto order = [] {
+        std::vector<int> kinds;
+        for (const CElement* element : TheElementList()) {
+            const auto* barcode = dynamic_cast<const CBarcode*>(element);
+            kinds.push_back(barcode ? barcode->GetSymbologyId() : -1);
+        }
+        return kinds;
+    };
+    // Dark pixels where the blue box lies over the barcode (inside the box's
+    // outline): none while the box is on top.
+    const auto darkUnderTheBox = [&] {
+        Surface()->repaint();
+        const QImage shot = Surface()->grab().toImage();
+        CRect inner = over;
+        inner.InflateRect(-25, -25, -25, -25);
+        const CRect inside = CRect::Intersect(inner, bars);
+        const QPoint from = Dp(inside.left, inside.top), to = Dp(inside.right, inside.bottom);
+        int dark = 0;
+        for (int y = from.y(); y < to.y(); ++y) {
+            for (int x = from.x(); x < to.x(); ++x)
+                dark += shot.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+        }
+        return dark;
+    };
+    ASSERT_EQ(order(), (std::vector<int>{-1, SYM_CODE39, -1}));
+    ASSERT_EQ(darkUnderTheBox(), 0);
+
+    // The barcode picked where the box does not cover it.
+    Click(bars.left + bars.Width() / 6, bars.CenterPoint().y);
+    ASSERT_EQ(view->Selection().Primary(), code);
+    CAnswer<CSelectBarcodeTypeDlg> type([](CSelectBarcodeTypeDlg* dlg) {
+        dlg->SelectSymbology(SYM_CODE128_B);
+        dlg->accept();
+    });
+    ASSERT_TRUE(Command(ID_CHANGE_SYMBOLOGY));
+    EXPECT_TRUE(type.Answered());
+    const std::vector<int> changed = {-1, SYM_CODE128_B, -1};
+    EXPECT_EQ(order(), changed);
+    EXPECT_EQ(darkUnderTheBox(), 0);
+
+    const auto keys = [&](int key) {
+        const int command = key == Qt::Key_Z ? ID_EDIT_UNDO : ID_EDIT_REDO;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Action(command)->isEnabled(); }));
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
+        QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    const std::vector<int> asPlaced = {-1, SYM_CODE39, -1};
+    for (const auto& [key, expected] : {std::pair(Qt::Key_Z, asPlaced), std::pair(Qt::Key_Y, changed),
+                                        std::pair(Qt::Key_Z, asPlaced)}) {
+        SCOPED_TRACE(key == Qt::Key_Z ? "Ctrl+Z" : "Ctrl+Y");
+        keys(key);
+        EXPECT_EQ(order(), expected);
+        EXPECT_EQ(darkUnderTheBox(), 0);
+    }
+}
+
 // Changed into a GS1 symbol, a barcode takes its data from a GS1 data
 // variable made for it; cancelling that leaves the old barcode.
 TEST_F(CanvasCommandsTest, ChangeSymbologyToGS1MakesItsDataVariable)
