@@ -343,11 +343,17 @@ private:
     CDesignView* m_view;
 };
 
-// The smallest element of the kind's type name whose centre picks it.
+// The first element of the kind's type name that a click on its centre
+// picks: a click picks the smallest element under the pointer, and an
+// element made larger or moved by an earlier step may lie under another.
 CElement* FirstOf(const QString& typeName)
 {
-    for (CElement* element : TheElementList()) {
-        if (!element->m_ownedByTable && element->GetTypeName() == typeName)
+    const CElementList& list = TheElementList();
+    for (CElement* element : list) {
+        if (element->m_ownedByTable || element->GetTypeName() != typeName)
+            continue;
+        const CPoint centre = CSelection::PositionRect(element).CenterPoint();
+        if (list.HitTest(centre.x, centre.y) == element)
             return element;
     }
     return nullptr;

@@ -613,6 +613,10 @@ QString CPrintFrame::ChooseFile(bool save, const QString& title, const QString& 
     }
     if (save && filter.contains(QLatin1String("*.pdf")))
         choice.defaultSuffix = QStringLiteral("pdf");
+    // A sign's name typed without its extension is the sign, as the
+    // designer's box takes it.
+    if (!save && filter.contains(QLatin1String("*.sgn")))
+        choice.defaultSuffix = QStringLiteral("sgn");
     if (FrameHooks().chooseFile)
         return FrameHooks().chooseFile(this, choice);
     return ChooseFileFor(this, choice);

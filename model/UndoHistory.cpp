@@ -104,6 +104,7 @@ void CUndoHistory::Clear()
 {
     m_records.clear();
     m_current = -1;
+    ++m_mark;
     m_steps = 0;
     m_groupOpen = false;
 }
@@ -200,6 +201,7 @@ void CUndoHistory::Record(int kind, CElement* element)
     }
     TrimToDepth();
     m_current = GetCount() - 1;
+    ++m_mark;
 }
 
 // A change step whose element is gone, or holds what the step saved (a
@@ -406,6 +408,7 @@ BOOL CUndoHistory::CanRedo() const
 
 BOOL CUndoHistory::Undo(CView* view)
 {
+    ++m_mark;
     while (HasStep(m_current) && IsEmptyStep(*m_records[std::size_t(m_current)]))
         --m_current;
     if (!HasStep(m_current))
@@ -432,6 +435,7 @@ BOOL CUndoHistory::Undo(CView* view)
 
 BOOL CUndoHistory::Redo(CView* view)
 {
+    ++m_mark;
     while (HasStep(m_current + 1) && IsEmptyStep(*m_records[std::size_t(m_current + 1)]))
         ++m_current;
     if (!HasStep(m_current + 1))

@@ -69,6 +69,10 @@ public:
     // Listed elements looked at to find the elements of the steps replayed,
     // since the history was made.
     qint64 ElementsLookedAt() const { return m_elementsLookedAt; }
+    // A number that changes whenever a step is recorded, undone or redone,
+    // or the history is cleared: whoever made the last step can tell that
+    // none was made since.
+    quint64 Mark() const { return m_mark; }
     int GetCount() const { return static_cast<int>(m_records.size()); }
     int GetCurrent() const { return m_current; }
     const CUndoRecord& GetRecord(int index) const { return *m_records[std::size_t(index)]; }
@@ -94,6 +98,7 @@ private:
 
     std::vector<std::unique_ptr<CUndoRecord>> m_records;
     int m_current = -1;
+    quint64 m_mark = 0;
     quint64 m_nextIdentity = 1;
     // The steps the records hold (a group counts as one), and whether the
     // last record leaves a group open.

@@ -31,7 +31,7 @@ CArcTextView::CArcTextView(CArcText* arc, QWidget* parent)
     m_doNotPrint = Named(new QCheckBox(tr("Do Not Print"), body), 1133);
     Form()->addWidget(m_doNotPrint);
     connect(m_doNotPrint, &QCheckBox::clicked, this, [this](bool on) {
-        if (auto* a = ElementAs<CArcText>(); a && !IsLoading()) {
+        if (auto* a = EditAs<CArcText>(m_doNotPrint)) {
             a->m_notPrinted = on ? TRUE : FALSE;
             ElementEdited(a);
         }
@@ -53,7 +53,7 @@ CArcTextView::CArcTextView(CArcText* arc, QWidget* parent)
     QGridLayout* circle = m_position->Grid();
     m_radius = AddLengthField(circle, m_position->NextRow(), tr("Radius"), 1110, 1021, LENGTH_SIZE,
                               [this](int tenths) {
-                                  if (auto* a = ElementAs<CArcText>())
+                                  if (auto* a = EditAs<CArcText>(m_radius))
                                       ApplyCircle(a->m_centreX, a->m_centreY, tenths);
                               });
     m_position->AddRotation(
@@ -68,7 +68,7 @@ CArcTextView::CArcTextView(CArcText* arc, QWidget* parent)
     Form()->addWidget(m_font);
     m_font->SetColourField(&m_colour);
     CFontColourBlock::Edits edits;
-    edits.begin = [this](QObject*) -> CElement* { return IsLoading() ? nullptr : Element(); };
+    edits.begin = [this](QObject* control) -> CElement* { return BeginUndoStep(control); };
     edits.end = [this](CElement* e) { ElementEdited(e); };
     m_font->Bind(arc, std::move(edits), [this](CElement* e) {
         if (auto* a = dynamic_cast<CArcText*>(e))
@@ -92,7 +92,7 @@ CArcTextView::CArcTextView(CArcText* arc, QWidget* parent)
     connect(m_alignment, &QComboBox::activated, this, &CArcTextView::OnArrangement);
     connect(m_direction, &QComboBox::activated, this, &CArcTextView::OnArrangement);
     connect(m_spellCheck, &QCheckBox::clicked, this, [this](bool on) {
-        if (auto* a = ElementAs<CArcText>(); a && !IsLoading()) {
+        if (auto* a = EditAs<CArcText>(m_spellCheck)) {
             a->m_forceSpellCheck = on ? TRUE : FALSE;
             MarkModified();
         }
@@ -157,8 +157,8 @@ void CArcTextView::ApplyCircle(int centreX, int centreY, int radius)
 
 void CArcTextView::OnTextEdited()
 {
-    auto* arc = ElementAs<CArcText>();
-    if (!arc || IsLoading())
+    auto* arc = EditAs<CArcText>(m_text);
+    if (!arc)
         return;
     arc->m_sampleText = NormalizeLineBreaks(m_text->toPlainText());
     ElementEdited(arc);
@@ -166,8 +166,8 @@ void CArcTextView::OnTextEdited()
 
 void CArcTextView::OnArrangement()
 {
-    auto* arc = ElementAs<CArcText>();
-    if (!arc || IsLoading())
+    auto* arc = EditAs<CArcText>(sender());
+    if (!arc)
         return;
     arc->m_alignment = std::max(m_alignment->currentIndex(), 0);
     arc->m_direction = std::max(m_direction->currentIndex(), 0);

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <optional>
 
@@ -77,7 +78,7 @@ CDataSourceBlock::CDataSourceBlock(bool withCombination, Edits edits,
     connect(m_type, &QComboBox::activated, this, &CDataSourceBlock::OnType);
     connect(m_name, &QComboBox::activated, this, &CDataSourceBlock::OnName);
     connect(m_prompt, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (CElement* element = Editable()) {
+        if (CElement* element = Editable(m_prompt)) {
             element->m_prompt = text;
             MarkModified();
         }
@@ -98,12 +99,15 @@ void CDataSourceBlock::Bind(CElement* element)
     SetBinding(false);
 }
 
-CElement* CDataSourceBlock::Editable() const
+CElement* CDataSourceBlock::Editable(QObject* control) const
 {
     if (IsBinding() || !Bound())
         return nullptr;
     const Edits& edits = PaneEdits();
-    return edits.begin ? edits.begin(nullptr) : Bound();
+    // What a change runs besides is part of that change: its step has begun.
+    if (m_changing)
+        return Bound();
+    return edits.begin ? edits.begin(control) : Bound();
 }
 
 void CDataSourceBlock::SelectKind(int kind)
@@ -270,9 +274,10 @@ void CDataSourceBlock::OnNew()
     // The variable's pages change the sign's variables (and may link it to
     // a database): the pane stays until this returns.
     CWindowInUse inUse(this);
-    CElement* element = Editable();
+    CElement* element = Editable(m_create);
     if (!element)
         return;
+    const QScopedValueRollback<QObject*> changing(m_changing, m_changing ? m_changing : m_create);
     const int kind = element->m_dataSource;
     CVariable* variable = NewVariable(kind, element);
     if (!variable)
@@ -293,7 +298,7 @@ void CDataSourceBlock::OnNew()
 void CDataSourceBlock::OnEdit()
 {
     CWindowInUse inUse(this);
-    CElement* element = Editable();
+    CElement* element = Editable(m_edit);
     if (!element)
         return;
     const int kind = element->m_dataSource;
@@ -323,9 +328,10 @@ void CDataSourceBlock::OnType(int index)
 {
     // A database or a variable may be made on the way.
     CWindowInUse inUse(this);
-    CElement* element = Editable();
+    CElement* element = Editable(m_type);
     if (!element)
         return;
+    const QScopedValueRollback<QObject*> changing(m_changing, m_changing ? m_changing : m_type);
     const int kind = m_type->itemData(index).toInt();
     auto refuse = [&] { SelectKind(m_appliedKind); };
 
@@ -414,7 +420,7 @@ void CDataSourceBlock::OnType(int index)
 
 void CDataSourceBlock::OnName(int index)
 {
-    CElement* element = Editable();
+    CElement* element = Editable(m_name);
     if (!element || index < 0)
         return;
     const QString name = m_name->itemText(index);
@@ -458,7 +464,7 @@ void CDataSourceBlock::OnName(int index)
 
 void CDataSourceBlock::OnChecks(QObject* check)
 {
-    CElement* element = Editable();
+    CElement* element = Editable(check);
     if (!element)
         return;
     if (check == m_mustEnter) {

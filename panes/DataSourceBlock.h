@@ -31,8 +31,10 @@ public:
     void Bind(CElement* element);
 
 private:
-    // The bound element while the block takes edits, else null.
-    CElement* Editable() const;
+    // The bound element while the block takes edits, else null; the edit
+    // in the control begins (its state kept for Undo). What one change
+    // runs besides (a new kind choosing its name) is that change's edit.
+    CElement* Editable(QObject* control) const;
     void Load(CElement* element);
     void Enable(int kind);
     void SelectKind(int kind);
@@ -68,4 +70,6 @@ private:
     QCheckBox* m_useSample = nullptr;
     QCheckBox* m_readOnly = nullptr;
     int m_appliedKind = SOURCE_FIXED;
+    // The control of the change being made, while it runs.
+    QObject* m_changing = nullptr;
 };

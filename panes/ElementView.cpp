@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -141,6 +142,14 @@ CElementView::CElementView(CElement* element, int formId, const QString& title, 
     m_goneLabel->hide();
     outer->addWidget(m_goneLabel);
     outer->addStretch(1);
+    // The frame keeps the element's state as the pane opens: that step is
+    // the first edit's while no other comes after it.
+    const CUndoHistory& history = TheUndoHistory();
+    const int current = history.GetCurrent();
+    if (element && element->m_undoIdentity != 0 && current >= 0 && current < history.GetCount() &&
+        history.GetRecord(current).kind == UNDO_CHANGED &&
+        history.GetRecord(current).identity == element->m_undoIdentity)
+        m_steps.Opened(history.Mark());
 }
 
 CElementView::~CElementView() = default;
@@ -245,16 +254,23 @@ QLabel* PaneBuild::AddRow(QGridLayout* grid, int row, const QString& label, QWid
     return caption;
 }
 
-CElement* CElementView::BeginUndoStep(QObject* control)
+CElement* CElementView::BeginUndoStep(const QObject* control)
 {
     if (IsLoading())
         return nullptr;
     CElement* element = Element();
     if (!element)
         return nullptr;
-    if (m_undoSteps++ > 0 && control != m_undoControl)
-        TheUndoHistory().Record(UNDO_CHANGED, element);
-    m_undoControl = control;
+    CUndoHistory& history = TheUndoHistory();
+    if (m_steps.Starts(control, history.Mark(), m_changeUnderWay))
+        history.Record(UNDO_CHANGED, element);
+    m_steps.Made(control, history.Mark());
+    // What the same click or choice begins besides, until the events it
+    // brought are over, is part of it.
+    if (!m_changeUnderWay) {
+        m_changeUnderWay = true;
+        QTimer::singleShot(0, this, [this] { m_changeUnderWay = false; });
+    }
     return element;
 }
 
@@ -271,6 +287,7 @@ QGroupBox* CElementView::AddNameBlock()
     // left. What is typed on the way (a name that is taken until its last
     // letter) is no name yet.
     connect(m_nameEdit, &QLineEdit::editingFinished, this, &CElementView::OnNameFinished);
+    connect(m_nameEdit, &QLineEdit::textEdited, this, [this] { m_nameRefused = false; });
     m_form->addWidget(box);
     return box;
 }
@@ -280,6 +297,7 @@ void CElementView::OnNameFinished()
     CElement* element = Element();
     if (!element || IsLoading() || m_checkingName)
         return;
+    m_nameRefused = false;
     const QString text = m_nameEdit->text();
     if (text.isEmpty() || text == element->m_name)
         return;
@@ -304,9 +322,7 @@ void CElementView::OnNameFinished()
         return;
     // Each new name is a step of its own: Undo gives the old one back and
     // leaves the edits made before it, also on an element just drawn.
-    TheUndoHistory().Record(UNDO_CHANGED, element);
-    ++m_undoSteps;
-    m_undoControl = m_nameEdit;
+    BeginUndoStep(nullptr);
     // The data-path map keys the element by its name: the node takes the new
     // key, and the elements and variables it feeds take the new name.
     const QString oldName = element->m_name;
@@ -331,6 +347,11 @@ bool CElementView::FinishTyping()
     return !m_nameRefused;
 }
 
+bool CElementView::HoldsRefusedTyping() const
+{
+    return m_nameRefused && m_nameEdit && QApplication::focusWidget() == m_nameEdit;
+}
+
 // --- print options --------------------------------------------------------------
 
 QGroupBox* CElementView::AddPrintOptions(bool nativeOffered)
@@ -347,17 +368,17 @@ QGroupBox* CElementView::AddPrintOptions(bool nativeOffered)
     for (QRadioButton* button : {m_standard, m_native, m_noPrint}) {
         group->addButton(button);
         layout->addWidget(button);
-        connect(button, &QRadioButton::clicked, this, &CElementView::OnPrintOption);
+        connect(button, &QRadioButton::clicked, this, [this, button] { OnPrintOption(button); });
     }
     m_native->setEnabled(nativeOffered);
     m_form->addWidget(box);
     return box;
 }
 
-void CElementView::OnPrintOption()
+void CElementView::OnPrintOption(const QObject* button)
 {
-    CElement* element = Element();
-    if (!element || IsLoading())
+    CElement* element = BeginUndoStep(button);
+    if (!element)
         return;
     element->m_notPrinted = m_noPrint->isChecked() ? TRUE : FALSE;
     element->m_nativePrint = m_native->isChecked() ? TRUE : FALSE;
@@ -503,7 +524,7 @@ QStringList CElementView::PrinterFaces()
 
 CPaneEdits CElementView::DirectEdits()
 {
-    return {[this](QObject*) -> CElement* { return IsLoading() ? nullptr : Element(); },
+    return {[this](QObject* control) -> CElement* { return BeginUndoStep(control); },
             [this](CElement* e) { ElementEdited(e); }, {}};
 }
 
@@ -511,11 +532,9 @@ CPaneEdits CElementView::DirectEdits()
 
 QGroupBox* CElementView::AddSourceBlock(bool withCombination)
 {
-    // A change of source keeps no Undo step: begin only says whether the
-    // pane takes edits now.
-    CPaneBlock::Edits edits{
-        [this](QObject*) -> CElement* { return IsLoading() ? nullptr : Element(); }, {},
-        [this] { MarkModified(); }};
+    // A change of source is a step of its own, as every edit is.
+    CPaneEdits edits{[this](QObject* control) -> CElement* { return BeginUndoStep(control); },
+                     {}, [this] { MarkModified(); }};
     m_source = new CDataSourceBlock(withCombination, std::move(edits),
                                     [this] { return LinkSignToDatabase(); }, m_body);
     connect(m_source, &CPaneBlock::edited, this, &CElementView::elementEdited);

@@ -128,6 +128,7 @@ public:
     bool HandlesCommand(int) const override { return false; }
     bool OnCommand(int) override { return false; }
     bool FinishTyping() override;
+    bool HoldsRefusedTyping() const override;
 
 signals:
     // An edit reached the element.
@@ -140,10 +141,16 @@ protected:
     void SetLoading(bool loading) { m_loading = loading; }
 
     // Starts an edit: null while the pane is being filled or once the
-    // element has gone. The element's state is kept for Undo: the pane's
-    // opening kept the state before the first edit, and typing on in the
-    // same control adds no further step.
-    CElement* BeginUndoStep(QObject* control);
+    // element has gone. The element's state is kept for Undo as a step of
+    // its own (CEditSteps): the pane's opening kept the state before the
+    // first edit while no other step came after it, and typing on in the
+    // same control adds no further step. An edit with no control is a step
+    // of its own.
+    CElement* BeginUndoStep(const QObject* control);
+    template <class T> T* EditAs(const QObject* control)
+    {
+        return dynamic_cast<T*>(BeginUndoStep(control));
+    }
     // Ends an edit: the element redraws and the sign is marked modified.
     void ElementEdited(CElement* element);
     void MarkModified();
@@ -163,9 +170,8 @@ protected:
     QGroupBox* AddNameBlock();
     // Standard 1287, Native 1386 and Do Not Print 1133.
     QGroupBox* AddPrintOptions(bool nativeOffered);
-    // The bracket of a pane whose edits keep no Undo step of their own:
-    // edits reach the element while the pane is not being filled, and
-    // each redraws it and marks the sign.
+    // The bracket of a pane's blocks: each edit begins with
+    // BeginUndoStep, redraws the element and marks the sign.
     CPaneEdits DirectEdits();
     // The data-source block; withCombination offers "Combination" too.
     QGroupBox* AddSourceBlock(bool withCombination);
@@ -186,19 +192,21 @@ protected:
 
 private:
     void OnNameFinished();
-    void OnPrintOption();
+    void OnPrintOption(const QObject* button);
 
     CElementHandle m_handle;
     QWidget* m_body = nullptr;
     QLabel* m_goneLabel = nullptr;
     QVBoxLayout* m_form = nullptr;
     bool m_loading = true;
-    int m_undoSteps = 0;
-    QObject* m_undoControl = nullptr;
+    CEditSteps m_steps;
+    // An edit was begun, and the events of its click or choice still run.
+    bool m_changeUnderWay = false;
 
     QLineEdit* m_nameEdit = nullptr;
     bool m_checkingName = false;
-    // The name typed was refused since the last FinishTyping began.
+    // The name typed was refused when it was last checked, and nothing was
+    // typed into the field since.
     bool m_nameRefused = false;
     QRadioButton* m_standard = nullptr;
     QRadioButton* m_native = nullptr;

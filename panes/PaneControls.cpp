@@ -12,11 +12,14 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -102,12 +105,41 @@ bool CColourSwatch::eventFilter(QObject* watched, QEvent* event)
 
 // --- tab strip ----------------------------------------------------------------
 
-bool CEditSteps::Starts(QObject* control, bool openingKept)
+void CEditSteps::Opened(quint64 mark)
 {
-    const bool first = m_edits++ == 0;
-    const bool starts = first ? !openingKept : (control != m_last || !control);
+    m_opening = true;
+    m_marked = true;
+    m_mark = mark;
+    m_last = nullptr;
+}
+
+bool CEditSteps::Starts(const QObject* control, quint64 mark, bool sameChange) const
+{
+    if (!m_marked || mark != m_mark)
+        return true;
+    if (m_opening)
+        return false;
+    if (!control || control != m_last)
+        return true;
+    return !sameChange && !IsTypedInto(control);
+}
+
+bool CEditSteps::IsTypedInto(const QObject* control)
+{
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+        qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(control);
+    return combo && combo->isEditable();
+}
+
+void CEditSteps::Made(const QObject* control, quint64 mark)
+{
     m_last = control;
-    return starts;
+    m_opening = false;
+    m_marked = true;
+    m_mark = mark;
+    ++m_edits;
 }
 
 CTab::CTab(QWidget* parent) : QTabWidget(parent)

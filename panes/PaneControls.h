@@ -59,20 +59,37 @@ QColor ColourFromRef(COLORREF colour);
 COLORREF RefFromColour(const QColor& colour);
 
 // The undo steps of a pane's edits. The element's state is kept before an
-// edit that starts a step: the first of a run of edits in one control (an
-// edit with no control is a run of its own). The pane's opening normally
-// kept the state before the pane's first edit.
+// edit that starts a step: each change a person makes is a step of its own,
+// and typing on in one control (a field, a spin box, an editable list) is
+// one change, while each click or choice in any other control is a change
+// of its own. The history's mark tells whether a step was made elsewhere
+// since (another command, a drag on the canvas, Undo): the edit after it
+// starts a step of its own.
 class CEditSteps
 {
 public:
-    // Whether the edit about to be made in the control starts a step;
-    // openingKept says whether the state before the first edit is kept.
-    bool Starts(QObject* control, bool openingKept = true);
+    // The pane's opening kept the element's state, the history then at
+    // mark: the first edit needs no step of its own while no other step
+    // was made since.
+    void Opened(quint64 mark);
+    // Whether the edit about to be made in the control starts a step, the
+    // history now at mark; sameChange: the control's last edit was begun
+    // by the same click or choice (one handler running another). An edit
+    // with no control is a step of its own.
+    bool Starts(const QObject* control, quint64 mark, bool sameChange = false) const;
+    // Whether a control is one a person types into, whose run of edits is
+    // one change.
+    static bool IsTypedInto(const QObject* control);
+    // The edit was begun (and its step kept); the history is now at mark.
+    void Made(const QObject* control, quint64 mark);
     // The edits made so far.
     int Count() const { return m_edits; }
 
 private:
-    QObject* m_last = nullptr;
+    const QObject* m_last = nullptr;
+    bool m_opening = false;
+    bool m_marked = false;
+    quint64 m_mark = 0;
     int m_edits = 0;
 };
 

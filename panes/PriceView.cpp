@@ -482,15 +482,9 @@ void CPriceView::UpdateFromElement()
 
 CPriceField* CPriceView::BeginEdit(QObject* control)
 {
-    if (IsLoading())
+    if (!ElementAs<CPriceField>())
         return nullptr;
-    auto* p = ElementAs<CPriceField>();
-    if (!p)
-        return nullptr;
-    // The pane's opening kept the state before the first edit.
-    if (m_steps.Starts(control))
-        TheUndoHistory().Record(UNDO_CHANGED, p);
-    return p;
+    return static_cast<CPriceField*>(BeginUndoStep(control));
 }
 
 void CPriceView::EndEdit(CPriceField* p)

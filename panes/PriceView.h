@@ -98,9 +98,8 @@ private:
     friend class CPriceViewPage1;
     friend class CPriceViewPage2;
 
-    // Before an edit: the element's state is kept for Undo (the pane's
-    // opening kept the state before the first edit; typing on in the same
-    // box adds no further step).
+    // Before an edit: the element's state is kept for Undo
+    // (CElementView::BeginUndoStep).
     CPriceField* BeginEdit(QObject* control);
     // After an edit: the element shows its sample amounts again, laid out.
     void EndEdit(CPriceField* price);
@@ -108,5 +107,4 @@ private:
     CTab* m_tabs = nullptr;
     CPriceViewPage1* m_page1 = nullptr;
     CPriceViewPage2* m_page2 = nullptr;
-    CEditSteps m_steps;
 };

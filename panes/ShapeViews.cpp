@@ -54,7 +54,7 @@ CLineView::CLineView(CLine* line, QWidget* parent) : CElementView(line, 369, tr(
     QGridLayout* geometry = AddGroup(Form(), body, tr("Position"));
     auto applyStart = [this](bool x) {
         return [this, x](int tenths) {
-            if (auto* l = ElementAs<CLine>()) {
+            if (auto* l = EditAs<CLine>(x ? m_startX : m_startY)) {
                 CPoint start = l->m_start;
                 (x ? start.x : start.y) = tenths;
                 ApplyPoints(start, l->m_end);
@@ -63,7 +63,7 @@ CLineView::CLineView(CLine* line, QWidget* parent) : CElementView(line, 369, tr(
     };
     auto applyEnd = [this](bool x) {
         return [this, x](int tenths) {
-            if (auto* l = ElementAs<CLine>()) {
+            if (auto* l = EditAs<CLine>(x ? m_endX : m_endY)) {
                 CPoint end = l->m_end;
                 (x ? end.x : end.y) = tenths;
                 ApplyPoints(l->m_start, end);
@@ -79,7 +79,7 @@ CLineView::CLineView(CLine* line, QWidget* parent) : CElementView(line, 369, tr(
     m_length =
         AddLengthField(geometry, 4, tr("Length"), 1028, 1030, LENGTH_POSITION, [this](int tenths) {
             double degrees = 0;
-            if (PaneUnits::Parse(m_angle->text(), degrees))
+            if (PaneUnits::Parse(m_angle->text(), degrees) && EditAs<CLine>(m_length))
                 ApplyLengthAndAngle(tenths, degrees);
         });
     m_angle = new QLineEdit(geometry->parentWidget());
@@ -91,7 +91,7 @@ CLineView::CLineView(CLine* line, QWidget* parent) : CElementView(line, 369, tr(
         double degrees = 0;
         double length = 0;
         if (!l || IsLoading() || !PaneUnits::Parse(m_angle->text(), degrees) ||
-            !PaneUnits::Parse(m_length->text(), length))
+            !PaneUnits::Parse(m_length->text(), length) || !EditAs<CLine>(m_angle))
             return;
         ApplyLengthAndAngle(PaneUnits::FromDisplay(length), degrees);
     });
@@ -99,7 +99,7 @@ CLineView::CLineView(CLine* line, QWidget* parent) : CElementView(line, 369, tr(
     QGridLayout* style = AddGroup(Form(), body, tr("Style"));
     m_thickness =
         AddLengthField(style, 0, tr("Thickness"), 1013, 1149, LENGTH_SIZE, [this](int tenths) {
-            if (auto* l = ElementAs<CLine>()) {
+            if (auto* l = EditAs<CLine>(m_thickness)) {
                 l->SetThickness(View(), tenths);
                 ElementEdited(l);
             }
@@ -109,13 +109,13 @@ CLineView::CLineView(CLine* line, QWidget* parent) : CElementView(line, 369, tr(
     m_endType->addItems({tr("Square"), tr("Rounded"), tr("Point-In"), tr("Point-Out")});
     AddRow(style, 1, tr("End Type"), m_endType);
     connect(m_endType, &QComboBox::activated, this, [this](int index) {
-        if (auto* l = ElementAs<CLine>(); l && !IsLoading()) {
+        if (auto* l = EditAs<CLine>(m_endType)) {
             l->SetEndStyle(View(), index);
             ElementEdited(l);
         }
     });
     AddColourRow(style, 2, tr("Colour"), 1035, 1036, &m_colour, [this](COLORREF) {
-        if (auto* l = ElementAs<CLine>()) {
+        if (auto* l = EditAs<CLine>(nullptr)) {
             l->SetColour(View(), m_colour);
             ElementEdited(l);
         }
@@ -217,8 +217,8 @@ CBoxView::CBoxView(CBox* box, QWidget* parent)
     m_orientation = OrientationCombo(geometry->parentWidget());
     AddRow(geometry, m_position->NextRow(), tr("Orientation"), m_orientation);
     connect(m_orientation, &QComboBox::activated, this, [this](int index) {
-        auto* b = ElementAs<CBox>();
-        if (!b || IsLoading())
+        auto* b = EditAs<CBox>(m_orientation);
+        if (!b)
             return;
         const CRect r = b->GetPointRect();
         b->m_orientation = index * 90;
@@ -228,7 +228,7 @@ CBoxView::CBoxView(CBox* box, QWidget* parent)
     QGridLayout* style = AddGroup(Form(), body, tr("Style"));
     m_thickness = AddLengthField(style, 0, tr("Outline Thickness"), 1013, 1030, LENGTH_SIZE,
                                  [this](int tenths) {
-                                     if (auto* b = ElementAs<CBox>()) {
+                                     if (auto* b = EditAs<CBox>(m_thickness)) {
                                          b->SetThickness(View(), tenths);
                                          ElementEdited(b);
                                      }
@@ -243,14 +243,14 @@ CBoxView::CBoxView(CBox* box, QWidget* parent)
     m_radius->setSuffix(QStringLiteral(" %"));
     QLabel* radiusLabel = AddRow(style, 2, tr("Corner Radius"), m_radius, 1253);
     connect(m_corner, &QComboBox::activated, this, [this](int index) {
-        if (auto* b = ElementAs<CBox>(); b && !IsLoading()) {
+        if (auto* b = EditAs<CBox>(m_corner)) {
             b->SetCornerType(View(), index);
             m_radius->setEnabled(index != CORNER_SQUARE);
             ElementEdited(b);
         }
     });
     connect(m_radius, &QSpinBox::valueChanged, this, [this](int percent) {
-        if (auto* b = ElementAs<CBox>(); b && !IsLoading()) {
+        if (auto* b = EditAs<CBox>(m_radius)) {
             b->SetCornerRadius(View(), percent);
             ElementEdited(b);
         }
@@ -261,7 +261,7 @@ CBoxView::CBoxView(CBox* box, QWidget* parent)
             w->hide();
     }
     AddColourRow(style, 3, tr("Outline Colour"), 1018, 1015, &m_outlineColour, [this](COLORREF) {
-        if (auto* b = ElementAs<CBox>()) {
+        if (auto* b = EditAs<CBox>(nullptr)) {
             b->SetOutlineColour(View(), m_outlineColour);
             ElementEdited(b);
         }
@@ -271,7 +271,7 @@ CBoxView::CBoxView(CBox* box, QWidget* parent)
     style->addWidget(m_fill, 4, 0, 1, 3);
     CColourSwatch* fillSwatch =
         AddColourRow(style, 5, tr("Fill"), 1017, 1016, &m_fillColour, [this](COLORREF) {
-            if (auto* b = ElementAs<CBox>()) {
+            if (auto* b = EditAs<CBox>(nullptr)) {
                 b->SetFill(View(), b->m_fillInterior, m_fillColour);
                 ElementEdited(b);
             }
@@ -279,7 +279,7 @@ CBoxView::CBoxView(CBox* box, QWidget* parent)
     m_fillSwatch = fillSwatch->Swatch();
     m_fillButton = findChild<QPushButton*>(QStringLiteral("id1016"));
     connect(m_fill, &QCheckBox::clicked, this, [this](bool on) {
-        if (auto* b = ElementAs<CBox>(); b && !IsLoading()) {
+        if (auto* b = EditAs<CBox>(m_fill)) {
             b->SetFill(View(), on ? TRUE : FALSE, m_fillColour);
             ShowFill(on);
             ElementEdited(b);

@@ -88,7 +88,7 @@ CSymbolView::CSymbolView(CSymbol* symbol, QWidget* parent)
     m_decimal->setObjectName(Id(1502));
     AddRow(look, 2, tr("Decimal :"), m_decimal);
     AddColourRow(look, 3, tr("Colour"), 1043, 1044, &m_colour, [this](COLORREF) {
-        if (auto* s = ElementAs<CSymbol>()) {
+        if (auto* s = EditAs<CSymbol>(nullptr)) {
             s->SetColour(View(), m_colour);
             ElementEdited(s);
         }
@@ -97,14 +97,14 @@ CSymbolView::CSymbolView(CSymbol* symbol, QWidget* parent)
     m_background->setObjectName(Id(1204));
     look->addWidget(m_background, 4, 0, 1, 3);
     connect(m_background, &QCheckBox::clicked, this, [this](bool on) {
-        if (auto* s = ElementAs<CSymbol>(); s && !IsLoading()) {
+        if (auto* s = EditAs<CSymbol>(m_background)) {
             s->SetBackground(View(), on ? TRUE : FALSE, m_backgroundColour);
             ShowBackground(on);
             ElementEdited(s);
         }
     });
     AddColourRow(look, 5, tr("Background"), 1045, 1046, &m_backgroundColour, [this](COLORREF) {
-        if (auto* s = ElementAs<CSymbol>()) {
+        if (auto* s = EditAs<CSymbol>(nullptr)) {
             s->SetBackground(View(), s->m_colouredBackground, m_backgroundColour);
             ElementEdited(s);
         }
@@ -195,7 +195,7 @@ void CSymbolView::OnSymbolChosen()
     if (!symbol || IsLoading())
         return;
     const QList<QListWidgetItem*> selected = m_symbols->selectedItems();
-    if (selected.isEmpty())
+    if (selected.isEmpty() || !EditAs<CSymbol>(m_symbols))
         return;
     const QString character = selected.first()->text().left(1);
     symbol->SetSampleData(View(), character);
@@ -211,7 +211,7 @@ void CSymbolView::OnPointSize(const QString& text)
     if (!symbol || IsLoading())
         return;
     double points = 0;
-    if (!PaneUnits::Parse(text, points) || points <= 0)
+    if (!PaneUnits::Parse(text, points) || points <= 0 || !EditAs<CSymbol>(m_size))
         return; // nothing to apply while the number is being typed
     const CLogFont& font = symbol->TextBase().GetFont();
     // A size beyond what the face allows becomes the nearest it allows.

@@ -75,26 +75,11 @@ void CTableView::UpdateFromElement()
     SetLoading(loading);
 }
 
-CTable* CTableView::BeginEdit(QObject* control, bool ownStep)
+CTable* CTableView::BeginEdit(QObject* control)
 {
-    if (IsLoading())
+    if (!ElementAs<CTable>())
         return nullptr;
-    auto* table = ElementAs<CTable>();
-    if (!table)
-        return nullptr;
-    // The first edit needs no step of its own when the last step is the
-    // one the pane's opening kept (not so for a table just drawn, whose
-    // step of being added came after it).
-    CUndoHistory& history = TheUndoHistory();
-    const bool openingKept =
-        m_edits == 0 && history.CanUndo() &&
-        history.GetRecord(history.GetCurrent()).kind == UNDO_CHANGED &&
-        history.GetRecord(history.GetCurrent()).identity == table->m_undoIdentity;
-    ++m_edits;
-    if (!openingKept && (ownStep || control != m_lastEdit || m_edits == 1))
-        history.Record(UNDO_CHANGED, table);
-    m_lastEdit = control;
-    return table;
+    return static_cast<CTable*>(BeginUndoStep(control));
 }
 
 bool CTableView::AcceptSize(CPositionSizeBlock::Field field)
@@ -144,7 +129,7 @@ void CTableView::OnApply()
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    table = BeginEdit(m_apply, true);
+    table = BeginEdit(nullptr); // each Apply is a step of its own
     if (!table)
         return;
     table->Invalidate(View(), TRUE);

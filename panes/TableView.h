@@ -23,10 +23,9 @@ public:
     void UpdateFromElement() override;
 
 private:
-    // Before an edit: the table's state is kept for Undo. The pane's
-    // opening kept the state before the first edit; typing on in the same
-    // field adds no further step, each Apply does.
-    CTable* BeginEdit(QObject* control, bool ownStep = false);
+    // Before an edit: the table's state is kept for Undo
+    // (CElementView::BeginUndoStep); each Apply is a step of its own.
+    CTable* BeginEdit(QObject* control);
     // A typed width or height below the table's minimum is refused.
     bool AcceptSize(CPositionSizeBlock::Field field);
     // The position fields (and after a typed size, the size fields) into
@@ -34,8 +33,6 @@ private:
     void ApplyPlacement(CTable* table, CPositionSizeBlock::Field field);
     void OnApply();
 
-    QObject* m_lastEdit = nullptr;
-    int m_edits = 0;
     CPositionSizeBlock* m_position = nullptr;
     QPlainTextEdit* m_format = nullptr;
     QPushButton* m_apply = nullptr;

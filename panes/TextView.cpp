@@ -48,24 +48,9 @@ void CTextView::UpdateFromElement()
 
 CText* CTextView::BeginEdit(QObject* control)
 {
-    if (IsLoading())
+    if (!ElementAs<CText>())
         return nullptr;
-    auto* t = ElementAs<CText>();
-    if (!t)
-        return nullptr;
-    // The pane's opening normally kept the state before the first edit;
-    // when it did not (the text tool's new text), the first edit keeps it.
-    CUndoHistory& history = TheUndoHistory();
-    bool kept = true;
-    if (m_steps.Count() == 0) {
-        const int current = history.GetCurrent();
-        kept = current >= 0 && current < history.GetCount() &&
-               history.GetRecord(current).kind == UNDO_CHANGED &&
-               history.GetRecord(current).identity == t->m_undoIdentity;
-    }
-    if (m_steps.Starts(control, kept))
-        history.Record(UNDO_CHANGED, t);
-    return t;
+    return static_cast<CText*>(BeginUndoStep(control));
 }
 
 void CTextView::EndEdit(CText* t)

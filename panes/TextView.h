@@ -50,9 +50,8 @@ private:
     friend class CTextViewPage2;
     friend class CTextViewPage3;
 
-    // Before an edit: the element's state is kept for Undo (the pane's
-    // opening kept the state before the first edit; typing on in the same
-    // control adds no further step). Null while loading or once the element
+    // Before an edit: the element's state is kept for Undo
+    // (CElementView::BeginUndoStep). Null while loading or once the element
     // has gone.
     CText* BeginEdit(QObject* control);
     // After an edit: the element lays itself out again and redraws, and
@@ -63,5 +62,4 @@ private:
     CTextViewPage1* m_page1 = nullptr;
     CTextViewPage2* m_page2 = nullptr;
     CTextViewPage3* m_page3 = nullptr;
-    CEditSteps m_steps;
 };

@@ -256,4 +256,8 @@ public:
     // false when that was refused (the person was told, and the field keeps
     // the text and the focus): the command does not run.
     virtual bool FinishTyping() { return true; }
+    // Whether what was typed into one of this target's fields was refused
+    // as the keyboard left it, and the field has the keyboard back to have
+    // it put right: a click elsewhere does nothing meanwhile.
+    virtual bool HoldsRefusedTyping() const { return false; }
 };

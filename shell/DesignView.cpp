@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -886,10 +887,15 @@ bool CDesignView::ChangeSymbology()
     if (!className || id == old->GetSymbologyId() || !TheElementList().Contains(old))
         return false;
     // The new element is made first: when it cannot be, the old one stays.
-    auto* barcode =
-        dynamic_cast<CBarcode*>(TheElementList().CreateElement(QString::fromLatin1(className)));
-    if (!barcode)
+    // It stays out of the list until it takes the old one's place, so that
+    // the place the step keeps for the old one counts only the sign's own
+    // elements.
+    CElementList& list = TheElementList();
+    std::unique_ptr<CBarcode> made(
+        dynamic_cast<CBarcode*>(list.CreateElement(QString::fromLatin1(className))));
+    if (!made)
         return false;
+    list.Remove(made.get());
     // A GS1 symbol takes its data from a GS1 data variable made for it now;
     // cancelling it leaves the old barcode as it was.
     CUccEanData* gs1 = nullptr;
@@ -900,18 +906,18 @@ bool CDesignView::ChangeSymbology()
         for (int n = 2; variables.FindVariable(VARIABLE_GS1, variableName); ++n)
             variableName = QStringLiteral("%1_%2").arg(base).arg(n);
         gs1 = dynamic_cast<CUccEanData*>(variables.CreateVariable(VARIABLE_GS1, variableName));
-        const auto* dataBar = dynamic_cast<const CGS1DataBar*>(barcode);
+        const auto* dataBar = dynamic_cast<const CGS1DataBar*>(made.get());
         const int mode =
             dataBar && dataBar->GetDataBarType() != CGS1DataBar::kExpanded ? 1 : -1;
         if (!gs1 || !gs1->DoNewDialog(this, mode)) {
             if (gs1)
                 variables.RemoveVariable(gs1);
-            TheElementList().RemoveAndDelete(barcode);
             return false;
         }
     }
-    // It keeps the old one's name, place, turn and data.
+    // It keeps the old one's name, prompt, place, turn and data.
     const QString name = old->m_name;
+    const QString prompt = old->m_prompt;
     const CPoint origin = old->m_origin;
     const int orientation = old->m_orientation;
     const QString sample = old->m_sampleData;
@@ -926,16 +932,17 @@ bool CDesignView::ChangeSymbology()
         paths->RemoveElement(old);
     old->Invalidate(this, TRUE);
     // The new barcode takes the old one's place in the paint order.
-    CElementList& list = TheElementList();
     const CPaintPlace place = list.PlaceOf(old, CPaintPlace::Under);
     list.RemoveAndDelete(old);
-    if (list.Remove(barcode) && !list.InsertAtPlace(place, barcode) && !list.AddTail(barcode)) {
-        delete barcode; // out of memory, and said so: the old one has gone
+    if (!list.InsertAtPlace(place, made.get()) && !list.AddTail(made.get())) {
+        // out of memory, and said so: the old one has gone
         history.Record(UNDO_GROUP_END, nullptr);
         return true;
     }
+    CBarcode* barcode = made.release();
 
     barcode->m_name = name;
+    barcode->m_prompt = prompt;
     barcode->m_nativePrint = native && ThePrinter().IsNativeBarcodeSupported(id) ? TRUE : FALSE;
     barcode->m_notPrinted = notPrinted;
     barcode->m_orientation = orientation;
@@ -1069,6 +1076,11 @@ void CDesignView::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (event->button() != Qt::LeftButton)
+        return;
+    // A name still being typed in the pane is taken first, as Enter takes
+    // it; one refused (as the keyboard left its field, or now) keeps its
+    // field, and the click does nothing.
+    if (m_frame && (m_frame->HoldsRefusedTyping() || !m_frame->FinishTyping()))
         return;
     setFocus(Qt::MouseFocusReason);
 
@@ -1255,6 +1267,8 @@ void CDesignView::mouseDoubleClickEvent(QMouseEvent* event)
     // A double click in a table shows the pane of the cell under it (with
     // Ctrl, of a nested table's cell).
     auto* table = dynamic_cast<CTable*>(m_selection.Primary());
+    if (m_frame && m_frame->HoldsRefusedTyping())
+        return;
     if (event->button() != Qt::LeftButton || m_mode != MODE_SELECT || !table) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;

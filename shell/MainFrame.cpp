@@ -905,6 +905,13 @@ bool CMainFrame::FinishTyping()
     return true;
 }
 
+bool CMainFrame::HoldsRefusedTyping() const
+{
+    const std::vector<CCommandTarget*> targets = Targets();
+    return std::any_of(targets.begin(), targets.end(),
+                       [](const CCommandTarget* target) { return target->HoldsRefusedTyping(); });
+}
+
 bool CMainFrame::ExecuteCommand(int id)
 {
     const CCommandInfo* info = FindCommand(id);

@@ -139,6 +139,9 @@ public:
     // Takes what is still being typed into a pane's field, as Enter would;
     // false when it was refused (the person was told).
     bool FinishTyping();
+    // Whether a pane's field holds typing that was refused as it was left
+    // (CCommandTarget::HoldsRefusedTyping).
+    bool HoldsRefusedTyping() const;
     // Whether some target in the chain carries the command out.
     bool IsCommandHandled(int id) const;
     // The command state that the enable and check rules read now.

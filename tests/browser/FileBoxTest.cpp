@@ -128,6 +128,12 @@ TEST_F(DesignerFileBoxTest, TheDesignersBoxesTakeTheNameTyped)
              EXPECT_EQ(frame->Document().GetPathName(), sign);
              EXPECT_EQ(TheElementList().GetCount(), 1);
          }},
+        {"File > Open, the name typed without .sgn", ID_FILE_OPEN, "Open",
+         home.FilePath(QStringLiteral("shelf")),
+         [&] {
+             EXPECT_EQ(frame->Document().GetPathName(), sign);
+             EXPECT_EQ(TheElementList().GetCount(), 1);
+         }},
         {"Insert Picture", ID_TOOL_PICTURE, "Select Picture", photo,
          [&] {
              ASSERT_NE(view->PendingElement(), nullptr);
@@ -287,7 +293,8 @@ TEST_F(DesignerFileBoxTest, TheWizardsBoxTakesTheNameTyped)
 }
 
 // The print front end: File > Open and the Print dialog's Print to File,
-// each answered in its box.
+// each answered in its box; a sign's name typed without its extension gets
+// it.
 class FrontEndFileBoxTest : public ::testing::Test
 {
 protected:
@@ -328,6 +335,16 @@ TEST_F(FrontEndFileBoxTest, OpenAndPrintToFileTakeTheNameTyped)
         ASSERT_TRUE(document.OnSaveDocument(sign));
         document.DeleteContents();
         document.SetPathName(QString());
+    }
+
+    // A name typed without ".sgn" gets it, as in the designer's box.
+    const QString rolls = home.FilePath(QStringLiteral("signs/rolls.sgn"));
+    ASSERT_TRUE(QFile::copy(sign, rolls));
+    {
+        CFileBoxAnswer open(home.FilePath(QStringLiteral("signs/rolls")));
+        frame->Action(ID_FILE_OPEN)->trigger();
+        ExpectAnsweredBox(open, "Open");
+        EXPECT_EQ(frame->Document().GetPathName(), rolls);
     }
 
     CFileBoxAnswer open(sign);

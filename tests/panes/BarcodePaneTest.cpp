@@ -665,8 +665,11 @@ TEST_F(BarcodePaneTest, DrawnPickedThroughSymbologiesAndPrinted)
     ASSERT_TRUE(frame->SwitchElementView(undone));
     view->Selection().AddElement(undone);
 
-    // Through the pane's Change..., each symbology in turn; the data stays
-    // and the pane follows the symbology.
+    // Through the pane's Change..., each symbology in turn; the data, the
+    // name and the prompt stay and the pane follows the symbology.
+    const QString name = undone->m_name;
+    const QString prompt = undone->m_prompt;
+    ASSERT_EQ(prompt, name);
     std::vector<int> symbologies;
     for (int id = 0; id < kSymbologyCount; ++id) {
         if (GetSymbology(id).listed && BarcodeClassName(id) && CBarcodeView::EditsSymbology(id) &&
@@ -682,8 +685,11 @@ TEST_F(BarcodePaneTest, DrawnPickedThroughSymbologiesAndPrinted)
         EXPECT_EQ(changed->GetSymbologyId(), id);
         EXPECT_EQ(changed->m_sampleData, QStringLiteral("TABREL42"));
         EXPECT_EQ(changed->m_origin, CPoint(150, 200));
+        EXPECT_EQ(changed->m_name, name);
+        EXPECT_EQ(changed->m_prompt, prompt);
         EXPECT_EQ(TheElementList().GetCount(), 1);
         ASSERT_STREQ(Pane()->metaObject()->className(), "CBarcodeView");
+        EXPECT_EQ(Control<QLineEdit>(Pane(), 1050)->text(), name);
         EXPECT_EQ(Control<QLineEdit>(Pane(), 1049)->text(), QStringLiteral("TABREL42"));
         EXPECT_EQ(Control<QLabel>(Pane(), 1181)->text(),
                   QString::fromLatin1(GetSymbology(id).name));

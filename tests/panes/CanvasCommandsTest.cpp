@@ -4,12 +4,14 @@
 // are answered as a user would.
 #include "AppContext.h"
 #include "Barcode.h"
+#include "BarcodeParts.h"
 #include "Box.h"
 #include "Commands.h"
 #include "DataSourceMap.h"
 #include "DesignView.h"
 #include "DesignerTest.h"
 #include "DialogAnswer.h"
+#include "FileBox.h"
 #include "ElementList.h"
 #include "Grid.h"
 #include "Image.h"
@@ -17,6 +19,7 @@
 #include "MessageBox.h"
 #include "Messages.h"
 #include "PaneParts.h"
+#include "PickSymbology.h"
 #include "Paper.h"
 #include "Preferences.h"
 #include "Printer.h"
@@ -881,10 +884,138 @@ TEST_F(CanvasCommandsTest, ChangeSymbologyKeepsTheBarcodeAndItsDataPaths)
     EXPECT_EQ(map->GetDependentCount(changed), 1);
 }
 
-// A barcode changed into another symbology stays where it stood in the
-// paint order, between the box under it and the box over it; Undo brings
-// the old barcode back there, and Redo the new one.
+// A barcode changed into another symbology through its pane stays where it
+// stood in the paint order, at the back, in the middle and on top of a box
+// and a text; Undo brings the old barcode back there and Redo the new one,
+// and the sign saved after Undo is the file that was opened.
 TEST_F(CanvasCommandsTest, ChangeSymbologyKeepsThePlaceInThePaintOrder)
+{
+    ASSERT_TRUE(Start());
+    CElementList& list = TheElementList();
+    struct Case
+    {
+        const char* where;
+        QStringList order; // back to front
+    };
+    const Case cases[] = {
+        {"at the back", {"Barcode1", "Plate", "Words"}},
+        {"in the middle", {"Plate", "Barcode1", "Words"}},
+        {"on top", {"Plate", "Words", "Barcode1"}},
+    };
+    // The sign's list back to front, with each barcode's symbology.
+    const auto listed = [&list] {
+        QStringList names;
+        for (const CElement* element : list) {
+            const auto* barcode = dynamic_cast<const CBarcode*>(element);
+            names << (barcode ? QStringLiteral("%1 %2").arg(element->m_name).arg(
+                                    barcode->GetSymbologyId())
+                              : element->m_name);
+        }
+        return names;
+    };
+    const auto withSymbology = [](QStringList names, int id) {
+        for (QString& name : names) {
+            if (name.startsWith(QLatin1String("Barcode")))
+                name += QStringLiteral(" %1").arg(id);
+        }
+        return names;
+    };
+    // Keys pressed once the command they run is offered, the window in
+    // front again as the desktop puts it once a box has closed.
+    const auto keys = [&](int key, int command) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Action(command)->isEnabled(); }));
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
+        QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        frame->NewSign();
+        for (const QString& name : c.order) {
+            if (name == QLatin1String("Plate")) {
+                auto* box = static_cast<CBox*>(list.CreateElement(QStringLiteral("CBox")));
+                ASSERT_NE(box, nullptr);
+                box->SetBounds(view, CRect(150, 150, 1500, 900));
+                box->m_fillInterior = TRUE;
+                box->m_fillColour = MakeRGB(255, 0, 0);
+                box->m_name = name;
+            } else if (name == QLatin1String("Words")) {
+                auto* text = static_cast<CText*>(list.CreateElement(QStringLiteral("CText")));
+                ASSERT_NE(text, nullptr);
+                text->BeginCreate(view, 300, 250);
+                text->SetSampleData(view, QStringLiteral("Pears 1 kg"));
+                text->m_name = name;
+            } else {
+                auto* barcode = static_cast<CBarcode*>(
+                    list.CreateElement(QString::fromLatin1(BarcodeClassName(SYM_CODE128_AUTO))));
+                ASSERT_NE(barcode, nullptr);
+                barcode->BeginCreate(view, 300, 450);
+                ASSERT_EQ(barcode->m_name, name);
+            }
+        }
+        const QString path = home.FilePath(QStringLiteral("pears.sgn"));
+        ASSERT_TRUE(frame->Document().OnSaveDocument(path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray opened = file.readAll();
+        file.close();
+        ClearModified();
+        {
+            CFileBoxAnswer box(path);
+            ASSERT_TRUE(Command(ID_FILE_OPEN));
+            ASSERT_TRUE(box.Accepted());
+        }
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        const QStringList asOpened = withSymbology(c.order, SYM_CODE128_AUTO);
+        ASSERT_EQ(listed(), asOpened);
+
+        // The barcode picked with the mouse, changed with its pane's
+        // Change... as a person picks the new symbology.
+        auto* old = dynamic_cast<CBarcode*>(list.FindByName(QStringLiteral("Barcode1")));
+        ASSERT_NE(old, nullptr);
+        const CRect bars = old->m_bounds;
+        Click(bars.left + bars.Width() / 4, bars.CenterPoint().y);
+        ASSERT_EQ(view->Selection().Primary(), old);
+        CAnswer<CSelectBarcodeTypeDlg> type(
+            [](CSelectBarcodeTypeDlg* dlg) {
+                // The person picks once the box is in front.
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+                PickSymbology(dlg, SYM_CODE93);
+            });
+        auto* change = frame->PropertyPane()->findChild<QPushButton*>(QStringLiteral("id1241"));
+        ASSERT_NE(change, nullptr);
+        QTest::mouseClick(change, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return type.Answered() && !list.Contains(old); }));
+        const QStringList changed = withSymbology(c.order, SYM_CODE93);
+        EXPECT_EQ(listed(), changed);
+
+        keys(Qt::Key_Z, ID_EDIT_UNDO);
+        EXPECT_EQ(listed(), asOpened);
+        ASSERT_TRUE(Command(ID_FILE_SAVE));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == opened) << "saved after Undo";
+        file.close();
+
+        keys(Qt::Key_Y, ID_EDIT_REDO);
+        EXPECT_EQ(listed(), changed);
+        keys(Qt::Key_Z, ID_EDIT_UNDO);
+        EXPECT_EQ(listed(), asOpened);
+        ASSERT_TRUE(Command(ID_FILE_SAVE));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == opened) << "saved after Redo and Undo";
+        file.close();
+    }
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+}
+
+// A barcode changed into another symbology from the menu stays where it
+// stood in the paint order, between the box under it and the box over it,
+// as the canvas paints it; Undo brings the old barcode back there, and Redo
+// the new one.
+TEST_F(CanvasCommandsTest, ChangeSymbologyFromTheMenuKeepsTheBoxOverTheBarcode)
 {
     ASSERT_TRUE(Start());
     CBox* under = DrawBox(CRect(150, 150, 1500, 900));

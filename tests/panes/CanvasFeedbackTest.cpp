@@ -26,6 +26,7 @@
 #include "Text.h"
 #include "UndoHistory.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -374,6 +375,122 @@ TEST_F(CanvasFeedbackTest, OneUndoPerAction)
     for (int i = 0; i < 4; ++i)
         Command(ID_EDIT_REDO);
     EXPECT_EQ(state(), afterTyping);
+}
+
+// The first edit in the pane after a step of another kind (the element
+// drawn or placed, moved on the canvas, an edit in another control) is a
+// step of its own: Undo takes back that edit alone, and the next Undo the
+// step before it.
+TEST_F(CanvasFeedbackTest, EachPaneEditIsAStepOfItsOwn)
+{
+    ASSERT_NE(frame, nullptr);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    // Ctrl+Z where the keyboard is, or Edit > Undo while a field has it
+    // (Ctrl+Z there takes back the typing in the field).
+    const auto undo = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || !focus) {
+            Command(ID_EDIT_UNDO);
+            return;
+        }
+        frame->UpdateActionsNow();
+        ASSERT_TRUE(frame->Action(ID_EDIT_UNDO)->isEnabled());
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    const auto click = [this](int id) {
+        auto* button = Find<QAbstractButton>(id);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(6, button->height() / 2));
+    };
+    // What the test looks at: the one element's state, or "none".
+    const auto state = [] {
+        if (TheElementList().GetCount() != 1)
+            return QStringLiteral("%1 elements").arg(TheElementList().GetCount());
+        const CElement* e = TheElementList().GetAt(0);
+        const CRect at = CSelection::PositionRect(e);
+        QString shown =
+            QStringLiteral("at %1,%2 source %3").arg(at.left).arg(at.top).arg(e->m_dataSource);
+        if (const auto* box = dynamic_cast<const CBox*>(e)) {
+            shown += QStringLiteral(" fill %1 thickness %2 printed %3")
+                         .arg(box->m_fillInterior)
+                         .arg(box->m_thickness)
+                         .arg(box->m_notPrinted ? 0 : 1);
+        }
+        if (const auto* text = dynamic_cast<const CText*>(e))
+            shown += QStringLiteral(" text ") + text->m_sampleText;
+        return shown;
+    };
+    struct Case
+    {
+        const char* what;
+        // The steps a person takes; after each, the state is noted.
+        std::vector<std::function<void()>> steps;
+    };
+    const Case cases[] = {
+        {"a box drawn, then Fill Colour ticked",
+         {[&] { DrawBox(CRect(200, 200, 500, 400)); }, [&] { click(1203); }}},
+        {"a box drawn, then Fill Colour ticked and unticked",
+         {[&] { DrawBox(CRect(200, 200, 500, 400)); }, [&] { click(1203); },
+          [&] { click(1203); }}},
+        {"a box drawn, then its outline thickness typed",
+         {[&] { DrawBox(CRect(200, 200, 500, 400)); },
+          [&] { Type(1013, PaneUnits::Format(20)); }}},
+        {"a box drawn, then Do Not Print chosen",
+         {[&] { DrawBox(CRect(200, 200, 500, 400)); }, [&] { click(1133); }}},
+        {"a box drawn, its X typed, then Fill Colour ticked",
+         {[&] { DrawBox(CRect(200, 200, 500, 400)); },
+          [&] { Type(1002, PaneUnits::Format(300)); }, [&] { click(1203); }}},
+        {"a box drawn, moved on the canvas, then Fill Colour ticked",
+         {[&] { DrawBox(CRect(200, 200, 500, 400)); }, [&] { Drag(350, 300, 450, 400); },
+          [&] { click(1203); }}},
+        {"a text placed, its words typed, then its Source changed",
+         {[&] {
+              Command(ID_TOOL_TEXT);
+              QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, Dp(200, 200));
+          },
+          [&] {
+              auto* field = Find<QPlainTextEdit>(1049);
+              ASSERT_NE(field, nullptr);
+              field->setFocus();
+              field->selectAll();
+              QTest::keyClicks(field, QStringLiteral("Pears"));
+          },
+          [&] {
+              auto* type = Find<QComboBox>(1000);
+              ASSERT_NE(type, nullptr);
+              type->setFocus(Qt::MouseFocusReason);
+              const int keyboard = type->findData(int(SOURCE_KEYBOARD));
+              ASSERT_GE(keyboard, 0);
+              type->setCurrentIndex(keyboard);
+              emit type->activated(keyboard);
+          }}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->NewSign();
+        std::vector<QString> seen = {state()};
+        for (const auto& step : c.steps) {
+            step();
+            QApplication::processEvents(); // a person's next change comes after this one
+            ASSERT_NE(state(), seen.back()) << "step " << seen.size() << " changed nothing";
+            seen.push_back(state());
+        }
+        // Each Undo takes back one step, the last first.
+        for (std::size_t i = seen.size() - 1; i-- > 0;) {
+            undo();
+            EXPECT_EQ(state(), seen[i]) << "after Undo of step " << i + 1;
+        }
+        EXPECT_EQ(TheElementList().GetCount(), 0);
+        // Redo gives each step back in turn.
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            Command(ID_EDIT_REDO);
+            EXPECT_EQ(state(), seen[i]) << "after Redo of step " << i;
+        }
+    }
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
 // Selecting an element, without editing it, adds nothing to undo.

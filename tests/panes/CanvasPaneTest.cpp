@@ -360,6 +360,68 @@ TEST_F(CanvasPaneTest, NameStillBeingTypedIsTakenBeforeTheCommand)
     }
 }
 
+// A name still being typed when the canvas is clicked is taken first, as
+// Enter takes it. A name refused is said once, and the click does nothing:
+// the element stays selected and the field keeps the text and the focus, on
+// another element, on an empty place and on the element itself. Once the
+// name is put right, the click selects as ever.
+TEST_F(CanvasPaneTest, NameRefusedWhenTheCanvasIsClickedKeepsTheField)
+{
+    CBox* box = DrawBox(CRect(500, 100, 700, 200));
+    ASSERT_NE(box, nullptr);
+    box->m_name = QStringLiteral("bio");
+    CBox* other = DrawBox(CRect(100, 400, 300, 500));
+    ASSERT_NE(other, nullptr);
+    other->m_name = QStringLiteral("Other");
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    struct Place
+    {
+        const char* what;
+        CPoint at;
+        CElement* selects; // once the name is put right
+    };
+    const Place places[] = {
+        {"on the other box", CPoint(200, 450), other},
+        {"on an empty place", CPoint(1000, 700), nullptr},
+        {"on the box itself", CPoint(600, 150), box},
+    };
+    for (const char* typed : {"other", "4bio", "bio-mark"}) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(testing::Message() << typed << ", the canvas clicked " << place.what);
+            if (view->Selection().Primary() != box)
+                Click(600, 150);
+            ASSERT_EQ(view->Selection().Primary(), box);
+            messages.Clear();
+
+            Type(1050, QString::fromLatin1(typed));
+            auto* field = Find<QLineEdit>(1050);
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(field->hasFocus());
+            Click(place.at.x, place.at.y);
+            QApplication::processEvents();
+
+            ASSERT_EQ(messages.Count(), 1);
+            EXPECT_EQ(messages.LastText(), "Invalid or non-unique element name");
+            EXPECT_EQ(box->m_name, "bio");
+            EXPECT_EQ(view->Selection().Primary(), box);
+            EXPECT_EQ(view->Selection().GetCount(), 1);
+            ASSERT_EQ(Find<QLineEdit>(1050), field) << "the pane was replaced";
+            EXPECT_EQ(field->text(), QString::fromLatin1(typed));
+            EXPECT_TRUE(field->hasFocus());
+
+            // The old name typed back, the click selects.
+            Type(1050, QStringLiteral("bio"));
+            Click(place.at.x, place.at.y);
+            QApplication::processEvents();
+            EXPECT_EQ(messages.Count(), 1);
+            EXPECT_EQ(box->m_name, "bio");
+            EXPECT_EQ(view->Selection().Primary(), place.selects);
+        }
+    }
+}
+
 // Ctrl+Z in the name field takes back the typing there, as in any field: the
 // element keeps its name and the sign its steps. Edit > Undo chosen from the
 // menu with a name still being typed takes the name as a step of its own and

@@ -11,6 +11,7 @@
 #include "DesignerTest.h"
 #include "DialogAnswer.h"
 #include "ElementList.h"
+#include "GS1DataBarTypeDlg.h"
 #include "Image.h"
 #include "ImageSelect.h"
 #include "MainFrame.h"
@@ -28,6 +29,7 @@
 #include "Symbology.h"
 #include "TestSupport.h"
 #include "Text.h"
+#include "UccEanDataDlg.h"
 #include "ui/AboutDlg.h"
 #include "ui/SignSelect.h"
 
@@ -464,33 +466,54 @@ TEST_F(FirstUseTest, WholeSignZoomStaysWhileThePaneChanges)
 
 // --- placing a barcode -------------------------------------------------------------------
 
-// After the type box's OK, one click on the canvas places the barcode.
+// After the barcode tool's boxes close with OK (the type box; for a GS1
+// symbol its data box too, and for a GS1 DataBar its kind), one click on
+// the canvas places the barcode.
 TEST_F(FirstUseTest, BarcodeIsPlacedWithOneClickAfterTheTypeBox)
 {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(Activate());
-    CAnswer<CSelectBarcodeTypeDlg> type([](CSelectBarcodeTypeDlg* dialog) {
-        dialog->SelectSymbology(SYM_CODE39);
-        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("id1"));
-        if (ok)
-            QTest::mouseClick(ok, Qt::LeftButton);
-        else
-            dialog->accept();
-    });
     QToolButton* tool = nullptr;
     for (QToolButton* button : frame->DrawToolBar()->findChildren<QToolButton*>()) {
         if (button->defaultAction() == frame->Action(ID_TOOL_BARCODE))
             tool = button;
     }
     ASSERT_NE(tool, nullptr);
-    QTest::mouseClick(tool, Qt::LeftButton);
-    QTRY_VERIFY(type.Answered());
-    QTRY_COMPARE(view->Mode(), int(MODE_BARCODE_PLACE));
-    const int count = TheElementList().GetCount();
-    Click(400, 400);
-    EXPECT_EQ(TheElementList().GetCount(), count);
-    EXPECT_NE(dynamic_cast<CBarcode*>(view->Selection().Primary()), nullptr);
-    EXPECT_EQ(view->Mode(), int(MODE_SELECT));
+    // Each box answered with its OK button, as a person presses it.
+    const auto pressOk = [](QDialog* dialog) {
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("id1"));
+        if (ok)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            dialog->accept();
+    };
+    for (const int id : {SYM_CODE39, SYM_GS1_128, SYM_GS1_DATABAR}) {
+        SCOPED_TRACE(GetSymbology(id).name);
+        frame->NewSign();
+        ASSERT_TRUE(Activate());
+        CAnswer<CSelectBarcodeTypeDlg> type([&](CSelectBarcodeTypeDlg* dialog) {
+            dialog->SelectSymbology(id);
+            pressOk(dialog);
+        });
+        CAnswer<CGS1DataBarTypeDlg> kind([&](CGS1DataBarTypeDlg* dialog) { pressOk(dialog); });
+        CAnswer<CUccEanDataDlg> data([&](CUccEanDataDlg* dialog) {
+            dialog->AddEntry(1);
+            dialog->SampleEdit()->selectAll();
+            QTest::keyClicks(dialog->SampleEdit(), QStringLiteral("09501101530003"));
+            pressOk(dialog);
+        });
+        QTest::mouseClick(tool, Qt::LeftButton);
+        QTRY_VERIFY(type.Answered());
+        QTRY_COMPARE(view->Mode(), int(MODE_BARCODE_PLACE));
+        EXPECT_EQ(data.Answered(), id != SYM_CODE39);
+        EXPECT_EQ(kind.Answered(), id == SYM_GS1_DATABAR);
+        const int count = TheElementList().GetCount();
+        Click(400, 400);
+        EXPECT_EQ(TheElementList().GetCount(), count);
+        auto* barcode = dynamic_cast<CBarcode*>(view->Selection().Primary());
+        ASSERT_NE(barcode, nullptr) << "the first click placed nothing";
+        EXPECT_EQ(barcode->GetSymbologyId(), id);
+        EXPECT_EQ(view->Mode(), int(MODE_SELECT));
+    }
 }
 
 // The sign settings pane the designer starts with reads "Sign Stock",

@@ -4,7 +4,9 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -233,38 +235,63 @@ TEST_F(PaneControlsTest, TabEnablesOnlyTheCurrentPageAndReloadsIt)
     EXPECT_FALSE(second->isEnabled());
 }
 
-// A run of edits in one control is one undo step; the pane's first edit
-// starts one only when the opening kept nothing; an edit with no control is
-// always a step of its own.
+// A run of edits typed into one control is one undo step, each click on
+// any other control a step of its own but for what one click begins twice;
+// the pane's first edit starts one only when the opening kept nothing, or a
+// step was made since; an edit with no control is always a step of its
+// own, and a step made elsewhere (the history's mark moved) ends a run.
 TEST(EditStepsTest, ARunOfEditsInOneControlIsOneStep)
 {
-    QObject a;
-    QObject b;
+    EnsureWidgetApp();
+    QLineEdit a;
+    QLineEdit b;
+    QCheckBox c;
     struct Edit
     {
         QObject* control;
+        quint64 mark; // the history's mark as the edit begins
         bool starts;
+        bool sameChange = false;
     };
     struct Case
     {
-        bool openingKept;
+        const char* what;
+        bool opened; // the opening kept the state, the history then at mark 1
         std::vector<Edit> edits;
     };
     const Case cases[] = {
-        {true, {{&a, false}, {&a, false}, {&b, true}, {&b, false}, {&a, true}}},
-        {false, {{&a, true}, {&a, false}, {&b, true}}},
-        {true, {{&a, false}, {nullptr, true}, {nullptr, true}, {&a, true}}},
+        {"runs after the opening",
+         true,
+         {{&a, 1, false}, {&a, 1, false}, {&b, 1, true}, {&b, 2, false}, {&a, 2, true}}},
+        {"nothing kept at the opening", false, {{&a, 0, true}, {&a, 1, false}, {&b, 1, true}}},
+        {"edits with no control",
+         true,
+         {{&a, 1, false}, {nullptr, 1, true}, {nullptr, 2, true}, {&a, 3, true}}},
+        {"a step after the opening", true, {{&a, 2, true}, {&a, 3, false}}},
+        {"a step in the middle of a run",
+         true,
+         {{&a, 1, false}, {&a, 1, false}, {&a, 5, true}, {&a, 6, false}}},
+        {"clicks on a check box",
+         true,
+         {{&c, 1, false}, {&c, 1, true}, {&c, 2, true}, {&c, 3, false, true}, {&a, 3, true}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         CEditSteps steps;
+        if (c.opened)
+            steps.Opened(1);
         int index = 0;
         for (const Edit& edit : c.edits) {
-            EXPECT_EQ(steps.Starts(edit.control, c.openingKept), edit.starts)
-                << "edit " << index << (c.openingKept ? " (opening kept)" : "");
+            const bool starts = steps.Starts(edit.control, edit.mark, edit.sameChange);
+            EXPECT_EQ(starts, edit.starts) << "edit " << index;
+            // A step kept moves the history on by one.
+            steps.Made(edit.control, edit.mark + (starts ? 1 : 0));
             ++index;
         }
         EXPECT_EQ(steps.Count(), index);
     }
+    EXPECT_TRUE(CEditSteps::IsTypedInto(&a));
+    EXPECT_FALSE(CEditSteps::IsTypedInto(&c));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -66,7 +67,17 @@ private:
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Backspace);
         QTest::keyClicks(name, m_typed);
+        // A name the box refuses brings up the box's own message (a file
+        // that is not there): it is answered, and the box cancelled below.
+        QTimer refused;
+        QObject::connect(&refused, &QTimer::timeout, [box] {
+            auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (message && message->parentWidget() == box)
+                message->reject();
+        });
+        refused.start(5);
         QTest::keyClick(name, Qt::Key_Return);
+        refused.stop();
         m_accepted = !alive || (!alive->isVisible() && alive->result() == QDialog::Accepted);
         // A box that stayed (it refused the name) is cancelled, so that the
         // test goes on and says so.
