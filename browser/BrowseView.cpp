@@ -696,7 +696,7 @@ CRecordNavigator* CBrowseView::MakeNavigator()
 {
     return MakeStationNavigator(
         m_batch, [this] { return DataView(); }, [this] { return m_driver.get(); },
-        [this] { OnPrintAllRecords(); });
+        [this] { OnPrintAllRecords(); }, m_document);
 }
 
 void CBrowseView::SetDataView(CDataView* view)

@@ -273,7 +273,7 @@ CRecordNavigator* CPrintCommands::MakeNavigator()
 {
     return MakeStationNavigator(
         m_batch, [this] { return DataView(); }, [this] { return m_driver.get(); },
-        [this] { OnPrintAllRecords(); });
+        [this] { OnPrintAllRecords(); }, m_frame->Document());
 }
 
 CDataView* CPrintCommands::DataView() const
@@ -460,7 +460,8 @@ void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatc
 CRecordNavigator* MakeStationNavigator(const QPointer<CPrintBatchDlg>& batch,
                                        std::function<CDataView*()> dataView,
                                        std::function<CPrintRunSeam*()> driver,
-                                       std::function<void()> printAll)
+                                       std::function<void()> printAll,
+                                       const CSignData& document)
 {
     CDatabaseLink& link = TheDatabaseLink();
     if (!link.IsConnected() || (link.GetLinkKind() != 0 && link.GetLinkKind() != 1))
@@ -482,6 +483,9 @@ CRecordNavigator* MakeStationNavigator(const QPointer<CPrintBatchDlg>& batch,
     host.allPrinted = [batch] {
         if (batch)
             batch->OnAllRecordsPrinted();
+    };
+    host.queuedSign = [batch, &document]() -> const CSignData* {
+        return batch && batch->Destination() == 2 ? &document : nullptr;
     };
     host.printFailed = [dataView] {
         CDataView* shown = dataView();

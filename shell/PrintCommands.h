@@ -117,11 +117,13 @@ void PrintAllThroughBatch(CRecordPrintDriver& records, const QPointer<CPrintBatc
 // The navigator of the data-entry pane over the linked database or data
 // store, or null when the sign has no such link. dataView: the pane while the
 // station is open; driver: the station's print driver, if any, which Escape
-// asks to leave data entry when idle; printAll: Print All over a database.
+// asks to leave data entry when idle; printAll: Print All over a database;
+// document: the sign, which a run to the print queue queues.
 CRecordNavigator* MakeStationNavigator(const QPointer<CPrintBatchDlg>& batch,
                                        std::function<CDataView*()> dataView,
                                        std::function<CPrintRunSeam*()> driver,
-                                       std::function<void()> printAll);
+                                       std::function<void()> printAll,
+                                       const CSignData& document);
 // A print bar with no data-entry pane to stand in floats over `area` (in
 // global coordinates) at its top right, `drop` pixels down, at the size it
 // remembers; the rectangle it is given is the one it remembers from then on.

@@ -879,6 +879,13 @@ void CRecordNavigator::PrintStoredDataSets()
         RecordChanged();
         return;
     }
+    // To the print queue: what its files cannot hold of the data sets is
+    // asked with the run's other questions, before anything is queued.
+    if (const CSignData* queued = m_host.queuedSign ? m_host.queuedSign() : nullptr;
+        queued && !CRecordPrintDriver::ConfirmQueueText(m_link, *queued)) {
+        RecordChanged();
+        return;
+    }
     if (!m_link.MoveFirst())
         return;
     const CRecordPrintDriver::CCheckedRun checked;

@@ -27,6 +27,7 @@ class CElement;
 class CObject;
 class QLabel;
 class QLineEdit;
+class CSignData;
 class QTimer;
 class CPictureButton;
 class QPushButton;
@@ -47,6 +48,9 @@ struct CNavigatorHost
     std::function<void()> printAll;
     // A data store's Print All printed every data set.
     std::function<void()> allPrinted;
+    // The sign when the print bar sends its signs to the print queue, else
+    // null: a data store's Print All asks about the queue's files first.
+    std::function<const CSignData*()> queuedSign;
     // Whether the last print printed nothing (a sign's data was refused or
     // printing failed); a data store's Print All stops there.
     std::function<bool()> printFailed;

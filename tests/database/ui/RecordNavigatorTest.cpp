@@ -4,6 +4,7 @@
 // around the current record, and a data store's Save and Delete; then the
 // Database menu's Data Store and Properties dialogs with their refusals.
 #include "RecordNavigator.h"
+#include "PrintQueue.h"
 #include "AppContext.h"
 #include "Barcode.h"
 #include "CompoundFilterDlg.h"
@@ -1042,8 +1043,14 @@ protected:
         edit->selectAll();
         if (text.isEmpty())
             QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
+        // A letter no key of the test's keyboard gives comes as typed text.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(edit, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
     }
     // Leaves the station and gives the text of what was printed.
     QString LeaveStationAndReadPdf()
@@ -1904,6 +1911,45 @@ TEST_F(DataStoreTest, NoAtTheSheetReuseWarningPrintsNoDataSet)
     const QString printed = LeaveStationAndReadPdf();
     for (const char* each : {"First", "Second"})
         EXPECT_EQ(printed.count(QLatin1String(each)), 1) << each << ": " << printed.toStdString();
+}
+
+// A data store's Print All to the print queue asks what the queue's files
+// cannot hold of the data sets with the run's other questions, before
+// anything is queued: No queues nothing, Yes queues every data set.
+TEST_F(DataStoreTest, PrintAllToTheQueueAsksAboutItsLettersBeforeTheRun)
+{
+    ASSERT_TRUE(Start());
+    MakeSign();
+    MakeStore();
+    const QString queue = home.FilePath(QStringLiteral("queue"));
+    ASSERT_TRUE(QDir().mkpath(queue));
+    ThePrintQueue().SetFolder(queue);
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
+    const QString sets[][2] = {{"P1", QStringLiteral(u"\u0141ukasz")}, {"P2", "Anna"}};
+    for (const auto& set : sets) {
+        TypeRow(product, set[0]);
+        TypeRow(desc, set[1]);
+        Click(CRecordNavigator::IDC_SAVE);
+    }
+    ASSERT_EQ(Count(), "2");
+    CPrintBatchDlg* batch = commands->BatchDialog();
+    auto* destination =
+        Control<QComboBox>(batch, CPrintBatchDlg::IDC_DESTINATION);
+    destination->setCurrentIndex(destination->count() - 1);
+    ASSERT_EQ(batch->Destination(), 2);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        CMessageResponder responder;
+        responder.QueueAnswer(IDYES);
+        responder.QueueAnswer(answer);
+        Click(CRecordNavigator::IDC_PRINT_ALL);
+        ASSERT_EQ(responder.Count(), 2) << responder.LastText().toStdString();
+        EXPECT_EQ(responder.Messages().front().text, "Print 2 signs ?");
+        EXPECT_TRUE(responder.LastText().contains(QStringLiteral("keeps only Windows-1252 text")))
+            << responder.LastText().toStdString();
+        EXPECT_EQ(ThePrintQueue().IsPending(), answer == IDYES);
+        EXPECT_EQ(ThePrintQueue().GetLines().size(), answer == IDYES ? 2 : 0);
+    }
 }
 
 // A price typed with a German decimal comma, in a format that draws no
