@@ -640,12 +640,21 @@ void CDC::Rectangle(int l, int t, int r, int b)
         FillDeviceRect(box, m_state.brush);
         return;
     }
-    if (!(s.insideFrame && (box.width() < s.width || box.height() < s.width))) {
-        const int edge = s.insideFrame ? (s.width + 1) / 2 : 1;
+    const bool wholeEdge = s.cosmetic && !IsStyledPen(m_state.pen.style) && box.width() > 1 &&
+                           box.height() > 1 && PaintsWholePixels(box);
+    const int edge = s.insideFrame ? (s.width + 1) / 2 : 1;
+    if (wholeEdge && m_state.brush.style == BS_SOLID) {
+        // Opaque colours on whole pixels: the box in the pen's colour, then
+        // its inside in the brush's, give the pixels of the fill and the
+        // four edges in two fills instead of five (a selection's handles
+        // are thousands of them).
+        m_painter->fillRect(box, ToQColor(m_state.pen.color));
         FillDeviceRect(box.adjusted(edge, edge, -edge, -edge), m_state.brush);
+        return;
     }
-    if (s.cosmetic && !IsStyledPen(m_state.pen.style) && box.width() > 1 && box.height() > 1 &&
-        PaintsWholePixels(box)) {
+    if (!(s.insideFrame && (box.width() < s.width || box.height() < s.width)))
+        FillDeviceRect(box.adjusted(edge, edge, -edge, -edge), m_state.brush);
+    if (wholeEdge) {
         // A solid one-pixel outline on whole pixels is the rectangle's edge
         // pixels, as the one-pixel stroker gives them away from the
         // device's edges.
