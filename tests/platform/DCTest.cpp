@@ -408,6 +408,36 @@ TEST_F(DCTest, StyledOutlinesGiveTheStrokersPixelsAndAreDrawnOncePerSize)
     EXPECT_EQ(CDC::OutlinePicturesMade() - before, 2);
 }
 
+// A rectangle with a solid brush and a one-pixel pen (a selected element's
+// handle) has the pen's colour on exactly its edge pixels and the brush's
+// inside them, at every small size, whether the pen grows inward or not,
+// with the right and bottom edges one pixel in.
+TEST_F(DCTest, SmallFilledRectanglesHaveThePenOnTheirEdgePixelsOnly)
+{
+    for (const int style : {PS_SOLID, PS_INSIDEFRAME}) {
+        for (int w = 2; w <= 6; ++w) {
+            for (int h = 2; h <= 6; ++h) {
+                SCOPED_TRACE(testing::Message() << "style " << style << ", " << w << " x " << h);
+                CImageDC dc(12, 12);
+                dc.SelectPen(CPen(style, 1, kBlue));
+                dc.SelectBrush(CBrush::Solid(kRed));
+                dc.Rectangle(3, 4, 3 + w, 4 + h);
+                for (int y = 0; y < 12; ++y) {
+                    for (int x = 0; x < 12; ++x) {
+                        const bool inBox = x >= 3 && x < 3 + w && y >= 4 && y < 4 + h;
+                        const bool edge =
+                            inBox && (x == 3 || x == 2 + w || y == 4 || y == 3 + h);
+                        const QRgb want = !inBox ? qRgb(255, 255, 255)
+                                          : edge ? qRgb(0, 0, 255)
+                                                 : qRgb(255, 0, 0);
+                        ASSERT_EQ(dc.Image().pixel(x, y), want) << x << ", " << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DCTest, PolygonFillRuleDecidesThePentagramCentre)
 {
     // Five points of a star visited every second point: the pentagon in the
