@@ -48,6 +48,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -281,6 +282,32 @@ bool BuildSign(CMainFrame* frame, SignKind kind, int count, const QStringList& p
     return frame->Document().OnSaveDocument(path);
 }
 
+// Counts the deferred work the event loop delivers: repaints, layouts,
+// polishing, timers, queued calls and deferred deletes.
+class CDeferredWork : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::Paint:
+        case QEvent::LayoutRequest:
+        case QEvent::PolishRequest:
+        case QEvent::Timer:
+        case QEvent::MetaCall:
+        case QEvent::DeferredDelete:
+            ++count;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    int count = 0;
+};
+
 // The designer as the user drives it.
 class CDriver
 {
@@ -291,11 +318,24 @@ public:
     }
     CDesignView* View() const { return m_view; }
 
-    // Delivers what the step left queued, the repaint among it.
+    // Delivers what the step left queued, the repaint among it, until a
+    // pass of the event loop finds no deferred work left (a repaint or a
+    // layout asked for by what the last pass did, a zero timer, a queued
+    // call), then waits for the window system to have taken every drawing
+    // request: the step as a person sees it end.
     static void Settle()
     {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        CDeferredWork work;
+        qApp->installEventFilter(&work);
+        for (int pass = 0; pass < 50; ++pass) {
+            work.count = 0;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (work.count == 0)
+                break;
+        }
+        qApp->removeEventFilter(&work);
+        QGuiApplication::sync();
     }
     // The milliseconds a step takes, with the repaint it causes.
     static double Time(const std::function<void()>& step)

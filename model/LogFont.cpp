@@ -966,8 +966,8 @@ int CLogFont::GetCharWidth(char32_t c) const
 {
     const int byte = ByteOf(c);
     if (byte >= 0)
-        return m_widths[size_t(byte)];
-    return m_others ? m_others->Width(c) : m_widths[size_t('?')];
+        return m_measured->widths[size_t(byte)];
+    return m_others ? m_others->Width(c) : m_measured->widths[size_t('?')];
 }
 
 int CLogFont::GetKerning(char32_t first, char32_t second) const
@@ -975,13 +975,14 @@ int CLogFont::GetKerning(char32_t first, char32_t second) const
     const int a = ByteOf(first), b = ByteOf(second);
     if (a < 0 || b < 0)
         return m_others ? m_others->Kerning(first, second) : 0;
-    if (m_kerning.empty())
+    const std::vector<CKerningPair>& kerning = m_measured->kerning;
+    if (kerning.empty())
         return 0;
     const quint16 key = PairKey(BYTE(a), BYTE(b));
     const auto it = std::lower_bound(
-        m_kerning.begin(), m_kerning.end(), key,
+        kerning.begin(), kerning.end(), key,
         [](const CKerningPair& p, quint16 k) { return PairKey(p.first, p.second) < k; });
-    if (it == m_kerning.end() || PairKey(it->first, it->second) != key)
+    if (it == kerning.end() || PairKey(it->first, it->second) != key)
         return 0;
     return it->amount;
 }
@@ -1007,9 +1008,10 @@ void CLogFont::BuildMetrics()
     CFontMeasures measures;
     if (!provider.Measure(m_lf, measures))
         return;
+    auto tables = std::make_shared<CMeasuredTables>();
     m_tm = measures.tm;
-    m_widths = measures.widths;
-    m_kerning = SortedPairs(std::move(measures.kerning));
+    tables->widths = measures.widths;
+    tables->kerning = SortedPairs(std::move(measures.kerning));
     m_others = std::move(measures.others);
     m_measuredFace = measures.face;
 
@@ -1029,16 +1031,24 @@ void CLogFont::BuildMetrics()
 
     // Allowed heights of a fixed-size face: the sizes the size callback
     // keeps of its fonts, as cell heights.
-    m_allowedHeights.clear();
+    std::vector<int>& heights = tables->allowedHeights;
     if (!(m_tmPitchAndFamily & TMPF_VECTOR)) {
         if (const auto& enumSize = FontHooks().enumSize) {
             for (const CFaceVariant& variant : info.variants)
-                enumSize(variant, m_allowedHeights);
+                enumSize(variant, heights);
         }
-        for (int& height : m_allowedHeights)
+        for (int& height : heights)
             height = RoundHalfUp(m_cellRatio * height);
-        std::sort(m_allowedHeights.begin(), m_allowedHeights.end());
+        std::sort(heights.begin(), heights.end());
     }
+    m_measured = std::move(tables);
+}
+
+const std::shared_ptr<const CLogFont::CMeasuredTables>& CLogFont::NoTables()
+{
+    static const std::shared_ptr<const CMeasuredTables> none =
+        std::make_shared<const CMeasuredTables>();
+    return none;
 }
 
 LONG CLogFont::SetHeight(int height)
@@ -1153,7 +1163,7 @@ QString CLogFont::FormatPointSize(int height) const
 
 int CLogFont::SnapHeight(int height) const
 {
-    const std::vector<int>& h = m_allowedHeights;
+    const std::vector<int>& h = m_measured->allowedHeights;
     if (h.empty()) {
         const double points = height * kPointsPerTenth;
         if (points < 1.0)
@@ -1206,13 +1216,13 @@ std::vector<int> CLogFont::GetCharAdvances(const QString& text) const
 QStringList CLogFont::GetSizeListItems() const
 {
     QStringList items;
-    if (IsScalable() || m_allowedHeights.empty()) {
+    if (IsScalable() || m_measured->allowedHeights.empty()) {
         static constexpr int kPoints[] = {2,  4,  6,  8,  9,  10, 11, 12,  14,  16,  18,  20,
                                           22, 24, 26, 28, 36, 48, 72, 108, 144, 192, 288, 432};
         for (int points : kPoints)
             items << QString::number(points);
     } else {
-        for (int height : m_allowedHeights)
+        for (int height : m_measured->allowedHeights)
             items << FormatPointSize(height);
     }
     return items;

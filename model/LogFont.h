@@ -212,14 +212,14 @@ public:
     BYTE GetMetricPitchAndFamily() const { return m_tmPitchAndFamily; }
     bool IsScalable() const { return (m_tmPitchAndFamily & 0x02) != 0; }
     // Heights a fixed-size face offers, ascending; empty: any height.
-    const std::vector<int>& GetAllowedHeights() const { return m_allowedHeights; }
+    const std::vector<int>& GetAllowedHeights() const { return m_measured->allowedHeights; }
     // The widths of the byte characters (Windows-1252).
-    const std::array<int, 256>& GetCharWidths() const { return m_widths; }
+    const std::array<int, 256>& GetCharWidths() const { return m_measured->widths; }
     // The width of any character, measured as itself.
     int GetCharWidth(char32_t c) const;
     // Kerning amount of the pair, 0 when the face has none for it.
     int GetKerning(char32_t first, char32_t second) const;
-    const std::vector<CKerningPair>& GetKerningPairs() const { return m_kerning; }
+    const std::vector<CKerningPair>& GetKerningPairs() const { return m_measured->kerning; }
     // The face the metrics come from: the face name, or the installed face
     // that stands for it.
     const QString& GetMeasuredFace() const { return m_measuredFace; }
@@ -282,7 +282,7 @@ public:
     // drawing passes on. The second unit of a surrogate pair gets 0.
     std::vector<int> GetCharAdvances(const QString& text) const;
     // Number of kerning pairs of the face at this size (0: none).
-    int LoadKerningPairs() const { return static_cast<int>(m_kerning.size()); }
+    int LoadKerningPairs() const { return static_cast<int>(m_measured->kerning.size()); }
 
     // --- font controls -----------------------------------------------------
     // The entries of the point-size list for this face.
@@ -313,9 +313,16 @@ private:
     LogFontFields m_lf;
     CTextMetrics m_tm;
     BYTE m_tmPitchAndFamily = 0x02;
-    std::vector<int> m_allowedHeights;
-    std::array<int, 256> m_widths{};
-    std::vector<CKerningPair> m_kerning; // sorted by (first, second)
+    // What a measure gives, never changed once made: copies of the record
+    // share it, and a record measured again makes its own.
+    struct CMeasuredTables
+    {
+        std::vector<int> allowedHeights;
+        std::array<int, 256> widths{};
+        std::vector<CKerningPair> kerning; // sorted by (first, second)
+    };
+    static const std::shared_ptr<const CMeasuredTables>& NoTables();
+    std::shared_ptr<const CMeasuredTables> m_measured = NoTables();
     std::shared_ptr<const CCharMeasures> m_others;
     double m_cellRatio = 1.0;
     QString m_measuredFace;

@@ -116,7 +116,9 @@ CText::CText()
     m_sampleRichText.AddRun(m_font, m_textColour);
 }
 
-CText::CText(const CText& other) : CElement(other)
+// The font is copied, not made anew and then replaced: a font made anew is
+// measured first.
+CText::CText(const CText& other) : CElement(other), m_font(other.m_font)
 {
     CopyFrom(other);
 }

@@ -119,6 +119,35 @@ QFont MakeQFont(const LogFontFields& lf, int pixelSize)
     return f;
 }
 
+// The largest styled outline drawn from a picture, in pixels: a picture
+// takes four bytes a pixel.
+constexpr qint64 kMaxOutlinePicturePixels = 512 * 512;
+
+// A styled outline by its size, pen and background: the pixels it gives.
+struct OutlineKey
+{
+    int width;
+    int height;
+    int style;
+    COLORREF colour;
+    bool opaque;
+    COLORREF background;
+    bool operator==(const OutlineKey&) const = default;
+};
+
+size_t qHash(const OutlineKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.width, key.height, key.style, key.colour, key.opaque,
+                      key.background);
+}
+
+// The outlines' pictures, by the bytes they take.
+QCache<OutlineKey, QImage>& OutlinePictures()
+{
+    static QCache<OutlineKey, QImage> pictures(8 * 1024 * 1024);
+    return pictures;
+}
+
 } // namespace
 
 // --- construction --------------------------------------------------------------
@@ -640,12 +669,21 @@ void CDC::Rectangle(int l, int t, int r, int b)
         FillDeviceRect(box, m_state.brush);
         return;
     }
-    if (!(s.insideFrame && (box.width() < s.width || box.height() < s.width))) {
-        const int edge = s.insideFrame ? (s.width + 1) / 2 : 1;
+    const bool wholeEdge = s.cosmetic && !IsStyledPen(m_state.pen.style) && box.width() > 1 &&
+                           box.height() > 1 && PaintsWholePixels(box);
+    const int edge = s.insideFrame ? (s.width + 1) / 2 : 1;
+    if (wholeEdge && m_state.brush.style == BS_SOLID) {
+        // Opaque colours on whole pixels: the box in the pen's colour, then
+        // its inside in the brush's, give the pixels of the fill and the
+        // four edges in two fills instead of five (a selection's handles
+        // are thousands of them).
+        m_painter->fillRect(box, ToQColor(m_state.pen.color));
         FillDeviceRect(box.adjusted(edge, edge, -edge, -edge), m_state.brush);
+        return;
     }
-    if (s.cosmetic && !IsStyledPen(m_state.pen.style) && box.width() > 1 && box.height() > 1 &&
-        PaintsWholePixels(box)) {
+    if (!(s.insideFrame && (box.width() < s.width || box.height() < s.width)))
+        FillDeviceRect(box.adjusted(edge, edge, -edge, -edge), m_state.brush);
+    if (wholeEdge) {
         // A solid one-pixel outline on whole pixels is the rectangle's edge
         // pixels, as the one-pixel stroker gives them away from the
         // device's edges.
@@ -660,6 +698,16 @@ void CDC::Rectangle(int l, int t, int r, int b)
         m_painter->fillRect(QRect(l + w - 1, t + 1, 1, h - 2), colour);
         return;
     }
+    // A dotted or dashed one-pixel outline on whole pixels (every element
+    // fed by data has one on the canvas) is the same pixels wherever it
+    // lies inside the device: the one-pixel stroker places its dashes from
+    // the path alone, clipped to the device's edges and not to the clip.
+    if (s.cosmetic && IsStyledPen(m_state.pen.style) && box.width() > 1 && box.height() > 1 &&
+        qint64(box.width()) * box.height() <= kMaxOutlinePicturePixels && ClippedToOneRect() &&
+        PaintsWholePixels(box)) {
+        StyledOutlineFromPicture(box);
+        return;
+    }
     ClosedFigure(
         box,
         [&box](double inset) {
@@ -669,6 +717,53 @@ void CDC::Rectangle(int l, int t, int r, int b)
             return p;
         },
         false, false);
+}
+
+bool CDC::ClippedToOneRect() const
+{
+    // A picture is laid through a clip of several rectangles far more
+    // slowly than the stroker's few pixels are.
+    if (m_painter->hasClipping())
+        return false;
+    const QPaintEngine* engine = m_painter->paintEngine();
+    return engine && engine->systemClip().rectCount() <= 1;
+}
+
+void CDC::StyledOutlineFromPicture(const QRect& box)
+{
+    const bool opaque = m_state.bkMode == OPAQUE;
+    const OutlineKey key{box.width(), box.height(), m_state.pen.style, m_state.pen.color, opaque,
+                         opaque ? m_state.bkColor : COLORREF(0)};
+    const QImage* picture = OutlinePictures().object(key);
+    if (!picture) {
+        // Drawn by the same stroke, on a transparent picture of its own size.
+        auto* made = new QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        if (made->isNull()) {
+            delete made;
+            return;
+        }
+        made->fill(Qt::transparent);
+        {
+            QPainter painter(made);
+            QPainter* const device = std::exchange(m_painter, &painter);
+            const QRect place(QPoint(0, 0), box.size());
+            ClosedFigure(
+                place,
+                [&place](double inset) {
+                    QPainterPath p;
+                    p.addRect(QRectF(place.left() + inset, place.top() + inset,
+                                     place.width() - 2 * inset, place.height() - 2 * inset));
+                    return p;
+                },
+                false, false);
+            m_painter = device;
+        }
+        ++s_outlinePicturesMade;
+        m_painter->drawImage(box.topLeft(), *made);
+        OutlinePictures().insert(key, made, made->sizeInBytes());
+        return;
+    }
+    m_painter->drawImage(box.topLeft(), *picture);
 }
 
 void CDC::RoundRect(int l, int t, int r, int b, int width, int height)

@@ -195,6 +195,10 @@ public:
     // repeated rows) for pixel devices, since the program started: a symbol
     // shown again at the same size is shown from the picture kept.
     static qint64 SymbolPicturesMade() { return s_symbolPicturesMade; }
+    // The pictures of styled one-pixel rectangle outlines made so far: a
+    // pixel device draws each size and pen of them once and shows the
+    // picture wherever the same outline goes again.
+    static qint64 OutlinePicturesMade() { return s_outlinePicturesMade; }
 
     // The painter itself, for drawing the layer has no call for; whoever
     // takes it may change its clip, so the next clip is set afresh.
@@ -481,6 +485,11 @@ private:
     QRect DeviceRect(int l, int t, int r, int b) const; // normalised
     Stroke CurrentStroke() const;
     QPen MakeQPen(const Stroke& s, COLORREF color, bool styled, Qt::PenJoinStyle join) const;
+    // A styled one-pixel outline of the device rectangle, from its picture.
+    void StyledOutlineFromPicture(const QRect& box);
+    // Whether only the device's one clipping rectangle, if any, holds what
+    // is painted.
+    bool ClippedToOneRect() const;
     void StrokeAreaPath(const QPainterPath& areaPath, const Stroke& s, Qt::PenJoinStyle join,
                         bool curved);
     void FillDeviceRect(const QRect& r, const CBrush& brush);
@@ -504,6 +513,7 @@ private:
     bool PaintsWholePixels(const std::optional<QRect>& within = std::nullopt) const;
 
     static inline qint64 s_symbolPicturesMade = 0;
+    static inline qint64 s_outlinePicturesMade = 0;
 
     QPainter* m_painter = nullptr;
     bool m_printing = false;

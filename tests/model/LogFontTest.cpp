@@ -1,6 +1,7 @@
 #include "LogFont.h"
 #include "AppContext.h"
 #include "Archive.h"
+#include "Text.h"
 #include "TextExport.h"
 
 #include <QFile>
@@ -641,6 +642,53 @@ TEST_F(SyntheticFontTest, KerningIsMeasuredAgainOnEveryChange)
     EXPECT_EQ(copy.GetKerning(u'T', u'o'), -400);
     copy = font;
     EXPECT_EQ(copy.LoadKerningPairs(), 0);
+}
+
+// Copies of a record (a text's, each price part's, every undo step's and
+// every duplicate's) take the widths, kerning pairs and sizes measured for
+// it without measuring or copying them again; a copy changed afterwards
+// measures its own and leaves the others theirs.
+TEST_F(SyntheticFontTest, CopiesShareWhatWasMeasuredUntilOneChanges)
+{
+    const CLogFont font = Font("Kerned", 100);
+    const CLogFont sized = Font("Sizes", 80);
+    ASSERT_FALSE(sized.GetAllowedHeights().empty());
+    const int measured = metrics->measureCount;
+    CLogFont copy = font;
+    CLogFont assigned = sized;
+    assigned = font;
+    const CLogFont sizedCopy = sized;
+    EXPECT_EQ(metrics->measureCount, measured);
+    for (const CLogFont* other : {&copy, &assigned}) {
+        EXPECT_EQ(&other->GetCharWidths(), &font.GetCharWidths());
+        EXPECT_EQ(&other->GetKerningPairs(), &font.GetKerningPairs());
+        EXPECT_EQ(other->GetKerning(u'A', u'V'), -100);
+        EXPECT_EQ(other->GetTextWidth("AVTo"), font.GetTextWidth("AVTo"));
+    }
+    EXPECT_EQ(&sizedCopy.GetAllowedHeights(), &sized.GetAllowedHeights());
+    EXPECT_EQ(sizedCopy.SnapHeight(70), sized.SnapHeight(70));
+
+    copy.SetHeight(200);
+    EXPECT_NE(&copy.GetKerningPairs(), &font.GetKerningPairs());
+    EXPECT_EQ(copy.GetKerning(u'A', u'V'), -200);
+    EXPECT_EQ(copy.GetCharWidth(u'A'), 2 * font.GetCharWidth(u'A'));
+    EXPECT_EQ(font.GetKerning(u'A', u'V'), -100);
+    EXPECT_EQ(assigned.GetKerning(u'A', u'V'), -100);
+    assigned.SetFaceName("Plain");
+    EXPECT_EQ(assigned.LoadKerningPairs(), 0);
+    EXPECT_EQ(font.LoadKerningPairs(), 2);
+
+    // A text of two lines in two fonts, copied as Duplicate and every undo
+    // step copy it, measures nothing again and keeps its own font.
+    CText text;
+    text.SetFont(nullptr, font);
+    text.SetSampleData(nullptr, QStringLiteral("<b>AV</b> To\nVAT"));
+    const int beforeCopy = metrics->measureCount;
+    CText textCopy(text);
+    EXPECT_EQ(metrics->measureCount, beforeCopy);
+    EXPECT_EQ(textCopy.m_font.GetLogFont(), text.m_font.GetLogFont());
+    EXPECT_EQ(&textCopy.m_font.GetKerningPairs(), &text.m_font.GetKerningPairs());
+    EXPECT_EQ(textCopy.m_bounds, text.m_bounds);
 }
 
 TEST_F(SyntheticFontTest, ReadFontControls)

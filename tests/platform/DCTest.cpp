@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,108 @@ TEST_F(DCTest, StyledPensLeaveGapsFilledOnlyWhenOpaque)
             ASSERT_TRUE(dc.Image().pixel(x, 7) == qRgb(0, 0, 0) ||
                         dc.Image().pixel(x, 7) == qRgb(255, 0, 0))
                 << style << " at " << x;
+        }
+    }
+}
+
+// A dotted or dashed one-pixel outline (each element fed by data has one
+// on the canvas) gives the pixels the one-pixel stroker gives it, inside the
+// picture, across a clip and over the picture's edge, with the gaps left or
+// filled; and each size and pen is drawn once: the same outline elsewhere
+// is shown from the same picture.
+TEST_F(DCTest, StyledOutlinesGiveTheStrokersPixelsAndAreDrawnOncePerSize)
+{
+    struct Case
+    {
+        int style;
+        QList<qreal> dashes; // the one-pixel pen's pattern
+    };
+    const Case cases[] = {{PS_DOT, {3, 3}}, {PS_DASH, {18, 6}}, {PS_DASHDOT, {9, 6, 3, 6}}};
+    const QRect sizes[] = {QRect(3, 4, 2, 2),   QRect(7, 5, 3, 9),   QRect(20, 12, 17, 11),
+                           QRect(41, 30, 33, 23), QRect(0, 0, 80, 60), QRect(66, 50, 25, 20)};
+    const QRect clip(10, 8, 45, 37);
+    for (const Case& c : cases) {
+        for (const bool opaque : {false, true}) {
+            for (const bool clipped : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "style " << c.style << (opaque ? ", opaque" : "")
+                                                << (clipped ? ", clipped" : ""));
+                CImageDC dc(80, 60);
+                dc.SelectPen(CPen(c.style, 0, kBlue));
+                dc.SelectBrush(CBrush::Null());
+                if (opaque) {
+                    dc.SetBkMode(OPAQUE);
+                    dc.SetBkColor(kRed);
+                }
+                if (clipped)
+                    dc.IntersectClipRect(clip.left(), clip.top(), clip.right() + 1,
+                                         clip.bottom() + 1);
+                QImage expected(dc.Image().size(), dc.Image().format());
+                expected.fill(Qt::white);
+                QPainter painter(&expected);
+                if (clipped)
+                    painter.setClipRect(clip);
+                for (const QRect& box : sizes) {
+                    dc.Rectangle(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+                    QPainterPath path;
+                    path.addRect(QRectF(box.left(), box.top(), box.width() - 1, box.height() - 1));
+                    for (const bool gaps : {true, false}) {
+                        if (gaps && !opaque)
+                            continue;
+                        QPen pen(gaps ? QColor(255, 0, 0) : QColor(0, 0, 255));
+                        pen.setWidth(0);
+                        pen.setCosmetic(true);
+                        pen.setCapStyle(Qt::FlatCap);
+                        pen.setJoinStyle(Qt::MiterJoin);
+                        if (!gaps)
+                            pen.setDashPattern(c.dashes);
+                        painter.strokePath(path, pen);
+                    }
+                }
+                painter.end();
+                EXPECT_TRUE(dc.Image().convertToFormat(QImage::Format_RGB32) ==
+                            expected.convertToFormat(QImage::Format_RGB32));
+            }
+        }
+    }
+
+    // The same outline in another place, or drawn again, is made once.
+    CImageDC dc(200, 100);
+    dc.SelectPen(CPen(PS_DOT, 0, MakeRGB(0, 128, 0)));
+    dc.SelectBrush(CBrush::Null());
+    const qint64 before = CDC::OutlinePicturesMade();
+    for (int i = 0; i < 30; ++i)
+        dc.Rectangle(5 + 6 * i, 10 + i, 5 + 6 * i + 13, 10 + i + 17);
+    EXPECT_EQ(CDC::OutlinePicturesMade() - before, 1);
+    dc.Rectangle(5, 60, 18, 90);
+    EXPECT_EQ(CDC::OutlinePicturesMade() - before, 2);
+}
+
+// A rectangle with a solid brush and a one-pixel pen (a selected element's
+// handle) has the pen's colour on exactly its edge pixels and the brush's
+// inside them, at every small size, whether the pen grows inward or not,
+// with the right and bottom edges one pixel in.
+TEST_F(DCTest, SmallFilledRectanglesHaveThePenOnTheirEdgePixelsOnly)
+{
+    for (const int style : {PS_SOLID, PS_INSIDEFRAME}) {
+        for (int w = 2; w <= 6; ++w) {
+            for (int h = 2; h <= 6; ++h) {
+                SCOPED_TRACE(testing::Message() << "style " << style << ", " << w << " x " << h);
+                CImageDC dc(12, 12);
+                dc.SelectPen(CPen(style, 1, kBlue));
+                dc.SelectBrush(CBrush::Solid(kRed));
+                dc.Rectangle(3, 4, 3 + w, 4 + h);
+                for (int y = 0; y < 12; ++y) {
+                    for (int x = 0; x < 12; ++x) {
+                        const bool inBox = x >= 3 && x < 3 + w && y >= 4 && y < 4 + h;
+                        const bool edge =
+                            inBox && (x == 3 || x == 2 + w || y == 4 || y == 3 + h);
+                        const QRgb want = !inBox ? qRgb(255, 255, 255)
+                                          : edge ? qRgb(0, 0, 255)
+                                                 : qRgb(255, 0, 0);
+                        ASSERT_EQ(dc.Image().pixel(x, y), want) << x << ", " << y;
+                    }
+                }
+            }
         }
     }
 }
