@@ -447,6 +447,24 @@ private:
 class ServerSignRoadTest : public LinkedSignRoadTest,
                            public ::testing::WithParamInterface<const char*>
 {
+protected:
+    bool ThroughOdbc() const { return QLatin1String(GetParam()) == QLatin1String("Odbc"); }
+    // What keeps the road of the test's parameter from running here; empty
+    // when it can run.
+    QString Missing(const CThrowawayServer& server) const
+    {
+        if (const QString missing = server.Missing(); !missing.isEmpty())
+            return missing;
+        if (ThroughOdbc() && (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
+                              !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode"))))
+            return QStringLiteral("Qt's ODBC driver or the PostgreSQL ODBC driver is not installed");
+        return QString();
+    }
+    // The link to the server by the road of the test's parameter.
+    QString Connection(const CThrowawayServer& server) const
+    {
+        return ThroughOdbc() ? server.OdbcConnectionText() : server.ConnectionText();
+    }
 };
 
 // The last job of the station: the first record printed by the Print after
@@ -471,16 +489,10 @@ void ExpectPrinted(const QString& pdf, int firstOnly = 1)
 TEST_P(ServerSignRoadTest, SignLinkedToAServerPrintsThroughItsRestarts)
 {
     CThrowawayServer server;
-    if (const QString missing = server.Missing(); !missing.isEmpty())
+    if (const QString missing = Missing(server); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
-    QString connection = server.ConnectionText();
-    if (QLatin1String(GetParam()) == QLatin1String("Odbc")) {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
-            !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode")))
-            GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
-        connection = server.OdbcConnectionText();
-    }
+    const QString connection = Connection(server);
     ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text, "
                               "price numeric(8,2), weight numeric)",
                               "INSERT INTO products VALUES ('A1', 'Bolt', 7, 0.25), "
@@ -625,16 +637,10 @@ void ExpectDatesSelect(CMainFrame* designer, CMessageResponder& messages)
 TEST_P(ServerSignRoadTest, ADateTypedIntoTheFilterSelectsItsRecords)
 {
     CThrowawayServer server;
-    if (const QString missing = server.Missing(); !missing.isEmpty())
+    if (const QString missing = Missing(server); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
-    QString connection = server.ConnectionText();
-    if (QLatin1String(GetParam()) == QLatin1String("Odbc")) {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
-            !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode")))
-            GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
-        connection = server.OdbcConnectionText();
-    }
+    const QString connection = Connection(server);
     // The server reads a date of numbers as its default style does, the
     // month first.
     ASSERT_EQ(server.Execute({"CREATE TABLE deliveries (code text PRIMARY KEY, due date)",
@@ -707,16 +713,10 @@ const CompoundCase kCompoundCases[] = {
 TEST_P(ServerSignRoadTest, TheCompoundFilterComparesDatesAndNumbersAsTheirTypes)
 {
     CThrowawayServer server;
-    if (const QString missing = server.Missing(); !missing.isEmpty())
+    if (const QString missing = Missing(server); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
-    QString connection = server.ConnectionText();
-    if (QLatin1String(GetParam()) == QLatin1String("Odbc")) {
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
-            !RegisteredOdbcDrivers().contains(QStringLiteral("PostgreSQL Unicode")))
-            GTEST_SKIP() << "Qt's ODBC driver or the PostgreSQL ODBC driver is not installed";
-        connection = server.OdbcConnectionText();
-    }
+    const QString connection = Connection(server);
     ASSERT_EQ(server.Execute({"CREATE TABLE lieferungen (code text PRIMARY KEY, datum date, "
                               "preis numeric(8,2), gestempelt timestamp)",
                               "INSERT INTO lieferungen VALUES "

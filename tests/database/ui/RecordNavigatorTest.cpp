@@ -1034,6 +1034,21 @@ protected:
             ->setCurrentIndex(1);
     }
     // Types into the element's row of the station's data-entry pane.
+    // A barcode of that class whose data is typed, named with its prompt.
+    static CBarcode* TypedBarcode(const char* className, const QString& name, CPoint origin,
+                                  const QString& data)
+    {
+        auto* code = dynamic_cast<CBarcode*>(TheElementList().CreateElement(className));
+        if (!code)
+            return nullptr;
+        code->m_name = name;
+        code->m_prompt = name + u':';
+        code->SetDataSource(SOURCE_KEYBOARD, QString());
+        code->m_origin = origin;
+        code->SetDataText(data, SOURCE_KEYBOARD, QString(), TRUE);
+        code->RecalcPosition(nullptr);
+        return code;
+    }
     void TypeRow(CElement* element, const QString& text)
     {
         const int row = panel->FindRow(element);
@@ -1731,14 +1746,8 @@ TEST_F(DataStoreTest, PrintAllNamesTheDataSetsWhoseBarcodesCannotBeMadeFirst)
 {
     ASSERT_TRUE(Start());
     MakeSign();
-    auto* ean = dynamic_cast<CBarcode*>(TheElementList().CreateElement("CEan13"));
+    CBarcode* ean = TypedBarcode("CEan13", "Ean", CPoint(20, 500), "4006381333931");
     ASSERT_NE(ean, nullptr);
-    ean->m_name = QStringLiteral("Ean");
-    ean->m_prompt = QStringLiteral("Ean:");
-    ean->SetDataSource(SOURCE_KEYBOARD, QString());
-    ean->m_origin = CPoint(20, 500);
-    ean->SetDataText(QStringLiteral("4006381333931"), SOURCE_KEYBOARD, QString(), TRUE);
-    ean->RecalcPosition(nullptr);
     MakeStore();
     ASSERT_NO_FATAL_FAILURE(OpenStation());
     // The second data set's EAN-13 holds a letter.
@@ -1803,14 +1812,8 @@ TEST_F(DataStoreTest, PrintAllNamesTheDataSetWhoseSymbolTheLabelCuts)
     ASSERT_TRUE(Start());
     ASSERT_TRUE(ThePaper().SelectStock(QStringLiteral("Labels 3x8")));
     MakeSign();
-    auto* code = dynamic_cast<CBarcode*>(TheElementList().CreateElement("CCode128Auto"));
+    CBarcode* code = TypedBarcode("CCode128Auto", "Code", CPoint(20, 150), "A1");
     ASSERT_NE(code, nullptr);
-    code->m_name = QStringLiteral("Code");
-    code->m_prompt = QStringLiteral("Code:");
-    code->SetDataSource(SOURCE_KEYBOARD, QString());
-    code->m_origin = CPoint(20, 150);
-    code->SetDataText(QStringLiteral("A1"), SOURCE_KEYBOARD, QString(), TRUE);
-    code->RecalcPosition(nullptr);
     MakeStore();
     ASSERT_NO_FATAL_FAILURE(OpenStation());
     // The second data set's code is far longer than the others.
