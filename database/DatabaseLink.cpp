@@ -671,7 +671,7 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
     return true;
 }
 
-bool CDatabaseLink::ConnectServer(const CConnectionParts& connection, QString* error)
+CConnectionParts CDatabaseLink::WithWhatItRuns(const CConnectionParts& connection) const
 {
     // What the sign runs there is shown in the question and agreed with it.
     CConnectionParts parts = connection;
@@ -683,6 +683,18 @@ bool CDatabaseLink::ConnectServer(const CConnectionParts& connection, QString* e
             name = TheCustomViewList().NameOfQuery(view);
         parts.runs.push_back({name, view});
     }
+    return parts;
+}
+
+void CDatabaseLink::AgreeAsTyped()
+{
+    if (m_server && m_typeId == kDatabaseTypeConnectionString)
+        CServerAgreement::Agree(WithWhatItRuns(ParseConnectionText(m_dataSource)));
+}
+
+bool CDatabaseLink::ConnectServer(const CConnectionParts& connection, QString* error)
+{
+    const CConnectionParts parts = WithWhatItRuns(connection);
     if (!QSqlDatabase::isDriverAvailable(parts.driver)) {
         *error = QStringLiteral("The database driver %1 is not installed.").arg(parts.driver);
         return false;

@@ -200,6 +200,9 @@ public:
     // connection and current table as they stand: a data file it read into
     // memory is not read again. The other link is left disconnected.
     void TakeOver(CDatabaseLink& other);
+    // A server link the user made in the connection wizard is agreed to as
+    // it stands, with the custom view chosen there.
+    void AgreeAsTyped();
 
     // --- connection ----------------------------------------------------------
     BOOL Connect(const QString& dataSource, BOOL readOnly);
@@ -587,6 +590,9 @@ private:
 
     bool ConnectDatabase(QString* error);
     bool ConnectServer(const CConnectionParts& parts, QString* error);
+    // The connection with the custom view the link runs there (the one it
+    // is about to run while it connects).
+    CConnectionParts WithWhatItRuns(const CConnectionParts& connection) const;
     // Runs the work on the server's connection within the budget. A
     // connection given up on was reported once: later calls fail with an
     // empty error.

@@ -1010,6 +1010,7 @@ void CConnectionWizard::done(int result)
     // The sign's link takes what the pages read; nothing is read again.
     m_link.TakeOver(m_work);
     m_link.m_linkKind = 0;
+    m_link.AgreeAsTyped();
     QDialog::done(result);
 }
 

@@ -801,6 +801,56 @@ TEST_P(ServerSignRoadTest, TheCompoundFilterComparesDatesAndNumbersAsTheirTypes)
     EXPECT_EQ(SelectedKeys(), "L1,L3");
 }
 
+// A server linked in the wizard through a custom view written in its Custom
+// Views box is the user's own: the sign saved and opened again, twice, asks
+// nothing and reads through the view.
+TEST_P(ServerSignRoadTest, AViewChosenInTheWizardIsAgreedWithItsServer)
+{
+    CThrowawayServer server;
+    if (const QString missing = Missing(server); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    const QString connection = Connection(server);
+    ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text)",
+                              "INSERT INTO products VALUES ('A1', 'Bolt'), ('A2', 'Nut')"}),
+              QString());
+    const QString view = QStringLiteral("Nuts only");
+    const QString query = QStringLiteral("SELECT code, name FROM products WHERE name = 'Nut'");
+    ASSERT_NE(StartDesigner(), nullptr);
+    messages.Clear();
+    FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    const auto useView = [&](CConnectionWizard& wizard) {
+        CAnswer<CCustomViewsDlg> answer([&](CCustomViewsDlg* dialog) {
+            const auto child = [dialog](int id) {
+                return dialog->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+            };
+            qobject_cast<QLineEdit*>(child(CCustomViewsDlg::IDC_NAME))->setText(view);
+            qobject_cast<QPlainTextEdit*>(child(CCustomViewsDlg::IDC_QUERY))->setPlainText(query);
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(child(CCustomViewsDlg::IDC_ADD)),
+                              Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("idOK")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(wizard.currentPage()->findChild<QPushButton*>(QStringLiteral("id1260")),
+                          Qt::LeftButton);
+        EXPECT_TRUE(answer.Answered());
+    };
+    ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, connection, useView,
+                             QStringLiteral("code")))
+        << messages.LastText().toStdString();
+    EXPECT_EQ(TheDatabaseLink().m_customViewQuery, query);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        messages.Clear();
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        ASSERT_TRUE(TheDatabaseLink().IsConnected());
+        EXPECT_EQ(TheDatabaseLink().GetRecordCount(), 1);
+        EXPECT_EQ(TheDatabaseLink().GetFieldValue(QStringLiteral("name")), "Nut");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, ServerSignRoadTest, ::testing::Values("Postgres", "Odbc"),
                          [](const auto& info) { return std::string(info.param); });
 
