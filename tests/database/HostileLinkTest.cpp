@@ -794,7 +794,12 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
     {
         QFile ini(odbcIni);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(("[lite]\nDriver = SQLite3\nDatabase = " + shelf + "\n").toUtf8());
+        ini.write(("[lite]\nDriver = SQLite3\nDatabase = " + shelf +
+                   "\n[zero]\nDriver = SQLite3\nDatabase = /dev/zero\n"
+                   "[kernel]\nDriver = SQLite3\nDatabase = /proc/self/environ\n"
+                   "[near]\nDriver = SQLite3\nDatabase = made-by-sign.db\n"
+                   "[none]\nDriver = SQLite3\n")
+                      .toUtf8());
     }
     const CScopedEnv userDataSources("ODBCINI", QFile::encodeName(odbcIni));
     // A library that a view would write with the bytes it holds, and load.
@@ -939,6 +944,12 @@ TEST_F(HostileLinkTest, RealDriversRunNoStatementOfTheSign)
         // A data source of SQLite's driver names a file from the working
         // folder as the driver itself would.
         {"DSN=lite;Database=madebysign", "is not given by its full path"},
+        // What a data source of SQLite's driver names is held to the same:
+        // a device, a kernel file, a file beside the working folder, none.
+        {"DSN=zero", "is not a regular file"},
+        {"DSN=kernel", "is not a regular file"},
+        {"DSN=near", "(as the ODBC data source \"near\" defines it) is not given by its full path"},
+        {"DSN=none", "names no database file"},
         // Database files named from the working folder.
         {"Driver={SQLite3};Database=made-by-sign.db", "is not given by its full path"},
         {"Driver={SQLite3};Database=../shop.db", "is not given by its full path"},
