@@ -342,16 +342,22 @@ qsizetype EscapeAt(const QString& sql, const QString& qtDriver, const QString& s
         return -1;
     qsizetype first = -1;
     for (const CReading& reading : ReadingsOf(sql, qtDriver, server)) {
+        // The next brace from the token on: the text is passed over once.
+        qsizetype brace = sql.indexOf(u'{');
         for (const CToken& t : reading.tokens) {
-            if (first >= 0 && t.at >= first)
+            if (brace < 0 || (first >= 0 && brace >= first))
                 break;
+            const qsizetype end = t.at + t.size;
+            if (brace >= end)
+                continue;
             // A plain literal, closed, as every driver reads one.
             if (t.kind == Kind::String && sql[t.at] == u'\'' &&
-                !(reading.unclosed && &t == &reading.tokens.back()))
+                !(reading.unclosed && &t == &reading.tokens.back())) {
+                brace = sql.indexOf(u'{', end);
                 continue;
-            const qsizetype at = sql.indexOf(u'{', t.at);
-            if (at >= 0 && at < t.at + t.size && (first < 0 || at < first))
-                first = at;
+            }
+            first = brace;
+            break;
         }
     }
     return first;

@@ -612,35 +612,47 @@ QString OdbcIniValue(const QString& section, const char* key, const char* file)
     return QString::fromLocal8Bit(value, std::min<int>(length, int(sizeof value) - 1)).trimmed();
 }
 
+// Why the database a driver would read may not be read: given as a URI
+// (SQLite's reads one with settings of its own), a file not given by its
+// full path (a driver looks for it, or makes it, in the working folder),
+// missing (a file driver makes it) or not a regular file; empty when it
+// may. file: whether the value names a file (a server takes a database's
+// name); from: where it was given, after its name.
+QString DatabaseFileRefusal(const QString& path, const QString& from, bool file)
+{
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QStringLiteral("The database \"%1\"%2 is given as a URI: a link names the "
+                              "database file by its path. Nothing was sent.")
+            .arg(DriverText::Visible(path), from);
+    if (!path.startsWith(u'/') && file)
+        return QStringLiteral("The database file \"%1\"%2 is not given by its full path: the "
+                              "driver would look for it, or make it, in the folder the program "
+                              "runs in. Write the file's full path (/...). Nothing was sent.")
+            .arg(DriverText::Visible(path), from);
+    if (path.startsWith(u'/') && !QFileInfo::exists(path))
+        return QStringLiteral("The database file \"%1\"%2 does not exist.")
+            .arg(DriverText::Visible(path), from);
+    if (path.startsWith(u'/') && !IsRegularFile(path))
+        return QStringLiteral("\"%1\" is not a regular file.").arg(DriverText::Visible(path));
+    return QString();
+}
+
 // Why an SQLite file that a link reads through its own connection may not
-// be read: one not given by its full path, given as a URI, missing or not a
-// regular file; empty when it may.
+// be read: none named, or one a driver's database may not be; dsn names the
+// data source whose definition gave it, if any.
 QString SqliteFileRefusal(const QString& path, const QString& dsn)
 {
-    const QString from =
-        dsn.isEmpty() ? QString()
-                      : QStringLiteral(" (as the ODBC data source \"%1\" defines it)")
-                            .arg(DriverText::Visible(dsn));
     if (path.isEmpty())
         return QStringLiteral("The ODBC data source \"%1\" names no database file: define its "
                               "Database= in odbc.ini, or write Database= and the file's full "
                               "path after DSN=%1. Nothing was read.")
             .arg(DriverText::Visible(dsn));
-    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        return QStringLiteral("The database \"%1\"%2 is given as a URI: a link names the "
-                              "database file by its path. Nothing was sent.")
-            .arg(DriverText::Visible(path), from);
-    if (!path.startsWith(u'/'))
-        return QStringLiteral("The database file \"%1\"%2 is not given by its full path: the "
-                              "driver would look for it, or make it, in the folder the program "
-                              "runs in. Write the file's full path (/...). Nothing was sent.")
-            .arg(DriverText::Visible(path), from);
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("The database file \"%1\"%2 does not exist.")
-            .arg(DriverText::Visible(path), from);
-    if (!IsRegularFile(path))
-        return QStringLiteral("\"%1\" is not a regular file.").arg(DriverText::Visible(path));
-    return QString();
+    return DatabaseFileRefusal(
+        path,
+        dsn.isEmpty() ? QString()
+                      : QStringLiteral(" (as the ODBC data source \"%1\" defines it)")
+                            .arg(DriverText::Visible(dsn)),
+        true);
 }
 
 QString OdbcRefusal(const CConnectionParts& parts)
@@ -681,22 +693,10 @@ QString OdbcRefusal(const CConnectionParts& parts)
             // or not, and SQLite's reads a URI (file:...) with settings of
             // its own.
             const QString path = WithoutBraces(attribute.value);
-            if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-                return QStringLiteral("The database \"%1\" is given as a URI: a link names the "
-                                      "database file by its path. Nothing was sent.")
-                    .arg(DriverText::Visible(path));
-            if (!path.startsWith(u'/') && NamesAFile(parts, path))
-                return QStringLiteral("The database file \"%1\" is not given by its full path: "
-                                      "the driver would look for it, or make it, in the folder "
-                                      "the program runs in. Write the file's full path "
-                                      "(/...). Nothing was sent.")
-                    .arg(DriverText::Visible(path));
-            if (path.startsWith(u'/') && !QFileInfo::exists(path))
-                return QStringLiteral("The database file \"%1\" does not exist.")
-                    .arg(DriverText::Visible(path));
-            if (path.startsWith(u'/') && !IsRegularFile(path))
-                return QStringLiteral("\"%1\" is not a regular file.")
-                    .arg(DriverText::Visible(path));
+            if (const QString refusal =
+                    DatabaseFileRefusal(path, QString(), NamesAFile(parts, path));
+                !refusal.isEmpty())
+                return refusal;
         }
     }
     if (!named)
