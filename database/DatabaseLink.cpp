@@ -2873,10 +2873,15 @@ int CDatabaseLink::SearchFor(const QString& field, const QString& value,
     // A server's LIKE takes text only: its dates and numbers are sought by
     // how they read as text, from their first characters on.
     const int type = OpenFieldType(field);
-    const bool asText =
-        m_server && (CRecordFilter::IsDateType(type) || CRecordFilter::IsNumberType(type));
+    const bool number = CRecordFilter::IsNumberType(type);
+    const bool asText = m_server && (CRecordFilter::IsDateType(type) || number);
+    // The server writes a number with a point: a decimal comma typed in a
+    // German shop seeks it so.
+    QString sought = value;
+    if (asText && number)
+        sought.replace(QLocale().decimalPoint(), QStringLiteral("."));
     const int found =
-        SetFilterText(StartsWithCondition(field, value, sameValues, asText), true);
+        SetFilterText(StartsWithCondition(field, sought, sameValues, asText), true);
     m_sought = CSought();
     return found;
 }

@@ -511,6 +511,16 @@ TEST_F(RecordNavigatorTest, AServerSearchFindsDatesAndNumbersByTheirFirstCharact
             EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
             EXPECT_EQ(Count(), QString::number(c.count));
         }
+        {
+            // A German shop types its decimal comma.
+            const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+            CMessageResponder responder;
+            navigator->Refresh();
+            ChooseField("price");
+            Search(QStringLiteral("1,2"));
+            EXPECT_EQ(responder.Count(), 0) << responder.LastText().toStdString();
+            EXPECT_EQ(Count(), "1");
+        }
         delete navigator;
         navigator = nullptr;
         link.Disconnect();
