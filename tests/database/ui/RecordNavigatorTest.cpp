@@ -193,10 +193,17 @@ protected:
         navigator = new CRecordNavigator(TheDatabaseLink(), {});
         navigator->resize(420, 200);
         navigator->show();
-        navigator->activateWindow();
         // A machine busy with other tests may take longer than Qt's five
-        // seconds to hand the window the focus: wait for it longer.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(navigator, 30000));
+        // seconds to hand the window the focus, and a window of the frame
+        // that was still being activated after File > Open may take it back
+        // in the meantime: ask again until the navigator has it.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                if (!navigator->isActiveWindow())
+                    navigator->activateWindow();
+                return navigator->isActiveWindow();
+            },
+            30000));
         return navigator;
     }
 
