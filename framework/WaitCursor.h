@@ -26,6 +26,11 @@ public:
         if (m_active)
             QGuiApplication::restoreOverrideCursor();
     }
+    // Handed on, the cursor stays up: the new owner puts it away.
+    CWaitCursor(CWaitCursor&& other) noexcept : m_active(other.m_active)
+    {
+        other.m_active = false;
+    }
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
 

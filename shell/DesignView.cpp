@@ -208,6 +208,9 @@ CDesignView::CDesignView(CMainFrame* frame, CSignData* document, QWidget* parent
     m_dragTimer.setSingleShot(true);
     m_dragTimer.setInterval(kDragTimerMs);
     connect(&m_dragTimer, &QTimer::timeout, this, [this] { OnDragTimer(); });
+    m_waitCursorBound.setSingleShot(true);
+    m_waitCursorBound.setInterval(1000);
+    connect(&m_waitCursorBound, &QTimer::timeout, this, [this] { m_waitUntilPainted.reset(); });
     MeasureScreen(m_pxPerMmX, m_pxPerMmY);
     m_viewportExt = ExtentFor(m_zoomPercent, m_pxPerMmX, m_pxPerMmY);
     // Making the grid installs its snapping for the elements.
@@ -296,6 +299,7 @@ void CDesignView::InvalidateRect(const CRect& deviceRect, bool)
     CRect r = deviceRect;
     r.NormalizeRect();
     viewport()->update(QRect(r.left, r.top, r.Width() + 1, r.Height() + 1));
+    m_paintPending = true;
 }
 
 void CDesignView::InvalidateLogical(const CRect& logical)
@@ -310,6 +314,19 @@ void CDesignView::InvalidateLogical(const CRect& logical)
 void CDesignView::RepaintAll()
 {
     viewport()->update();
+    m_paintPending = true;
+}
+
+void CDesignView::KeepWaitCursorUntilPainted(std::optional<CWaitCursor>& wait)
+{
+    if (!wait || !m_paintPending || !viewport()->isVisible())
+        return;
+    // The cursor goes when the canvas has painted, or after a second when no
+    // paint comes (the window was covered or hidden meanwhile).
+    if (!m_waitUntilPainted)
+        m_waitUntilPainted.emplace(std::move(*wait));
+    wait.reset();
+    m_waitCursorBound.start();
 }
 
 // --- rulers and guides -----------------------------------------------------------
@@ -643,8 +660,13 @@ void CDesignView::resizeEvent(QResizeEvent* event)
 
 void CDesignView::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(viewport());
-    Render(painter, event->rect());
+    {
+        QPainter painter(viewport());
+        Render(painter, event->rect());
+    }
+    m_paintPending = false;
+    m_waitCursorBound.stop();
+    m_waitUntilPainted.reset();
 }
 
 void CDesignView::Render(QPainter& painter, const QRect& clip)
@@ -783,7 +805,7 @@ void CDesignView::SetMode(int mode)
         RulersChanged(left, top);
     }
     if (dataEntryChanged && mode != MODE_DATA_ENTRY)
-        viewport()->update();
+        RepaintAll();
     if (mode == MODE_GUIDE)
         viewport()->setCursor(m_guideOrientation == CGuide::Vertical ? Qt::SizeHorCursor
                                                                      : Qt::SizeVerCursor);
@@ -1306,9 +1328,10 @@ void CDesignView::mouseReleaseEvent(QMouseEvent* event)
             m_dragTimer.stop();
             // One wait cursor while every element dropped is laid out where
             // it lands.
-            CWaitCursor wait;
+            std::optional<CWaitCursor> wait(std::in_place);
             m_selection.EndMove();
             SetModified();
+            KeepWaitCursorUntilPainted(wait);
             break;
         }
         case MODE_RESIZE:
@@ -1461,7 +1484,8 @@ const int kStepsOverElements[] = {
     ID_ALIGN_RIGHT,       ID_ALIGN_TOP,         ID_ALIGN_BOTTOM,     ID_ALIGN_VERT_CENTRE,
     ID_ALIGN_HORZ_CENTRE, ID_CENTRE_HORIZONTAL, ID_CENTRE_VERTICAL,  ID_SAME_WIDTH,
     ID_SAME_HEIGHT,       ID_SAME_SIZE,         ID_SPACE_HORIZONTAL, ID_SPACE_VERTICAL,
-    ID_SAME_TYPEFACE,     ID_SAME_LINE_THICKNESS, ID_SAME_COLOURS,
+    ID_SAME_TYPEFACE,     ID_SAME_LINE_THICKNESS, ID_SAME_COLOURS,      ID_EDIT_PASTE,
+    ID_EDIT_DELETE,
 };
 
 } // namespace
@@ -1489,6 +1513,7 @@ bool CDesignView::OnCommand(int id)
         SetModified();
     if (m_frame)
         m_frame->updateActions();
+    KeepWaitCursorUntilPainted(wait);
     return true;
 }
 

@@ -10,11 +10,13 @@
 #include "Seams.h"
 #include "Selection.h"
 #include "Types.h"
+#include "WaitCursor.h"
 
 #include <QAbstractScrollArea>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CBackground;
@@ -255,4 +257,10 @@ private:
     bool m_refitAfterDrag = false;
     int m_guideOrientation = -1; // of the guide being dragged
     QTimer m_dragTimer;
+    // A step over many elements keeps the wait cursor up until the canvas
+    // shows what it did: the repaint it asked for is the longest part of it.
+    void KeepWaitCursorUntilPainted(std::optional<CWaitCursor>& wait);
+    bool m_paintPending = false;
+    std::optional<CWaitCursor> m_waitUntilPainted;
+    QTimer m_waitCursorBound;
 };

@@ -465,6 +465,49 @@ TEST_F(LargeSignTest, AStepOnManyTextsShowsOneWaitCursorAndPaintsOnce)
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
+// The wait cursor of a step over many elements stays up until the canvas
+// has painted what the step did: the repaint is the longest part of the
+// step, and an arrow back before it tells the person the work is done.
+TEST_F(LargeSignTest, TheWaitCursorStaysUntilTheCanvasHasPainted)
+{
+    AddRichTexts(100);
+    CEventCount paints(QEvent::Paint);
+    Surface()->installEventFilter(&paints);
+    const auto cursorShape = [] {
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        return shown ? int(shown->shape()) : -1;
+    };
+    const struct
+    {
+        const char* name;
+        int id;
+        bool selectAllFirst;
+    } steps[] = {
+        {"Duplicate", ID_EDIT_DUPLICATE, true},
+        {"Undo", ID_EDIT_UNDO, false},
+        {"Align Left", ID_ALIGN_LEFT, true},
+        {"Copy and Paste", ID_EDIT_PASTE, true},
+        {"Delete", ID_EDIT_DELETE, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.selectAllFirst)
+            SelectAll();
+        if (step.id == ID_EDIT_PASTE)
+            Command(ID_EDIT_COPY);
+        Settle();
+        ASSERT_EQ(cursorShape(), -1);
+        const int painted = paints.count;
+        Command(step.id);
+        // The command has returned; its repaint has not come yet.
+        ASSERT_EQ(paints.count, painted);
+        EXPECT_EQ(cursorShape(), int(Qt::WaitCursor));
+        QTRY_VERIFY(paints.count > painted);
+        EXPECT_EQ(cursorShape(), -1) << "the cursor outlived the paint";
+    }
+    Surface()->removeEventFilter(&paints);
+}
+
 // Steps on many elements that take their data from typed input put each
 // element back into the data paths, or take it out, by looking at a few
 // nodes of the map, and find it in the sign's list by looking at a few
