@@ -104,6 +104,12 @@ bench: build
 # The print roads (the designer's Print All command, the data-entry pane's
 # Print All button, the print front end) on a virtual X display with a window
 # manager, maximised at 1920 x 1200, beside the engine; and the designer with
-# a large sign, each step with its repaint as the X server takes it.
+# a large sign, each step with its repaint as the X server takes it; then
+# the large sign again beside four busy cores (stress-ng), as on a machine
+# where other programs are running.
 bench-x11: build
 	@bench/on-x11.sh $(BUILD_DIR)/bench/tabrel_bench --benchmark_filter='PrintRoad|LargeSign'
+	@echo "The large sign with four busy cores:"
+	@stress-ng --cpu 4 --timeout 900s --quiet & load=$$!; \
+	  bench/on-x11.sh $(BUILD_DIR)/bench/tabrel_bench --benchmark_filter='LargeSign'; \
+	  status=$$?; kill $$load 2>/dev/null; wait $$load 2>/dev/null; exit $$status
