@@ -444,30 +444,51 @@ void CPriceField::JustifyLayout()
     }
 }
 
+namespace {
+
+// What the ink of a text depends on: the font as drawn, its height and the
+// text's width in it (which follows the metrics in use), and the text.
+struct CInkKey
+{
+    int height, width, weight, style, quality, fontHeight, textWidth;
+    QString face, text;
+    bool operator==(const CInkKey&) const = default;
+};
+
+size_t qHash(const CInkKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.height, key.width, key.weight, key.style, key.quality,
+                      key.fontHeight, key.textWidth, key.face, key.text);
+}
+
+} // namespace
+
 std::pair<int, int> CPriceField::InkRows(const CTextBase& part, const QString& text) const
 {
-    // The key holds all that the drawing depends on: the font as drawn, its
-    // height and the text's width in it (which follows the metrics in use),
-    // and the text.
+    // One table for every price: a copy, a pasted or duplicated price and
+    // the next label of a run find what was measured for another, and a run
+    // of labels changes the amounts, not the fonts.
+    thread_local QHash<CInkKey, std::pair<int, int>> inkRows;
     const CLogFont& font = part.GetFont();
     const LogFontFields f = font.GetDrawingFont();
-    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-                            .arg(f.lfHeight)
-                            .arg(f.lfWidth)
-                            .arg(f.lfWeight)
-                            .arg(int(f.lfItalic) | int(f.lfUnderline) << 1 |
-                                 int(f.lfStrikeOut) << 2 | int(f.lfCharSet) << 8)
-                            .arg(int(f.lfQuality) | int(f.lfPitchAndFamily) << 8)
-                            .arg(font.GetHeight())
-                            .arg(font.GetTextWidth(text))
-                            .arg(f.lfFaceName, text);
-    if (const auto found = m_inkRows.constFind(key); found != m_inkRows.cend())
+    CInkKey key{f.lfHeight,
+                f.lfWidth,
+                f.lfWeight,
+                int(f.lfItalic) | int(f.lfUnderline) << 1 | int(f.lfStrikeOut) << 2 |
+                    int(f.lfCharSet) << 8,
+                int(f.lfQuality) | int(f.lfPitchAndFamily) << 8,
+                font.GetHeight(),
+                font.GetTextWidth(text),
+                f.lfFaceName,
+                text};
+    if (const auto found = inkRows.constFind(key); found != inkRows.cend())
         return *found;
     const CInk ink = InkOf(part, text);
-    // A few fonts and texts are in use at a time.
-    if (m_inkRows.size() >= 64)
-        m_inkRows.clear();
-    return m_inkRows[key] = {ink.top, ink.bottom};
+    ++s_inkMeasured;
+    // A few hundred fonts and texts are plenty for any sign.
+    if (inkRows.size() >= 512)
+        inkRows.clear();
+    return inkRows[std::move(key)] = {ink.top, ink.bottom};
 }
 
 void CPriceField::PlaceParts()

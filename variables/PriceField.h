@@ -40,6 +40,8 @@ public:
     static constexpr int kPartCount = 5;
     // Digits of the units that a price keeps; a longer number is no price.
     static constexpr int kMaxUnitsDigits = 64;
+    // How many texts were drawn to find their ink, over the process.
+    static qint64 InkMeasured() { return s_inkMeasured; }
 
     // A price with the preferences for new prices, showing 12.34.
     CPriceField();
@@ -175,11 +177,11 @@ private:
     // The data last given when it was no price (see ValidateData); empty
     // otherwise.
     QString m_notAPrice;
-    // The ink rows (top, bottom) of texts measured for placing the parts,
-    // by font and text: a run of labels changes the amounts, not the fonts,
-    // and drawing a text to find its ink is the dearest step of a layout.
-    mutable QHash<QString, std::pair<int, int>> m_inkRows;
+    // The ink rows (top, bottom) of a text, for placing the parts: drawing
+    // a text to find its ink is the dearest step of a layout, so each font
+    // and text is measured once.
     std::pair<int, int> InkRows(const CTextBase& part, const QString& text) const;
+    inline static qint64 s_inkMeasured = 0;
 
     // Layout steps: the part texts and heights, the layout rectangle at the
     // position, then the parts placed and turned.

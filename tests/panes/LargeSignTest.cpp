@@ -137,6 +137,41 @@ TEST_F(LargeSignTest, OpeningASignReadsEachFontOnce)
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
 }
 
+// The ink of a price's parts is measured once for each font and text,
+// however many prices show them: File > Open of a sign of many prices, and
+// Paste of them all, find what was measured for the first.
+TEST_F(LargeSignTest, PricesMeasureTheInkOfEachFontAndTextOnce)
+{
+    constexpr int kPrices = 60;
+    for (int i = 0; i < kPrices; ++i) {
+        auto* price = static_cast<CPriceField*>(
+            TheElementList().CreateElement(QStringLiteral("CPriceField")));
+        ASSERT_NE(price, nullptr);
+        price->SetSampleData(view, QStringLiteral("%1.99").arg(i % 10));
+        const int x = 100 + 200 * (i % 8);
+        const int y = 100 + 150 * (i / 8);
+        price->SetBounds(view, CRect(x, y, x + 150, y + 100));
+    }
+    const QString path = home.FilePath(QStringLiteral("prices.sgn"));
+    ASSERT_TRUE(frame->Document().OnSaveDocument(path));
+    frame->Document().SetModifiedFlag(false);
+
+    FrameHooks().chooseFile = [path](QWidget*, const CFileChoice&) { return path; };
+    qint64 before = CPriceField::InkMeasured();
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(TheElementList().GetCount(), kPrices);
+    EXPECT_LE(CPriceField::InkMeasured() - before, 5);
+
+    SelectAll();
+    ASSERT_EQ(view->Selection().GetCount(), kPrices);
+    Command(ID_EDIT_COPY);
+    before = CPriceField::InkMeasured();
+    Command(ID_EDIT_PASTE);
+    ASSERT_EQ(TheElementList().GetCount(), 2 * kPrices);
+    EXPECT_LE(CPriceField::InkMeasured() - before, 5);
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+}
+
 // File > Open encodes each symbol's data once, however many QR Codes carry
 // it: an element read does not encode a sample first, nor the same data
 // again.
