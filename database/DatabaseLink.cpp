@@ -1801,11 +1801,13 @@ QString CDatabaseLink::StartsAsShownCondition(const QString& field, const QStrin
     const int type = OpenFieldType(field);
     const bool date = CRecordFilter::IsDateType(type);
     const bool number = CRecordFilter::IsNumberType(type);
+    // A server's LIKE takes text only: its values of any other type are
+    // read as text, a date in ISO form, a number with a point, a time of
+    // day or a GUID as the server writes it.
+    const bool asText =
+        m_server != nullptr && type != kTypeEmpty && !CRecordFilter::IsTextType(type);
     if (!date && !number)
-        return StartsWithCondition(field, text, sameValues);
-    // A server's LIKE takes text only: its dates and numbers are read as
-    // text, a date in ISO form, a number with a point.
-    const bool asText = m_server != nullptr;
+        return StartsWithCondition(field, text, sameValues, asText);
     const QString column =
         asText ? QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(QuoteName(field)) : QuoteName(field);
     QStringList any{StartsWithCondition(field, text, QStringList(), asText)};

@@ -384,7 +384,8 @@ public:
                                 bool asText = false) const;
     // A condition that the field starts with the text as the field's
     // values are shown, the one rule of the navigator's search and the
-    // Compound Filter on every link. A field of text: StartsWithCondition.
+    // Compound Filter on every link. A field of text: StartsWithCondition;
+    // a server's field of another type (a time, a GUID) as it reads as text.
     // A field of dates or numbers of the open recordset: its values that
     // start with the text as they read as text (a server's in ISO form and
     // with a point), and those whose shown form starts with it: a date
