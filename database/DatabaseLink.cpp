@@ -1795,6 +1795,73 @@ QString CDatabaseLink::StartsWithCondition(const QString& field, const QString& 
         .arg(startsWith, QuoteName(field), quoted.join(QStringLiteral(", ")));
 }
 
+QString CDatabaseLink::StartsAsShownCondition(const QString& field, const QString& text,
+                                              const QStringList& sameValues) const
+{
+    const int type = OpenFieldType(field);
+    const bool date = CRecordFilter::IsDateType(type);
+    const bool number = CRecordFilter::IsNumberType(type);
+    // A server's LIKE takes text only: its values of any other type are
+    // read as text, a date in ISO form, a number with a point, a time of
+    // day or a GUID as the server writes it.
+    const bool asText =
+        m_server != nullptr && type != kTypeEmpty && !CRecordFilter::IsTextType(type);
+    if (!date && !number)
+        return StartsWithCondition(field, text, sameValues, asText);
+    const QString column =
+        asText ? QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(QuoteName(field)) : QuoteName(field);
+    QStringList any{StartsWithCondition(field, text, QStringList(), asText)};
+    if (date) {
+        // Dates shown in the user's short form are read so; those a file
+        // holds as text are shown as they are held.
+        const QLocale user;
+        QString form;
+        if (DatesShownInUserForm(field)) {
+            form = type == kTypeDbTimeStamp ? user.dateTimeFormat(QLocale::ShortFormat)
+                                            : user.dateFormat(QLocale::ShortFormat);
+        }
+        // Digits, blanks and the signs of an ISO date only: nothing to
+        // escape.
+        for (const QString& pattern : CRecordFilter::DateStartPatterns(text, form)) {
+            any << QStringLiteral("%1 LIKE %2")
+                       .arg(column, QuoteString(pattern + QChar::fromLatin1(m_wildcard)));
+        }
+    } else {
+        QString from;
+        QString below;
+        bool negative = false;
+        if (CRecordFilter::DecimalStartRange(text, &from, &below, &negative)) {
+            const QString name = QuoteName(field);
+            any << (negative ? QStringLiteral("(%1 > -%2 AND %1 <= -%3)").arg(name, below, from)
+                             : QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(name, from, below));
+        }
+    }
+    if (!sameValues.isEmpty()) {
+        QStringList quoted;
+        for (const QString& each : sameValues)
+            quoted << QuoteString(each);
+        any << QStringLiteral("%1 IN (%2)").arg(QuoteName(field), quoted.join(QStringLiteral(", ")));
+    }
+    return any.size() == 1 ? any.front() : u'(' + any.join(QStringLiteral(" OR ")) + u')';
+}
+
+bool CDatabaseLink::DatesShownInUserForm(const QString& field) const
+{
+    // As the first value held shows: a date of the database in the
+    // user's form, a text as it is.
+    const int column = FieldIndex(field);
+    if (m_recordset && column >= 0) {
+        for (qsizetype row = 0; row < m_recordset->rows.size(); ++row) {
+            const QVariant value = m_recordset->rows.At(row, column);
+            if (value.isNull())
+                continue;
+            const int id = value.metaType().id();
+            return id == QMetaType::QDate || id == QMetaType::QDateTime;
+        }
+    }
+    return m_server != nullptr;
+}
+
 std::pair<QString, QString>
 CDatabaseLink::SplitQuery(const QString& text, const QString& quotedTable, SqlText::Dialect dialect)
 {
@@ -2870,18 +2937,7 @@ int CDatabaseLink::SearchFor(const QString& field, const QString& value,
                              const QStringList& sameValues)
 {
     m_sought = {field, value};
-    // A server's LIKE takes text only: its dates and numbers are sought by
-    // how they read as text, from their first characters on.
-    const int type = OpenFieldType(field);
-    const bool number = CRecordFilter::IsNumberType(type);
-    const bool asText = m_server && (CRecordFilter::IsDateType(type) || number);
-    // The server writes a number with a point: a decimal comma typed in a
-    // German shop seeks it so.
-    QString sought = value;
-    if (asText && number)
-        sought.replace(QLocale().decimalPoint(), QStringLiteral("."));
-    const int found =
-        SetFilterText(StartsWithCondition(field, sought, sameValues, asText), true);
+    const int found = SetFilterText(StartsAsShownCondition(field, value, sameValues), true);
     m_sought = CSought();
     return found;
 }

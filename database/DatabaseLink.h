@@ -301,6 +301,9 @@ public:
     // The type code of a field of the open recordset; empty (0) when no
     // recordset is open or it has no such field.
     int OpenFieldType(const QString& name) const;
+    // Whether the open recordset shows the field's dates in the user's short
+    // form (dates a database keeps as dates), rather than as a text it holds.
+    bool DatesShownInUserForm(const QString& field) const;
     QString GetFieldTypeName(int type) const;
 
     // --- recordset -----------------------------------------------------------
@@ -379,6 +382,18 @@ public:
     QString StartsWithCondition(const QString& field, const QString& text,
                                 const QStringList& sameValues = QStringList(),
                                 bool asText = false) const;
+    // A condition that the field starts with the text as the field's
+    // values are shown, the one rule of the navigator's search and the
+    // Compound Filter on every link. A field of text: StartsWithCondition;
+    // a server's field of another type (a time, a GUID) as it reads as text.
+    // A field of dates or numbers of the open recordset: its values that
+    // start with the text as they read as text (a server's in ISO form and
+    // with a point), and those whose shown form starts with it: a date
+    // shown in the user's short form read so (30.11. in a German shop), a
+    // whole date typed as the user writes one, a number typed with the
+    // user's decimal separator. Every value goes quoted (bound on a server).
+    QString StartsAsShownCondition(const QString& field, const QString& text,
+                                   const QStringList& sameValues = QStringList()) const;
 
     // --- the sign's block and text export ------------------------------------
     void Serialize(CArchive& ar);

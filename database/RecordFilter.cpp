@@ -234,9 +234,13 @@ QDateTime CRecordFilter::ReadTypedDate(const QString& typed, bool* withTime)
            << QStringLiteral("yyyy-MM-ddTHH:mm:ss");
     stamps.removeDuplicates();
     for (const QString& format : std::as_const(stamps)) {
-        const QDateTime stamp = locale.toDateTime(text, format);
+        QDateTime stamp = locale.toDateTime(text, format);
         if (stamp.isValid()) {
             *withTime = true;
+            // A year of two digits, as for a date alone.
+            if (!format.contains(QLatin1String("yyyy")) && format.contains(QLatin1String("yy")) &&
+                stamp.date().year() < 1950)
+                stamp = stamp.addYears(100);
             return stamp;
         }
     }
@@ -400,62 +404,344 @@ bool CRecordFilter::IsNumberType(int type)
 
 namespace {
 
-// The condition that a field of dates or numbers holds what was typed, as
-// its type compares: the day typed (on a field of dates with their times,
-// every time of that day; a time typed too, that moment), or the number.
-// Empty, with the refusal, when the text is none.
-QString TypedCondition(const CDatabaseLink& link, const QString& field, int type,
-                       const QString& typed, QString* refusal)
+// The fields of a date as its ISO text writes them ("yyyy-MM-dd HH:mm:ss"),
+// each of '_' where nothing typed says what it is.
+struct CIsoFields
 {
-    const QString name = link.QuoteName(field);
-    constexpr int kDateAndTime = 135;
-    if (CRecordFilter::IsDateType(type)) {
-        const QString inner = typed.trimmed();
-        bool withTime = false;
-        const QDateTime stamp = CRecordFilter::ReadTypedDate(inner, &withTime);
-        if (stamp.isValid() && type == kDateAndTime && !withTime) {
-            const QString stampForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-            return QStringLiteral("(%1 >= %2 AND %1 < %3)")
-                .arg(name, link.QuoteDate(stamp.toString(stampForm)),
-                     link.QuoteDate(stamp.addDays(1).toString(stampForm)));
-        }
-        // Read and written as the Filter page writes a typed date.
-        const QString literal = CRecordFilter::TypedLiteral(link, type, inner, refusal);
-        return literal.isEmpty() ? QString() : QStringLiteral("%1 = %2").arg(name, literal);
+    QString year = QStringLiteral("____");
+    QString month = QStringLiteral("__");
+    QString day = QStringLiteral("__");
+    QString hour = QStringLiteral("__");
+    QString minute = QStringLiteral("__");
+    QString second = QStringLiteral("__");
+
+    // The ISO text up to its last field known.
+    QString Prefix() const
+    {
+        QString iso = year + u'-' + month + u'-' + day + u' ' + hour + u':' + minute + u':' + second;
+        while (!iso.isEmpty() && QStringView(u"_-: ").contains(iso.back()))
+            iso.chop(1);
+        return iso;
     }
-    const QString trimmed = typed.trimmed();
-    const CTypedAmount amount = ReadTypedAmount(trimmed, CAmountReading::UserNumbers());
-    static const QRegularExpression plain(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (amount.found && amount.whole && plain.match(amount.kept).hasMatch())
-        return QStringLiteral("%1 = %2").arg(name, amount.kept);
-    if (plain.match(trimmed).hasMatch())
-        return QStringLiteral("%1 = %2").arg(name, trimmed);
-    if (refusal)
-        *refusal = QObject::tr("\"%1\" is not a number. Type a number for %2, as %3.")
-                       .arg(trimmed, field, QLocale().toString(12.5, 'f', 2));
-    return QString();
+};
+
+// One piece of a date format: a run of one pattern letter, or a literal.
+struct CFormatPiece
+{
+    QChar letter; // null for a literal
+    int count = 0;
+    QString literal;
+};
+
+QVector<CFormatPiece> FormatPieces(const QString& format)
+{
+    static const QString letters = QStringLiteral("dMyHhmszapAPt");
+    QVector<CFormatPiece> pieces;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            // Quoted text, '' for a quote.
+            QString text;
+            qsizetype j = i + 1;
+            while (j < format.size()) {
+                if (format[j] == u'\'') {
+                    if (j + 1 < format.size() && format[j + 1] == u'\'') {
+                        text += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += format[j++];
+            }
+            pieces.push_back({QChar(), 0, j == i + 1 && j < format.size() ? QStringLiteral("'") : text});
+            i = j + 1;
+            continue;
+        }
+        if (!letters.contains(c)) {
+            pieces.push_back({QChar(), 0, QString(c)});
+            ++i;
+            continue;
+        }
+        if ((c == u'a' || c == u'A') && i + 1 < format.size() &&
+            (format[i + 1] == u'p' || format[i + 1] == u'P')) {
+            pieces.push_back({u'a', 2, QString()});
+            i += 2;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < format.size() && format[j] == c)
+            ++j;
+        pieces.push_back({c == u'A' ? QChar(u'a') : c, int(j - i), QString()});
+        i = j;
+    }
+    return pieces;
+}
+
+QString TwoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// What the dates shown in the form (a QLocale date format of numbers) that
+// start with the text are as ISO text: LIKE patterns of their first
+// characters, '_' for a character not known. None when no date shown so
+// starts with it.
+QStringList ShownFormPatterns(const QString& text, const QString& form)
+{
+    const QVector<CFormatPiece> pieces = FormatPieces(form);
+    bool clock12 = false;
+    for (const CFormatPiece& piece : pieces)
+        clock12 = clock12 || piece.letter == u'a';
+    CIsoFields fields;
+    // The hours of a clock of twelve typed (1 to 12), and whether after
+    // noon (-1 not typed).
+    QVector<int> clockHours;
+    int afternoon = -1;
+    // A field typed in part: where it goes and what it may be.
+    QString CIsoFields::*partialField = nullptr;
+    QStringList partial;
+    qsizetype at = 0;
+    for (const CFormatPiece& piece : pieces) {
+        if (at == text.size())
+            break;
+        if (piece.letter.isNull()) {
+            for (const QChar c : piece.literal) {
+                if (at == text.size())
+                    break;
+                const QChar typed = text[at];
+                if (typed.toCaseFolded() != c.toCaseFolded() && !(typed.isSpace() && c.isSpace()))
+                    return {};
+                ++at;
+            }
+            continue;
+        }
+        if (piece.letter == u'a') {
+            // The locale's words for before and after noon, or their start.
+            const QString rest = text.mid(at);
+            const QString words[2] = {QLocale().amText(), QLocale().pmText()};
+            int begun = 0;
+            int which = -1;
+            for (int w = 0; w < 2; ++w) {
+                if (words[w].isEmpty())
+                    continue;
+                if (rest.startsWith(words[w], Qt::CaseInsensitive)) {
+                    afternoon = w;
+                    at += words[w].size();
+                    which = -2;
+                    break;
+                }
+                if (words[w].startsWith(rest, Qt::CaseInsensitive)) {
+                    ++begun;
+                    which = w;
+                }
+            }
+            if (which == -2)
+                continue;
+            if (begun == 0)
+                return {};
+            if (begun == 1)
+                afternoon = which;
+            at = text.size();
+            continue;
+        }
+        // A field of numbers.
+        QString CIsoFields::*field = nullptr;
+        int lowest = 0;
+        int highest = 99;
+        const QChar letter = piece.letter;
+        const bool year = letter == u'y';
+        if (year && piece.count != 2 && piece.count != 4)
+            return {};
+        if (!year && piece.count > 2)
+            return {}; // a name of a day or month, which no date of numbers shows
+        const int most = year ? piece.count : 2;
+        if (letter == u'd') {
+            field = &CIsoFields::day;
+            lowest = 1;
+            highest = 31;
+        } else if (letter == u'M') {
+            field = &CIsoFields::month;
+            lowest = 1;
+            highest = 12;
+        } else if (letter == u'H' || (letter == u'h' && !clock12)) {
+            field = &CIsoFields::hour;
+            highest = 23;
+        } else if (letter == u'h') {
+            lowest = 1;
+            highest = 12;
+        } else if (letter == u'm') {
+            field = &CIsoFields::minute;
+            highest = 59;
+        } else if (letter == u's') {
+            field = &CIsoFields::second;
+            highest = 59;
+        } else if (year) {
+            field = &CIsoFields::year;
+        } else {
+            return {}; // milliseconds, a time zone: not a date of numbers
+        }
+        QString digits;
+        while (at < text.size() && digits.size() < most && text[at] >= u'0' && text[at] <= u'9')
+            digits += text[at++];
+        if (digits.isEmpty())
+            return {};
+        const bool padded = piece.count >= 2;
+        const bool whole = at < text.size() || digits.size() == most;
+        if (whole) {
+            // A year has all its digits; a day or a month may be typed
+            // without its leading zero.
+            if (year && digits.size() != most)
+                return {};
+            const int value = digits.toInt();
+            if (!year && (value < lowest || value > highest))
+                return {};
+            if (year)
+                fields.*field = most == 2 ? QStringLiteral("__") + digits : digits;
+            else if (field)
+                fields.*field = TwoDigits(value);
+            else
+                clockHours = {value};
+            continue;
+        }
+        // The last field typed, in part.
+        if (year) {
+            fields.*field = most == 2 ? QStringLiteral("__") + digits + u'_'
+                                      : digits + QString(most - digits.size(), u'_');
+            continue;
+        }
+        if (!field) {
+            for (int value = lowest; value <= highest; ++value) {
+                if ((padded ? TwoDigits(value) : QString::number(value)).startsWith(digits))
+                    clockHours << value;
+            }
+            if (clockHours.isEmpty())
+                return {};
+            continue;
+        }
+        // One digit: shown with its zero, that digit; else the tens of
+        // the values it starts.
+        const int first = digits.toInt();
+        partialField = field;
+        if (padded) {
+            partial = {digits + u'_'};
+        } else {
+            if (first >= lowest && first <= highest)
+                partial << TwoDigits(first);
+            if (first >= 1 && first * 10 <= highest)
+                partial << digits + u'_';
+            if (partial.isEmpty())
+                return {};
+        }
+    }
+    if (at < text.size())
+        return {};
+    // The hours of a clock of twelve on the clock of the ISO text, before
+    // and after noon where it was not said which.
+    QStringList hours;
+    for (const int hour : std::as_const(clockHours)) {
+        for (int pm = 0; pm < 2; ++pm) {
+            if (afternoon < 0 || afternoon == pm)
+                hours << TwoDigits(hour % 12 + 12 * pm);
+        }
+    }
+    if (hours.isEmpty())
+        hours << fields.hour;
+    if (!partialField)
+        partial = {QString()};
+    QStringList patterns;
+    for (const QString& hour : std::as_const(hours)) {
+        for (const QString& part : std::as_const(partial)) {
+            CIsoFields each = fields;
+            each.hour = hour;
+            if (partialField)
+                each.*partialField = part;
+            patterns << each.Prefix();
+        }
+    }
+    patterns.removeAll(QString());
+    return patterns;
+}
+
+// The number written with decimals digits after a point.
+QString WithDecimals(qint64 digits, qsizetype decimals)
+{
+    QString text = QString::number(digits).rightJustified(decimals + 1, u'0');
+    if (decimals > 0)
+        text.insert(text.size() - decimals, u'.');
+    return text;
 }
 
 } // namespace
 
+QStringList CRecordFilter::DateStartPatterns(const QString& typed, const QString& shownForm)
+{
+    const QString text = typed.trimmed();
+    QStringList patterns;
+    if (text.isEmpty())
+        return patterns;
+    if (!shownForm.isEmpty()) {
+        // The form as shown, and with a year of two digits typed in four.
+        QStringList forms{shownForm};
+        static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+        if (QString wide = shownForm; wide.contains(twoDigitYear))
+            forms << wide.replace(twoDigitYear, QStringLiteral("yyyy"));
+        for (const QString& form : std::as_const(forms))
+            patterns << ShownFormPatterns(text, form);
+    }
+    // A whole date as the user writes one in any length, or in ISO form:
+    // that day, or that moment.
+    bool withTime = false;
+    if (const QDateTime stamp = ReadTypedDate(text, &withTime); stamp.isValid()) {
+        QString iso = stamp.date().toString(Qt::ISODate);
+        if (withTime) {
+            iso += stamp.time().toString(QStringLiteral(" HH:mm"));
+            if (stamp.time().second() != 0)
+                iso += stamp.time().toString(QStringLiteral(":ss"));
+        }
+        patterns << iso;
+    }
+    patterns.removeDuplicates();
+    return patterns;
+}
+
+bool CRecordFilter::DecimalStartRange(const QString& typed, QString* from, QString* below,
+                                      bool* negative)
+{
+    QString text = typed.trimmed();
+    *negative = text.startsWith(u'-');
+    if (*negative)
+        text = text.mid(1);
+    const QString point = QLocale().decimalPoint();
+    const qsizetype at = text.indexOf(point);
+    if (point.isEmpty() || at < 0)
+        return false;
+    const QString whole = text.left(at);
+    const QString fraction = text.mid(at + point.size());
+    const QString digits = whole + fraction;
+    constexpr qsizetype kMostDigits = 17;
+    if (digits.isEmpty() || digits.size() > kMostDigits)
+        return false;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    const qint64 value = digits.toLongLong();
+    *from = WithDecimals(value, fraction.size());
+    *below = WithDecimals(value + 1, fraction.size());
+    return true;
+}
+
 QString CRecordFilter::StartsWithAll(const CDatabaseLink& link,
                                      const QVector<std::pair<QString, QString>>& fieldTexts,
-                                     const CDatabaseLink* store, QString* refusal)
+                                     const CDatabaseLink* store)
 {
     QStringList conditions;
     for (const auto& [field, text] : fieldTexts) {
         if (!field.isEmpty() && !text.isEmpty()) {
-            const int type = link.OpenFieldType(field);
-            if (IsDateType(type) || IsNumberType(type)) {
-                const QString condition = TypedCondition(link, field, type, text, refusal);
-                if (condition.isEmpty())
-                    return QString();
-                conditions << condition;
-                continue;
-            }
             const CDataStore::CLookup sought =
                 CDataStore::Lookup(store ? *store : link, field, text);
-            conditions << link.StartsWithCondition(field, sought.start, sought.sameValues);
+            conditions << link.StartsAsShownCondition(field, sought.start, sought.sameValues);
         }
     }
     return conditions.join(QStringLiteral(" AND "));

@@ -84,17 +84,29 @@ public:
     static QString InsertToken(const QString& statement, const QString& token,
                                SqlText::Dialect dialect = SqlText::Dialect::Common);
     // The conditions that each field starts with its text (fields paired
-    // with texts; empty texts left out), joined by AND. Where the link reads
-    // the sign's data store (store, by default the link itself), a column
-    // is sought as the store keeps its values, a price's also by its amount.
-    // A field of the link's open recordset that holds dates or numbers is
-    // compared as its type: the text read as the user writes a date (the
-    // whole day of a field of dates with their times) or a number. A text
-    // that is none gives an empty condition, and the refusal says why.
+    // with texts; empty texts left out), joined by AND, each as the link's
+    // StartsAsShownCondition makes it: a field of dates or numbers is
+    // sought as its values are shown. Where the link reads the sign's data
+    // store (store, by default the link itself), a column is sought as the
+    // store keeps its values, a price's also by its amount.
     static QString StartsWithAll(const CDatabaseLink& link,
                                  const QVector<std::pair<QString, QString>>& fieldTexts,
-                                 const CDatabaseLink* store = nullptr,
-                                 QString* refusal = nullptr);
+                                 const CDatabaseLink* store = nullptr);
+    // The dates that start with a typed text, as their ISO text
+    // ("yyyy-MM-dd HH:mm:ss") begins: LIKE patterns without the wildcard at
+    // the end, '_' for each character the text does not say. The text is
+    // read as the first characters of a date shown in shownForm (a QLocale
+    // format of numbers; none where the dates are shown as the database
+    // holds them), also with a year of four digits where the form writes
+    // two; and a whole date (and time) as the user writes one in any length
+    // or in ISO form is that day (that moment).
+    static QStringList DateStartPatterns(const QString& typed, const QString& shownForm);
+    // The numbers whose text, as the user's locale writes them, starts
+    // with a typed text holding the locale's decimal separator: from *from
+    // up to *below (or, negative, from -*below up to -*from), both written
+    // with a point. False when the text is no such start of a number.
+    static bool DecimalStartRange(const QString& typed, QString* from, QString* below,
+                                  bool* negative);
     // The statement restricted further by the condition: a plain
     // SELECT ... FROM ... [WHERE ...] takes it with WHERE or AND (the old
     // condition in parentheses); any other statement (a custom view, a

@@ -96,15 +96,9 @@ void CCompoundFilterDlg::OnApply()
     QVector<std::pair<QString, QString>> texts;
     for (int i = 0; i < 3; ++i)
         texts.push_back({m_fields[i]->currentText(), m_data[i]->text()});
-    QString refusal;
-    const QString condition = CRecordFilter::StartsWithAll(m_own, texts, &m_sign, &refusal);
-    if (condition.isEmpty()) {
-        // A date or a number typed that is none: said, and the records
-        // stay as they were.
-        if (!refusal.isEmpty())
-            AppMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+    const QString condition = CRecordFilter::StartsWithAll(m_own, texts, &m_sign);
+    if (condition.isEmpty())
         return;
-    }
     const QString statement = CRecordFilter::AddCondition(m_base, condition, m_own.SqlDialect());
     m_count = m_own.OpenRecordset(statement);
     if (m_count > 0) {

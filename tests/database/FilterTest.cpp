@@ -8,6 +8,7 @@
 #include "FilterList.h"
 #include "MessageBox.h"
 #include "RecordFilter.h"
+#include "ScopedEnv.h"
 #include "SignApp.h"
 #include "TestSupport.h"
 
@@ -362,6 +363,88 @@ TEST_F(FilterTest, TypedValuesAreQuotedByTheFieldsType)
     for (const Starts& s : starts) {
         const QString condition = CRecordFilter::StartsWithAll(link, s.texts);
         EXPECT_EQ(link.SetFilter(condition), s.count) << condition.toStdString();
+    }
+}
+
+// "Starts with" a text typed as a date or a number is shown: the text read
+// as the first characters of the user's short form of dates (in a German
+// and an American shop, a year also typed in four digits), or as a whole
+// date, gives the ISO texts the dates begin with; a number typed with the
+// user's decimal separator gives the numbers whose shown text starts so.
+TEST(TypedStartTest, DatesAndNumbersAreReadAsTheUserSeesThem)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    struct DateCase
+    {
+        QLocale locale;
+        bool withTime;
+        const char* typed;
+        QStringList patterns;
+    } dates[] = {
+        {german, false, "30.11.", {"____-11-30"}},
+        {german, false, "30.11", {"____-11-30"}},
+        {german, false, "01.12", {"____-12-01"}},
+        {german, false, "1.12.", {"____-12-01"}},
+        {german, false, "3", {"____-__-3"}},
+        {german, false, "30.11.26", {"__26-11-30", "26__-11-30", "2026-11-30"}},
+        {german, false, "30.11.2026", {"2026-11-30"}},
+        {german, false, "30.11.202", {"202_-11-30"}},
+        {german, false, "3.4.2024", {"2024-04-03"}},
+        {german, false, "32.11.", {}},
+        {german, false, "30.13", {}},
+        {german, false, "2026-12", {}},
+        {german, false, "abc", {}},
+        {german, true, "30.11.26 14", {"__26-11-30 14"}},
+        {german, true, "30.11.26 14:05", {"__26-11-30 14:05", "2026-11-30 14:05"}},
+        {american, false, "11/30", {"____-11-30"}},
+        {american, false, "12/1", {"____-12-01", "____-12-1"}},
+        {american, false, "1", {"____-01", "____-1"}},
+        {american, false, "11/30/2026", {"2026-11-30"}},
+        {american, false, "30.11.", {}},
+        {american, true, "11/30/26 2", {"__26-11-30 02", "__26-11-30 14"}},
+        {american, true, "11/30/26 2:05 P", {"__26-11-30 14:05"}},
+        {american, true, "11/30/26 12:30 AM", {"__26-11-30 00:30", "2026-11-30 00:30"}},
+    };
+    for (const DateCase& c : dates) {
+        const CScopedLocale user(c.locale);
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.typed);
+        const QString form = c.withTime ? c.locale.dateTimeFormat(QLocale::ShortFormat)
+                                        : c.locale.dateFormat(QLocale::ShortFormat);
+        EXPECT_EQ(CRecordFilter::DateStartPatterns(c.typed, form), c.patterns);
+    }
+    {
+        // Dates shown as the file holds them: a whole date only.
+        const CScopedLocale user(german);
+        EXPECT_EQ(CRecordFilter::DateStartPatterns("30.11.", QString()), QStringList());
+        EXPECT_EQ(CRecordFilter::DateStartPatterns("30.11.2026", QString()),
+                  QStringList{"2026-11-30"});
+    }
+
+    struct NumberCase
+    {
+        QLocale locale;
+        const char* typed;
+        // From, below and "-" for a negative number; empty when none.
+        QString range;
+    } numbers[] = {
+        {german, "12,5", "12.5 12.6"},   {german, "12,50", "12.50 12.51"},
+        {german, "12,", "12 13"},        {german, ",5", "0.5 0.6"},
+        {german, "0,09", "0.09 0.10"},   {german, "9,99", "9.99 10.00"},
+        {german, "-1,2", "1.2 1.3 -"},   {german, " 1,2 ", "1.2 1.3"},
+        {german, "12", ""},              {german, "12.5", ""},
+        {german, "1.234,5", ""},         {german, "1,2,3", ""},
+        {german, "1,2a", ""},            {german, ",", ""},
+        {american, "12.5", "12.5 12.6"}, {american, "12,5", ""},
+    };
+    for (const NumberCase& c : numbers) {
+        const CScopedLocale user(c.locale);
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + c.typed);
+        QString from;
+        QString below;
+        bool negative = false;
+        const bool found = CRecordFilter::DecimalStartRange(c.typed, &from, &below, &negative);
+        EXPECT_EQ(found ? from + u' ' + below + (negative ? " -" : "") : QString(), c.range);
     }
 }
 

@@ -473,9 +473,10 @@ TEST_F(RecordNavigatorTest, ServerSearchTakesASemicolonAsData)
 }
 
 // A server's dates and numbers are sought from their first characters on,
-// as they read: a date by its ISO form, a number with its point, through
-// PostgreSQL's own link and its ODBC driver alike, where LIKE on the column
-// itself is refused ("operator does not exist: date ~~ text").
+// as they read: a date by its ISO form, a number with its point, a time of
+// day as the server writes it, through PostgreSQL's own link
+// and its ODBC driver alike, where LIKE on the column itself is refused
+// ("operator does not exist: date ~~ text").
 TEST_F(RecordNavigatorTest, AServerSearchFindsDatesAndNumbersByTheirFirstCharacters)
 {
     CThrowawayServer server;
@@ -483,10 +484,11 @@ TEST_F(RecordNavigatorTest, AServerSearchFindsDatesAndNumbersByTheirFirstCharact
         GTEST_SKIP() << missing.toStdString();
     ASSERT_TRUE(server.Started()) << server.Error().toStdString();
     ASSERT_EQ(server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text, "
-                              "made date, price numeric(8,2), stock integer)",
-                              "INSERT INTO products VALUES ('A1', 'Bolt', '2024-04-03', 12.50, 7), "
-                              "('A2', 'Nut', '2024-05-01', 1.25, 120), "
-                              "('A3', 'Washer', '2024-04-30', 125.00, 12)"}),
+                              "made date, price numeric(8,2), stock integer, opens time)",
+                              "INSERT INTO products VALUES ('A1', 'Bolt', '2024-04-03', 12.50, 7, "
+                              "'08:15'), "
+                              "('A2', 'Nut', '2024-05-01', 1.25, 120, '17:30'), "
+                              "('A3', 'Washer', '2024-04-30', 125.00, 12, '08:45')"}),
               QString());
     ASSERT_TRUE(Start());
     for (const QString& connection : ServerLinks(server)) {
@@ -508,6 +510,7 @@ TEST_F(RecordNavigatorTest, AServerSearchFindsDatesAndNumbersByTheirFirstCharact
         } cases[] = {
             {"made", "2024-04", 2}, {"made", "2024-05-01", 1}, {"price", "12", 2},
             {"price", "1.2", 1},    {"stock", "12", 2},        {"stock", "7", 1},
+            {"opens", "08", 2},     {"opens", "17:3", 1},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.field) + " " + c.typed);
