@@ -992,6 +992,14 @@ CRect CBarcode::PrintedBarsRect() const
     return bars.IsEmpty() ? CRect() : bars;
 }
 
+CPoint CBarcode::DrawnTopLeft() const
+{
+    CRect drawn = CRect::Union(m_barRect, m_textRect);
+    if (m_addOn)
+        drawn = CRect::Union(drawn, m_addOn->m_barRect);
+    return drawn.IsEmpty() ? m_origin : drawn.TopLeft();
+}
+
 void CBarcode::BeginCreate(CView* view, int x, int y)
 {
     const CPoint p = App().snap ? App().snap->SnapPoint(x, y) : CPoint(x, y);

@@ -159,6 +159,11 @@ public:
     // around them, in tenths of a millimetre. Empty while the placeholder
     // stands in.
     CRect PrintedBarsRect() const;
+    // The top-left corner of what the symbol draws on the sign (its bars,
+    // its human-readable text and any add-on), whichever way it is turned:
+    // at 0 degrees the origin, at 90 the left of the bars and text that lie
+    // left of it. The panes show and take the position there.
+    CPoint DrawnTopLeft() const;
 
     // The native-printing record handed to a printer driver that draws the
     // symbology itself: the fixed 44-byte head, then the encoded text and

@@ -80,7 +80,7 @@ CBarcodeViewPage1::CBarcodeViewPage1(CBarcodeView& pane, QWidget* parent)
     symbology->addWidget(m_change, 0, 1);
     connect(m_change, &QPushButton::clicked, this, &CBarcodeViewPage1::OnChange);
 
-    m_position = new CSymbolPositionBlock(pane.Edits(), this);
+    m_position = new CSymbolPositionBlock(pane, this);
     m_layout->addWidget(m_position);
 
     QGridLayout* data = AddGroup(m_layout, tr("Data"));

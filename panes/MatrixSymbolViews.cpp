@@ -103,7 +103,7 @@ QGridLayout* CMatrixSymbolView::AddGroup(const QString& title)
 
 void CMatrixSymbolView::BuildHead()
 {
-    m_position = new CSymbolPositionBlock(Edits(), Form()->parentWidget());
+    m_position = new CSymbolPositionBlock(*this, Form()->parentWidget());
     Form()->addWidget(m_position);
 
     if (m_gs1)

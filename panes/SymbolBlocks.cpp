@@ -22,7 +22,9 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 using namespace PaneBuild;
 
@@ -83,17 +85,23 @@ void CBarcodePaneBase::ShowDataNote()
 
 // --- position ------------------------------------------------------------------------
 
-CSymbolPositionBlock::CSymbolPositionBlock(Edits edits, QWidget* parent)
+CSymbolPositionBlock::CSymbolPositionBlock(CBarcodePaneBase& pane, QWidget* parent)
     : CPositionSizeBlock(
-          {tr("Position")}, std::move(edits),
+          {tr("Position")}, pane.Edits(),
+          // X and Y are where the symbol is drawn from, at its left and top
+          // whichever way it is turned; the origin it keeps moves with them.
           [](const CElement* e) {
-              const auto* b = static_cast<const CBarcode*>(e);
-              return Place{b->m_origin.x, b->m_origin.y};
+              const CPoint at = static_cast<const CBarcode*>(e)->DrawnTopLeft();
+              return Place{at.x, at.y};
           },
           [](CElement* e, Field field, int tenths) {
               auto* b = static_cast<CBarcode*>(e);
               b->Invalidate(View(), TRUE);
-              (field == FIELD_X ? b->m_origin.x : b->m_origin.y) = tenths;
+              const CPoint at = b->DrawnTopLeft();
+              if (field == FIELD_X)
+                  b->m_origin.x += tenths - at.x;
+              else
+                  b->m_origin.y += tenths - at.y;
           },
           parent)
 {
@@ -105,12 +113,27 @@ CSymbolPositionBlock::CSymbolPositionBlock(Edits edits, QWidget* parent)
             b->m_orientation = (index & 3) * 90;
         });
     });
+    connect(&pane, &CElementView::elementEdited, this, &CSymbolPositionBlock::Follow);
 }
 
 void CSymbolPositionBlock::Bind(CBarcode* barcode)
 {
     SetBound(barcode);
     Refresh();
+}
+
+void CSymbolPositionBlock::Follow()
+{
+    const auto* b = BoundAs<CBarcode>();
+    if (!b || IsBinding())
+        return;
+    const CPoint at = b->DrawnTopLeft();
+    SetBinding(true);
+    for (const auto& [field, value] : {std::pair{FIELD_X, at.x}, std::pair{FIELD_Y, at.y}}) {
+        if (Typed(field, INT_MIN) != value)
+            Show(field, value);
+    }
+    SetBinding(false);
 }
 
 void CSymbolPositionBlock::Refresh()

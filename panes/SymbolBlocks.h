@@ -46,18 +46,25 @@ private:
     QLabel* m_dataNote = nullptr;
 };
 
-// X (1002), Y (1005) and the orientation (1012) of a symbol.
+// X (1002), Y (1005) and the orientation (1012) of a symbol. X and Y are
+// the left and top of what the symbol draws, whichever way it is turned;
+// they follow every edit of the pane that moves them (a turn, data that
+// makes the symbol longer at 180 degrees).
 class CSymbolPositionBlock : public CPositionSizeBlock
 {
     Q_OBJECT
 
 public:
-    CSymbolPositionBlock(Edits edits, QWidget* parent);
+    CSymbolPositionBlock(CBarcodePaneBase& pane, QWidget* parent);
     void Bind(CBarcode* barcode);
     // Shows the element's position again (after a drag on the canvas).
     void Refresh();
 
 private:
+    // After an edit: X and Y show where the symbol now stands, leaving a
+    // field that already reads its value as it was typed.
+    void Follow();
+
     QComboBox* m_orientation = nullptr;
 };
 

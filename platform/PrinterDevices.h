@@ -30,10 +30,12 @@ struct PrinterForm
 };
 
 // What the scheduler says of a queue: whether it is stopped (it keeps the
-// jobs it takes until someone starts it again), and its words on why.
+// jobs it takes until someone starts it again), whether it takes jobs at
+// all (a queue set to reject them refuses every one), and its words on why.
 struct PrinterState
 {
     bool stopped = false;
+    bool accepting = true;
     QString message; // the queue's state message; may be empty
 };
 
@@ -102,7 +104,7 @@ public:
     static QString Where(const QString& printer);
     // The queue's state as its scheduler reports it now; the virtual
     // printer, a queue it does not know and a scheduler that does not
-    // answer count as not stopped.
+    // answer count as not stopped and accepting jobs.
     static PrinterState State(const QString& printer);
     // "CUPS" or the virtual printer's name.
     static QString DriverName(const QString& printer);

@@ -414,6 +414,19 @@ bool CPrinter::ConfirmRun(int skip, bool toPrinter)
 bool CPrinter::ConfirmPrinterRunning()
 {
     const PrinterState state = CPrinterDevices::State(m_device);
+    if (!state.accepting) {
+        // It would refuse the job: nothing is sent, and the person is told
+        // now rather than after the run.
+        QString text = QStringLiteral("The printer \"%1\" is not accepting jobs: its scheduler "
+                                      "refuses every job sent to it until it is set to accept "
+                                      "them again.")
+                           .arg(m_device);
+        if (!state.message.isEmpty())
+            text += QStringLiteral(" Its queue says: \"%1\".").arg(state.message);
+        text += QStringLiteral("\n\nNothing is sent to it.");
+        AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     if (!state.stopped)
         return true;
     QString text = QStringLiteral("The printer \"%1\" is stopped: it keeps the jobs it is sent "

@@ -143,7 +143,8 @@ public:
     // data: when skip cells of the sheet in the printer are used, the
     // sheet-reuse warning; then whether the paper would cut labels off;
     // then, for a run that goes to a CUPS printer (toPrinter), whether to
-    // send it to a printer its scheduler has stopped. true to print; false
+    // send it to a printer its scheduler has stopped (a queue that refuses
+    // jobs is named, and the run stops). true to print; false
     // when the user stopped (the run counts as cancelled, so that a run of
     // many signs ends there). A run under way, or one asked about already,
     // is not asked again.
@@ -299,7 +300,9 @@ private:
     bool ConfirmStockFits();
     // Before a run that goes to a CUPS printer: when its scheduler has
     // stopped the queue, says so with the scheduler's words and asks
-    // whether to send the job anyway; true to go on.
+    // whether to send the job anyway; true to go on. A queue set to refuse
+    // jobs is named with the scheduler's words too, and the run ends there
+    // (false): the job could not be sent.
     bool ConfirmPrinterRunning();
     // Whether the driver makes the copies for this job: only on a one-label
     // stock, and never for a PDF file, which holds each page once.

@@ -2065,4 +2065,39 @@ TEST_F(PrintFrontEndTest, PrintAllToAStoppedPrinterSaysSoFirst)
     Quit();
 }
 
+// The office printer's queue set to refuse jobs, with the scheduler's
+// reason: Print All names it and the reason before anything is sent, as it
+// does a stopped one, and the run ends there: the print bar says that
+// nothing was printed, and the queue holds no job.
+TEST_F(PrintFrontEndTest, PrintAllToAQueueThatRefusesJobsSaysSoFirst)
+{
+    CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    SaveLinkedSign(frame);
+    ASSERT_NO_FATAL_FAILURE(ChooseInPrintSetup(frame, QStringLiteral("Office")));
+    ASSERT_TRUE(cups.Reject(QStringLiteral("Office"), QStringLiteral("Moved to the back office")));
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("shelf.sgn"))));
+    ASSERT_NO_FATAL_FAILURE(OpenStation(view));
+    CPrintBatchDlg* batch = view->BatchDialog();
+
+    messages.Clear();
+    messages.QueueAnswer(IDYES); // Print 5 signs ?
+    ASSERT_NO_FATAL_FAILURE(ClickPrintAll(frame));
+    ASSERT_TRUE(Settle([&] { return messages.Count() == 2; }));
+    EXPECT_EQ(messages.LastText().toStdString(),
+              "The printer \"Office\" is not accepting jobs: its scheduler refuses every job sent "
+              "to it until it is set to accept them again. Its queue says: \"Moved to the back "
+              "office\".\n\nNothing is sent to it.");
+    EXPECT_FALSE(ThePrinter().m_jobOpen);
+    EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+    EXPECT_EQ(BarSays(batch), "Printing was stopped before it began: nothing was printed.");
+    EXPECT_EQ(messages.Count(), 2) << messages.LastText().toStdString();
+    LeaveStation(batch, view);
+    EXPECT_TRUE(cups.Jobs(QStringLiteral("Office")).isEmpty());
+    Quit();
+}
+
 } // namespace

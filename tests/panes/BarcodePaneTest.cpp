@@ -25,6 +25,7 @@
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintSignDlg.h"
+#include "PrintToPdf.h"
 #include "Printer.h"
 #include "ScopedEnv.h"
 #include "SelectBarcodeTypeDlg.h"
@@ -62,6 +63,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <array>
+#include <climits>
 #include <functional>
 
 static void PrintTo(const QString& text, std::ostream* out)
@@ -1208,5 +1210,145 @@ TEST_F(BarcodePaneTest, UpcDigitFontChosenInThePaneKeepsItsSize)
             Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
             EXPECT_EQ(sizeBox()->currentText(), chosenSize);
         }
+    }
+}
+
+namespace {
+
+// Where a page rendered at dpi has ink inside a rectangle in tenths of a
+// millimetre: the dark pixels' bounds, in tenths of a millimetre (their
+// outer edges), or an empty rectangle where there is none.
+CRect InkIn(const QImage& page, const CRect& r, int dpi)
+{
+    const auto px = [dpi](int tenths) { return qRound(tenths * dpi / 254.0); };
+    const auto tenths = [dpi](int pixels) { return qRound(pixels * 254.0 / dpi); };
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = std::max(0, px(r.top)); y < std::min(page.height(), px(r.bottom)); ++y) {
+        for (int x = std::max(0, px(r.left)); x < std::min(page.width(), px(r.right)); ++x) {
+            if (qGray(page.pixel(x, y)) >= 128)
+                continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return CRect();
+    return CRect(tenths(left), tenths(top), tenths(right + 1), tenths(bottom + 1));
+}
+
+// What the symbol draws (its bars, its digits and any add-on) on the sign.
+CRect DrawnRect(const CBarcode* barcode)
+{
+    return CRect::Union(barcode->m_barRect, barcode->m_textRect);
+}
+
+} // namespace
+
+// A symbol turned in the pane stands where the pane says: X and Y are the
+// left and top of what it draws at every orientation, with its digits and
+// without them. Typed in, they place it there; the sign saved and opened
+// again shows them and prints the symbol there.
+TEST_F(BarcodePaneTest, ATurnedSymbolPrintsAtThePositionThePaneShows)
+{
+    ASSERT_NE(frame, nullptr);
+    view->FullSize();
+    struct Placed
+    {
+        int orientation;
+        bool digits;
+        CPoint at; // tenths of a millimetre, as typed
+        CSize size;
+    };
+    std::vector<Placed> placed;
+    for (const bool digits : {false, true}) {
+        for (int turn = 0; turn < 4; ++turn)
+            placed.push_back({turn * 90, digits, CPoint(100 + 500 * turn, digits ? 1000 : 200)});
+    }
+    for (Placed& p : placed) {
+        SCOPED_TRACE(testing::Message() << p.orientation << (p.digits ? " with digits" : ""));
+        CBarcode* barcode = DrawBarcode(SYM_CODE128_AUTO, CPoint(1000, 2200));
+        ASSERT_NE(barcode, nullptr);
+        Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+        auto* humanReadable = Control<QCheckBox>(Pane(), 1198);
+        ASSERT_NE(humanReadable, nullptr);
+        if (humanReadable->isChecked() != p.digits)
+            humanReadable->click();
+        ASSERT_EQ(bool(barcode->m_showHumanReadable), p.digits);
+        Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(0);
+        Type(Pane(), 1049, QStringLiteral("TABREL42"));
+        auto* orientation = Control<QComboBox>(Pane(), 1012);
+        ASSERT_NE(orientation, nullptr);
+        orientation->setCurrentIndex(p.orientation / 90);
+        emit orientation->activated(p.orientation / 90);
+        ASSERT_EQ(barcode->m_orientation, p.orientation);
+        // Turned, the pane says where the symbol now begins.
+        const CRect turned = DrawnRect(barcode);
+        EXPECT_EQ(Control<QLineEdit>(Pane(), 1002)->text(), PaneUnits::Format(turned.left));
+        EXPECT_EQ(Control<QLineEdit>(Pane(), 1005)->text(), PaneUnits::Format(turned.top));
+
+        Type(Pane(), 1002, PaneUnits::Format(p.at.x));
+        Type(Pane(), 1005, PaneUnits::Format(p.at.y));
+        const CRect drawn = DrawnRect(barcode);
+        EXPECT_EQ(drawn.TopLeft(), p.at);
+        EXPECT_EQ(drawn.Width(), turned.Width());
+        EXPECT_EQ(drawn.Height(), turned.Height());
+        p.size = CSize(drawn.Width(), drawn.Height());
+    }
+
+    const QString file = home.FilePath("turned.sgn");
+    FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
+    struct Unhook
+    {
+        ~Unhook() { FrameHooks().chooseFile = nullptr; }
+    } unhook;
+    for (const int id : {ID_FILE_SAVE_AS, ID_FILE_NEW, ID_FILE_OPEN}) {
+        frame->UpdateActionsNow();
+        frame->Action(id)->trigger();
+    }
+    ASSERT_EQ(TheElementList().GetCount(), int(placed.size()));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        SCOPED_TRACE(testing::Message()
+                     << "opened " << p.orientation << (p.digits ? " with digits" : ""));
+        auto* barcode = dynamic_cast<CBarcode*>(TheElementList().GetAt(int(i)));
+        ASSERT_NE(barcode, nullptr);
+        ASSERT_EQ(barcode->m_orientation, p.orientation);
+        frame->SwitchElementView(nullptr);
+        const CPoint centre = barcode->m_barRect.CenterPoint();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, Dp(centre.x, centre.y));
+        ASSERT_EQ(Primary(), barcode);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->ShownElement() == barcode; }, 10000));
+        Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(0);
+        EXPECT_EQ(Control<QLineEdit>(Pane(), 1002)->text(), PaneUnits::Format(p.at.x));
+        EXPECT_EQ(Control<QLineEdit>(Pane(), 1005)->text(), PaneUnits::Format(p.at.y));
+    }
+
+    // Printed, each symbol's ink begins at the X and Y typed: the bars to
+    // a pixel, the digits' letters a little inside their line.
+    constexpr int kDpi = 300;
+    constexpr int kPixel = (254 + kDpi - 1) / kDpi;
+    QImage page;
+    ASSERT_NO_FATAL_FAILURE(PrintSignToPdf(frame, home.FilePath("turned.pdf"), kDpi, page));
+    const CPoint label = FirstLabelOrigin();
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(testing::Message()
+                     << "printed " << p.orientation << (p.digits ? " with digits" : ""));
+        CRect expected(p.at.x, p.at.y, p.at.x + p.size.cx, p.at.y + p.size.cy);
+        expected.OffsetRect(label.x, label.y);
+        CRect around = expected;
+        around.InflateRect(60, 60, 60, 60);
+        const CRect ink = InkIn(page, around, kDpi);
+        ASSERT_FALSE(ink.IsEmpty());
+        // The digits lie on the left at 90 degrees and on top at 180.
+        const int slackX = p.digits && p.orientation == 90 ? 10 : 0;
+        const int slackY = p.digits && p.orientation == 180 ? 10 : 0;
+        EXPECT_GE(ink.left, expected.left - 2 * kPixel);
+        EXPECT_LE(ink.left, expected.left + 2 * kPixel + slackX);
+        EXPECT_GE(ink.top, expected.top - 2 * kPixel);
+        EXPECT_LE(ink.top, expected.top + 2 * kPixel + slackY);
+        EXPECT_LE(ink.right, expected.right + 2 * kPixel);
+        EXPECT_LE(ink.bottom, expected.bottom + 2 * kPixel);
     }
 }

@@ -44,6 +44,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
@@ -315,6 +316,86 @@ TEST_F(DatabaseFieldsFlowTest, DateStampOffsetPageListsTheFields)
     ASSERT_NE(variable, nullptr);
     EXPECT_TRUE(variable->IsDatabaseSourced());
     EXPECT_EQ(variable->GetSourceFieldName(), "Price");
+}
+
+// A date stamp whose extra days come from a field: the data-entry row of
+// the extra days is captioned with the field chosen last, in the wizard and
+// in the stamp's properties, not with the first field the list showed.
+TEST_F(DatabaseFieldsFlowTest, DateStampExtraDaysRowIsCaptionedWithTheFieldChosen)
+{
+    ASSERT_TRUE(Start());
+    Connect();
+    ASSERT_EQ(TheDatabaseLink().GetLinkKind(), 0) << messages.LastText().toStdString();
+    CElement* date = Place(ID_TOOL_TEXT, 30, 40);
+    ASSERT_NE(date, nullptr);
+    // The field chosen on the Offset page, and the prompt the page shows
+    // once it is chosen.
+    const auto chooseField = [](CVariableSheet* sheet, const QString& field, QString& prompt) {
+        CDateTimePage2* offset = nullptr;
+        for (int i = 0; i < sheet->PageCount() && !offset; ++i)
+            offset = qobject_cast<CDateTimePage2*>(sheet->Page(i));
+        ASSERT_NE(offset, nullptr);
+        if (!offset->AllowCheck()->isChecked()) {
+            offset->OffsetButton()->click();
+            offset->AllowCheck()->click();
+            Choose(offset->SourceCombo(), QStringLiteral("Database"));
+            EXPECT_EQ(offset->FieldCombo()->currentText(), "Code");
+            EXPECT_EQ(offset->PromptEdit()->text(), "Code");
+        }
+        Choose(offset->FieldCombo(), field);
+        prompt = offset->PromptEdit()->text();
+        sheet->FinishButton()->click();
+    };
+    const auto rowCaption = [this] {
+        frame->UpdateActionsNow();
+        EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        CDataView* view = CPrintCommands::Of(frame)->DataView();
+        QString caption;
+        if (view && view->Panel()->RowCount() == 1) {
+            if (auto* label = Control<QLabel>(view->Panel(), 1000))
+                caption = label->text();
+        }
+        frame->ExecuteCommand(ID_DATA_CANCEL);
+        return caption;
+    };
+
+    QString prompt;
+    CAnswer<CVariableSheet> stamp([&](CVariableSheet* sheet) {
+        auto* format = qobject_cast<CDateTimePage1*>(sheet->CurrentPage());
+        ASSERT_NE(format, nullptr);
+        format->FormatList()->setCurrentRow(0);
+        sheet->NextButton()->click();
+        chooseField(sheet, QStringLiteral("Price"), prompt);
+    });
+    Choose(SourceType(), QStringLiteral("Date/Time Stamp"));
+    ASSERT_TRUE(stamp.Answered());
+    EXPECT_EQ(prompt, "Price");
+    CVariable* variable = TheVariableList().FindVariable(VARIABLE_DATE_TIME, date->m_sourceName);
+    ASSERT_NE(variable, nullptr);
+    EXPECT_EQ(variable->GetSourceFieldName(), "Price");
+    EXPECT_EQ(rowCaption(), "Price");
+
+    // Its properties, from the pane's Edit...: another field.
+    CAnswer<CVariableSheet> edit(
+        [&](CVariableSheet* sheet) { chooseField(sheet, QStringLiteral("Name"), prompt); });
+    Select(date);
+    auto* editButton = Control<QPushButton>(frame->PropertyPane(), 1004);
+    ASSERT_NE(editButton, nullptr);
+    editButton->click();
+    ASSERT_TRUE(edit.Answered());
+    EXPECT_EQ(prompt, "Name");
+    EXPECT_EQ(variable->GetSourceFieldName(), "Name");
+    EXPECT_EQ(rowCaption(), "Name");
+
+    // Saved and opened again, the row keeps its caption.
+    const QString sign = home.FilePath("stamped.sgn");
+    FrameHooks().chooseFile = [sign](QWidget*, const CFileChoice&) { return sign; };
+    for (const int id : {ID_FILE_SAVE_AS, ID_FILE_NEW, ID_FILE_OPEN}) {
+        frame->UpdateActionsNow();
+        frame->Action(id)->trigger();
+    }
+    ASSERT_EQ(TheElementList().GetCount(), 1) << messages.LastText().toStdString();
+    EXPECT_EQ(rowCaption(), "Name");
 }
 
 // Shelf labels whose price per kilogram a macro script works out from the

@@ -467,6 +467,17 @@ TEST_F(MatrixSymbolPaneTest, DataPositionAndRulesOfEachPane)
 
         Type(Control<QLineEdit>(pane, 1002), QStringLiteral("30"));
         EXPECT_EQ(symbol->m_origin.x, 300);
+        // Turned a quarter, X and Y are still the left and top of the
+        // symbol, and X typed again puts its left edge there.
+        auto* orientation = Control<QComboBox>(pane, 1012);
+        orientation->setCurrentIndex(1);
+        emit orientation->activated(1);
+        ASSERT_EQ(symbol->m_orientation, 90);
+        EXPECT_EQ(Control<QLineEdit>(pane, 1002)->text(),
+                  PaneUnits::Format(symbol->m_barRect.left));
+        EXPECT_EQ(Control<QLineEdit>(pane, 1005)->text(), PaneUnits::Format(symbol->m_barRect.top));
+        Type(Control<QLineEdit>(pane, 1002), QStringLiteral("30"));
+        EXPECT_EQ(symbol->m_barRect.left, 300);
 
         // Fixed data has no rules; typed data may keep a length; data from
         // elsewhere is cut or padded but keeps no length.

@@ -321,13 +321,23 @@ QString CCupsServer::JobAttribute(int job, const QString& name) const
 
 bool CCupsServer::Stop(const QString& queue, const QString& reason) const
 {
+    return QueueOperation(IPP_OP_PAUSE_PRINTER, queue, reason);
+}
+
+bool CCupsServer::Reject(const QString& queue, const QString& reason) const
+{
+    return QueueOperation(IPP_OP_CUPS_REJECT_JOBS, queue, reason);
+}
+
+bool CCupsServer::QueueOperation(int operation, const QString& queue, const QString& reason) const
+{
     http_t* http = Connect(m_dir.filePath("cups.sock"));
     if (!http)
         return false;
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
                      "/printers/%s", queue.toUtf8().constData());
-    ipp_t* request = ippNewRequest(IPP_OP_PAUSE_PRINTER);
+    ipp_t* request = ippNewRequest(static_cast<ipp_op_t>(operation));
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());

@@ -73,6 +73,9 @@ public:
     // message gives: it takes jobs and holds them until it is started
     // again. false when the scheduler refused.
     bool Stop(const QString& queue, const QString& reason) const;
+    // Sets the queue to refuse jobs as cupsreject does, with the reason its
+    // state message gives. false when the scheduler refused.
+    bool Reject(const QString& queue, const QString& reason) const;
     // Waits until every job of the queue has finished printing (at most a
     // minute); false when one has not.
     bool WaitForJobs(const QString& queue) const;
@@ -91,6 +94,8 @@ public:
     static QList<RasterPage> ReadRaster(const QString& file);
 
 private:
+    // An administrative operation on a queue with a state message.
+    bool QueueOperation(int operation, const QString& queue, const QString& reason) const;
     bool WriteConfiguration(const QList<Queue>& queues);
     bool Start();
 

@@ -209,6 +209,12 @@ CDateTimePage2::CDateTimePage2(CDateTime& variable, QWidget* parent)
     connect(m_normal, &QRadioButton::toggled, this, &CDateTimePage2::UpdateEnabling);
     connect(m_allow, &QCheckBox::toggled, this, &CDateTimePage2::UpdateEnabling);
     connect(m_source, &QComboBox::activated, this, &CDateTimePage2::OnSource);
+    // The extra days read from a field are asked for under its name: the
+    // prompt follows the field chosen.
+    connect(m_field, &QComboBox::currentTextChanged, this, [this](const QString& field) {
+        if (m_appliedSource == 1 && !field.isEmpty())
+            m_prompt->setText(field);
+    });
 }
 
 void CDateTimePage2::UpdateEnabling()

@@ -705,3 +705,32 @@ TEST_F(LabelPrinterTest, ThePaperChosenInPrintSetupIsKeptWithTheSign)
     EXPECT_NEAR(PdfPageSize(pdf).width(), 612, 1);
     EXPECT_NEAR(PdfPageSize(pdf).height(), 792, 1);
 }
+
+// The label printer's queue set to refuse jobs, as a shop does while the
+// printer is moved: File > Print names it with the scheduler's reason
+// before anything is sent, and nothing is sent, where the refusal came
+// only after the run, without the reason.
+TEST_F(LabelPrinterTest, AQueueThatRefusesJobsIsToldBeforeTheRun)
+{
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        SelectStockInPaperDialog(frame, QStringLiteral("Thermal"), kThermalRollStock));
+    auto* text = TheElementList().CreateElement(QStringLiteral("CText"));
+    ASSERT_NE(text, nullptr);
+    text->BeginCreate(nullptr, 100, 100);
+    ChoosePrinterOnly(frame, QStringLiteral("Label-203"));
+    ASSERT_TRUE(
+        cups.Reject(QStringLiteral("Label-203"), QStringLiteral("Moved to the packing room")))
+        << cups.Error().toStdString();
+    messages.Clear();
+    ASSERT_NO_FATAL_FAILURE(PrintSignToPrinter(frame));
+    ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+    EXPECT_EQ(messages.LastText().toStdString(),
+              "The printer \"Label-203\" is not accepting jobs: its scheduler refuses every job "
+              "sent to it until it is set to accept them again. Its queue says: \"Moved to the "
+              "packing room\".\n\nNothing is sent to it.");
+    EXPECT_FALSE(ThePrinter().m_jobOpen);
+    EXPECT_TRUE(ThePrinter().RunStoppedBeforeItBegan());
+    EXPECT_TRUE(cups.Jobs(QStringLiteral("Label-203")).isEmpty());
+}
