@@ -468,6 +468,9 @@ public:
     // a run (RereadServerRecords).
     bool m_serverLost = false;
     bool m_unreachableSaid = false;
+    // An SQLite file named in an ODBC text: read through the link's own
+    // connection, its columns typed as SQLite's ODBC driver types them.
+    bool m_typedAsOdbc = false;
     // The last connection was not made because the user declined the
     // server (or was not asked): no further question follows.
     bool m_declined = false;
