@@ -1034,9 +1034,9 @@ bool CDatabaseLink::TextLoadIsCurrent(const CTextSchema& now)
     while (info.next()) {
         if (i >= now.columns.size() ||
             AsSchemaFileHolds(info.value(1).toString()) != now.columns[i].name ||
-            (ScaleOfDeclaredType(info.value(2).toString()) != 0
-                 ? TextColumnDeclaredType(now.columns[i].type) != DeclaredType(ColumnKind::Real)
-                 : info.value(2).toString() != TextColumnDeclaredType(now.columns[i].type)))
+            // REAL(15,2) and DATETIME(16) are columns of REAL and DATETIME.
+            info.value(2).toString().section(u'(', 0, 0) !=
+                TextColumnDeclaredType(now.columns[i].type))
             return false;
         ++i;
     }
@@ -2543,12 +2543,19 @@ void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out,
                 out.types[i] = kTypeDouble;
             } else if (declared && out.types[i] == kTypeVarWChar) {
                 // SQLite keeps a date as text; the declared type says it is
-                // one (a file's dates are read into such columns).
+                // one (a file's dates are read into such columns). A file's
+                // times written to the minute show so.
                 const QStringView type(declared);
-                if (type.compare(u"DATE", Qt::CaseInsensitive) == 0)
+                static const QString minutes =
+                    QStringLiteral("DATETIME(%1)").arg(kMinuteTextLength);
+                if (type.compare(u"DATE", Qt::CaseInsensitive) == 0) {
                     out.types[i] = kTypeDbDate;
-                else if (type.compare(u"DATETIME", Qt::CaseInsensitive) == 0)
+                } else if (type.compare(u"DATETIME", Qt::CaseInsensitive) == 0) {
                     out.types[i] = kTypeDbTimeStamp;
+                } else if (type.compare(minutes, Qt::CaseInsensitive) == 0) {
+                    out.types[i] = kTypeDbTimeStamp;
+                    out.scales[i] = kMinuteTextLength;
+                }
             }
         }
     }
@@ -3236,6 +3243,14 @@ QString CDatabaseLink::FieldText(const CRecordset& set, qsizetype row, int colum
 {
     const QVariant value = set.rows.At(row, column);
     const int scale = set.scales.value(column);
+    if (scale == kMinuteTextLength && set.types.value(column) == kTypeDbTimeStamp &&
+        value.typeId() == QMetaType::QString) {
+        // A file's time to the minute, held with seconds: as it is written.
+        const QString text = value.toString();
+        if (text.size() == kMinuteTextLength + 3 && text.endsWith(QLatin1String(":00")))
+            return text.left(kMinuteTextLength);
+        return text;
+    }
     const double number = value.toDouble();
     if (scale != 0 && value.typeId() == QMetaType::Double && std::isfinite(number) &&
         std::fabs(number) < 1e15 && (scale > 0 || number != std::trunc(number))) {
