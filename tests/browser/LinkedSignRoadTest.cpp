@@ -1453,6 +1453,97 @@ TEST_F(LinkedSignRoadTest, AFilesDatesPrintWithoutATimeTheyDoNotHold)
 }
 
 
+// Files linked in the wizard whose first row names their columns: one the
+// folder's SCHEMA.INI already knows as a file without names (F1 and F2),
+// the box ticked by the person; one of words and times written to the
+// minute, the box ticked as the wizard proposes it. The last page lists the
+// names of the first row, and the sign saved and opened again prints the
+// two records alone, every time as the file writes it, from the designer
+// and the front end.
+TEST_F(LinkedSignRoadTest, TheFirstRowNamesTheColumnsWhenTicked)
+{
+    const struct
+    {
+        const char* file;
+        const char* bytes;
+        const char* section; // in SCHEMA.INI before linking; none when empty
+        bool proposed;       // the box as the wizard proposes it
+        QStringList fields;
+        QStringList printed;
+    } files[] = {
+        {"artikel.csv", "Code;Name\r\nA1;Bolt\r\nA2;Nut\r\n",
+         "[artikel.csv]\r\nColNameHeader=False\r\nFormat=Delimited(;)\r\n"
+         "Col1=F1 Text\r\nCol2=F2 Text\r\n",
+         false, {"Code", "Name"}, {"A1", "Bolt", "A2", "Nut"}},
+        {"backstube.csv", "Item;Baked\r\nBread;2026-11-30 14:05\r\nCake;2026-12-01 09:30\r\n",
+         "", true, {"Item", "Baked"},
+         {"Bread", "2026-11-30 14:05", "Cake", "2026-12-01 09:30"}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        const QString file = QDir(folder).filePath(QString::fromLatin1(f.file));
+        {
+            QFile csv(file);
+            ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            csv.write(f.bytes);
+            QFile schema(QDir(folder).filePath(QStringLiteral("SCHEMA.INI")));
+            ASSERT_TRUE(schema.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            schema.write(f.section);
+        }
+        ASSERT_NE(StartDesigner(), nullptr);
+        FieldText(QStringLiteral("First"), f.fields[0], 20);
+        FieldText(QStringLiteral("Second"), f.fields[1], 60);
+        ASSERT_TRUE(TheDataSourceMap().Rebuild());
+        bool proposed = !f.proposed;
+        QStringList listed;
+        FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
+        CAnswer<CConnectionWizard> wizard([&](CConnectionWizard* w) {
+            const CWizardSteps steps(w);
+            steps.ChooseTextFile();
+            ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
+            auto* header = steps.On<QCheckBox>("id1098");
+            proposed = header->isChecked();
+            if (!header->isChecked()) {
+                header->setFocus();
+                QTest::keyClick(header, Qt::Key_Space);
+            }
+            EXPECT_TRUE(header->isChecked());
+            steps.Press(QWizard::NextButton);
+            ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
+            auto* fields = steps.On<QTreeWidget>("id1099");
+            for (int i = 0; i < fields->topLevelItemCount(); ++i)
+                listed << fields->topLevelItem(i)->text(0);
+            fields->setCurrentItem(fields->topLevelItem(0));
+            steps.Press(QWizard::FinishButton);
+        });
+        designer->UpdateActionsNow();
+        designer->Action(ID_DATABASE_CONNECT)->trigger();
+        FrameHooks().chooseFile = nullptr;
+        ASSERT_TRUE(wizard.Answered());
+        EXPECT_EQ(proposed, f.proposed);
+        EXPECT_EQ(listed, f.fields);
+        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+
+        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
+        QFile::remove(designed);
+        PrintEveryRecord(DesignerStation(), designed);
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
+        QFile::remove(printed);
+        PrintEveryRecord(FrontEndStation(), printed);
+        for (const QString& pdf : {designed, printed}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString text = PdfText(pdf);
+            for (const QString& value : f.printed)
+                EXPECT_EQ(text.count(value), 1) << value.toStdString() << "\n" << text.toStdString();
+            for (const QString& name : f.fields)
+                EXPECT_FALSE(text.contains(name)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral(":00"))) << text.toStdString();
+        }
+    }
+}
+
 // A Polish shop's customer list linked as UTF-8, then written again by an
 // older tool in Windows-1250: Print All in the print front end tells the
 // records it does not read and points to the designer's Database >
