@@ -58,6 +58,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -1453,6 +1454,89 @@ TEST_F(LinkedSignRoadTest, AFilesDatesPrintWithoutATimeTheyDoNotHold)
 }
 
 
+// Signs the earlier build saved over a bakery's SQLite file, one linked
+// through SQLite's ODBC driver (Driver={SQLite3}), one as an SQLite file,
+// opened with File > Open on a German computer and printed from the
+// designer and the front end: each prints as the earlier build printed it,
+// the first its dates and times in the short form the driver gave them
+// ("01.12.26"), the second as the file holds them ("2026-12-01"); both
+// their numbers with the user's decimal comma.
+TEST_F(LinkedSignRoadTest, SignsOfTheEarlierBuildOverSqlitePrintAsTheyDid)
+{
+    const QString database = QDir(folder).filePath(QStringLiteral("backstube.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                    QStringLiteral("backstube"));
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE backwaren (Item TEXT PRIMARY KEY, "
+                                          "Baked DATE, Sold DATETIME, Price NUMERIC)")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "INSERT INTO backwaren VALUES ('Bread', '2026-12-01', '2026-11-30 14:05:00', "
+            "'6.50'), ('Cake', '2026-12-24', '2026-12-23 09:30:00', 0.8)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("backstube"));
+    // Where the signs were saved from: the file they name.
+    const QString savedAt = QStringLiteral("/tmp/tabrel-fixture/backstube.db");
+    const struct
+    {
+        const char* fixture;
+        const char* linkPrefix;
+        QStringList printed;
+    } signs[] = {
+        {"backstube-odbc.sgn",
+         "Driver={SQLite3};Database=",
+         {"01.12.26", "24.12.26", "30.11.26 14:05", "23.12.26 09:30", "6,5", "0,8"}},
+        {"backstube-sqlite.sgn",
+         "",
+         {"2026-12-01", "2026-12-24", "2026-11-30 14:05:00", "2026-12-23 09:30:00", "6,5",
+          "0,8"}},
+    };
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::German, QLocale::Germany));
+    for (const auto& s : signs) {
+        SCOPED_TRACE(s.fixture);
+        {
+            // The archive holds the link's text as its length in one byte,
+            // then its characters: the file the sign names is the test's.
+            const auto stored = [](const QString& text) {
+                const QByteArray bytes = text.toLatin1();
+                return char(bytes.size()) + bytes;
+            };
+            const QString from = QLatin1String(s.linkPrefix) + savedAt;
+            const QString to = QLatin1String(s.linkPrefix) + database;
+            ASSERT_LT(to.size(), 255);
+            QFile in(Fixture(s.fixture));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            QByteArray bytes = in.readAll();
+            ASSERT_EQ(bytes.count(stored(from)), 1);
+            bytes.replace(stored(from), stored(to));
+            QFile out(sign);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+        ASSERT_NE(StartDesigner(), nullptr);
+        messages.Clear();
+        ASSERT_NO_FATAL_FAILURE(OpenSign());
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
+        QFile::remove(designed);
+        PrintEveryRecord(DesignerStation(), designed);
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
+        QFile::remove(printed);
+        PrintEveryRecord(FrontEndStation(), printed);
+        for (const QString& pdf : {designed, printed}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString text = PdfText(pdf);
+            for (const QString& value : s.printed)
+                EXPECT_EQ(text.count(value), 1) << value.toStdString() << "\n" << text.toStdString();
+        }
+    }
+}
+
 // Files linked in the wizard whose first row names their columns: one the
 // folder's SCHEMA.INI already knows as a file without names (F1 and F2),
 // the box ticked by the person; one of words and times written to the
@@ -1671,3 +1755,4 @@ TEST_F(LinkedSignRoadTest, TheQueuesCharacterSetQuestionComesBeforeTheRun)
 }
 
 } // namespace
+
