@@ -2380,7 +2380,8 @@ struct CRecordsRead
 {
     bool ok = false;
     // By field: the digits after the separator its numbers show with (a
-    // text file's column declared with them); 0 for none.
+    // text file's column declared with them), or kMinuteTextLength for its
+    // dates with times written to the minute; 0 for none.
     QVector<int> scales;
     QStringList names;
     QVector<int> types;

@@ -169,7 +169,8 @@ struct CRecordset
     QStringList names;
     QVector<int> types; // ADO-style type codes of the fields
     // By field: the digits after the separator its numbers show with; 0
-    // where they show as the value has them.
+    // where they show as the value has them. For a file's dates with times
+    // written to the minute, kMinuteTextLength: they show so.
     QVector<int> scales;
     CRecordRows rows;
     QVector<int> order; // positions in rows, in sorted order
