@@ -1537,14 +1537,15 @@ TEST_F(LinkedSignRoadTest, SignsOfTheEarlierBuildOverSqlitePrintAsTheyDid)
     }
 }
 
-// Files linked in the wizard whose first row names their columns: one the
-// folder's SCHEMA.INI already knows as a file without names (F1 and F2),
-// the box ticked by the person; one of words and times written to the
+// Files linked in the wizard with the box First Row Contains Field Names as
+// the person leaves it: one the folder's SCHEMA.INI already knows as a file
+// without names (F1 and F2), the box ticked; one it knows with the names of
+// its first row, the box cleared; one of words and times written to the
 // minute, the box ticked as the wizard proposes it. The last page lists the
-// names of the first row, and the sign saved and opened again prints the
-// two records alone, every time as the file writes it, from the designer
-// and the front end.
-TEST_F(LinkedSignRoadTest, TheFirstRowNamesTheColumnsWhenTicked)
+// names as the box says, and the sign saved and opened again prints the two
+// records alone, every time as the file writes it, from the designer and
+// the front end.
+TEST_F(LinkedSignRoadTest, TheFirstRowNamesTheColumnsAsTheBoxSays)
 {
     const struct
     {
@@ -1552,15 +1553,20 @@ TEST_F(LinkedSignRoadTest, TheFirstRowNamesTheColumnsWhenTicked)
         const char* bytes;
         const char* section; // in SCHEMA.INI before linking; none when empty
         bool proposed;       // the box as the wizard proposes it
+        bool names;          // the box as the person leaves it
         QStringList fields;
         QStringList printed;
     } files[] = {
         {"artikel.csv", "Code;Name\r\nA1;Bolt\r\nA2;Nut\r\n",
          "[artikel.csv]\r\nColNameHeader=False\r\nFormat=Delimited(;)\r\n"
          "Col1=F1 Text\r\nCol2=F2 Text\r\n",
-         false, {"Code", "Name"}, {"A1", "Bolt", "A2", "Nut"}},
+         false, true, {"Code", "Name"}, {"A1", "Bolt", "A2", "Nut"}},
+        {"teile.csv", "Code;Name\r\nA1;Bolt\r\n",
+         "[teile.csv]\r\nColNameHeader=True\r\nFormat=Delimited(;)\r\n"
+         "Col1=Code Text\r\nCol2=Name Text\r\n",
+         true, false, {"F1", "F2"}, {"Code", "Name", "A1", "Bolt"}},
         {"backstube.csv", "Item;Baked\r\nBread;2026-11-30 14:05\r\nCake;2026-12-01 09:30\r\n",
-         "", true, {"Item", "Baked"},
+         "", true, true, {"Item", "Baked"},
          {"Bread", "2026-11-30 14:05", "Cake", "2026-12-01 09:30"}},
     };
     for (const auto& f : files) {
@@ -1587,11 +1593,11 @@ TEST_F(LinkedSignRoadTest, TheFirstRowNamesTheColumnsWhenTicked)
             ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
             auto* header = steps.On<QCheckBox>("id1098");
             proposed = header->isChecked();
-            if (!header->isChecked()) {
+            if (header->isChecked() != f.names) {
                 header->setFocus();
                 QTest::keyClick(header, Qt::Key_Space);
             }
-            EXPECT_TRUE(header->isChecked());
+            EXPECT_EQ(header->isChecked(), f.names);
             steps.Press(QWizard::NextButton);
             ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
             auto* fields = steps.On<QTreeWidget>("id1099");
