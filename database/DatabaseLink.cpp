@@ -2286,9 +2286,7 @@ DriverKind SqliteOdbcKind(QStringView declared)
     const QString type = declared.trimmed().toString().toLower();
     if (type.isEmpty())
         return DriverKind::AsStored;
-    const auto starts = [&type](const char* head) {
-        return type.startsWith(QLatin1String(head));
-    };
+    const auto starts = [&type](const char* head) { return type.startsWith(QLatin1String(head)); };
     if (starts("timestamp") || starts("datetime"))
         return DriverKind::DateTime;
     if (starts("time"))
@@ -2350,9 +2348,9 @@ QVariant AsDriverGives(DriverKind kind, const QVariant& value)
     case DriverKind::Time: {
         if (!text)
             return value;
-        const QTime time = timeOfDay(s.size() > 11 && (s[10] == u' ' || s[10] == u'T')
-                                         ? QStringView(s).mid(11)
-                                         : QStringView(s));
+        const QTime time =
+            timeOfDay(s.size() > 11 && (s[10] == u' ' || s[10] == u'T') ? QStringView(s).mid(11)
+                                                                        : QStringView(s));
         return time.isValid() ? QVariant(time) : value;
     }
     case DriverKind::Number: {
@@ -2445,8 +2443,7 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
                 if (kind != DriverKind::AsStored && kind != DriverKind::Text && utf8 &&
                     size <= 64) {
                     // A date or number the driver reads from the text.
-                    const QVariant typed =
-                        AsDriverGives(kind, QString::fromUtf8(utf8, size));
+                    const QVariant typed = AsDriverGives(kind, QString::fromUtf8(utf8, size));
                     if (typed.typeId() != QMetaType::QString) {
                         bytes += ValueBytes(typed);
                         out.rows.AddValue(i, typed);
@@ -2495,8 +2492,7 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
 // The fields of a statement on SQLite that come straight from a column of
 // real numbers declared with the digits they were written with: those
 // digits, and the field is a Double (the declared type is none Qt knows).
-void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out,
-                        bool typedAsOdbc)
+void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out, bool typedAsOdbc)
 {
     out.scales.fill(0, out.types.size());
     if (typedAsOdbc)
@@ -2512,8 +2508,8 @@ void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out,
                 static_cast<const char16_t*>(sqlite3_column_decltype16(statement, i));
             if (typedAsOdbc) {
                 // As SQLite's ODBC driver types the column, whatever it holds.
-                const DriverKind kind = SqliteOdbcKind(declared ? QStringView(declared)
-                                                                : QStringView());
+                const DriverKind kind =
+                    SqliteOdbcKind(declared ? QStringView(declared) : QStringView());
                 out.driverKinds[i] = kind;
                 switch (kind) {
                 case DriverKind::Date:

@@ -704,9 +704,11 @@ bool FirstRowLooksLikeNames(const QByteArray& bytes, CTextSchema schema, bool ot
                  [&](const QVector<QVariant>& record) {
                      if (width < 0) {
                          width = record.size();
-                         words = std::all_of(record.cbegin(), record.cend(), [&](const QVariant& v) {
-                             return !v.isNull() && !v.toString().trimmed().isEmpty() && !typed(v);
-                         });
+                         words =
+                             std::all_of(record.cbegin(), record.cend(), [&](const QVariant& v) {
+                                 return !v.isNull() && !v.toString().trimmed().isEmpty() &&
+                                        !typed(v);
+                             });
                          return words;
                      }
                      for (qsizetype c = 0; c < record.size() && c < width; ++c)

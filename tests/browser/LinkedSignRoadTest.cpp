@@ -1453,7 +1453,6 @@ TEST_F(LinkedSignRoadTest, AFilesDatesPrintWithoutATimeTheyDoNotHold)
     }
 }
 
-
 // Signs the earlier build saved over a bakery's SQLite file, one linked
 // through SQLite's ODBC driver (Driver={SQLite3}), one as an SQLite file,
 // opened with File > Open on a German computer and printed from the
@@ -1465,8 +1464,8 @@ TEST_F(LinkedSignRoadTest, SignsOfTheEarlierBuildOverSqlitePrintAsTheyDid)
 {
     const QString database = QDir(folder).filePath(QStringLiteral("backstube.db"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("backstube"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backstube"));
         db.setDatabaseName(database);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
@@ -1491,8 +1490,7 @@ TEST_F(LinkedSignRoadTest, SignsOfTheEarlierBuildOverSqlitePrintAsTheyDid)
          {"01.12.26", "24.12.26", "30.11.26 14:05", "23.12.26 09:30", "6,5", "0,8"}},
         {"backstube-sqlite.sgn",
          "",
-         {"2026-12-01", "2026-12-24", "2026-11-30 14:05:00", "2026-12-23 09:30:00", "6,5",
-          "0,8"}},
+         {"2026-12-01", "2026-12-24", "2026-11-30 14:05:00", "2026-12-23 09:30:00", "6,5", "0,8"}},
     };
     const CScopedLocale before{QLocale()};
     SetLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -1532,7 +1530,8 @@ TEST_F(LinkedSignRoadTest, SignsOfTheEarlierBuildOverSqlitePrintAsTheyDid)
             SCOPED_TRACE(pdf.toStdString());
             const QString text = PdfText(pdf);
             for (const QString& value : s.printed)
-                EXPECT_EQ(text.count(value), 1) << value.toStdString() << "\n" << text.toStdString();
+                EXPECT_EQ(text.count(value), 1) << value.toStdString() << "\n"
+                                                << text.toStdString();
         }
     }
 }
@@ -1557,16 +1556,28 @@ TEST_F(LinkedSignRoadTest, TheFirstRowNamesTheColumnsAsTheBoxSays)
         QStringList fields;
         QStringList printed;
     } files[] = {
-        {"artikel.csv", "Code;Name\r\nA1;Bolt\r\nA2;Nut\r\n",
+        {"artikel.csv",
+         "Code;Name\r\nA1;Bolt\r\nA2;Nut\r\n",
          "[artikel.csv]\r\nColNameHeader=False\r\nFormat=Delimited(;)\r\n"
          "Col1=F1 Text\r\nCol2=F2 Text\r\n",
-         false, true, {"Code", "Name"}, {"A1", "Bolt", "A2", "Nut"}},
-        {"teile.csv", "Code;Name\r\nA1;Bolt\r\n",
+         false,
+         true,
+         {"Code", "Name"},
+         {"A1", "Bolt", "A2", "Nut"}},
+        {"teile.csv",
+         "Code;Name\r\nA1;Bolt\r\n",
          "[teile.csv]\r\nColNameHeader=True\r\nFormat=Delimited(;)\r\n"
          "Col1=Code Text\r\nCol2=Name Text\r\n",
-         true, false, {"F1", "F2"}, {"Code", "Name", "A1", "Bolt"}},
-        {"backstube.csv", "Item;Baked\r\nBread;2026-11-30 14:05\r\nCake;2026-12-01 09:30\r\n",
-         "", true, true, {"Item", "Baked"},
+         true,
+         false,
+         {"F1", "F2"},
+         {"Code", "Name", "A1", "Bolt"}},
+        {"backstube.csv",
+         "Item;Baked\r\nBread;2026-11-30 14:05\r\nCake;2026-12-01 09:30\r\n",
+         "",
+         true,
+         true,
+         {"Item", "Baked"},
          {"Bread", "2026-11-30 14:05", "Cake", "2026-12-01 09:30"}},
     };
     for (const auto& f : files) {
@@ -1626,7 +1637,8 @@ TEST_F(LinkedSignRoadTest, TheFirstRowNamesTheColumnsAsTheBoxSays)
             SCOPED_TRACE(pdf.toStdString());
             const QString text = PdfText(pdf);
             for (const QString& value : f.printed)
-                EXPECT_EQ(text.count(value), 1) << value.toStdString() << "\n" << text.toStdString();
+                EXPECT_EQ(text.count(value), 1) << value.toStdString() << "\n"
+                                                << text.toStdString();
             for (const QString& name : f.fields)
                 EXPECT_FALSE(text.contains(name)) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral(":00"))) << text.toStdString();
@@ -1761,4 +1773,3 @@ TEST_F(LinkedSignRoadTest, TheQueuesCharacterSetQuestionComesBeforeTheRun)
 }
 
 } // namespace
-

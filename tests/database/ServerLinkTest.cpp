@@ -1,11 +1,11 @@
 // The link against database servers: ODBC through SQLite's ODBC driver, and
 // PostgreSQL on a throwaway server that the test starts itself.
+#include "ServerLink.h"
 #include "AppContext.h"
 #include "DatabaseLink.h"
 #include "DriverText.h"
-#include "ScopedEnv.h"
-#include "ServerLink.h"
 #include "Messages.h"
+#include "ScopedEnv.h"
 #include "TestSupport.h"
 #include "ThrowawayServer.h"
 
@@ -18,8 +18,8 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
