@@ -2,6 +2,7 @@
 
 #include "CodePages.h"
 #include "ReadOnlySql.h"
+#include "TypedAmount.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -192,15 +193,22 @@ ColumnKind KindOf(const QVariant& v)
     }
 }
 
-// The text of a typed value, for a column that ends up as text.
+// The text of a typed value, for a column that ends up as text: a number
+// among the words of a worksheet's column is written as the user writes
+// numbers, as the labels print the numbers of a column of them.
 QString TextOf(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
         return QString::number(v.toLongLong());
-    case QMetaType::Double:
-        return NumberText(v.toDouble());
+    case QMetaType::Double: {
+        QString text = NumberText(v.toDouble());
+        const QString decimal = CAmountReading::UserNumbers().decimal;
+        if (const qsizetype point = text.indexOf(u'.'); point >= 0 && !decimal.isEmpty())
+            text.replace(point, 1, decimal);
+        return text;
+    }
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     default:

@@ -14,6 +14,7 @@
 #include "ConnectionPropertiesDlg.h"
 #include "ConnectionWizard.h"
 #include "CustomViewsDlg.h"
+#include "DataCtrl.h"
 #include "DataSourceMap.h"
 #include "DataView.h"
 #include "DatabaseLink.h"
@@ -1533,6 +1534,60 @@ TEST_F(LinkedSignRoadTest, SignsOfTheEarlierBuildOverSqlitePrintAsTheyDid)
                 EXPECT_EQ(text.count(value), 1) << value.toStdString() << "\n"
                                                 << text.toStdString();
         }
+    }
+}
+
+// A Lyon bakery's workbook whose weight column holds numbers and a word
+// ("pièce" for goods sold by the piece), linked in the wizard on a French
+// computer, saved and opened again: the station's data pane shows the
+// weight of the bread with the user's decimal comma, and the labels print
+// it so, from the designer and from the front end.
+TEST_F(LinkedSignRoadTest, AWorkbooksNumbersAmongWordsShowInTheUsersSeparator)
+{
+    const QString book = QDir(folder).filePath(QStringLiteral("tarifs.xlsx"));
+    QFile::remove(book);
+    ASSERT_TRUE(QFile::copy(Fixture("tarifs.xlsx"), book));
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::French, QLocale::France));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Nom"), QStringLiteral("Nom"), 20);
+    FieldText(QStringLiteral("Poids"), QStringLiteral("Poids"), 60);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ASSERT_TRUE(LinkInWizard(kDatabaseTypeExcel, book, ChooseTable(QStringLiteral("Tarifs$")),
+                             QStringLiteral("Nom")))
+        << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+    for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "front end" : "designer");
+        if (front) {
+            ASSERT_NE(StartFrontEnd(), nullptr);
+        } else {
+            ASSERT_NE(StartDesigner(), nullptr);
+            ASSERT_NO_FATAL_FAILURE(OpenSign());
+        }
+        const CStation station = front ? FrontEndStation() : DesignerStation();
+        // The pane's rows on the second record, the bread's.
+        EXPECT_EQ(BoxesOf(station.open), QStringList());
+        QTest::mouseClick(station.navigator()->findChild<QAbstractButton*>(
+                              QStringLiteral("id%1").arg(CRecordNavigator::IDC_NEXT)),
+                          Qt::LeftButton);
+        const CDataView* pane = front ? qobject_cast<CDataView*>(frontEnd->DataView())
+                                      : CPrintCommands::Of(designer)->DataView();
+        ASSERT_NE(pane, nullptr);
+        QStringList shown;
+        for (int i = 0; i < pane->Panel()->RowCount(); ++i)
+            if (const QLineEdit* edit = pane->Panel()->Row(i).edit)
+                shown << edit->text();
+        EXPECT_EQ(shown, (QStringList{"Pain", "0,8"}));
+        station.leave();
+
+        const QString pdf = home.FilePath(QStringLiteral("tarifs.pdf"));
+        QFile::remove(pdf);
+        PrintEveryRecord(station, pdf);
+        const QString text = PdfText(pdf);
+        EXPECT_EQ(text.count(QStringLiteral("0,8")), 1) << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromUtf8("pièce")), 1) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("0.8"))) << text.toStdString();
     }
 }
 
