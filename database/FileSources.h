@@ -43,7 +43,8 @@ QStringList ListFileSourceTables(int sourceType, const QString& path, QString* e
 // "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", "hh:mm:ss"; a text file's column of
 // times none of which is written with seconds is declared DATETIME(16)); a
 // value that does not fit its column's type is kept as its text rather
-// than lost; empty cells
+// than lost (a worksheet's number among words as the user writes numbers);
+// empty cells
 // and dBASE null values are NULL. Rows of a worksheet without any value are
 // left out. firstRowHasNames is the Excel header setting, used for Lotus
 // worksheets too (text files take theirs from the schema file). False with
