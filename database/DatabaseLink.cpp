@@ -585,6 +585,7 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
     m_declined = false;
     m_waitCancelled = false;
     m_connectionRefused = false;
+    m_typedAsOdbc = false;
     if (m_typeId == kDatabaseTypeConnectionString) {
         parts = ParseConnectionText(m_dataSource);
         // What a sign names is checked before anything is loaded or sent.
@@ -598,6 +599,8 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
             return ConnectServer(parts, error);
         if (!parts.odbcText.isEmpty())
             readOnly = true;
+        // Its values print as they printed through that driver.
+        m_typedAsOdbc = !parts.odbcText.isEmpty();
         if (driver == QLatin1String("QSQLITE") && !QFileInfo::exists(parts.database)) {
             *error = QStringLiteral("The database file \"%1\" does not exist.").arg(parts.database);
             return false;
@@ -1031,9 +1034,9 @@ bool CDatabaseLink::TextLoadIsCurrent(const CTextSchema& now)
     while (info.next()) {
         if (i >= now.columns.size() ||
             AsSchemaFileHolds(info.value(1).toString()) != now.columns[i].name ||
-            (ScaleOfDeclaredType(info.value(2).toString()) != 0
-                 ? TextColumnDeclaredType(now.columns[i].type) != DeclaredType(ColumnKind::Real)
-                 : info.value(2).toString() != TextColumnDeclaredType(now.columns[i].type)))
+            // REAL(15,2) and DATETIME(16) are columns of REAL and DATETIME.
+            info.value(2).toString().section(u'(', 0, 0) !=
+                TextColumnDeclaredType(now.columns[i].type))
             return false;
         ++i;
     }
@@ -2325,15 +2328,131 @@ qint64 CRecordRows::HeldBytes() const
 
 namespace {
 
+QVariant YesNoValue(const QVariant& value);
+
+// The kinds of value SQLite's ODBC driver gives a column, by the type the
+// column is declared with.
+enum class DriverKind
+{
+    AsStored, // as SQLite keeps them (integers, binary values)
+    Text,
+    Number,
+    YesNo,
+    Date,
+    DateTime,
+    Time,
+};
+
+// What SQLite's ODBC driver makes of a declared type, by its first letters
+// as the driver reads it: DATE, DATETIME and TIMESTAMP give dates, TIME a
+// time of day, NUMERIC, REAL, FLOAT and DOUBLE numbers, BOOL and BIT yes or
+// no; a whole-number type and a column declared with none give what SQLite
+// keeps, and every other type (DECIMAL among them) texts.
+DriverKind SqliteOdbcKind(QStringView declared)
+{
+    const QString type = declared.trimmed().toString().toLower();
+    if (type.isEmpty())
+        return DriverKind::AsStored;
+    const auto starts = [&type](const char* head) { return type.startsWith(QLatin1String(head)); };
+    if (starts("timestamp") || starts("datetime"))
+        return DriverKind::DateTime;
+    if (starts("time"))
+        return DriverKind::Time;
+    if (starts("date"))
+        return DriverKind::Date;
+    if (starts("numeric") || starts("real") || starts("float") || starts("double"))
+        return DriverKind::Number;
+    if (starts("bool") || starts("bit"))
+        return DriverKind::YesNo;
+    if (type.contains(QLatin1String("int")))
+        return DriverKind::AsStored;
+    if (starts("blob") || starts("binary") || starts("varbinary"))
+        return DriverKind::AsStored;
+    return DriverKind::Text;
+}
+
+// A value of a column brought to the kind SQLite's ODBC driver gives it: a
+// date, a date with its time or a time of day read from the ISO text SQLite
+// keeps it as, a number from its text. A value that does not read so stays
+// as it is.
+QVariant AsDriverGives(DriverKind kind, const QVariant& value)
+{
+    if (value.isNull())
+        return value;
+    const bool text = value.typeId() == QMetaType::QString;
+    const QString s = text ? value.toString().trimmed() : QString();
+    const auto timeOfDay = [](QStringView t) {
+        // hh:mm, hh:mm:ss and hh:mm:ss.fff; the fraction is not shown.
+        if (t.endsWith(u'Z'))
+            t.chop(1);
+        const qsizetype dot = t.indexOf(u'.');
+        if (dot >= 0)
+            t = t.left(dot);
+        for (const char16_t* form : {u"hh:mm:ss", u"hh:mm", u"h:mm:ss", u"h:mm"}) {
+            const QTime time = QTime::fromString(t.toString(), QString::fromUtf16(form));
+            if (time.isValid())
+                return time;
+        }
+        return QTime();
+    };
+    switch (kind) {
+    case DriverKind::Date:
+    case DriverKind::DateTime: {
+        if (!text || s.size() < 10)
+            return value;
+        const QDate date = QDate::fromString(s.left(10), u"yyyy-MM-dd");
+        if (!date.isValid())
+            return value;
+        if (kind == DriverKind::Date)
+            return QVariant(date);
+        if (s.size() == 10)
+            return QVariant(QDateTime(date, QTime(0, 0)));
+        if (s[10] != u' ' && s[10] != u'T')
+            return value;
+        const QTime time = timeOfDay(QStringView(s).mid(11).trimmed());
+        return time.isValid() ? QVariant(QDateTime(date, time)) : value;
+    }
+    case DriverKind::Time: {
+        if (!text)
+            return value;
+        const QTime time =
+            timeOfDay(s.size() > 11 && (s[10] == u' ' || s[10] == u'T') ? QStringView(s).mid(11)
+                                                                        : QStringView(s));
+        return time.isValid() ? QVariant(time) : value;
+    }
+    case DriverKind::Number: {
+        if (value.typeId() == QMetaType::LongLong)
+            return QVariant(value.toDouble());
+        if (!text)
+            return value;
+        bool ok = false;
+        const double number = s.toDouble(&ok);
+        return ok && std::isfinite(number) ? QVariant(number) : value;
+    }
+    case DriverKind::YesNo:
+        if (const QVariant yes = YesNoValue(value); yes.isValid())
+            return yes;
+        return value;
+    case DriverKind::Text:
+    case DriverKind::AsStored:
+        break;
+    }
+    return value;
+}
+
 // What a statement gave: its fields and records, or why it gave none.
 struct CRecordsRead
 {
     bool ok = false;
     // By field: the digits after the separator its numbers show with (a
-    // text file's column declared with them); 0 for none.
+    // text file's column declared with them), or kMinuteTextLength for its
+    // dates with times written to the minute; 0 for none.
     QVector<int> scales;
     QStringList names;
     QVector<int> types;
+    // By field, on an SQLite file named in an ODBC text: the kind of value
+    // SQLite's ODBC driver gives for its declared type. Empty otherwise.
+    QVector<DriverKind> driverKinds;
     CRecordRows rows;
     ReadOnlySql::Refusal refusal = ReadOnlySql::Refusal::None;
     QString function;
@@ -2363,7 +2482,12 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
         out.rows.AppendEmpty();
         for (int i = 0; i < count; ++i) {
             QVariant value;
-            switch (sqlite3_column_type(statement, i)) {
+            const DriverKind kind = out.driverKinds.value(i, DriverKind::AsStored);
+            int stored = sqlite3_column_type(statement, i);
+            // A number in a column the driver gives texts: as SQLite writes it.
+            if (kind == DriverKind::Text && (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT))
+                stored = SQLITE_TEXT;
+            switch (stored) {
             case SQLITE_NULL:
                 continue;
             case SQLITE_INTEGER:
@@ -2383,6 +2507,16 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
                 const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
                 const qsizetype size = sqlite3_column_bytes(statement, i);
                 constexpr qsizetype limit = CDatabaseLink::kMaxFieldChars;
+                if (kind != DriverKind::AsStored && kind != DriverKind::Text && utf8 &&
+                    size <= 64) {
+                    // A date or number the driver reads from the text.
+                    const QVariant typed = AsDriverGives(kind, QString::fromUtf8(utf8, size));
+                    if (typed.typeId() != QMetaType::QString) {
+                        bytes += ValueBytes(typed);
+                        out.rows.AddValue(i, typed);
+                        continue;
+                    }
+                }
                 if (utf8 && std::all_of(utf8, utf8 + size, [](char c) { return c >= 0; })) {
                     const QLatin1StringView ascii(utf8, std::min(size, limit));
                     out.rows.AddText(i, ascii);
@@ -2399,6 +2533,8 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
                 continue;
             }
             }
+            if (kind != DriverKind::AsStored)
+                value = AsDriverGives(kind, value);
             bytes += ValueBytes(value);
             out.rows.AddValue(i, value);
         }
@@ -2423,9 +2559,11 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
 // The fields of a statement on SQLite that come straight from a column of
 // real numbers declared with the digits they were written with: those
 // digits, and the field is a Double (the declared type is none Qt knows).
-void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out)
+void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out, bool typedAsOdbc)
 {
     out.scales.fill(0, out.types.size());
+    if (typedAsOdbc)
+        out.driverKinds.fill(DriverKind::AsStored, out.types.size());
     sqlite3_stmt* statement = nullptr;
     // Prepared only, never stepped: it reads no record.
     if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(QChar)), &statement,
@@ -2435,17 +2573,53 @@ void ReadDeclaredScales(sqlite3* handle, const QString& sql, CRecordsRead& out)
         for (int i = 0; i < count; ++i) {
             const auto* declared =
                 static_cast<const char16_t*>(sqlite3_column_decltype16(statement, i));
+            if (typedAsOdbc) {
+                // As SQLite's ODBC driver types the column, whatever it holds.
+                const DriverKind kind =
+                    SqliteOdbcKind(declared ? QStringView(declared) : QStringView());
+                out.driverKinds[i] = kind;
+                switch (kind) {
+                case DriverKind::Date:
+                    out.types[i] = kTypeDbDate;
+                    break;
+                case DriverKind::DateTime:
+                    out.types[i] = kTypeDbTimeStamp;
+                    break;
+                case DriverKind::Time:
+                    out.types[i] = kTypeDbTime;
+                    break;
+                case DriverKind::Number:
+                    out.types[i] = kTypeDouble;
+                    break;
+                case DriverKind::YesNo:
+                    out.types[i] = kTypeBoolean;
+                    break;
+                case DriverKind::Text:
+                    out.types[i] = kTypeVarWChar;
+                    break;
+                case DriverKind::AsStored:
+                    break;
+                }
+                continue;
+            }
             if (const int scale = declared ? ScaleOfDeclaredType(QStringView(declared)) : 0) {
                 out.scales[i] = scale;
                 out.types[i] = kTypeDouble;
             } else if (declared && out.types[i] == kTypeVarWChar) {
                 // SQLite keeps a date as text; the declared type says it is
-                // one (a file's dates are read into such columns).
+                // one (a file's dates are read into such columns). A file's
+                // times written to the minute show so.
                 const QStringView type(declared);
-                if (type.compare(u"DATE", Qt::CaseInsensitive) == 0)
+                static const QString minutes =
+                    QStringLiteral("DATETIME(%1)").arg(kMinuteTextLength);
+                if (type.compare(u"DATE", Qt::CaseInsensitive) == 0) {
                     out.types[i] = kTypeDbDate;
-                else if (type.compare(u"DATETIME", Qt::CaseInsensitive) == 0)
+                } else if (type.compare(u"DATETIME", Qt::CaseInsensitive) == 0) {
                     out.types[i] = kTypeDbTimeStamp;
+                } else if (type.compare(minutes, Qt::CaseInsensitive) == 0) {
+                    out.types[i] = kTypeDbTimeStamp;
+                    out.scales[i] = kMinuteTextLength;
+                }
             }
         }
     }
@@ -2535,7 +2709,7 @@ QVariant YesNoValue(const QVariant& value)
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
 void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& values, bool columnsOnly,
-                 CServerCall* call, CRecordsRead& out)
+                 CServerCall* call, CRecordsRead& out, bool typedAsOdbc = false)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -2576,7 +2750,7 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
         }
     }
     if (sqlite3* handle = call ? nullptr : ReadOnlySql::SqliteHandle(db)) {
-        ReadDeclaredScales(handle, sql, out);
+        ReadDeclaredScales(handle, sql, out, typedAsOdbc);
     } else if (call) {
         out.scales.fill(0, out.types.size());
         for (int i = 0; i < record.count(); ++i)
@@ -2733,7 +2907,7 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
         read = std::move(*shared);
     } else {
         QSqlDatabase db = Database();
-        ReadRecords(db, sql, values, m_columnsOnly, nullptr, read);
+        ReadRecords(db, sql, values, m_columnsOnly, nullptr, read, m_typedAsOdbc);
     }
     if (!read.ok) {
         if (read.refusal != ReadOnlySql::Refusal::None) {
@@ -3122,6 +3296,14 @@ QString CDatabaseLink::FieldText(const CRecordset& set, qsizetype row, int colum
 {
     const QVariant value = set.rows.At(row, column);
     const int scale = set.scales.value(column);
+    if (scale == kMinuteTextLength && set.types.value(column) == kTypeDbTimeStamp &&
+        value.typeId() == QMetaType::QString) {
+        // A file's time to the minute, held with seconds: as it is written.
+        const QString text = value.toString();
+        if (text.size() == kMinuteTextLength + 3 && text.endsWith(QLatin1String(":00")))
+            return text.left(kMinuteTextLength);
+        return text;
+    }
     const double number = value.toDouble();
     if (scale != 0 && value.typeId() == QMetaType::Double && std::isfinite(number) &&
         std::fabs(number) < 1e15 && (scale > 0 || number != std::trunc(number))) {

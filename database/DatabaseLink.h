@@ -169,7 +169,8 @@ struct CRecordset
     QStringList names;
     QVector<int> types; // ADO-style type codes of the fields
     // By field: the digits after the separator its numbers show with; 0
-    // where they show as the value has them.
+    // where they show as the value has them. For a file's dates with times
+    // written to the minute, kMinuteTextLength: they show so.
     QVector<int> scales;
     CRecordRows rows;
     QVector<int> order; // positions in rows, in sorted order
@@ -483,6 +484,9 @@ public:
     // a run (RereadServerRecords).
     bool m_serverLost = false;
     bool m_unreachableSaid = false;
+    // An SQLite file named in an ODBC text: read through the link's own
+    // connection, its columns typed as SQLite's ODBC driver types them.
+    bool m_typedAsOdbc = false;
     // The last connection was not made because the user declined the
     // server (or was not asked): no further question follows.
     bool m_declined = false;

@@ -40,8 +40,11 @@ QStringList ListFileSourceTables(int sourceType, const QString& path, QString* e
 // Column names are the source's own; column types are SQLite's affinities
 // for the source's types, declared as INTEGER, REAL, TEXT, BOOLEAN (stored 1
 // or 0), DATE, DATETIME or TIME (these three stored as ISO text
-// "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", "hh:mm:ss"); a value that does not
-// fit its column's type is kept as its text rather than lost; empty cells
+// "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", "hh:mm:ss"; a text file's column of
+// times none of which is written with seconds is declared DATETIME(16)); a
+// value that does not fit its column's type is kept as its text rather
+// than lost (a worksheet's number among words as the user writes numbers);
+// empty cells
 // and dBASE null values are NULL. Rows of a worksheet without any value are
 // left out. firstRowHasNames is the Excel header setting, used for Lotus
 // worksheets too (text files take theirs from the schema file). False with

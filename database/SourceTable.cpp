@@ -2,6 +2,7 @@
 
 #include "CodePages.h"
 #include "ReadOnlySql.h"
+#include "TypedAmount.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -192,15 +193,22 @@ ColumnKind KindOf(const QVariant& v)
     }
 }
 
-// The text of a typed value, for a column that ends up as text.
+// The text of a typed value, for a column that ends up as text: a number
+// among the words of a worksheet's column is written as the user writes
+// numbers, as the labels print the numbers of a column of them.
 QString TextOf(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
         return QString::number(v.toLongLong());
-    case QMetaType::Double:
-        return NumberText(v.toDouble());
+    case QMetaType::Double: {
+        QString text = NumberText(v.toDouble());
+        const QString decimal = CAmountReading::UserNumbers().decimal;
+        if (const qsizetype point = text.indexOf(u'.'); point >= 0 && !decimal.isEmpty())
+            text.replace(point, 1, decimal);
+        return text;
+    }
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     default:
@@ -331,6 +339,9 @@ QString DeclaredType(ColumnKind kind, int scale)
     case ColumnKind::Date:
         return QStringLiteral("DATE");
     case ColumnKind::DateTime:
+        // Times written to the minute: the characters the values show.
+        if (scale == kMinuteTextLength)
+            return QStringLiteral("DATETIME(%1)").arg(kMinuteTextLength);
         return QStringLiteral("DATETIME");
     case ColumnKind::Time:
         return QStringLiteral("TIME");
@@ -349,6 +360,13 @@ int ScaleOfDeclaredType(QStringView declared)
     bool ok = false;
     const int scale = declared.mid(head.size(), declared.size() - head.size() - 1).toInt(&ok);
     return ok && scale >= -15 && scale <= 15 ? scale : 0;
+}
+
+bool ReadsAsDateOrTime(const QString& text)
+{
+    ColumnKind kind = ColumnKind::Text;
+    QString iso;
+    return ParseDateTime(text, false, &kind, &iso);
 }
 
 QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers, QChar decimalPoint,
@@ -550,6 +568,17 @@ void CSourceTable::Settle()
         QVector<bool> wanted(columnCount);
         QVector<CFractions> fractions(columnCount);
         QVector<bool> timed(columnCount);
+        // Whether a column's times are written with their seconds: a
+        // column of times to the minute shows them so.
+        QVector<bool> seconds(columnCount);
+        const auto seeTime = [&](int c, const QString& text) {
+            const QString t = text.trimmed();
+            qsizetype gap = t.indexOf(u'T');
+            if (gap < 0)
+                gap = t.indexOf(u' ');
+            if (gap >= 0 && t.mid(gap + 1).count(u':') >= 2)
+                seconds[c] = true;
+        };
         for (int c = 0; c < columnCount; ++c) {
             kinds[c] = columns[c].kind;
             wanted[c] = kinds[c] == ColumnKind::Guess ||
@@ -570,10 +599,13 @@ void CSourceTable::Settle()
                         ColumnKind found = ColumnKind::Text;
                         QString iso;
                         if (!text || !ParseDateTime(v.toString(), false, &found, &iso) ||
-                            found != ColumnKind::Date) {
+                            found != ColumnKind::Date)
                             timed[c] = true;
-                            wanted[c] = false;
-                        }
+                        if (text)
+                            seeTime(c, v.toString());
+                        else
+                            seconds[c] = true;
+                        wanted[c] = !timed[c] || !seconds[c];
                         continue;
                     }
                     if (declared[c])
@@ -581,6 +613,10 @@ void CSourceTable::Settle()
                     const ColumnKind k = text ? GuessedKind(v.toString(), decimalPoint, pointToo)
                                               : KindOf(v);
                     kinds[c] = Combined(kinds[c], k);
+                    if (text && k == ColumnKind::DateTime)
+                        seeTime(c, v.toString());
+                    else if (k == ColumnKind::DateTime)
+                        seconds[c] = true;
                     if (kinds[c] == ColumnKind::Text)
                         wanted[c] = false;
                 }
@@ -594,6 +630,8 @@ void CSourceTable::Settle()
             columns[c].kind = kinds[c] == ColumnKind::Guess ? ColumnKind::Text : kinds[c];
             m_mismatchIsNull[c] = mismatchIsNull(c);
             columns[c].scale = columns[c].kind == ColumnKind::Real ? fractions[c].Scale() : 0;
+            if (columns[c].kind == ColumnKind::DateTime && !seconds[c] && !textIsFinal)
+                columns[c].scale = kMinuteTextLength;
         }
     }
     if (!sparseRows.isEmpty()) {

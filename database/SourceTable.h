@@ -31,9 +31,14 @@ struct CSourceColumn
     // Of a column of real numbers read from texts: the digits after the
     // separator that every number written with one has (0 when none has
     // one or they differ); its numbers show with as many. Negative when
-    // whole numbers are written bare: they show bare.
+    // whole numbers are written bare: they show bare. Of a column of dates
+    // with their times read from texts none of which writes seconds:
+    // kMinuteTextLength, the characters its values show.
     int scale = 0;
 };
+
+// "2026-11-30 14:05": a date and time written to the minute.
+constexpr int kMinuteTextLength = 16;
 
 // One cell of a record read cell by cell: its column and its value.
 struct CSourceCell
@@ -156,6 +161,10 @@ int ScaleOfDeclaredType(QStringView declared);
 // With pointToo, a point separates the fraction as decimalPoint does.
 QVariant ConvertText(const QString& text, ColumnKind kind, bool strictNumbers = false,
                      QChar decimalPoint = u'.', bool pointToo = false);
+
+// Whether a text reads as a date, a date and time or a time of day, in a
+// form a text file's column of them is read in.
+bool ReadsAsDateOrTime(const QString& text);
 
 // Decodes DOS (code page 437) bytes.
 QString FromCodePage437(const QByteArray& bytes);

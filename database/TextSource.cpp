@@ -681,42 +681,46 @@ bool TextFileIsUtf8(const QString& dataFile)
 namespace {
 
 // Whether the first record of a text file names its columns: its fields are
-// all words (none empty, none a number) and a column of them holds numbers
-// below. A file of words only says nothing either way: then otherwise.
+// all words (none empty, none a number, date or time) and a column of them
+// holds numbers, dates or times below. A file of words only says nothing
+// either way: then otherwise.
 bool FirstRowLooksLikeNames(const QByteArray& bytes, CTextSchema schema, bool otherwise)
 {
     schema.header = false;
     const CTextRecords records(bytes, schema, false);
     const QChar point = TextDecimalSymbol(schema);
     const bool pointToo = schema.decimalSymbol.isNull();
-    const auto number = [&](const QVariant& v) {
+    const auto typed = [&](const QVariant& v) {
         return !v.isNull() &&
-               ConvertText(v.toString(), ColumnKind::Real, false, point, pointToo).typeId() ==
-                   QMetaType::Double;
+               (ConvertText(v.toString(), ColumnKind::Real, false, point, pointToo).typeId() ==
+                    QMetaType::Double ||
+                ReadsAsDateOrTime(v.toString()));
     };
     qsizetype width = -1; // of the first record; -1 before it
     bool words = false;
-    bool numbersBelow = false;
+    bool typedBelow = false;
     int looked = 0;
     records.Pass(QVector<bool>(CSourceTable::kMaxColumns, true),
                  [&](const QVector<QVariant>& record) {
                      if (width < 0) {
                          width = record.size();
-                         words = std::all_of(record.cbegin(), record.cend(), [&](const QVariant& v) {
-                             return !v.isNull() && !v.toString().trimmed().isEmpty() && !number(v);
-                         });
+                         words =
+                             std::all_of(record.cbegin(), record.cend(), [&](const QVariant& v) {
+                                 return !v.isNull() && !v.toString().trimmed().isEmpty() &&
+                                        !typed(v);
+                             });
                          return words;
                      }
                      for (qsizetype c = 0; c < record.size() && c < width; ++c)
-                         numbersBelow = numbersBelow || number(record[c]);
+                         typedBelow = typedBelow || typed(record[c]);
                      // The first fifty records below tell.
-                     return !numbersBelow && ++looked < 50;
+                     return !typedBelow && ++looked < 50;
                  });
     if (width < 1)
         return otherwise;
     if (!words)
         return false;
-    return numbersBelow || otherwise;
+    return typedBelow || otherwise;
 }
 
 } // namespace

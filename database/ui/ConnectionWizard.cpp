@@ -746,6 +746,20 @@ public:
         work.m_textFileType = chosen.fileType;
         work.m_textCodePage = chosen.codePage;
         work.m_textHeader = m_header->isChecked() ? TRUE : FALSE;
+        if (m_header->isChecked() != m_schema.header && !m_schema.fixedWidth &&
+            !m_schema.columns.isEmpty()) {
+            // The columns the schema file names were read with the first
+            // row taken the other way: they are named and typed again from
+            // the file, by its header row or by their places.
+            CTextSchema held;
+            QString error;
+            if (ReadTextSchema(work.m_dataSource, &held, &error)) {
+                held.columns.clear();
+                held.header = m_header->isChecked();
+                WriteTextSchema(work.m_dataSource, held, &error);
+            }
+            work.m_textFields.clear();
+        }
         // The form the file writes its numbers in goes with it, so that
         // they read the same whatever language the computer that opens it
         // is set to.

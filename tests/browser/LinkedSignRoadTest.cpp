@@ -14,6 +14,7 @@
 #include "ConnectionPropertiesDlg.h"
 #include "ConnectionWizard.h"
 #include "CustomViewsDlg.h"
+#include "DataCtrl.h"
 #include "DataSourceMap.h"
 #include "DataView.h"
 #include "DatabaseLink.h"
@@ -1750,6 +1751,252 @@ TEST_F(LinkedSignRoadTest, AFilesDatesPrintWithoutATimeTheyDoNotHold)
     }
 }
 
+// Signs the earlier build saved over a bakery's SQLite file, one linked
+// through SQLite's ODBC driver (Driver={SQLite3}), one as an SQLite file,
+// opened with File > Open on a German computer and printed from the
+// designer and the front end: each prints as the earlier build printed it,
+// the first its dates and times in the short form the driver gave them
+// ("01.12.26"), the second as the file holds them ("2026-12-01"); both
+// their numbers with the user's decimal comma.
+TEST_F(LinkedSignRoadTest, SignsOfTheEarlierBuildOverSqlitePrintAsTheyDid)
+{
+    const QString database = QDir(folder).filePath(QStringLiteral("backstube.db"));
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("backstube"));
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE backwaren (Item TEXT PRIMARY KEY, "
+                                          "Baked DATE, Sold DATETIME, Price NUMERIC)")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "INSERT INTO backwaren VALUES ('Bread', '2026-12-01', '2026-11-30 14:05:00', "
+            "'6.50'), ('Cake', '2026-12-24', '2026-12-23 09:30:00', 0.8)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("backstube"));
+    // Where the signs were saved from: the file they name.
+    const QString savedAt = QStringLiteral("/tmp/tabrel-fixture/backstube.db");
+    const struct
+    {
+        const char* fixture;
+        const char* linkPrefix;
+        QStringList printed;
+    } signs[] = {
+        {"backstube-odbc.sgn",
+         "Driver={SQLite3};Database=",
+         {"01.12.26", "24.12.26", "30.11.26 14:05", "23.12.26 09:30", "6,5", "0,8"}},
+        {"backstube-sqlite.sgn",
+         "",
+         {"2026-12-01", "2026-12-24", "2026-11-30 14:05:00", "2026-12-23 09:30:00", "6,5", "0,8"}},
+    };
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::German, QLocale::Germany));
+    for (const auto& s : signs) {
+        SCOPED_TRACE(s.fixture);
+        {
+            // The archive holds the link's text as its length in one byte,
+            // then its characters: the file the sign names is the test's.
+            const auto stored = [](const QString& text) {
+                const QByteArray bytes = text.toLatin1();
+                return char(bytes.size()) + bytes;
+            };
+            const QString from = QLatin1String(s.linkPrefix) + savedAt;
+            const QString to = QLatin1String(s.linkPrefix) + database;
+            ASSERT_LT(to.size(), 255);
+            QFile in(Fixture(s.fixture));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            QByteArray bytes = in.readAll();
+            ASSERT_EQ(bytes.count(stored(from)), 1);
+            bytes.replace(stored(from), stored(to));
+            QFile out(sign);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+        ASSERT_NE(StartDesigner(), nullptr);
+        messages.Clear();
+        ASSERT_NO_FATAL_FAILURE(OpenSign());
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
+        QFile::remove(designed);
+        PrintEveryRecord(DesignerStation(), designed);
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
+        QFile::remove(printed);
+        PrintEveryRecord(FrontEndStation(), printed);
+        for (const QString& pdf : {designed, printed}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString text = PdfText(pdf);
+            for (const QString& value : s.printed)
+                EXPECT_EQ(text.count(value), 1) << value.toStdString() << "\n"
+                                                << text.toStdString();
+        }
+    }
+}
+
+// A Lyon bakery's workbook whose weight column holds numbers and a word
+// ("pièce" for goods sold by the piece), linked in the wizard on a French
+// computer, saved and opened again: the station's data pane shows the
+// weight of the bread with the user's decimal comma, and the labels print
+// it so, from the designer and from the front end.
+TEST_F(LinkedSignRoadTest, AWorkbooksNumbersAmongWordsShowInTheUsersSeparator)
+{
+    const QString book = QDir(folder).filePath(QStringLiteral("tarifs.xlsx"));
+    QFile::remove(book);
+    ASSERT_TRUE(QFile::copy(Fixture("tarifs.xlsx"), book));
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::French, QLocale::France));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Nom"), QStringLiteral("Nom"), 20);
+    FieldText(QStringLiteral("Poids"), QStringLiteral("Poids"), 60);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ASSERT_TRUE(LinkInWizard(kDatabaseTypeExcel, book, ChooseTable(QStringLiteral("Tarifs$")),
+                             QStringLiteral("Nom")))
+        << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+    for (const bool front : {false, true}) {
+        SCOPED_TRACE(front ? "front end" : "designer");
+        if (front) {
+            ASSERT_NE(StartFrontEnd(), nullptr);
+        } else {
+            ASSERT_NE(StartDesigner(), nullptr);
+            ASSERT_NO_FATAL_FAILURE(OpenSign());
+        }
+        const CStation station = front ? FrontEndStation() : DesignerStation();
+        // The pane's rows on the second record, the bread's.
+        EXPECT_EQ(BoxesOf(station.open), QStringList());
+        QTest::mouseClick(station.navigator()->findChild<QAbstractButton*>(
+                              QStringLiteral("id%1").arg(CRecordNavigator::IDC_NEXT)),
+                          Qt::LeftButton);
+        const CDataView* pane = front ? qobject_cast<CDataView*>(frontEnd->DataView())
+                                      : CPrintCommands::Of(designer)->DataView();
+        ASSERT_NE(pane, nullptr);
+        QStringList shown;
+        for (int i = 0; i < pane->Panel()->RowCount(); ++i)
+            if (const QLineEdit* edit = pane->Panel()->Row(i).edit)
+                shown << edit->text();
+        EXPECT_EQ(shown, (QStringList{"Pain", "0,8"}));
+        station.leave();
+
+        const QString pdf = home.FilePath(QStringLiteral("tarifs.pdf"));
+        QFile::remove(pdf);
+        PrintEveryRecord(station, pdf);
+        const QString text = PdfText(pdf);
+        EXPECT_EQ(text.count(QStringLiteral("0,8")), 1) << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromUtf8("pièce")), 1) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("0.8"))) << text.toStdString();
+    }
+}
+
+// Files linked in the wizard with the box First Row Contains Field Names as
+// the person leaves it: one the folder's SCHEMA.INI already knows as a file
+// without names (F1 and F2), the box ticked; one it knows with the names of
+// its first row, the box cleared; one of words and times written to the
+// minute, the box ticked as the wizard proposes it. The last page lists the
+// names as the box says, and the sign saved and opened again prints the two
+// records alone, every time as the file writes it, from the designer and
+// the front end.
+TEST_F(LinkedSignRoadTest, TheFirstRowNamesTheColumnsAsTheBoxSays)
+{
+    const struct
+    {
+        const char* file;
+        const char* bytes;
+        const char* section; // in SCHEMA.INI before linking; none when empty
+        bool proposed;       // the box as the wizard proposes it
+        bool names;          // the box as the person leaves it
+        QStringList fields;
+        QStringList printed;
+    } files[] = {
+        {"artikel.csv",
+         "Code;Name\r\nA1;Bolt\r\nA2;Nut\r\n",
+         "[artikel.csv]\r\nColNameHeader=False\r\nFormat=Delimited(;)\r\n"
+         "Col1=F1 Text\r\nCol2=F2 Text\r\n",
+         false,
+         true,
+         {"Code", "Name"},
+         {"A1", "Bolt", "A2", "Nut"}},
+        {"teile.csv",
+         "Code;Name\r\nA1;Bolt\r\n",
+         "[teile.csv]\r\nColNameHeader=True\r\nFormat=Delimited(;)\r\n"
+         "Col1=Code Text\r\nCol2=Name Text\r\n",
+         true,
+         false,
+         {"F1", "F2"},
+         {"Code", "Name", "A1", "Bolt"}},
+        {"backstube.csv",
+         "Item;Baked\r\nBread;2026-11-30 14:05\r\nCake;2026-12-01 09:30\r\n",
+         "",
+         true,
+         true,
+         {"Item", "Baked"},
+         {"Bread", "2026-11-30 14:05", "Cake", "2026-12-01 09:30"}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        const QString file = QDir(folder).filePath(QString::fromLatin1(f.file));
+        {
+            QFile csv(file);
+            ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            csv.write(f.bytes);
+            QFile schema(QDir(folder).filePath(QStringLiteral("SCHEMA.INI")));
+            ASSERT_TRUE(schema.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            schema.write(f.section);
+        }
+        ASSERT_NE(StartDesigner(), nullptr);
+        FieldText(QStringLiteral("First"), f.fields[0], 20);
+        FieldText(QStringLiteral("Second"), f.fields[1], 60);
+        ASSERT_TRUE(TheDataSourceMap().Rebuild());
+        bool proposed = !f.proposed;
+        QStringList listed;
+        FrameHooks().chooseFile = [&file](QWidget*, const CFileChoice&) { return file; };
+        CAnswer<CConnectionWizard> wizard([&](CConnectionWizard* w) {
+            const CWizardSteps steps(w);
+            steps.ChooseTextFile();
+            ASSERT_EQ(w->currentId(), CConnectionWizard::kTextPage);
+            auto* header = steps.On<QCheckBox>("id1098");
+            proposed = header->isChecked();
+            if (header->isChecked() != f.names) {
+                header->setFocus();
+                QTest::keyClick(header, Qt::Key_Space);
+            }
+            EXPECT_EQ(header->isChecked(), f.names);
+            steps.Press(QWizard::NextButton);
+            ASSERT_EQ(w->currentId(), CConnectionWizard::kSortPage);
+            auto* fields = steps.On<QTreeWidget>("id1099");
+            for (int i = 0; i < fields->topLevelItemCount(); ++i)
+                listed << fields->topLevelItem(i)->text(0);
+            fields->setCurrentItem(fields->topLevelItem(0));
+            steps.Press(QWizard::FinishButton);
+        });
+        designer->UpdateActionsNow();
+        designer->Action(ID_DATABASE_CONNECT)->trigger();
+        FrameHooks().chooseFile = nullptr;
+        ASSERT_TRUE(wizard.Answered());
+        EXPECT_EQ(proposed, f.proposed);
+        EXPECT_EQ(listed, f.fields);
+        ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+
+        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
+        QFile::remove(designed);
+        PrintEveryRecord(DesignerStation(), designed);
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
+        QFile::remove(printed);
+        PrintEveryRecord(FrontEndStation(), printed);
+        for (const QString& pdf : {designed, printed}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString text = PdfText(pdf);
+            for (const QString& value : f.printed)
+                EXPECT_EQ(text.count(value), 1) << value.toStdString() << "\n"
+                                                << text.toStdString();
+            for (const QString& name : f.fields)
+                EXPECT_FALSE(text.contains(name)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral(":00"))) << text.toStdString();
+        }
+    }
+}
 
 // A Polish shop's customer list linked as UTF-8, then written again by an
 // older tool in Windows-1250: Print All in the print front end tells the

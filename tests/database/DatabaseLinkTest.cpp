@@ -1019,6 +1019,65 @@ TEST_F(DatabaseBlockTest, TextSourcesAreReadAsTheLinkSays)
     EXPECT_EQ(Column(link, "Item"), (QStringList{"Tea", "Cake"}));
 }
 
+// A text file's times print as the file writes them: a column whose times
+// are all written to the minute shows them so, guessed or declared
+// DateTime in the schema file; a column where one time has its seconds
+// shows every time with them.
+TEST_F(DatabaseBlockTest, AFilesTimesPrintAsItWritesThem)
+{
+    const struct
+    {
+        const char* rows;
+        const char* declared; // the column's type in the schema file; guessed when empty
+        QStringList shown;
+    } cases[] = {
+        {"A1;2026-11-30 14:05\r\nA2;2026-12-01 09:30\r\n",
+         "",
+         {"2026-11-30 14:05", "2026-12-01 09:30"}},
+        {"A1;2026-11-30 14:05\r\nA2;2026-12-01 09:30\r\n",
+         "DateTime",
+         {"2026-11-30 14:05", "2026-12-01 09:30"}},
+        {"A1;2026-11-30 14:05\r\nA2;2026-12-01\r\n",
+         "DateTime",
+         {"2026-11-30 14:05", "2026-12-01 00:00"}},
+        {"A1;2026-11-30 14:05\r\nA2;2026-12-01 09:30:15\r\n",
+         "",
+         {"2026-11-30 14:05:00", "2026-12-01 09:30:15"}},
+        {"A1;2026-11-30T14:05:00\r\nA2;2026-12-01 09:30\r\n",
+         "DateTime",
+         {"2026-11-30 14:05:00", "2026-12-01 09:30:00"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rows) + " " + c.declared);
+        const QString csv = dir.filePath(QStringLiteral("times%1.csv").arg(++n));
+        {
+            QFile file(csv);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("Code;Baked\r\n") + c.rows);
+        }
+        CTextSchema schema;
+        schema.header = true;
+        schema.delimiter = ';';
+        if (*c.declared)
+            schema.columns = {{"Code", "Text", 0}, {"Baked", c.declared, 0}};
+        QString error;
+        ASSERT_TRUE(WriteTextSchema(csv, schema, &error)) << error.toStdString();
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeText);
+        link.m_textDelimiter = ';';
+        link.m_textHeader = TRUE;
+        ASSERT_TRUE(link.Connect(csv, TRUE));
+        link.m_linkKind = 0;
+        QString table;
+        ASSERT_TRUE(link.GetDefaultTableName(table));
+        ASSERT_TRUE(link.OpenTable(table));
+        ASSERT_EQ(link.OpenRecordset(), 2);
+        EXPECT_EQ(Column(link, "Baked"), c.shown);
+        link.Disconnect();
+    }
+}
+
 // Column names beyond Windows-1252: the schema file holds them as "?", and
 // the link still reads them whole from the header, keeps the declared
 // types, finds a field by the name the sign keeps (whole, or as "?" in a

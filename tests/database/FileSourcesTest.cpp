@@ -247,11 +247,12 @@ TEST(TextSource, ReadsDelimitedAndFixedFilesAsTheSchemaSays)
          {"Name TEXT"},
          {QString::fromUtf8("Product 0001 — Example")}},
         {"declared columns name and type the fields; a value too large for its declared "
-         "size is kept whole, a price that is no number is empty",
+         "size is kept whole, a price that is no number is empty; times written to the "
+         "minute are declared so",
          "a,b,c,d,e\n1,40000,yes,2024-02-03 10:20,x\n2,-5,0,03/04/2024,y\n",
          "ColNameHeader=True\r\nFormat=CSVDelimited\r\nCol1=\"Key\" Long\r\nCol2=Small Short\r\n"
          "Col3=\"Flag\" Bit\r\nCol4=\"When\" DateTime\r\nCol5=\"Price\" Currency\r\n",
-         {"Key INTEGER", "Small INTEGER", "Flag BOOLEAN", "When DATETIME", "Price REAL"},
+         {"Key INTEGER", "Small INTEGER", "Flag BOOLEAN", "When DATETIME(16)", "Price REAL"},
          {"i:1|i:40000|i:1|2024-02-03 10:20:00|-", "i:2|i:-5|i:0|2024-03-04 00:00:00|-"}},
         {"a decimal comma named by the schema: declared numbers, and one that is none empty",
          "Name;Price\r\nTea;1,5\r\nCake;k.A.\r\nBun;2.5\r\n",

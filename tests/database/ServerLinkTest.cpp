@@ -1,10 +1,11 @@
 // The link against database servers: ODBC through SQLite's ODBC driver, and
 // PostgreSQL on a throwaway server that the test starts itself.
+#include "ServerLink.h"
 #include "AppContext.h"
 #include "DatabaseLink.h"
 #include "DriverText.h"
-#include "ServerLink.h"
 #include "Messages.h"
+#include "ScopedEnv.h"
 #include "TestSupport.h"
 #include "ThrowawayServer.h"
 
@@ -17,7 +18,9 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -225,6 +228,116 @@ TEST(ServerLinkTest, OdbcThroughSqlitesDriver)
         EXPECT_EQ(file.readAll(), bytes);
     }
     EXPECT_FALSE(QFile::exists(path + "2"));
+}
+
+// An SQLite file named through SQLite's ODBC driver, which the program
+// once read it through, gives each value as that driver typed it by its
+// column's declared type: dates and times in the user's short form,
+// numbers in the user's decimal form, yes/no values as TRUE and FALSE, and
+// DECIMAL columns as the text SQLite writes. The same file
+// linked as an SQLite file gives what it holds, as it always did. A value
+// the driver could not read (a date "bad", a number "abc") stays as the
+// file holds it.
+TEST(ServerLinkTest, SqliteNamedThroughOdbcReadsAsItsDriverTypedIt)
+{
+    EnsureGuiApp();
+    CTestHome home;
+    CAppContext context;
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shop.db");
+    const struct
+    {
+        const char* declared;
+        const char* stored;
+        const char* throughOdbc;
+        const char* asFile;
+        bool driverReadsIt;
+    } cases[] = {
+        {"DATE", "'2026-12-01'", "01.12.26", "2026-12-01", true},
+        {"DATE", "'2026-12-01 10:00:00'", "01.12.26", "2026-12-01 10:00:00", true},
+        {"DATETIME", "'2026-11-30 14:05'", "30.11.26 14:05", "2026-11-30 14:05", true},
+        {"DATETIME", "'2026-11-30T14:05:07'", "30.11.26 14:05", "2026-11-30T14:05:07", true},
+        {"TIMESTAMP", "'2026-11-30 14:05:07'", "30.11.26 14:05", "2026-11-30 14:05:07", true},
+        {"TIME", "'14:05'", "14:05", "14:05", true},
+        {"NUMERIC", "'12.50'", "12,5", "12,5", true},
+        {"NUMERIC", "7", "7", "7", true},
+        {"NUMERIC(8,2)", "6.5", "6,5", "6,5", true},
+        {"REAL", "0.8", "0,8", "0,8", true},
+        {"FLOAT", "'6.50'", "6,5", "6,5", true},
+        {"DECIMAL(8,2)", "12.5", "12.5", "12,5", true},
+        {"BOOLEAN", "1", "TRUE", "1", true},
+        {"INTEGER", "3", "3", "3", true},
+        {"TEXT", "'A1'", "A1", "A1", true},
+        {"", "0.8", "0,8", "0,8", true},
+        {"DATE", "'bad'", "bad", "bad", false},
+        {"NUMERIC", "'abc'", "abc", "abc", false},
+    };
+    QStringList columns;
+    QStringList values;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        columns << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(cases[i].declared));
+        values << QLatin1String(cases[i].stored);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "typed-fixture");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE t (" + columns.join(", ") + ")"))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("INSERT INTO t VALUES (" + values.join(", ") + ")"))
+            << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("typed-fixture");
+
+    for (const bool odbc : {true, false}) {
+        SCOPED_TRACE(odbc ? "through ODBC" : "as an SQLite file");
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeConnectionString);
+        CMessageResponder answers;
+        ASSERT_TRUE(link.Connect(odbc ? "Driver={SQLite3};Database=" + path
+                                      : "Provider=QSQLITE;Data Source=" + path,
+                                 TRUE))
+            << answers.LastText().toStdString();
+        EXPECT_EQ(link.DriverName(), "QSQLITE");
+        link.m_linkKind = 0;
+        ASSERT_TRUE(link.OpenTable("t"));
+        ASSERT_EQ(link.OpenRecordset(), 1);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(std::string(cases[i].declared) + " " + cases[i].stored);
+            EXPECT_EQ(link.GetFieldValue(QStringLiteral("c%1").arg(i)),
+                      QLatin1String(odbc ? cases[i].throughOdbc : cases[i].asFile));
+        }
+        link.Disconnect();
+    }
+
+    // The earlier road: the driver itself, its values printed as the link
+    // printed them (an SQL_BIT column as TRUE or FALSE).
+    if (!RegisteredOdbcDrivers().contains("SQLite3") || !QSqlDatabase::isDriverAvailable("QODBC"))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QODBC", "typed-driver");
+        db.setDatabaseName("Driver={SQLite3};Database=" + path);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT * FROM t") && q.next()) << q.lastError().text().toStdString();
+        constexpr int kOdbcBit = -7;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            if (!cases[i].driverReadsIt)
+                continue;
+            SCOPED_TRACE(std::string(cases[i].declared) + " " + cases[i].stored);
+            const QVariant value = q.value(int(i));
+            const QString printed = q.record().field(int(i)).typeID() == kOdbcBit
+                                        ? (value.toBool() ? "TRUE" : "FALSE")
+                                        : CDatabaseLink::FormatValue(value);
+            EXPECT_EQ(printed, QLatin1String(cases[i].throughOdbc));
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("typed-driver");
 }
 
 TEST(ServerLinkTest, PostgreSql)
