@@ -774,16 +774,39 @@ QString Wrapped(const QString& line)
     return out;
 }
 
+// The most lines a statement may take in the question before connecting:
+// one that takes more is named with where to read it, so that the box with
+// its Yes and No stays within the screen.
+constexpr qsizetype kMostStatementLines = 40;
+
 // A statement as the question shows it: every line indented by four blanks
 // and broken at its blanks to the question's width, what shows nothing
-// marked (a tab shown as blanks), a long run without blanks cut into pieces.
+// marked (a tab shown as blanks), a long run without blanks cut into pieces,
+// a run of blank lines shown as one line that counts them.
 QString StatementLines(const QString& statement)
 {
     QStringList out;
     QString text = statement;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QString line : text.split(u'\n')) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
         line.replace(u'\t', QStringLiteral("    "));
+    // Blanks alone: nothing a mark would show.
+    const auto isBlank = [](const QString& line) {
+        return line.trimmed().isEmpty() && DriverText::Visible(line) == line;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (isBlank(line)) {
+            qsizetype blank = 1;
+            while (i + blank < lines.size() && isBlank(lines[i + blank]))
+                ++blank;
+            if (blank > 1) {
+                out << QStringLiteral("<%1 blank lines>").arg(blank);
+                i += blank - 1;
+                continue;
+            }
+        }
         line = DriverText::Visible(line);
         QString current;
         for (const QString& word : line.split(u' ')) {
@@ -1233,10 +1256,20 @@ QString CServerAgreement::Question(const CConnectionParts& parts)
         const QString shown = StatementLines(statement.text);
         // The box shows the question whole or not at all: a view that does
         // not fit is named with where to read it.
-        if (text.size() + shown.size() + 200 <= kMaxMessageText) {
+        const qsizetype lines = shown.count(u'\n') + 1;
+        const qsizetype ownLines = statement.text.count(u'\n') + 1;
+        if (lines <= kMostStatementLines && text.size() + shown.size() + 200 <= kMaxMessageText) {
             text += QStringLiteral("\n\n") +
                     Wrapped(QStringLiteral("On that connection the sign runs %1:").arg(named)) +
                     u'\n' + shown;
+        } else if (ownLines > kMostStatementLines) {
+            text += QStringLiteral("\n\n") +
+                    Wrapped(QStringLiteral("On that connection the sign runs %1, %2 lines long: "
+                                           "too long to show here. Answer No and read it whole "
+                                           "in the designer under Database > Custom Views... "
+                                           "before you connect.")
+                                .arg(named)
+                                .arg(ownLines));
         } else {
             text += QStringLiteral("\n\n") +
                     Wrapped(QStringLiteral("On that connection the sign runs %1, %2 characters "

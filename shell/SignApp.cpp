@@ -170,6 +170,7 @@ int ShowMessageBox(const QString& text, unsigned style, const QString& title = Q
         defaultIndex = 1;
     box.setDefaultButton(buttons[std::min(defaultIndex, buttons.size() - 1)]);
     KeepTitleWhole(box);
+    KeepWithinScreen(box);
     // Escape answers Cancel where there is one, else the only button.
     if (std::find(buttons.begin(), buttons.end(), SB::Cancel) != buttons.end())
         box.setEscapeButton(SB::Cancel);
