@@ -11,8 +11,10 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -1005,7 +1007,9 @@ CConnectionParts ParseConnectionText(const QString& text)
         // SQLite's ODBC driver is never loaded: the file is read through the
         // link's own SQLite connection.
         if (parts.refusal.isEmpty() &&
-            (IsSqliteOdbcDriver(parts.odbcDriver) || IsSqliteOdbcDriver(parts.odbcDsnDriver))) {
+            (IsSqliteOdbcDriver(parts.odbcDriver) || IsSqliteOdbcDriver(parts.odbcDsnDriver) ||
+             (!parts.odbcDsn.isEmpty() &&
+              IsSqliteOdbcDriver(OdbcIniValue(parts.odbcDsn, "Driver", "odbc.ini"))))) {
             parts.odbcText = parts.database;
             parts.driver = QStringLiteral("QSQLITE");
             parts.database = parts.odbcDatabase;
@@ -1018,8 +1022,83 @@ CConnectionParts ParseConnectionText(const QString& text)
 
 QString OdbcDataSourceDriver(const QString& dsn)
 {
-    return OdbcIniValue(dsn, "Driver", "odbc.ini");
+    // As the driver manager reads a definition: the 64-bit driver first.
+    const QString driver64 = OdbcIniValue(dsn, "Driver64", "odbc.ini");
+    return driver64.isEmpty() ? OdbcIniValue(dsn, "Driver", "odbc.ini") : driver64;
 }
+
+namespace {
+
+// The file the driver manager would load for a library it is given: a path
+// as it stands, a bare name from the folders the loader looks in; empty
+// when none is found.
+QString FindDriverLibrary(const QString& library)
+{
+    if (library.startsWith(u'/'))
+        return library;
+    QStringList folders;
+    for (const char* variable : {"LTDL_LIBRARY_PATH", "LD_LIBRARY_PATH"})
+        folders += qEnvironmentVariable(variable).split(u':', Qt::SkipEmptyParts);
+    folders << QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc")
+            << QStringLiteral("/usr/lib/x86_64-linux-gnu") << QStringLiteral("/usr/lib/odbc")
+            << QStringLiteral("/usr/local/lib") << QStringLiteral("/usr/lib64")
+            << QStringLiteral("/usr/lib") << QStringLiteral("/lib");
+    for (const QString& folder : std::as_const(folders)) {
+        const QString path = folder + u'/' + library;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+// Whether a library is SQLite's: its name, the name of the file a link
+// leads to, or its code, which calls SQLite's functions.
+bool IsSqliteLibrary(const QString& library)
+{
+    const auto saysSqlite = [](const QString& name) {
+        return name.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    };
+    if (saysSqlite(QFileInfo(library).fileName()))
+        return true;
+    const QString path = FindDriverLibrary(library);
+    if (path.isEmpty())
+        return false;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (saysSqlite(QFileInfo(path).fileName()) || saysSqlite(QFileInfo(target).fileName()))
+        return true;
+    // Read once for each version of the file.
+    constexpr CFileBound kLibraryBound{256LL << 20, "a driver library"};
+    struct Seen
+    {
+        qint64 size;
+        QDateTime modified;
+        bool sqlite;
+    };
+    static std::mutex guard;
+    static QHash<QString, Seen> seen;
+    const QFileInfo info(target);
+    const std::lock_guard lock(guard);
+    if (const auto it = seen.constFind(target);
+        it != seen.constEnd() && it->size == info.size() && it->modified == info.lastModified())
+        return it->sqlite;
+    bool sqlite = false;
+    CRegularFile file;
+    if (OpenRegularFile(target, file, kLibraryBound, nullptr)) {
+        const QByteArray marker("sqlite3_");
+        QByteArray tail;
+        while (!sqlite && !file.atEnd()) {
+            const QByteArray block = file.read(1 << 20);
+            if (block.isEmpty())
+                break;
+            sqlite = (tail + block).contains(marker);
+            tail = block.right(marker.size() - 1);
+        }
+    }
+    seen.insert(target, {info.size(), info.lastModified(), sqlite});
+    return sqlite;
+}
+
+} // namespace
 
 bool IsSqliteOdbcDriver(const QString& driver)
 {
@@ -1027,10 +1106,16 @@ bool IsSqliteOdbcDriver(const QString& driver)
         return false;
     if (driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
         return true;
-    // A name registered for SQLite's library.
-    return !driver.contains(u'/') &&
-           OdbcIniValue(driver, "Driver", "odbcinst.ini")
-               .contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    // The library the driver manager loads for it, or the one it names;
+    // where a registration names two, either.
+    if (driver.contains(u'/'))
+        return IsSqliteLibrary(driver);
+    for (const char* key : {"Driver64", "Driver"}) {
+        const QString library = OdbcIniValue(driver, key, "odbcinst.ini");
+        if (!library.isEmpty() && IsSqliteLibrary(library))
+            return true;
+    }
+    return false;
 }
 
 QStringList PostgresOptions(const QString& options, QString* refusal)
