@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -103,6 +104,62 @@ qint64 MonotonicMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// SQLite's printf() and format() give a null, without an error, for a text
+// longer than their connection makes: on the link's connection they are
+// SQLite's own, run on a connection of their own with the same bound, and
+// a text that would grow past it stops the statement as any other value
+// does, so that its field can be named.
+void BoundedPrintf(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    auto* own = static_cast<sqlite3*>(sqlite3_user_data(context));
+    QByteArray sql = "SELECT printf(?1";
+    for (int i = 2; i <= argc; ++i)
+        sql += ", ?" + QByteArray::number(i);
+    sql += ')';
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(own, sql.constData(), int(sql.size()), &statement, nullptr) !=
+            SQLITE_OK ||
+        !statement) {
+        sqlite3_result_error(context, sqlite3_errmsg(own), -1);
+        sqlite3_finalize(statement);
+        return;
+    }
+    for (int i = 0; i < argc; ++i)
+        sqlite3_bind_value(statement, i + 1, argv[i]);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        sqlite3_result_error(context, sqlite3_errmsg(own), -1);
+    else if (sqlite3_column_type(statement, 0) == SQLITE_NULL)
+        sqlite3_result_error_toobig(context);
+    else
+        sqlite3_result_value(context, sqlite3_column_value(statement, 0));
+    sqlite3_finalize(statement);
+}
+
+void CloseOwnConnection(void* own)
+{
+    sqlite3_close_v2(static_cast<sqlite3*>(own));
+}
+
+// Puts BoundedPrintf in place of printf() and format() on the connection.
+void BoundPrintf(sqlite3* handle)
+{
+    for (const char* name : {"printf", "format"}) {
+        sqlite3* own = nullptr;
+        if (sqlite3_open_v2(":memory:", &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(own);
+            continue;
+        }
+        sqlite3_limit(own, SQLITE_LIMIT_LENGTH, sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, -1));
+        sqlite3_create_function_v2(handle, name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, own,
+                                   &BoundedPrintf, nullptr, nullptr, &CloseOwnConnection);
+    }
 }
 
 // A value as read for an element: a text or binary value longer than an
@@ -663,9 +720,13 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
         const QVariant handle = QSqlDatabase::database(name, false).driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             m_sqliteHandle = *static_cast<sqlite3* const*>(handle.constData());
-        if (m_sqliteHandle)
+        if (m_sqliteHandle) {
             sqlite3_progress_handler(static_cast<sqlite3*>(m_sqliteHandle), kQueryProgressSteps,
                                      &OnQueryProgress, this);
+            sqlite3_limit(static_cast<sqlite3*>(m_sqliteHandle), SQLITE_LIMIT_LENGTH,
+                          kMaxValueBytes);
+            BoundPrintf(static_cast<sqlite3*>(m_sqliteHandle));
+        }
         // SQLite reads no #dates#, and keeps a date as its ISO text: the
         // link's untouched defaults become the standard quotes here.
         if (m_dateDelimiters[0] == '#' && m_dateDelimiters[1] == '#')
@@ -973,6 +1034,7 @@ void CDatabaseLink::Disconnect()
     m_customViewQuery.clear();
     m_keyField.clear();
     m_textFields.clear();
+    m_cutTold.clear();
 }
 
 BOOL CDatabaseLink::Reopen()
@@ -2458,7 +2520,61 @@ struct CRecordsRead
     QString function;
     bool tooMany = false;
     QString error;
+    // The fields of which a value was cut to what an element holds.
+    QSet<int> cut;
+    // The field whose value would have been longer than an SQLite
+    // connection makes one (kMaxValueBytes); empty when none.
+    QString tooLong;
+    bool tooBig = false;
 };
+
+// Whether the SQLite connection's last error says a value grew past the
+// connection's bound; error: the error as told.
+bool IsTooBig(sqlite3* handle, const QString& error)
+{
+    return handle && (sqlite3_extended_errcode(handle) == SQLITE_TOOBIG ||
+                      error.contains(QLatin1String("string or blob too big")));
+}
+
+// The field of a statement whose value grows past the connection's bound:
+// each field is read alone until one stops so. Empty when none does (the
+// statement stops so elsewhere, as in its sorting).
+QString TooBigField(sqlite3* handle, const QString& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * sizeof(QChar)), &statement,
+                             nullptr) != SQLITE_OK ||
+        !statement) {
+        sqlite3_finalize(statement);
+        return QString();
+    }
+    QStringList names;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i)
+        names << QString::fromUtf8(sqlite3_column_name(statement, i));
+    sqlite3_finalize(statement);
+    for (const QString& name : std::as_const(names)) {
+        if (name.isEmpty() || names.count(name) > 1)
+            continue;
+        const QString alone = QStringLiteral("SELECT \"%1\" FROM (%2)")
+                                  .arg(QString(name).replace(u'"', QStringLiteral("\"\"")), sql);
+        sqlite3_stmt* one = nullptr;
+        if (sqlite3_prepare16_v2(handle, alone.utf16(), int(alone.size() * sizeof(QChar)), &one,
+                                 nullptr) != SQLITE_OK ||
+            !one) {
+            sqlite3_finalize(one);
+            continue;
+        }
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(one)) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(one);
+        if (step == SQLITE_TOOBIG)
+            return name;
+        if (step != SQLITE_DONE)
+            return QString(); // stopped for another reason: its budget
+    }
+    return QString();
+}
 
 // Reads the records of a statement the read-only guard let through from the
 // SQLite engine itself: a null value is passed over without being made into
@@ -2496,11 +2612,14 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
             case SQLITE_FLOAT:
                 value = QVariant(sqlite3_column_double(statement, i));
                 break;
-            case SQLITE_BLOB:
+            case SQLITE_BLOB: {
+                const int size = sqlite3_column_bytes(statement, i);
+                if (size > CDatabaseLink::kMaxFieldChars / 2)
+                    out.cut.insert(i);
                 value = BoundedValue(
-                    QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
-                               sqlite3_column_bytes(statement, i)));
+                    QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)), size));
                 break;
+            }
             default: {
                 // A text is held where SQLite has it, cut as BoundedValue
                 // cuts it: one of ASCII characters as its UTF-8 bytes.
@@ -2518,15 +2637,18 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
                     }
                 }
                 if (utf8 && std::all_of(utf8, utf8 + size, [](char c) { return c >= 0; })) {
+                    if (size > limit)
+                        out.cut.insert(i);
                     const QLatin1StringView ascii(utf8, std::min(size, limit));
                     out.rows.AddText(i, ascii);
                     bytes += 32 + 2 * qint64(ascii.size());
                 } else {
-                    const QStringView text =
-                        QStringView(
-                            static_cast<const char16_t*>(sqlite3_column_text16(statement, i)),
-                            sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(char16_t)))
-                            .left(limit);
+                    const QStringView whole = QStringView(
+                        static_cast<const char16_t*>(sqlite3_column_text16(statement, i)),
+                        sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(char16_t)));
+                    if (whole.size() > limit)
+                        out.cut.insert(i);
+                    const QStringView text = whole.left(limit);
                     out.rows.AddText(i, text);
                     bytes += 32 + 2 * qint64(text.size());
                 }
@@ -2548,8 +2670,11 @@ void ReadSqliteRecords(sqlite3* handle, const QString& sql, int columns, CRecord
     }
     if (step != SQLITE_DONE) {
         out.error = QString::fromUtf8(sqlite3_errmsg(handle));
+        out.tooBig = IsTooBig(handle, out.error);
         out.rows.clear();
         sqlite3_finalize(statement);
+        if (out.tooBig)
+            out.tooLong = TooBigField(handle, sql);
         return;
     }
     sqlite3_finalize(statement);
@@ -2724,6 +2849,11 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
     if (!reading.Exec(query, sql, &out.error)) {
         out.refusal = reading.Refused();
         out.function = reading.RefusedFunction();
+        if (sqlite3* handle = call ? nullptr : ReadOnlySql::SqliteHandle(db);
+            out.refusal == ReadOnlySql::Refusal::None && IsTooBig(handle, out.error)) {
+            out.tooBig = true;
+            out.tooLong = TooBigField(handle, sql);
+        }
         return;
     }
     const QSqlRecord record = query.record();
@@ -2778,7 +2908,14 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
                 row[i] = QVariant();
                 continue;
             }
-            row[i] = BoundedValue(query.value(i));
+            const QVariant value = query.value(i);
+            row[i] = BoundedValue(value);
+            if (row[i].typeId() == value.typeId() &&
+                ((value.typeId() == QMetaType::QString &&
+                  row[i].toString().size() < value.toString().size()) ||
+                 (value.typeId() == QMetaType::QByteArray &&
+                  row[i].toByteArray().size() < value.toByteArray().size())))
+                out.cut.insert(i);
             bytes += ValueBytes(row[i]);
         }
         for (const int i : std::as_const(guidColumns)) {
@@ -2922,6 +3059,15 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
                                     "without coming to an end.\n\n%2")
                          .arg(std::max(s_queryBudgetMs, 1000) / 1000)
                          .arg(sql.left(400));
+        } else if (read.tooBig) {
+            *error = QStringLiteral("The query was stopped: %1 a value longer than %2 MB, "
+                                    "more than any element shows.\n\n%3")
+                         .arg(read.tooLong.isEmpty()
+                                  ? QStringLiteral("it made")
+                                  : QStringLiteral("its field \"%1\" holds")
+                                        .arg(DriverText::Visible(ElideMiddle(read.tooLong))))
+                         .arg(kMaxValueBytes >> 20)
+                         .arg(sql.left(400));
         } else if (read.tooMany) {
             *error = QStringLiteral("The query was stopped: it gave more than %1 records or "
                                     "%2 MB of data.\n\n%3")
@@ -2944,6 +3090,30 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
             *error = read.error;
         }
         return false;
+    }
+    // A value cut to what an element holds is told once for each field
+    // while the link stands.
+    QStringList cut;
+    for (const int i : std::as_const(read.cut)) {
+        const QString name = i < read.names.size() ? read.names[i] : QString();
+        if (!m_cutTold.contains(name)) {
+            m_cutTold.insert(name);
+            cut << u'"' + DriverText::Visible(ElideMiddle(name)) + u'"';
+        }
+    }
+    if (!cut.isEmpty()) {
+        cut.sort();
+        const QString limit = QString::number(kMaxFieldChars);
+        AppMessageBox(cut.size() == 1
+                          ? QStringLiteral("The field %1 holds a value longer than %2 characters, "
+                                           "more than an element shows: it is read as its first "
+                                           "%2 characters.")
+                                .arg(cut.front(), limit)
+                          : QStringLiteral("The fields %1 hold values longer than %2 characters, "
+                                           "more than an element shows: each is read as its "
+                                           "first %2 characters.")
+                                .arg(cut.join(QStringLiteral(", ")), limit),
+                      MB_OK | MB_ICONEXCLAMATION);
     }
     set.command = statement;
     set.names = read.names;

@@ -29,6 +29,7 @@
 #include <QAnyStringView>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -430,6 +431,11 @@ public:
     // (or a longer binary value) is cut there, so that one huge value cannot
     // hold printing up.
     static constexpr int kMaxFieldChars = 65535;
+    // The longest value, in bytes, an SQLite connection of the link makes:
+    // a statement that would make a longer one (a view that repeats a
+    // character a billion times) stops with a message that names its
+    // field, before the value takes the memory.
+    static constexpr int kMaxValueBytes = 16 << 20;
     // The most records, and about the most bytes of values, one recordset
     // holds: a statement that gives more (a view that never ends) is
     // stopped with a message.
@@ -522,6 +528,8 @@ public:
     // the link was made.
     qint64 m_recordsRead = 0;
     int m_filesRead = 0;
+    // The fields told to have had a value cut since the link was made.
+    QSet<QString> m_cutTold;
     // Recordsets opened (OpenRecordset) since the link was made.
     quint64 m_recordsetsOpened = 0;
 

@@ -11,8 +11,10 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -774,16 +776,39 @@ QString Wrapped(const QString& line)
     return out;
 }
 
+// The most lines a statement may take in the question before connecting:
+// one that takes more is named with where to read it, so that the box with
+// its Yes and No stays within the screen.
+constexpr qsizetype kMostStatementLines = 40;
+
 // A statement as the question shows it: every line indented by four blanks
 // and broken at its blanks to the question's width, what shows nothing
-// marked (a tab shown as blanks), a long run without blanks cut into pieces.
+// marked (a tab shown as blanks), a long run without blanks cut into pieces,
+// a run of blank lines shown as one line that counts them.
 QString StatementLines(const QString& statement)
 {
     QStringList out;
     QString text = statement;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QString line : text.split(u'\n')) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
         line.replace(u'\t', QStringLiteral("    "));
+    // Blanks alone: nothing a mark would show.
+    const auto isBlank = [](const QString& line) {
+        return line.trimmed().isEmpty() && DriverText::Visible(line) == line;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (isBlank(line)) {
+            qsizetype blank = 1;
+            while (i + blank < lines.size() && isBlank(lines[i + blank]))
+                ++blank;
+            if (blank > 1) {
+                out << QStringLiteral("<%1 blank lines>").arg(blank);
+                i += blank - 1;
+                continue;
+            }
+        }
         line = DriverText::Visible(line);
         QString current;
         for (const QString& word : line.split(u' ')) {
@@ -982,7 +1007,9 @@ CConnectionParts ParseConnectionText(const QString& text)
         // SQLite's ODBC driver is never loaded: the file is read through the
         // link's own SQLite connection.
         if (parts.refusal.isEmpty() &&
-            (IsSqliteOdbcDriver(parts.odbcDriver) || IsSqliteOdbcDriver(parts.odbcDsnDriver))) {
+            (IsSqliteOdbcDriver(parts.odbcDriver) || IsSqliteOdbcDriver(parts.odbcDsnDriver) ||
+             (!parts.odbcDsn.isEmpty() &&
+              IsSqliteOdbcDriver(OdbcIniValue(parts.odbcDsn, "Driver", "odbc.ini"))))) {
             parts.odbcText = parts.database;
             parts.driver = QStringLiteral("QSQLITE");
             parts.database = parts.odbcDatabase;
@@ -995,8 +1022,83 @@ CConnectionParts ParseConnectionText(const QString& text)
 
 QString OdbcDataSourceDriver(const QString& dsn)
 {
-    return OdbcIniValue(dsn, "Driver", "odbc.ini");
+    // As the driver manager reads a definition: the 64-bit driver first.
+    const QString driver64 = OdbcIniValue(dsn, "Driver64", "odbc.ini");
+    return driver64.isEmpty() ? OdbcIniValue(dsn, "Driver", "odbc.ini") : driver64;
 }
+
+namespace {
+
+// The file the driver manager would load for a library it is given: a path
+// as it stands, a bare name from the folders the loader looks in; empty
+// when none is found.
+QString FindDriverLibrary(const QString& library)
+{
+    if (library.startsWith(u'/'))
+        return library;
+    QStringList folders;
+    for (const char* variable : {"LTDL_LIBRARY_PATH", "LD_LIBRARY_PATH"})
+        folders += qEnvironmentVariable(variable).split(u':', Qt::SkipEmptyParts);
+    folders << QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc")
+            << QStringLiteral("/usr/lib/x86_64-linux-gnu") << QStringLiteral("/usr/lib/odbc")
+            << QStringLiteral("/usr/local/lib") << QStringLiteral("/usr/lib64")
+            << QStringLiteral("/usr/lib") << QStringLiteral("/lib");
+    for (const QString& folder : std::as_const(folders)) {
+        const QString path = folder + u'/' + library;
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+// Whether a library is SQLite's: its name, the name of the file a link
+// leads to, or its code, which calls SQLite's functions.
+bool IsSqliteLibrary(const QString& library)
+{
+    const auto saysSqlite = [](const QString& name) {
+        return name.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    };
+    if (saysSqlite(QFileInfo(library).fileName()))
+        return true;
+    const QString path = FindDriverLibrary(library);
+    if (path.isEmpty())
+        return false;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (saysSqlite(QFileInfo(path).fileName()) || saysSqlite(QFileInfo(target).fileName()))
+        return true;
+    // Read once for each version of the file.
+    constexpr CFileBound kLibraryBound{256LL << 20, "a driver library"};
+    struct Seen
+    {
+        qint64 size;
+        QDateTime modified;
+        bool sqlite;
+    };
+    static std::mutex guard;
+    static QHash<QString, Seen> seen;
+    const QFileInfo info(target);
+    const std::lock_guard lock(guard);
+    if (const auto it = seen.constFind(target);
+        it != seen.constEnd() && it->size == info.size() && it->modified == info.lastModified())
+        return it->sqlite;
+    bool sqlite = false;
+    CRegularFile file;
+    if (OpenRegularFile(target, file, kLibraryBound, nullptr)) {
+        const QByteArray marker("sqlite3_");
+        QByteArray tail;
+        while (!sqlite && !file.atEnd()) {
+            const QByteArray block = file.read(1 << 20);
+            if (block.isEmpty())
+                break;
+            sqlite = (tail + block).contains(marker);
+            tail = block.right(marker.size() - 1);
+        }
+    }
+    seen.insert(target, {info.size(), info.lastModified(), sqlite});
+    return sqlite;
+}
+
+} // namespace
 
 bool IsSqliteOdbcDriver(const QString& driver)
 {
@@ -1004,10 +1106,16 @@ bool IsSqliteOdbcDriver(const QString& driver)
         return false;
     if (driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
         return true;
-    // A name registered for SQLite's library.
-    return !driver.contains(u'/') &&
-           OdbcIniValue(driver, "Driver", "odbcinst.ini")
-               .contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    // The library the driver manager loads for it, or the one it names;
+    // where a registration names two, either.
+    if (driver.contains(u'/'))
+        return IsSqliteLibrary(driver);
+    for (const char* key : {"Driver64", "Driver"}) {
+        const QString library = OdbcIniValue(driver, key, "odbcinst.ini");
+        if (!library.isEmpty() && IsSqliteLibrary(library))
+            return true;
+    }
+    return false;
 }
 
 QStringList PostgresOptions(const QString& options, QString* refusal)
@@ -1233,10 +1341,20 @@ QString CServerAgreement::Question(const CConnectionParts& parts)
         const QString shown = StatementLines(statement.text);
         // The box shows the question whole or not at all: a view that does
         // not fit is named with where to read it.
-        if (text.size() + shown.size() + 200 <= kMaxMessageText) {
+        const qsizetype lines = shown.count(u'\n') + 1;
+        const qsizetype ownLines = statement.text.count(u'\n') + 1;
+        if (lines <= kMostStatementLines && text.size() + shown.size() + 200 <= kMaxMessageText) {
             text += QStringLiteral("\n\n") +
                     Wrapped(QStringLiteral("On that connection the sign runs %1:").arg(named)) +
                     u'\n' + shown;
+        } else if (ownLines > kMostStatementLines) {
+            text += QStringLiteral("\n\n") +
+                    Wrapped(QStringLiteral("On that connection the sign runs %1, %2 lines long: "
+                                           "too long to show here. Answer No and read it whole "
+                                           "in the designer under Database > Custom Views... "
+                                           "before you connect.")
+                                .arg(named)
+                                .arg(ownLines));
         } else {
             text += QStringLiteral("\n\n") +
                     Wrapped(QStringLiteral("On that connection the sign runs %1, %2 characters "

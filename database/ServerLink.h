@@ -120,14 +120,17 @@ QStringList RegisteredOdbcDrivers();
 // the system's.
 QStringList OdbcDataSources();
 
-// The driver an ODBC data source's definition names (Driver= of its
-// section in odbc.ini, the user's or the system's), as the driver manager
-// reads it: a registered driver's name or a library; empty when the data
+// The driver an ODBC data source's definition names (Driver64= of its
+// section in odbc.ini, the user's or the system's, else its Driver=), as
+// the driver manager reads it: a registered driver's name or a library; empty when the data
 // source is not defined or names none.
 QString OdbcDataSourceDriver(const QString& dsn);
 
 // Whether that driver (a registered name or a library) is SQLite's ODBC
-// driver: its name, or the library registered under it, says SQLite.
+// driver: its name says SQLite, or a library registered for it in
+// odbcinst.ini (Driver64=, which the driver manager reads first, or
+// Driver=), or the library it names, is SQLite's: by its name, the name of
+// the file a link leads to, or its calls into SQLite.
 bool IsSqliteOdbcDriver(const QString& driver);
 
 // The odbc.ini files the ODBC driver manager reads data sources from: the

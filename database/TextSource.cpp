@@ -1240,7 +1240,9 @@ bool WriteTextSchema(const QString& dataFile, const CTextSchema& schema, QString
     QStringList all = kept;
     all << ours;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a write the disk does not take fails here and
+    // the commit with it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("The schema file %1 cannot be written: %2")
                          .arg(QDir::toNativeSeparators(path), file.errorString());

@@ -324,7 +324,11 @@ BOOL CSignData::OnSaveDocument(const QString& path)
     // the sign only when everything was written.
     QSaveFile file(path);
     QString error;
-    if (file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write the disk does not take fails there, and the
+    // commit with it; through a buffer of the file's own, a small sign's
+    // bytes would first meet the disk at the commit, which does not see
+    // them fail.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         try {
             CArchive ar(&file, CArchive::store);
             ar.SetFilePath(path);

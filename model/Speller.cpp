@@ -160,7 +160,10 @@ BOOL CSpeller::AddWord(const QString& rawWord)
     }
     bytes += '\n';
     QSaveFile file(m_userPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered, so that a write the disk does not take fails here and
+    // the commit with it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         return FALSE;
     m_userWords << word;
     return TRUE;

@@ -127,6 +127,19 @@ Http ConnectScheduler()
     return http;
 }
 
+// What the check at start-up found of the scheduler.
+struct SchedulerState
+{
+    bool silent = false; // it took the connection and did not answer
+    QString server;      // the scheduler asked
+};
+
+SchedulerState& Scheduler()
+{
+    static SchedulerState state;
+    return state;
+}
+
 // The queue's name and instance from "queue/instance".
 std::pair<QByteArray, QByteArray> QueueAndInstance(const QString& name)
 {
@@ -237,6 +250,50 @@ QByteArray MediaName(const QString& queue, const QPageSize& size)
 }
 
 } // namespace
+
+bool CPrinterDevices::CheckScheduler()
+{
+    SchedulerState& state = Scheduler();
+    // The scheduler as the environment and the client's settings name it
+    // now, not one a check before set aside.
+    cupsSetServer(nullptr);
+    state = SchedulerState();
+    state.server = QString::fromUtf8(cupsServer());
+    if (!state.server.startsWith(u'/'))
+        state.server += u':' + QString::number(ippPort());
+    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                           kSchedulerSeconds * 1000, nullptr));
+    // No scheduler there: the printing system gives no printers at once.
+    if (!http)
+        return true;
+    httpSetTimeout(http.get(), kSchedulerSeconds, nullptr, nullptr);
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    if (ipp_t* response = cupsDoRequest(http.get(), request, "/")) {
+        ippDelete(response);
+        return true;
+    }
+    // Any answer, a refusal too, says the scheduler is there.
+    if (httpGetStatus(http.get()) != HTTP_STATUS_ERROR)
+        return true;
+    // It took the connection and said nothing: every later request of the
+    // run would wait on it as long. The printing library is pointed at a
+    // scheduler that is not there, so that those requests fail at once.
+    state.silent = true;
+    cupsSetServer("/nonexistent/tabrel-no-scheduler.sock");
+    return false;
+}
+
+bool CPrinterDevices::SchedulerSilent()
+{
+    return Scheduler().silent;
+}
+
+QString CPrinterDevices::SchedulerName()
+{
+    return Scheduler().server;
+}
 
 QStringList CPrinterDevices::PrinterNames()
 {

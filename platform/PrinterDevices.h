@@ -57,6 +57,25 @@ public:
     // The bin that every printer offers: the printer picks the source itself.
     static constexpr int kAutoSelectBin = 7;
 
+    // How long a request to the print scheduler may wait for its answer.
+    static constexpr int kSchedulerSeconds = 5;
+    // Asks the print scheduler for its default printer through a connection
+    // of the program's own, which gives up after kSchedulerSeconds. FALSE
+    // when it took the connection and did not answer: for the rest of the
+    // run no request waits on it, and only the virtual printer is listed.
+    // Each program asks at start-up, before any printer is listed.
+    static bool CheckScheduler();
+    // Whether the last check found a scheduler that did not answer, and
+    // the scheduler it asked (a host name, a host and port, or a socket).
+    static bool SchedulerSilent();
+    static QString SchedulerName();
+    // Told at start-up when the check found it silent: the scheduler, the
+    // seconds waited and the virtual printer's name.
+    static constexpr const char* kSchedulerSilent =
+        "The print scheduler %1 took the connection but did not answer within %2 seconds. It is "
+        "not asked again until the program starts again: only the printer \"%3\", which writes "
+        "PDF files, is offered.";
+
     // Every printer, the virtual one first.
     static QStringList PrinterNames();
     static QString DefaultPrinterName();

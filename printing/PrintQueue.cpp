@@ -4,6 +4,8 @@
 #include "Codec1252.h"
 #include "Element.h"
 #include "ElementList.h"
+#include "MessageBox.h"
+#include "Messages.h"
 #include "Paper.h"
 #include "PrintLog.h"
 #include "Printer.h"
@@ -36,7 +38,9 @@ QString Quoted(QString value)
 // name only at Commit.
 bool WriteInFull(QSaveFile& file, const QString& text)
 {
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the disk does not take fails here and
+    // the commit with it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = ToWindows1252(text);
     return file.write(bytes) == bytes.size();
@@ -246,16 +250,30 @@ BOOL CPrintQueue::Submit()
     // given its own; the data file is named first, the job file last.
     QSaveFile data(dataPath);
     QSaveFile job(jobPath);
-    bool ok = !withData || WriteInFull(data, DataFileText());
-    ok = ok && WriteInFull(job, JobFileText());
-    ok = ok && (!withData || data.commit());
+    // The file that could not be written, and why.
+    QString failed;
+    QString why;
+    const auto fail = [&](const QString& path, const QSaveFile& file) {
+        failed = path;
+        why = file.errorString();
+        if (why.isEmpty() || why == QLatin1String("Unknown error"))
+            why = QStringLiteral("the disk may be full");
+        return false;
+    };
+    bool ok = !withData || WriteInFull(data, DataFileText()) || fail(dataPath, data);
+    ok = ok && (WriteInFull(job, JobFileText()) || fail(jobPath, job));
+    ok = ok && (!withData || data.commit() || fail(dataPath, data));
     if (ok && !job.commit()) {
+        fail(jobPath, job);
         QFile::remove(dataPath);
         ok = false;
     }
     if (!ok) {
         data.cancelWriting();
         job.cancelWriting();
+        AppMessageBox(FormatPlaceholders(QString::fromLatin1(kJobNotWritten),
+                                         {QDir::toNativeSeparators(failed), why}),
+                      MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
 

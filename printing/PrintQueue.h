@@ -24,6 +24,11 @@ public:
     // Reads the queue folder from the shared settings.
     CPrintQueue();
 
+    // Told when a job's files could not be written: the file, and why.
+    static constexpr const char* kJobNotWritten =
+        "The print job could not be written to the print queue: the file %1 could not be "
+        "saved (%2). Nothing was queued.";
+
     // The queue folder; empty when the queue program is not installed.
     const QString& GetFolder() const { return m_folder; }
     bool IsAvailable() const { return !m_folder.isEmpty(); }
@@ -40,8 +45,8 @@ public:
     // FALSE when no job could be started.
     BOOL AddSign(const CSignData& document, int copies);
     // Writes the pending job's files. FALSE when they could not be written:
-    // nothing is left in the folder and the job stays pending with its
-    // lines. Text the files cannot hold is named first, field by field;
+    // nothing is left in the folder, the job stays pending with its lines,
+    // and the user is told which file and why (kJobNotWritten). Text the files cannot hold is named first, field by field;
     // declined, the job is forgotten unwritten (FALSE). With no job
     // pending, ends the printer's job instead.
     BOOL Submit();

@@ -11,11 +11,13 @@
 #include "FilterList.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "Paper.h"
 #include "Preferences.h"
 #include "PriceFormatList.h"
 #include "Printer.h"
 #include "PrintLog.h"
+#include "PrinterDevices.h"
 #include "ProfileSession.h"
 #include "ReadableWindows.h"
 #include "Refusals.h"
@@ -168,6 +170,7 @@ int ShowMessageBox(const QString& text, unsigned style, const QString& title = Q
         defaultIndex = 1;
     box.setDefaultButton(buttons[std::min(defaultIndex, buttons.size() - 1)]);
     KeepTitleWhole(box);
+    KeepWithinScreen(box);
     // Escape answers Cancel where there is one, else the only button.
     if (std::find(buttons.begin(), buttons.end(), SB::Cancel) != buttons.end())
         box.setEscapeButton(SB::Cancel);
@@ -268,6 +271,17 @@ BOOL CSignApp::InitInstance(const QStringList& arguments)
 
     if (!FirstInstance(arguments.mid(1)))
         return FALSE;
+
+    // The printers are listed from the print scheduler, at once and at
+    // every print: one that takes the connection and never answers would
+    // hold every window. It is asked once, within a bound, first.
+    if (!CPrinterDevices::CheckScheduler())
+        AppMessageBox(FormatPlaceholders(QString::fromLatin1(CPrinterDevices::kSchedulerSilent),
+                                         {CPrinterDevices::SchedulerName(),
+                                          QString::number(CPrinterDevices::kSchedulerSeconds),
+                                          QString::fromLatin1(
+                                              CPrinterDevices::kVirtualPrinterName)}),
+                      MB_OK | MB_ICONEXCLAMATION);
 
     // Every library's classes and sign parts; the faces the programs carry,
     // so that the face lists offer them.

@@ -5,9 +5,12 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QTreeView>
@@ -96,4 +99,43 @@ void KeepTitleWhole(QMessageBox& box)
         grid->addItem(new QSpacerItem(TitleBarWidth(box), 0, QSizePolicy::Minimum,
                                       QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+}
+
+void KeepWithinScreen(QMessageBox& box)
+{
+    const QRect room = Room(box);
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (room.isEmpty() || !label || !grid)
+        return;
+    // The title bar and the window's frame take their share of the room.
+    const QFontMetrics metrics(label->font());
+    const int frame = 2 * metrics.height() + 24;
+    const int most = room.height() - frame;
+    // The text as the box lays it out: its lines broken at the width the
+    // box gives it at most.
+    const int wrapped =
+        metrics
+            .boundingRect(QRect(0, 0, std::max(200, std::min(500, room.width() / 2)), 0),
+                          Qt::TextWordWrap | Qt::TextExpandTabs, label->text())
+            .height();
+    const int others = box.sizeHint().height() - label->sizeHint().height();
+    if (others + std::max(wrapped, label->sizeHint().height()) <= most)
+        return;
+    const int index = grid->indexOf(label);
+    if (index < 0)
+        return;
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    auto* pane = new QScrollArea(&box);
+    pane->setObjectName(QStringLiteral("messageText"));
+    pane->setFrameShape(QFrame::NoFrame);
+    pane->setWidgetResizable(true);
+    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->removeWidget(label);
+    pane->setWidget(label);
+    const int width = label->sizeHint().width() + pane->verticalScrollBar()->sizeHint().width();
+    pane->setMinimumWidth(std::min(width, room.width() * 9 / 10));
+    pane->setFixedHeight(std::max(metrics.height() * 3, most - others));
+    grid->addWidget(pane, row, column, rowSpan, columnSpan);
 }

@@ -20,6 +20,12 @@ int TitleBarWidth(const QWidget& window);
 // time it shows: its layout gets an empty row as wide as the title needs.
 void KeepTitleWhole(QMessageBox& box);
 
+// Keeps a message box within the screen it opens on: a text taller than
+// the screen has room for is shown in a scrolling pane, so that the box's
+// buttons stay in sight. Called once the box has its text, picture and
+// buttons.
+void KeepWithinScreen(QMessageBox& box);
+
 // Keeps the window at least as wide as its title needs (and its layout):
 // called once the window has its title and its controls.
 void KeepTitleWhole(QWidget& window);

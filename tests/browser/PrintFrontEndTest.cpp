@@ -10,6 +10,8 @@
 #include "BrowseView.h"
 #include "ControlById.h"
 #include "CupsServer.h"
+#include "Messages.h"
+#include "PrinterDevices.h"
 #include "DataCtrl.h"
 #include "DataView.h"
 #include "DatabaseLink.h"
@@ -744,6 +746,27 @@ TEST_F(PrintFrontEndTest, ASignInEveryLanguageShowsAndPrintsWhole)
     const QString text = PdfText(pdf);
     for (const QString& line : lines)
         EXPECT_TRUE(text.contains(line)) << text.toStdString();
+}
+
+// A print scheduler that takes the connection and never answers holds the
+// front end's window up no longer than one bounded request: the window
+// shows, the person is told which scheduler did not answer, and Print
+// Setup offers the PDF printer.
+TEST_F(PrintFrontEndTest, ASchedulerThatNeverAnswersHoldsNoWindow)
+{
+    const CSilentScheduler scheduler;
+    ASSERT_TRUE(scheduler.Listening());
+    messages.Clear();
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+    EXPECT_EQ(messages.LastText(),
+              FormatPlaceholders(CPrinterDevices::kSchedulerSilent,
+                                 {scheduler.Address(),
+                                  QString::number(CPrinterDevices::kSchedulerSeconds),
+                                  "Tabrel PDF"}));
+    EXPECT_EQ(CPrinterDevices::PrinterNames(), QStringList{"Tabrel PDF"});
 }
 
 // A CUPS printer chosen in Print Setup: the front end lists the queue and

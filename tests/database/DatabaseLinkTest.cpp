@@ -3,6 +3,7 @@
 #include "Archive.h"
 #include "Damage.h"
 #include "FileSources.h"
+#include "MessageBox.h"
 #include "Messages.h"
 #include "ResourceIds.h"
 #include "ScopedEnv.h"
@@ -1326,6 +1327,7 @@ TEST_F(DatabaseLinkTest, AHugeValueIsReadNoLongerThanAnElementHolds)
     ASSERT_TRUE(link.Connect("Provider=QSQLITE;Data Source=" + big, TRUE));
     link.m_linkKind = 0;
     ASSERT_TRUE(link.OpenTable("Big"));
+    CMessageResponder messages;
     ASSERT_EQ(link.OpenRecordset(), 2);
     ASSERT_TRUE(link.MoveFirst());
     const QString note = link.GetFieldValue("Note");
@@ -1335,6 +1337,53 @@ TEST_F(DatabaseLinkTest, AHugeValueIsReadNoLongerThanAnElementHolds)
     ASSERT_TRUE(link.MoveNext());
     EXPECT_EQ(link.GetFieldValue("Note"), "short");
     EXPECT_EQ(link.GetFieldValue("Raw"), "0102");
+    // The fields that were cut are named, once.
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.LastText(),
+              "The fields \"Note\", \"Raw\" hold values longer than 65535 characters, more "
+              "than an element shows: each is read as its first 65535 characters.");
+    link.CloseRecordset();
+    ASSERT_EQ(link.OpenRecordset(), 2);
+    EXPECT_EQ(messages.Count(), 1);
+}
+
+// A value that a custom view makes inside SQLite is bounded there: one of
+// megabytes is read as an element holds it, and its field named; one that
+// would take gigabytes stops at the link's bound, before it takes the
+// memory, with its field named.
+TEST_F(DatabaseLinkTest, AValueAViewMakesHugeIsBoundedAndItsFieldNamed)
+{
+    CDatabaseLink& link = Linked();
+    CMessageResponder messages;
+    const struct
+    {
+        const char* view;
+        int records;
+        const char* says;
+    } cases[] = {
+        {"SELECT Id, printf('%.*c', 5000000, 'y') AS Wide FROM Products", 4,
+         "The field \"Wide\" holds a value longer than 65535 characters"},
+        {"SELECT Id, printf('%.*c', 900000000, 'x') AS Huge, Name FROM Products", 0,
+         "The query was stopped: its field \"Huge\" holds a value longer than 16 MB"},
+        {"SELECT Id, Name, Huge FROM (SELECT Id, Name, printf('%.*c', 900000000, 'x') AS Huge "
+         "FROM Products) ORDER BY Name",
+         0, "its field \"Huge\" holds a value longer than 16 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        link.CloseRecordset();
+        link.m_customViewQuery = c.view;
+        messages.Clear();
+        EXPECT_EQ(link.OpenRecordset(), c.records);
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.LastText().contains(c.says)) << messages.LastText().toStdString();
+        if (c.records > 0) {
+            ASSERT_TRUE(link.MoveFirst());
+            EXPECT_EQ(link.GetFieldValue("Wide").size(), CDatabaseLink::kMaxFieldChars);
+        }
+    }
+    link.m_customViewQuery.clear();
+    link.Disconnect();
 }
 
 TEST_F(DatabaseLinkTest, ReopenThatFindsNothingFallsBackToTheWholeTable)

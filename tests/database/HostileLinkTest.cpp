@@ -46,6 +46,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1373,6 +1374,11 @@ public:
         QString text;
         bool plainText = false;
         bool report = false; // the report of a database error
+        // Where the box stood, its buttons, and the part of the screen a
+        // window may take.
+        QRect frame;
+        QList<QRect> buttons;
+        QRect room;
     };
     explicit CBoxAnswers(QList<QMessageBox::StandardButton> answers = {
                              QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel})
@@ -1384,9 +1390,14 @@ public:
                 return;
             Box box{
                 dialog->windowTitle(), {}, false, qobject_cast<CMdacErrorDlg*>(dialog) != nullptr};
+            box.frame = dialog->frameGeometry();
+            if (const QScreen* screen = dialog->screen())
+                box.room = screen->availableGeometry();
             if (auto* message = qobject_cast<QMessageBox*>(dialog)) {
                 box.text = message->text();
                 box.plainText = message->textFormat() == Qt::PlainText;
+                for (QAbstractButton* button : message->buttons())
+                    box.buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
                 m_boxes.push_back(box);
                 for (const auto which : answers) {
                     if (QAbstractButton* button = message->button(which)) {
@@ -1491,6 +1502,69 @@ TEST_F(HostileLinkTest, RefusalsAndQuestionsComeInBoxesThatSayWhatTheyAre)
     EXPECT_TRUE(question.text.endsWith("Connect?"));
     EXPECT_TRUE(question.plainText);
     EXPECT_FALSE(TheDatabaseLink().IsConnected());
+    frame->Document().SetModifiedFlag(false);
+    app.ExitInstance();
+}
+
+// A view of many lines before connecting: a run of blank lines is shown as
+// one line that counts them, a view of more lines than the question shows
+// is named with where to read it, and the box stays within the screen with
+// the question and its Yes and No in reach; so does any other box of many
+// lines.
+TEST_F(HostileLinkTest, TheQuestionBeforeConnectingStaysWithinTheScreen)
+{
+    CAppContext context;
+    CSignApp app;
+    CMainFrame* frame = StartDesigner(app);
+    ASSERT_NE(frame, nullptr);
+    const QString source = "Provider=QPSQL;Host=127.0.0.1;Port=1;Database=shop;User=anna";
+    // 150 line feeds: most of them blank lines, then most of them lines.
+    const QString blank = "SELECT \"Name\"" + QString(149, u'\n') + "\nFROM \"Shelf\"";
+    QString many = "SELECT \"Name\" FROM \"Shelf\" WHERE TRUE";
+    for (int i = 0; i < 150; ++i)
+        many += QStringLiteral("\nAND \"Name\" <> 'x%1'").arg(i);
+    SaveSign(frame->Document(), "blank.sgn", source, blank);
+    SaveSign(frame->Document(), "many.sgn", source, many);
+    const CProgramBoxes shown;
+    CBoxAnswers boxes;
+    const auto withinScreen = [](const CBoxAnswers::Box& box) {
+        ASSERT_FALSE(box.room.isEmpty());
+        EXPECT_TRUE(box.room.contains(box.frame))
+            << box.frame.height() << " px tall at " << box.frame.y() << " on a screen of "
+            << box.room.height() << " px";
+        ASSERT_FALSE(box.buttons.isEmpty());
+        for (const QRect& button : box.buttons)
+            EXPECT_TRUE(box.room.contains(button)) << "a button at " << button.y();
+    };
+    const struct
+    {
+        const char* sign;
+        QString says;
+    } cases[] = {
+        {"blank.sgn", "    SELECT \"Name\"\n    <149 blank lines>\n    FROM \"Shelf\"\n\nConnect?"},
+        {"many.sgn", "runs its custom view, 151 lines long: too long to show here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sign);
+        boxes.Clear();
+        Open(frame, c.sign);
+        ASSERT_FALSE(boxes.Boxes().empty());
+        const CBoxAnswers::Box& question = boxes.Boxes().front();
+        EXPECT_TRUE(question.text.contains(c.says)) << question.text.toStdString();
+        EXPECT_TRUE(question.text.endsWith("Connect?"));
+        withinScreen(question);
+        EXPECT_FALSE(TheDatabaseLink().IsConnected());
+    }
+
+    // Any box of the programs, however many lines it has.
+    boxes.Clear();
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    EXPECT_EQ(AppMessageBox(lines.join(u'\n'), MB_OK | MB_ICONEXCLAMATION), IDOK);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes().front().text, lines.join(u'\n'));
+    withinScreen(boxes.Boxes().front());
     frame->Document().SetModifiedFlag(false);
     app.ExitInstance();
 }

@@ -8,11 +8,16 @@
 #include "AppContext.h"
 #include "MessageBox.h"
 #include "SignApp.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +94,53 @@ protected:
 };
 
 } // namespace
+
+// A word added to a user dictionary on a full disk, a read-only disk or in a
+// folder removed after the dictionary was read is not added: the list on
+// disk stays as it was, whole, and the add is known to have failed.
+TEST_F(SpellerTest, AWordThatCannotBeSavedLeavesTheUserDictionaryAsItWas)
+{
+    const auto remount = [](const CSmallDisk& disk, unsigned long flags) {
+        ASSERT_EQ(::mount(nullptr, disk.Path().toLocal8Bit().constData(), nullptr,
+                          MS_REMOUNT | flags, nullptr),
+                  0);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(CSmallDisk&)> spoil;
+        std::function<void(CSmallDisk&)> mend;
+    } cases[] = {
+        {"full disk", [](CSmallDisk& disk) { disk.Fill(); },
+         [](CSmallDisk& disk) { disk.Unfill(); }},
+        {"read-only disk", [&](CSmallDisk& disk) { remount(disk, MS_RDONLY); },
+         [&](CSmallDisk& disk) { remount(disk, 0); }},
+        {"folder removed",
+         [](CSmallDisk& disk) { ASSERT_TRUE(QDir(disk.FilePath("words")).removeRecursively()); },
+         [](CSmallDisk&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSmallDisk disk(256);
+        if (!disk.Available())
+            GTEST_SKIP() << disk.Why().toStdString();
+        ASSERT_TRUE(QDir(disk.Path()).mkdir("words"));
+        const QString path = disk.FilePath("words/Tabrel.dic");
+        WriteAll(path, "Quux\n");
+        CSpeller own;
+        ASSERT_TRUE(own.OpenMainDictionary(kSystemAffixes, kSystemWords));
+        ASSERT_TRUE(own.OpenUserDictionary(path));
+        ASSERT_EQ(own.CheckText("Zorblax"), CSpeller::kUnknownWord);
+        c.spoil(disk);
+        own.AddToDictionary();
+        EXPECT_TRUE(own.LastAddFailed());
+        c.mend(disk);
+        if (QFile::exists(path)) {
+            EXPECT_EQ(ReadAll(path), "Quux\n");
+            EXPECT_EQ(QDir(disk.FilePath("words")).entryList(QDir::Files), QStringList{"Tabrel.dic"});
+        }
+    }
+}
 
 TEST_F(SpellerTest, SmallTextTakesChangeChangeAllAndAdd)
 {

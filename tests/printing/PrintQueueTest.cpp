@@ -34,6 +34,7 @@
 
 #include <functional>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 static void PrintTo(const QString& text, std::ostream* out)
@@ -360,6 +361,66 @@ TEST_F(PrintQueueTest, AJobThatCannotBeWrittenLeavesNoFileAndStaysPending)
         EXPECT_EQ(left, QStringList({Job(1) + ".PJD", Job(1) + ".TXT"}));
     else
         EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
+// A job whose files cannot be written, on a full disk, a read-only disk or a
+// queue folder removed after the job began, leaves nothing behind and is
+// told once, naming the file and why.
+TEST_F(PrintQueueTest, AJobThatCannotBeWrittenIsToldWithItsFile)
+{
+    const auto remount = [](const CSmallDisk& disk, unsigned long flags) {
+        ASSERT_EQ(::mount(nullptr, disk.Path().toLocal8Bit().constData(), nullptr,
+                          MS_REMOUNT | flags, nullptr),
+                  0);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(CSmallDisk&)> spoil;
+        std::function<void(CSmallDisk&)> mend;
+    } cases[] = {
+        {"full disk", [](CSmallDisk& disk) { disk.Fill(); },
+         [](CSmallDisk& disk) { disk.Unfill(); }},
+        {"read-only disk", [&](CSmallDisk& disk) { remount(disk, MS_RDONLY); },
+         [&](CSmallDisk& disk) { remount(disk, 0); }},
+        {"folder removed",
+         [](CSmallDisk& disk) { ASSERT_TRUE(QDir(disk.FilePath("queue")).removeRecursively()); },
+         [](CSmallDisk& disk) { QDir().mkpath(disk.FilePath("queue")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSmallDisk disk(256);
+        if (!disk.Available())
+            GTEST_SKIP() << disk.Why().toStdString();
+        const QString folder = disk.FilePath("queue");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        InstallQueue(folder);
+        CAppContext caseContext;
+        TheElementList().AddTail(new CDataElement(QStringLiteral("Name"), SOURCE_KEYBOARD, "Pears"));
+        CPrintQueue& queue = ThePrintQueue();
+        ASSERT_TRUE(queue.AddSign(document, 2));
+        c.spoil(disk);
+        messages.Clear();
+        EXPECT_FALSE(queue.Submit());
+        ASSERT_EQ(messages.Count(), 1);
+        const QString told = messages.LastText();
+        EXPECT_TRUE(told.startsWith("The print job could not be written to the print queue"))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(folder + "/" + Job(1))))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains("Nothing was queued.")) << told.toStdString();
+        EXPECT_TRUE(queue.IsPending());
+        c.mend(disk);
+        QStringList left = FilesIn(folder);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+
+        // Mended, the same job goes.
+        messages.Clear();
+        EXPECT_TRUE(queue.Submit());
+        EXPECT_EQ(messages.Count(), 0);
+        EXPECT_EQ(FilesIn(folder), QStringList({Job(1) + ".PJD", Job(1) + ".TXT"}));
+        TheElementList().DeleteAll();
+    }
 }
 
 TEST_F(PrintQueueTest, FailedOrCancelledPrintIsNeitherLoggedNorFollowedByTheQueue)

@@ -232,6 +232,24 @@ TEST_F(ProfileTest, FailedSaveKeepsTheOldProfile)
     }
 }
 
+// A profile folder removed while the program runs is made again at exit,
+// with the whole profile in it, and nothing is told.
+TEST_F(ProfileTest, ARemovedProfileFolderIsMadeAgainAtExit)
+{
+    CStubFrames frames;
+    CSignApp app;
+    app.frameTemplate = frames.Template();
+    ASSERT_TRUE(app.InitInstance({"tabrel"}));
+    ASSERT_TRUE(QDir(home.FilePath("Corvane")).removeRecursively());
+    App().general.undoLevels = 7;
+    messages.Clear();
+    app.ExitInstance();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    const QSettings own(OwnFile(), QSettings::IniFormat);
+    EXPECT_EQ(own.value("GeneralPreferences/UndoLevels").toString(), "7");
+    EXPECT_FALSE(own.value("TextPreferences/lfFaceName").toString().isEmpty());
+}
+
 // A profile the reader cannot read completely would lose its unreadable part
 // when written: it stays as it is, and the user hears of it once.
 TEST_F(ProfileTest, DamagedProfileIsNotRewritten)

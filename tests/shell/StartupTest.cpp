@@ -6,12 +6,15 @@
 #include "DatabaseLink.h"
 #include "FilterList.h"
 #include "CommandLineInfoEx.h"
+#include "CupsServer.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Messages.h"
 #include "Paper.h"
 #include "Preferences.h"
 #include "PriceFormatList.h"
+#include "Printer.h"
+#include "PrinterDevices.h"
 #include "ScriptStore.h"
 #include "SequenceStore.h"
 #include "ShellParts.h"
@@ -657,6 +660,37 @@ TEST_F(StartupTest, TemporaryFilesGoToTheSystemFolder)
     const QString path = first->fileName();
     first.reset();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A print scheduler that takes the connection and never answers holds the
+// designer's window up no longer than one bounded request: the window
+// shows, the person is told which scheduler did not answer, and the PDF
+// printer is the one offered.
+TEST_F(StartupTest, ASchedulerThatNeverAnswersHoldsNoWindow)
+{
+    const CFrameHooks savedFrameHooks = FrameHooks();
+    RegisterAllClasses();
+    const CSilentScheduler scheduler;
+    ASSERT_TRUE(scheduler.Listening());
+    messages.Clear();
+    {
+        CSignApp app;
+        app.frameTemplate = CSignApp::DesignerFrameTemplate();
+        ASSERT_TRUE(app.InitInstance({"tabrel", "/nosplash"}));
+        QWidget* frame = app.GetMainWindow();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isVisible());
+        ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+        EXPECT_EQ(messages.LastText(),
+                  FormatPlaceholders(CPrinterDevices::kSchedulerSilent,
+                                     {scheduler.Address(),
+                                      QString::number(CPrinterDevices::kSchedulerSeconds),
+                                      "Tabrel PDF"}));
+        EXPECT_EQ(CPrinterDevices::PrinterNames(), QStringList{"Tabrel PDF"});
+        EXPECT_EQ(ThePrinter().ApplicationPrinterName(), "Tabrel PDF");
+        app.ExitInstance();
+    }
+    FrameHooks() = savedFrameHooks;
 }
 
 // The designer's own main window behind the same start-up.

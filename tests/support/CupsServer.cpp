@@ -443,3 +443,24 @@ QList<CCupsServer::RasterPage> CCupsServer::ReadRaster(const QString& file)
     ::close(fd);
     return pages;
 }
+
+CSilentScheduler::CSilentScheduler()
+    : m_hadServer(qEnvironmentVariableIsSet("CUPS_SERVER")), m_oldServer(qgetenv("CUPS_SERVER"))
+{
+    if (m_server.listen(QHostAddress::LocalHost))
+        qputenv("CUPS_SERVER", Address().toUtf8());
+}
+
+CSilentScheduler::~CSilentScheduler()
+{
+    if (m_hadServer)
+        qputenv("CUPS_SERVER", m_oldServer);
+    else
+        qunsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
+}
+
+QString CSilentScheduler::Address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
+}

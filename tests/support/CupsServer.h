@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -106,4 +107,27 @@ private:
     bool m_started = false;
     QString m_error;
     QStringList m_pdfQueues;
+};
+
+// A print scheduler that takes every connection and never answers, on a
+// port of 127.0.0.1 that CUPS_SERVER names while the object lives. libcups
+// reads the variable again when it is told to forget its server, as each
+// program's check at start-up does; on the way out it is told to forget
+// the silent one.
+class CSilentScheduler
+{
+public:
+    CSilentScheduler();
+    ~CSilentScheduler();
+    CSilentScheduler(const CSilentScheduler&) = delete;
+    CSilentScheduler& operator=(const CSilentScheduler&) = delete;
+
+    bool Listening() const { return m_server.isListening(); }
+    // "127.0.0.1:<port>", as the programs name it.
+    QString Address() const;
+
+private:
+    QTcpServer m_server;
+    bool m_hadServer = false;
+    QByteArray m_oldServer;
 };

@@ -309,16 +309,23 @@ TEST_F(SignDataTest, AFullDiskKeepsTheOldSign)
     ASSERT_TRUE(doc.OnSaveDocument(path));
     const QByteArray good = ReadFile(path);
 
-    for (int i = 0; i < 3000; ++i)
-        AddRect(QString("Box%1").arg(i + 2), CRect(0, 0, 10, 10))->m_prefix = QString(60, 'p');
-    disk.Fill();
-    messages.Clear();
-    EXPECT_FALSE(doc.OnSaveDocument(path));
-    ASSERT_EQ(messages.Count(), 1);
-    EXPECT_TRUE(messages.LastText().contains("sign.sgn"));
-    EXPECT_EQ(ReadFile(path), good);
-    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
-              QStringList({"sign.sgn"}));
+    // A sign of a few hundred bytes, which the writer could hold in a
+    // buffer of its own until the end, and one of a few hundred kilobytes.
+    for (const int more : {1, 3000}) {
+        SCOPED_TRACE(more);
+        for (int i = 0; i < more; ++i)
+            AddRect(QString("Box%1-%2").arg(more).arg(i), CRect(0, 0, 10, 10))->m_prefix =
+                QString(60, 'p');
+        disk.Fill();
+        messages.Clear();
+        EXPECT_FALSE(doc.OnSaveDocument(path));
+        ASSERT_EQ(messages.Count(), 1);
+        EXPECT_TRUE(messages.LastText().contains("sign.sgn"));
+        EXPECT_EQ(ReadFile(path), good);
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                  QStringList({"sign.sgn"}));
+        disk.Unfill();
+    }
 }
 
 TEST_F(SignDataTest, ResetKeepsPaperAndEmptiesTheRest)
