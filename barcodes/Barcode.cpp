@@ -992,6 +992,11 @@ CRect CBarcode::PrintedBarsRect() const
     return bars.IsEmpty() ? CRect() : bars;
 }
 
+CRect CBarcode::GetPrintedRect() const
+{
+    return PrintedBarsRect();
+}
+
 void CBarcode::BeginCreate(CView* view, int x, int y)
 {
     const CPoint p = App().snap ? App().snap->SnapPoint(x, y) : CPoint(x, y);
