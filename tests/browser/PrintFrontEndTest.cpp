@@ -2021,9 +2021,9 @@ TEST_F(PrintFrontEndTest, ASymbolTheLabelCutsIsNamedBeforeItPrints)
 // Roll signs with an element across the label's edge, saved, opened in the
 // front end and printed from its Print to a file, Yes to every question: the
 // check names the sign as cut exactly when its printed label shows a letter
-// at the edge. A text set not to print, a copy-fit frame wider than the
-// label and an arc text whose circle reaches past it are not named; a text
-// whose letters run off the label is.
+// at the edge. A text set not to print, a copy-fit frame longer than the
+// label (upright or turned) and an arc text whose circle reaches past it are
+// not named; a text whose letters run off the label is.
 TEST_F(PrintFrontEndTest, ASignIsNamedAsCutExactlyWhenItsPrintedLabelIsCut)
 {
     ASSERT_TRUE(AddThermalRollStock(home));

@@ -654,9 +654,9 @@ TEST_F(PrintChecksTest, APriceThatRunsOffThePosterIsNamedBeforeAnythingPrints)
 // opened again with File > Open, printed on every road of the designer (File
 // > Print, the station's Print and its Print All), Yes to every question:
 // the check names the sign as cut exactly when its printed label shows a
-// letter at the edge. A text set not to print, a copy-fit frame wider than
-// the label and an arc text whose circle reaches past it print whole and
-// are not named; a text whose letters run off the label is.
+// letter at the edge. A text set not to print, a copy-fit frame longer than
+// the label (upright or turned) and an arc text whose circle reaches past it
+// print whole and are not named; a text whose letters run off the label is.
 TEST_F(PrintChecksTest, ASignIsNamedAsCutExactlyWhenItsPrintedLabelIsCut)
 {
     ASSERT_TRUE(AddThermalRollStock(home));

@@ -75,6 +75,25 @@ inline QString CopyFitFrame()
     return fitted->m_name;
 }
 
+// The same frame turned a quarter turn, reading downwards near the right
+// edge: 160 mm long, 20 mm past the bottom edge.
+inline QString TurnedCopyFitFrame()
+{
+    auto* fitted = static_cast<CText*>(TheElementList().CreateElement(QStringLiteral("CText")));
+    fitted->BeginCreateFrame(nullptr, 850, 100);
+    fitted->TrackCreate(nullptr, 2450, 260, FALSE);
+    fitted->EndCreate(nullptr, 0);
+    fitted->SetSampleData(nullptr, QStringLiteral("12,50"));
+    CLogFont font = fitted->m_font;
+    font.SetRotation(90);
+    fitted->SetFont(nullptr, font);
+    fitted->m_name = QStringLiteral("Turned");
+    EXPECT_TRUE(fitted->m_copyFit);
+    EXPECT_EQ(fitted->GetAngle(), 90);
+    EXPECT_GT(fitted->m_bounds.bottom, kHeight);
+    return fitted->m_name;
+}
+
 // An arc text whose circle reaches past the left, right and bottom edges,
 // its letters along the top of the circle, inside the label.
 inline QString ArcOverTheEdges()
@@ -106,6 +125,8 @@ inline QString TextOffTheEdge()
 inline const CCutSign kCutSigns[] = {
     {"DoNotPrint", "a text set to Do Not Print across the edge", false, &cut_signs::HelperText},
     {"CopyFitFrame", "a copy-fit frame wider than the label", false, &cut_signs::CopyFitFrame},
+    {"TurnedCopyFitFrame", "a copy-fit frame turned a quarter turn, longer than the label",
+     false, &cut_signs::TurnedCopyFitFrame},
     {"ArcText", "an arc text whose circle reaches past the label", false, &cut_signs::ArcOverTheEdges},
     {"TextOffTheEdge", "a text whose letters run past the edge", true, &cut_signs::TextOffTheEdge},
 };

@@ -1873,8 +1873,9 @@ TEST_F(DataStoreTest, PrintAllNamesTheDataSetWhoseSymbolTheLabelCuts)
 // label's edge, the sign saved and opened again with File > Open, Yes to
 // every question: the check names the data sets as cut exactly when their
 // printed labels show a letter at the edge. A text set not to print, a
-// copy-fit frame wider than the label and an arc text whose circle reaches
-// past it are not named; a text whose letters run off the label is.
+// copy-fit frame longer than the label (upright or turned) and an arc text
+// whose circle reaches past it are not named; a text whose letters run off
+// the label is.
 class DataStoreCutTest : public DataStoreTest, public ::testing::WithParamInterface<CCutSign>
 {
 };
