@@ -11,8 +11,8 @@
 #include "Paper.h"
 #include "PrintQueue.h"
 #include "Printer.h"
-#include "Text.h"
 #include "ResourceIds.h"
+#include "Text.h"
 #include "Variable.h"
 #include "VariableList.h"
 #include "WaitCursor.h"
@@ -370,8 +370,8 @@ QString CutAtEdge(const CElement& element)
         const bool upright = angle == 0 || angle == 180;
         const bool across = angle == 90 || angle == 270;
         const auto* text = dynamic_cast<const CText*>(&element);
-        const int lines = std::max(1, text ? int(text->m_lines.size())
-                                           : int(data.count(u'\n')) + 1);
+        const int lines =
+            std::max(1, text ? int(text->m_lines.size()) : int(data.count(u'\n')) + 1);
         const int halfLine = (upright ? printed.Height() : printed.Width()) / lines / 2;
         slack[0] = slack[2] = upright ? kText : halfLine;
         slack[1] = slack[3] = across ? kText : halfLine;

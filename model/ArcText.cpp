@@ -181,8 +181,8 @@ QImage LettersOnly(const QImage& drawn, COLORREF colour)
 QRect InkOf(const QImage& picture)
 {
     const bool alpha = picture.hasAlphaChannel();
-    const QImage image = picture.convertToFormat(alpha ? QImage::Format_ARGB32
-                                                       : QImage::Format_RGB32);
+    const QImage image =
+        picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     int left = image.width();
     int right = -1;
     int top = -1;

@@ -521,9 +521,8 @@ CRect CText::GetPrintedRect() const
         if (line.GetText().trimmed().isEmpty())
             continue;
         const CPoint o = line.GetOrigin();
-        const bool bulleted =
-            indent > 0 && std::find(m_bulletLines.begin(), m_bulletLines.end(), DWORD(i)) !=
-                              m_bulletLines.end();
+        const bool bulleted = indent > 0 && std::find(m_bulletLines.begin(), m_bulletLines.end(),
+                                                      DWORD(i)) != m_bulletLines.end();
         CRect cell(ClampToInt(qint64(o.x) - (bulleted ? indent : 0)), o.y,
                    ClampToInt(qint64(o.x) + line.GetWidth()),
                    ClampToInt(qint64(o.y) + line.GetHeight()));

@@ -762,10 +762,9 @@ TEST_F(PrintChecksTest, ASignIsNamedAsCutExactlyWhenItsPrintedLabelIsCut)
             EXPECT_EQ(asked.size(), (road.all ? 1 : 0) + (sign.cut ? 1 : 0))
                 << asked.join(u'\n').toStdString();
             if (named) {
-                const QString line = QStringLiteral("%1\"%2\" (\"Baked this morning in Lyon\"): "
-                                                    "it reaches ")
-                                         .arg(road.all ? QStringLiteral("Record 1, ") : QString(),
-                                              name);
+                const QString line =
+                    QStringLiteral("%1\"%2\" (\"Baked this morning in Lyon\"): it reaches ")
+                        .arg(road.all ? QStringLiteral("Record 1, ") : QString(), name);
                 EXPECT_TRUE(cutQuestion->contains(u'\n' + line)) << cutQuestion->toStdString();
                 EXPECT_TRUE(cutQuestion->contains(QStringLiteral(" mm past the right edge")))
                     << cutQuestion->toStdString();

@@ -125,9 +125,10 @@ inline QString TextOffTheEdge()
 inline const CCutSign kCutSigns[] = {
     {"DoNotPrint", "a text set to Do Not Print across the edge", false, &cut_signs::HelperText},
     {"CopyFitFrame", "a copy-fit frame wider than the label", false, &cut_signs::CopyFitFrame},
-    {"TurnedCopyFitFrame", "a copy-fit frame turned a quarter turn, longer than the label",
-     false, &cut_signs::TurnedCopyFitFrame},
-    {"ArcText", "an arc text whose circle reaches past the label", false, &cut_signs::ArcOverTheEdges},
+    {"TurnedCopyFitFrame", "a copy-fit frame turned a quarter turn, longer than the label", false,
+     &cut_signs::TurnedCopyFitFrame},
+    {"ArcText", "an arc text whose circle reaches past the label", false,
+     &cut_signs::ArcOverTheEdges},
     {"TextOffTheEdge", "a text whose letters run past the edge", true, &cut_signs::TextOffTheEdge},
 };
 
