@@ -1000,6 +1000,11 @@ CPoint CBarcode::DrawnTopLeft() const
     return drawn.IsEmpty() ? m_origin : drawn.TopLeft();
 }
 
+CRect CBarcode::GetPrintedRect() const
+{
+    return PrintedBarsRect();
+}
+
 void CBarcode::BeginCreate(CView* view, int x, int y)
 {
     const CPoint p = App().snap ? App().snap->SnapPoint(x, y) : CPoint(x, y);

@@ -79,6 +79,8 @@ public:
     BOOL IsEmpty() const override;
     void WriteXml(CTextExportFile& file) override;
     void Refresh() override;
+    // The bars (PrintedBarsRect).
+    CRect GetPrintedRect() const override;
 
     // --- the barcode's own operations, in their fixed order -------------------
     // Expands %%, %Dnnn and %Hhh in place; returns the new length. The

@@ -12,6 +12,7 @@
 #include "PrintQueue.h"
 #include "Printer.h"
 #include "ResourceIds.h"
+#include "Text.h"
 #include "Variable.h"
 #include "VariableList.h"
 #include "WaitCursor.h"
@@ -299,16 +300,18 @@ QString CellName()
 }
 
 // The elements whose text or symbol the edge of the sign's cell may cut:
-// the texts, prices and barcodes, in the order of the element list. Boxes,
-// lines and pictures may reach past it on purpose, to print to the edge;
-// the cells of a table go with their table.
+// the texts, prices and barcodes that print, in the order of the element
+// list. Boxes, lines and pictures may reach past it on purpose, to print to
+// the edge; the cells of a table go with their table, and an element set
+// not to print (a helper text for a script or a combination) may lie
+// anywhere.
 std::vector<CElement*> CuttableElements()
 {
     std::vector<CElement*> elements;
     CElementList& list = TheElementList();
     for (int i = 0; i < list.GetCount(); ++i) {
         CElement* element = list.GetAt(i);
-        if (element->m_ownedByTable)
+        if (!CElementList::IsPrintedAlone(*element))
             continue;
         switch (element->GetTypeCode()) {
         case TYPE_TEXT:
@@ -327,7 +330,9 @@ std::vector<CElement*> CuttableElements()
 // An element whose text or symbol reaches past the edge of the sign's cell,
 // which the print loop cuts there, as the previews do: which element, what
 // of it and how far past which edge. Empty when it prints whole, or (a
-// linear symbol cut only across its bars, shorter bars) still scans.
+// linear symbol cut only across its bars, shorter bars) still scans. What
+// prints is what the element's draw path says it draws (GetPrintedRect),
+// not the box it is laid out in.
 QString CutAtEdge(const CElement& element)
 {
     const CRect cell(0, 0, ThePaper().GetSignWidth(), ThePaper().GetSignHeight());
@@ -346,7 +351,7 @@ QString CutAtEdge(const CElement& element)
     if (barcode) {
         if (barcode->IsShowingInvalid())
             return {};
-        printed = barcode->PrintedBarsRect();
+        printed = barcode->GetPrintedRect();
         if (barcode->Symbology().defaultHeight >= 0) {
             // A linear symbol is read along its length: shorter bars scan.
             const bool upright = barcode->m_orientation % 180 == 0;
@@ -358,18 +363,20 @@ QString CutAtEdge(const CElement& element)
     } else {
         if (element.IsEmpty())
             return {};
-        printed = element.m_bounds;
-        printed.NormalizeRect();
+        printed = element.GetPrintedRect();
         what = QStringLiteral("it reaches");
         data = element.GetText();
         const int angle = ((element.m_orientation % 360) + 360) % 360;
         const bool upright = angle == 0 || angle == 180;
         const bool across = angle == 90 || angle == 270;
-        const int lines = std::max(1, int(data.count(u'\n')) + 1);
+        const auto* text = dynamic_cast<const CText*>(&element);
+        const int lines =
+            std::max(1, text ? int(text->m_lines.size()) : int(data.count(u'\n')) + 1);
         const int halfLine = (upright ? printed.Height() : printed.Width()) / lines / 2;
         slack[0] = slack[2] = upright ? kText : halfLine;
         slack[1] = slack[3] = across ? kText : halfLine;
-        if (!upright && !across)
+        // An arc text's letters are measured by their ink.
+        if ((!upright && !across) || element.GetTypeCode() == TYPE_ARC_TEXT)
             slack[0] = slack[1] = slack[2] = slack[3] = kText;
     }
     if (printed.IsEmpty())

@@ -176,12 +176,39 @@ QImage LettersOnly(const QImage& drawn, COLORREF colour)
     return out;
 }
 
+// The pixels that are not left blank: opaque in a picture with an alpha
+// channel, other than white in one without.
+QRect InkOf(const QImage& picture)
+{
+    const bool alpha = picture.hasAlphaChannel();
+    const QImage image =
+        picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    int left = image.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (alpha ? qAlpha(line[x]) == 0 : (line[x] & 0xFFFFFF) == 0xFFFFFF)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 void CArcText::Render()
 {
     m_picture = QImage();
     m_pictureDpi = 0;
+    m_inkPixels = QRect();
     if (m_square.Width() <= 0 || m_square.Height() <= 0)
         return;
 
@@ -221,6 +248,29 @@ void CArcText::Render()
     }
     m_picture = LettersOnly(dc.Image(), m_colour);
     m_pictureDpi = dpi;
+    m_inkPixels = InkOf(m_picture);
+}
+
+CRect CArcText::GetPrintedRect() const
+{
+    if (m_picture.isNull() || m_inkPixels.isEmpty() || IsEmpty())
+        return CRect();
+    // The picture is stretched over the square as Draw shows it: a pixel's
+    // edges are where its share of the square begins and ends.
+    CRect square = m_square;
+    square.NormalizeRect();
+    const auto across = [](int from, int length, int pixels, int edge) {
+        return from + int(std::floor(double(length) * edge / pixels));
+    };
+    const auto up = [](int from, int length, int pixels, int edge) {
+        return from + int(std::ceil(double(length) * edge / pixels));
+    };
+    const int w = m_picture.width();
+    const int h = m_picture.height();
+    return CRect(across(square.left, square.Width(), w, m_inkPixels.left()),
+                 across(square.top, square.Height(), h, m_inkPixels.top()),
+                 up(square.left, square.Width(), w, m_inkPixels.right() + 1),
+                 up(square.top, square.Height(), h, m_inkPixels.bottom() + 1));
 }
 
 // --- archive -----------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "LogFont.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -100,6 +101,8 @@ public:
     void CopyColoursFrom(const CElement* element) override;
     void SetBounds(CView* view, const CRect& bounds) override;
     void Refresh() override;
+    // The letters as the picture holds them, where the picture prints.
+    CRect GetPrintedRect() const override;
 
     // Lays a text out along the circle. widths are the characters' widths
     // in tenths of a millimetre (one per character), height the font height.
@@ -138,6 +141,8 @@ private:
 
     QImage m_picture;
     double m_pictureDpi = 0;
+    // The pixels of the picture that hold ink.
+    QRect m_inkPixels;
 };
 
 // The element copy for the arc text type code; null for another element.

@@ -568,6 +568,13 @@ double CElement::ScaleFactor(int newWidth, int newHeight, int oldWidth, int oldH
     return std::min(double(newWidth) / oldWidth, double(newHeight) / oldHeight);
 }
 
+CRect CElement::GetPrintedRect() const
+{
+    CRect r = m_bounds;
+    r.NormalizeRect();
+    return r;
+}
+
 void CElement::ScaleToPaper(CView* view, double factor)
 {
     m_state |= STATE_SELECTED | STATE_TRACKING;

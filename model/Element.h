@@ -192,6 +192,11 @@ public:
     virtual void ScaleToPaper(CView* view, double factor);
     static double ScaleFactor(int newWidth, int newHeight, int oldWidth, int oldHeight,
                               bool portrait);
+    // Where the element puts ink on paper when it prints (tenths of a
+    // millimetre), measured by its own draw path: a text's laid-out lines,
+    // an arc text's letters, a price's parts, a barcode's bars. Empty when
+    // it prints nothing. Elements that print their whole bounds keep this.
+    virtual CRect GetPrintedRect() const;
     void AssignDefaultName();
     void FormatDataText(QString& text) const;
 

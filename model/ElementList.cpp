@@ -464,11 +464,17 @@ CElement* CElementList::FindSmallest() const
     return best;
 }
 
+bool CElementList::IsPrintedAlone(const CElement& element)
+{
+    return !element.m_ownedByTable && !element.m_notPrinted;
+}
+
 void CElementList::Draw(CDC* dc, const CRect& clip, const CElement* leftOut) const
 {
     const bool printing = dc->IsPrinting();
     for (CElement* element : m_elements) {
-        if (element == leftOut || element->m_ownedByTable || (printing && element->m_notPrinted))
+        if (element == leftOut || element->m_ownedByTable ||
+            (printing && !IsPrintedAlone(*element)))
             continue;
         // On the screen only what meets the clip is drawn.
         if (!printing && !clip.Intersects(element->m_bounds))

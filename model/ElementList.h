@@ -92,6 +92,9 @@ public:
     // Draws every element but the one given as left out (the element a tool
     // holds until the click that places it).
     void Draw(CDC* dc, const CRect& clip, const CElement* leftOut = nullptr) const;
+    // Whether printing the sign draws the element itself: not one set not
+    // to print, nor a table's cell (its table draws it).
+    static bool IsPrintedAlone(const CElement& element);
     // Elements drawn by Draw since the list was made.
     qint64 ElementsDrawn() const { return m_elementsDrawn; }
     void UpdateAllRects(CView* view);

@@ -505,6 +505,35 @@ void CText::Draw(CDC* dc, const CRect& clip)
     DrawTracker(dc);
 }
 
+CRect CText::GetPrintedRect() const
+{
+    if (IsEmpty())
+        return CRect();
+    // Each line's cell from its origin as Reformat placed it, turned about
+    // that origin as the line turns its segments; a bulleted line's cell
+    // begins at its bullet.
+    const int angle = GetAngle();
+    const int indent = m_bullets && !m_bulletLines.empty() ? m_bullets->GetIndent() : 0;
+    CRect printed;
+    bool any = false;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const CTextLines& line = *m_lines[i];
+        if (line.GetText().trimmed().isEmpty())
+            continue;
+        const CPoint o = line.GetOrigin();
+        const bool bulleted = indent > 0 && std::find(m_bulletLines.begin(), m_bulletLines.end(),
+                                                      DWORD(i)) != m_bulletLines.end();
+        CRect cell(ClampToInt(qint64(o.x) - (bulleted ? indent : 0)), o.y,
+                   ClampToInt(qint64(o.x) + line.GetWidth()),
+                   ClampToInt(qint64(o.y) + line.GetHeight()));
+        if (angle > 0)
+            cell = TurnedBounds(cell, o, angle);
+        printed = any ? CRect::Union(printed, cell) : cell;
+        any = true;
+    }
+    return printed;
+}
+
 void CText::DrawBackground(CDC* dc) const
 {
     const bool printing = dc->IsPrinting();

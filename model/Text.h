@@ -139,6 +139,9 @@ public:
     void CopyColoursFrom(const CElement* element) override;
     void SetBounds(CView* view, const CRect& bounds) override;
     void Refresh() override;
+    // The laid-out lines (and the bullets before them) where they print;
+    // neither the frame box nor the background, which may reach the edge.
+    CRect GetPrintedRect() const override;
 
     // --- text operations -------------------------------------------------------
     // The text-frame tool's start: copy-fit on, nothing laid out yet.

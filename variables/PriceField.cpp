@@ -604,6 +604,15 @@ void CPriceField::RecalcPosition(CView* view)
     }
 }
 
+CRect CPriceField::GetPrintedRect() const
+{
+    if (m_dataSource != SOURCE_FIXED && IsEmpty())
+        return CRect();
+    CRect r = m_layoutRect;
+    r.NormalizeRect();
+    return m_angle != 0 ? TurnedBounds(r, m_position, m_angle) : r;
+}
+
 BOOL CPriceField::HasUniformTypeface() const
 {
     const CLogFont& first = m_parts[0].GetFont();

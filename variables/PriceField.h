@@ -91,6 +91,8 @@ public:
     void SetBounds(CView* view, const CRect& bounds) override;
     // The sample amounts into the parts again, the format rules, layout.
     void Refresh() override;
+    // Its parts where they print, not the frame they are justified in.
+    CRect GetPrintedRect() const override;
 
     // --- price operations --------------------------------------------------------
     // Splits a price text at the first decimal separator: in a format whose

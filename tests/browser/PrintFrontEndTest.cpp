@@ -10,6 +10,7 @@
 #include "BrowseView.h"
 #include "ControlById.h"
 #include "CupsServer.h"
+#include "CutSigns.h"
 #include "Messages.h"
 #include "PrinterDevices.h"
 #include "DataCtrl.h"
@@ -2037,6 +2038,60 @@ TEST_F(PrintFrontEndTest, ASymbolTheLabelCutsIsNamedBeforeItPrints)
     }
     EXPECT_EQ(fileBoxAfter, 1);
     EXPECT_EQ(PdfPageCount(pdf), 1);
+    FrameHooks().chooseFile = nullptr;
+}
+
+// Roll signs with an element across the label's edge, saved, opened in the
+// front end and printed from its Print to a file, Yes to every question: the
+// check names the sign as cut exactly when its printed label shows a letter
+// at the edge. A text set not to print, a copy-fit frame longer than the
+// label (upright or turned) and an arc text whose circle reaches past it are
+// not named; a text whose letters run off the label is.
+TEST_F(PrintFrontEndTest, ASignIsNamedAsCutExactlyWhenItsPrintedLabelIsCut)
+{
+    ASSERT_TRUE(AddThermalRollStock(home));
+    const QString pdf = home.FilePath(QStringLiteral("bread.pdf"));
+    FrameHooks().chooseFile = [&pdf](QWidget*, const CFileChoice&) { return pdf; };
+    constexpr int kDpi = 300;
+    for (const CCutSign& sign : kCutSigns) {
+        SCOPED_TRACE(sign.what);
+        CPrintFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        const QString path = QDir(folder).filePath(QStringLiteral("bread.sgn"));
+        {
+            CSignData& document = frame->Document();
+            document.DeleteContents();
+            ASSERT_TRUE(SelectCutSignStock());
+            cut_signs::AddText(50, 50, QStringLiteral("Baguette"));
+            sign.make();
+            ASSERT_TRUE(document.OnSaveDocument(path));
+            document.DeleteContents();
+            document.SetPathName(QString());
+        }
+        CBrowseView* view = frame->View();
+        ASSERT_TRUE(view->SelectPath(path));
+        QFile::remove(pdf);
+        messages.Clear();
+        messages.SetDefaultAnswer(IDYES);
+        CAnswer<CPrintSignDlg> dialog(PrintToFileFromTheDialog);
+        QTest::mouseClick(view->InfoPane()->PrintButton(), Qt::LeftButton);
+        ASSERT_TRUE(Settle([&] { return dialog.Answered() && PdfPageCount(pdf) == 1; }));
+        const bool named =
+            messages.Count() > 0 && messages.LastText().contains(QStringLiteral("cut off"));
+        const QImage page = RenderPdfPage(pdf, 1, kDpi);
+        ASSERT_FALSE(page.isNull());
+        const bool shown = PageShowsCut(page, kDpi, CPoint(0, 0));
+        EXPECT_EQ(named, shown) << messages.LastText().toStdString();
+        EXPECT_EQ(shown, sign.cut);
+        EXPECT_EQ(messages.Count(), sign.cut ? 1 : 0) << messages.LastText().toStdString();
+        if (named) {
+            EXPECT_TRUE(messages.LastText().startsWith(
+                QStringLiteral("An element of the sign reaches past the edge of the 100 x 150 mm "
+                               "label and would print cut off:\n\"Baked\" (\"Baked this morning "
+                               "in Lyon\"): it reaches ")))
+                << messages.LastText().toStdString();
+        }
+    }
     FrameHooks().chooseFile = nullptr;
 }
 

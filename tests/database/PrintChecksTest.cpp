@@ -8,6 +8,7 @@
 #include "BarcodeStyle.h"
 #include "Commands.h"
 #include "ControlById.h"
+#include "CutSigns.h"
 #include "DatabaseLink.h"
 #include "DesignerTest.h"
 #include "DialogAnswer.h"
@@ -25,6 +26,7 @@
 #include "PrintSignDlg.h"
 #include "PrintStation.h"
 #include "PrintStationWnd.h"
+#include "PrintToPdf.h"
 #include "Printer.h"
 #include "SheetPreviewWnd.h"
 #include "SheetReuseWarningDlg.h"
@@ -44,6 +46,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -645,6 +648,136 @@ TEST_F(PrintChecksTest, APriceThatRunsOffThePosterIsNamedBeforeAnythingPrints)
     EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     EXPECT_EQ(fileBoxes, 1);
     EXPECT_EQ(PdfPageCount(pdf), 1);
+}
+
+// Signs that shops build with an element across the label's edge, saved and
+// opened again with File > Open, printed on every road of the designer (File
+// > Print, the station's Print and its Print All), Yes to every question:
+// the check names the sign as cut exactly when its printed label shows a
+// letter at the edge. A text set not to print, a copy-fit frame longer than
+// the label (upright or turned) and an arc text whose circle reaches past it
+// print whole and are not named; a text whose letters run off the label is.
+TEST_F(PrintChecksTest, ASignIsNamedAsCutExactlyWhenItsPrintedLabelIsCut)
+{
+    ASSERT_TRUE(AddThermalRollStock(home));
+    struct Road
+    {
+        const char* name;
+        bool linked;
+        bool all;
+    };
+    const Road roads[] = {
+        {"File > Print", false, false},
+        {"the station's Print", true, false},
+        {"the station's Print All", true, true},
+    };
+    constexpr int kBreads = 3;
+    const QString data = files.filePath(QStringLiteral("breads.csv"));
+    {
+        QFile file(data);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Name\r\nBaguette\r\nCroissant\r\nBrioche\r\n");
+    }
+    const QString signPath = home.FilePath(QStringLiteral("bread.sgn"));
+    constexpr int kDpi = 300;
+    for (const Road& road : roads) {
+        for (const CCutSign& sign : kCutSigns) {
+            SCOPED_TRACE(std::string(road.name) + ", " + sign.what);
+            CMainFrame* frame = Start();
+            ASSERT_NE(frame, nullptr);
+            ASSERT_TRUE(SelectCutSignStock());
+            CText* bread = cut_signs::AddText(50, 50, QStringLiteral("Baguette"));
+            if (road.linked) {
+                CDatabaseLink& link = TheDatabaseLink();
+                link.SetDatabaseType(kDatabaseTypeText);
+                link.m_textHeader = TRUE;
+                ASSERT_TRUE(link.Connect(data, TRUE)) << messages.LastText().toStdString();
+                link.m_linkKind = 0;
+                ASSERT_TRUE(link.OpenTable(QStringLiteral("breads#csv")));
+                bread->SetDataSource(SOURCE_DATABASE, QStringLiteral("Name"));
+            }
+            const QString name = sign.make();
+
+            // Saved, a new sign, and the saved one opened again.
+            QString chosen = signPath;
+            FrameHooks().chooseFile = [&](QWidget*, const CFileChoice&) {
+                ++fileBoxes;
+                return chosen;
+            };
+            frame->UpdateActionsNow();
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+            frame->Document().SetModifiedFlag(false);
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+            ASSERT_EQ(TheElementList().FindByName(name), nullptr);
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+            ASSERT_NE(TheElementList().FindByName(name), nullptr);
+            ASSERT_EQ(TheDatabaseLink().IsConnected(), road.linked);
+
+            chosen = pdf;
+            QFile::remove(pdf);
+            fileBoxes = 0;
+            messages.Clear();
+            messages.SetDefaultAnswer(IDYES);
+            if (!road.linked) {
+                CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
+                    QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("id1")),
+                                      Qt::LeftButton);
+                });
+                frame->UpdateActionsNow();
+                ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+                ASSERT_TRUE(dialog.Answered());
+            } else {
+                frame->UpdateActionsNow();
+                ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+                commands = CPrintCommands::Of(frame);
+                ASSERT_TRUE(commands && commands->IsStationOpen());
+                batch = commands->BatchDialog();
+                ASSERT_EQ(batch->Destination(), 0);
+                if (road.all) {
+                    frame->UpdateActionsNow();
+                    frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+                } else {
+                    BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+                }
+                ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+            }
+            EXPECT_EQ(fileBoxes, 1);
+            ASSERT_EQ(PdfPageCount(pdf), road.all ? kBreads : 1);
+
+            // What the check said, against what the printed label shows.
+            QStringList asked;
+            for (const CMessageResponder::Message& message : messages.Messages())
+                asked << message.text;
+            const auto cutQuestion =
+                std::find_if(asked.begin(), asked.end(), [](const QString& text) {
+                    return text.contains(QStringLiteral("would print them cut off:")) ||
+                           text.contains(QStringLiteral("would print cut off:"));
+                });
+            const bool named = cutQuestion != asked.end();
+            const QImage page = RenderPdfPage(pdf, 1, kDpi);
+            ASSERT_FALSE(page.isNull());
+            const bool shown = PageShowsCut(page, kDpi, FirstLabelOrigin());
+            EXPECT_EQ(named, shown) << asked.join(u'\n').toStdString();
+            EXPECT_EQ(shown, sign.cut);
+            EXPECT_EQ(asked.size(), (road.all ? 1 : 0) + (sign.cut ? 1 : 0))
+                << asked.join(u'\n').toStdString();
+            if (named) {
+                const QString line =
+                    QStringLiteral("%1\"%2\" (\"Baked this morning in Lyon\"): it reaches ")
+                        .arg(road.all ? QStringLiteral("Record 1, ") : QString(), name);
+                EXPECT_TRUE(cutQuestion->contains(u'\n' + line)) << cutQuestion->toStdString();
+                EXPECT_TRUE(cutQuestion->contains(QStringLiteral(" mm past the right edge")))
+                    << cutQuestion->toStdString();
+                if (road.all) {
+                    EXPECT_TRUE(cutQuestion->startsWith(
+                        QStringLiteral("3 of the 3 records have barcodes or texts that reach "
+                                       "past the edge of the 100 x 150 mm label")))
+                        << cutQuestion->toStdString();
+                }
+            }
+            Quit();
+        }
+    }
 }
 
 } // namespace

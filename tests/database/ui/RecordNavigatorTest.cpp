@@ -9,6 +9,7 @@
 #include "Barcode.h"
 #include "CompoundFilterDlg.h"
 #include "ConnectionPropertiesDlg.h"
+#include "CutSigns.h"
 #include "DataCtrl.h"
 #include "DataSourceMap.h"
 #include "DataStore.h"
@@ -1877,6 +1878,76 @@ TEST_F(DataStoreTest, PrintAllNamesTheDataSetWhoseSymbolTheLabelCuts)
     for (const char* each : {"First", "Second", "Third"})
         EXPECT_EQ(printed.count(QLatin1String(each)), 1) << each << ": " << printed.toStdString();
 }
+
+// Print All over a data store on a roll sign with an element across the
+// label's edge, the sign saved and opened again with File > Open, Yes to
+// every question: the check names the data sets as cut exactly when their
+// printed labels show a letter at the edge. A text set not to print, a
+// copy-fit frame longer than the label (upright or turned) and an arc text
+// whose circle reaches past it are not named; a text whose letters run off
+// the label is.
+class DataStoreCutTest : public DataStoreTest, public ::testing::WithParamInterface<CCutSign>
+{
+};
+
+TEST_P(DataStoreCutTest, PrintAllNamesTheDataSetsExactlyWhenTheirLabelsPrintCut)
+{
+    const CCutSign& cut = GetParam();
+    ASSERT_TRUE(WriteLabelStockLibrary(home));
+    ASSERT_TRUE(AddThermalRollStock(home));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(SelectCutSignStock());
+    MakeSign();
+    const QString name = cut.make();
+    ASSERT_NO_FATAL_FAILURE(MakeStore());
+    // Saved with its store, a new sign, and the saved one opened again.
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE));
+    ASSERT_FALSE(frame->Document().IsModified());
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+    ASSERT_EQ(TheElementList().FindByName(name), nullptr);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+    ASSERT_NE(TheElementList().FindByName(name), nullptr);
+    ASSERT_EQ(TheDatabaseLink().GetLinkKind(), 1);
+    product = dynamic_cast<CText*>(TheElementList().FindByName(QStringLiteral("Product")));
+    desc = dynamic_cast<CText*>(TheElementList().FindByName(QStringLiteral("Desc")));
+    ASSERT_TRUE(product && desc);
+    ASSERT_NO_FATAL_FAILURE(OpenStation());
+    const char* sets[][2] = {{"P1", "Baguette"}, {"P2", "Brioche"}};
+    for (const auto& set : sets) {
+        TypeRow(product, set[0]);
+        TypeRow(desc, set[1]);
+        Click(CRecordNavigator::IDC_SAVE);
+    }
+    ASSERT_EQ(Number(), "2");
+
+    CMessageResponder responder;
+    responder.SetDefaultAnswer(IDYES);
+    Click(CRecordNavigator::IDC_PRINT_ALL);
+    ASSERT_GE(responder.Count(), 1);
+    EXPECT_EQ(responder.Messages()[0].text, "Print 2 signs ?");
+    const bool named = responder.LastText().contains(QStringLiteral("cut off"));
+    EXPECT_EQ(responder.Count(), cut.cut ? 2 : 1) << responder.LastText().toStdString();
+    navigator = nullptr;
+    LeaveStation(commands);
+    ASSERT_EQ(PdfPageCount(pdf), 2);
+    constexpr int kDpi = 300;
+    const QImage page = RenderPdfPage(pdf, 1, kDpi);
+    ASSERT_FALSE(page.isNull());
+    const bool shown = PageShowsCut(page, kDpi, CPoint(0, 0));
+    EXPECT_EQ(named, shown) << responder.LastText().toStdString();
+    EXPECT_EQ(shown, cut.cut);
+    if (named) {
+        EXPECT_TRUE(responder.LastText().startsWith(
+            QStringLiteral("2 of the 2 records have barcodes or texts that reach past the edge "
+                           "of the 100 x 150 mm label; their signs would print them cut off:\n"
+                           "Record 1, \"Baked\" (\"Baked this morning in Lyon\"): it reaches ")))
+            << responder.LastText().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signs, DataStoreCutTest, ::testing::ValuesIn(kCutSigns),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 // Print All over a data store on a sheet of labels whose first nine cells
 // are used: No at the sheet-reuse warning, clicked or taken by Return on
