@@ -9,10 +9,12 @@
 #include "Barcode.h"
 #include "Box.h"
 #include "ElementList.h"
+#include "LogFont.h"
 #include "MessageBox.h"
 #include "ShellParts.h"
 #include "SignData.h"
 #include "TestSupport.h"
+#include "Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,8 @@ constexpr QRgb kRed = 0xC81E64;
 constexpr QRgb kBlue = 0x1E8CA0;
 // The left edge of the band over each element pane.
 constexpr QRgb kPaneBanner = 0x2B4F81;
+// The row chosen in a list.
+constexpr QRgb kChosenRow = 0x308CC6;
 
 // Which version of a file is there: a save writes a new file in its place.
 struct FileStamp
@@ -154,16 +158,16 @@ protected:
             return screen.rect().contains(x, y) && screen.pixel(x, y) == white;
         };
         // A field's top rows hold no text: its width is measured there.
-        const int x = band.right() - 30;
+        const int column = band.right() - 30;
         for (int y = band.bottom() + 1; y < screen.height(); ++y) {
-            if (!isWhite(x, y) || isWhite(x, y - 1))
+            if (!isWhite(column, y) || isWhite(column, y - 1))
                 continue;
-            int left = x, right = x, bottom = y;
+            int left = column, right = column, bottom = y;
             while (isWhite(left - 1, y))
                 --left;
             while (isWhite(right + 1, y))
                 ++right;
-            while (isWhite(x, bottom + 1))
+            while (isWhite(column, bottom + 1))
                 ++bottom;
             const QRect field(QPoint(left, y), QPoint(right, bottom));
             if (field.width() * 4 >= band.width() * 3 && field.height() >= 12 &&
@@ -174,8 +178,9 @@ protected:
         return fields;
     }
 
-    // A sign of a red box named "bio", a blue box named "Other" and a Code
-    // 128 named "Code", all outlined in their own colours.
+    // A sign of a red box named "bio", a blue box named "Other" (both
+    // outlined in their own colours), a Code 128 named "Code" and a text
+    // named "Words".
     QString NamedSign()
     {
         const QString path = home.FilePath(QStringLiteral("names.sgn"));
@@ -197,6 +202,10 @@ protected:
         code->m_name = QStringLiteral("Code");
         code->m_origin = kBarcodeAt;
         code->RecalcPosition(nullptr);
+        if (auto* text = dynamic_cast<CText*>(TheElementList().CreateElement("CText"))) {
+            text->BeginCreate(nullptr, kTextAt.x, kTextAt.y);
+            text->m_name = QStringLiteral("Words");
+        }
         CSignData sign;
         EXPECT_TRUE(sign.OnSaveDocument(path));
         TheElementList().DeleteAll();
@@ -206,6 +215,7 @@ protected:
     static constexpr CRect kRedBox{200, 200, 600, 500};
     static constexpr CRect kBlueBox{1000, 900, 1400, 1200};
     static constexpr CPoint kBarcodeAt{200, 1400};
+    static constexpr CPoint kTextAt{1000, 1800};
 
     CTestHome home;
     CMessageResponder messages;
@@ -270,7 +280,7 @@ TEST_F(DesignerOnX11Test, ARefusedNameKeepsItsFieldWhenTheCanvasIsClicked)
         ASSERT_TRUE(x.Keys("Return"));
         ASSERT_EQ(x.ActiveWindow(), window) << "a message for a name that is free";
         SaveAndRead(path);
-        ASSERT_EQ(TheElementList().GetCount(), 3);
+        ASSERT_EQ(TheElementList().GetCount(), 4);
         CElement* renamed = TheElementList().FindByName(QString::fromLatin1(c.fixed));
         ASSERT_NE(renamed, nullptr) << "the name typed after OK went nowhere";
         EXPECT_EQ(dynamic_cast<CBarcode*>(renamed) != nullptr, c.barcode)
@@ -281,4 +291,54 @@ TEST_F(DesignerOnX11Test, ARefusedNameKeepsItsFieldWhenTheCanvasIsClicked)
             << "the element whose name was taken lost it";
         TheElementList().DeleteAll();
     }
+}
+
+// A font size typed into the text pane's Size box and taken with Enter is
+// the size typed, also where it begins a size of the box's list.
+TEST_F(DesignerOnX11Test, ASizeTypedIntoTheSizeBoxIsTakenAsTyped)
+{
+    const QString path = NamedSign();
+    Open(path);
+    QImage screen = x.Screenshot();
+    ASSERT_TRUE(x.Click(OnScreen(screen, CPoint(kTextAt.x + 40, kTextAt.y + 15))));
+    // The text pane: under its list of faces (the face chosen shows as the
+    // list's chosen row) the Size box.
+    QPoint size;
+    ASSERT_TRUE(x.WaitUntil([&] {
+        screen = x.Screenshot();
+        const QRect band = Band(screen);
+        if (band.isEmpty())
+            return false;
+        const QRect chosen = FindColour(
+            screen, kChosenRow,
+            QRect(band.left(), band.bottom(), band.width(), screen.height() - band.bottom()));
+        if (chosen.isEmpty())
+            return false;
+        const QRgb white = qRgb(255, 255, 255);
+        // The list's bottom, at the end of the chosen row where no name is.
+        int y = chosen.bottom() + 1;
+        while (y < screen.height() && screen.pixel(chosen.right() - 3, y) == white)
+            ++y;
+        // Below, past the face's description, the box: right of where its
+        // number is written.
+        const int column = chosen.left() + 140;
+        for (; y + 8 < screen.height(); ++y) {
+            if (screen.pixel(column, y) == white && screen.pixel(column, y + 8) == white) {
+                size = QPoint(column, y + 4);
+                return true;
+            }
+        }
+        return false;
+    })) << "no text pane"
+        << Keep(screen, "size");
+    ASSERT_TRUE(x.Click(size));
+    ASSERT_TRUE(x.Keys("ctrl+a"));
+    ASSERT_TRUE(x.Type(QStringLiteral("7")));
+    ASSERT_TRUE(x.Keys("Return"));
+    SaveAndRead(path);
+    auto* text = dynamic_cast<CText*>(TheElementList().FindByName(QStringLiteral("Words")));
+    ASSERT_NE(text, nullptr);
+    CLogFont font;
+    text->GetFont(font);
+    EXPECT_NEAR(font.HeightToPoints(), 7.0, 0.5);
 }
