@@ -7,12 +7,14 @@
 
 #include "AppContext.h"
 #include "Barcode.h"
+#include "BarcodeParts.h"
 #include "Box.h"
 #include "ElementList.h"
 #include "LogFont.h"
 #include "MessageBox.h"
 #include "ShellParts.h"
 #include "SignData.h"
+#include "Symbology.h"
 #include "TestSupport.h"
 #include "Text.h"
 
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <sys/stat.h>
@@ -89,6 +92,28 @@ protected:
             return !FindColour(screen, kRed, Canvas(screen)).isEmpty() &&
                    !FindColour(screen, kBlue, Canvas(screen)).isEmpty();
         })) << "the sign is not shown";
+    }
+
+    // Until the window with the keys is the one with this title.
+    bool WaitForTitle(const QString& title)
+    {
+        return x.WaitUntil([&] { return x.Title(x.ActiveWindow()) == title; });
+    }
+
+    // The row of the symbology in the Select Barcode Type list, which
+    // offers the symbologies the program makes, by name.
+    static int TypeRow(int id)
+    {
+        QStringList names;
+        for (int i = 0; i < kSymbologyCount; ++i) {
+            const SymbologyInfo& info = GetSymbology(i);
+            if (info.listed && BarcodeClassName(i))
+                names << QString::fromLatin1(info.name);
+        }
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseSensitive) < 0;
+        });
+        return int(names.indexOf(QString::fromLatin1(GetSymbology(id).name)));
     }
 
     // Ctrl+S, and the sign as saved, read by the program's own reader into
@@ -341,4 +366,54 @@ TEST_F(DesignerOnX11Test, ASizeTypedIntoTheSizeBoxIsTakenAsTyped)
     CLogFont font;
     text->GetFont(font);
     EXPECT_NEAR(font.HeightToPoints(), 7.0, 0.5);
+}
+
+// The barcode tool chosen from the Insert menu, the type chosen in its box
+// and taken with Enter (for a GS1 symbol its data made in the box after:
+// an application identifier added), one click on the sheet places the
+// barcode there.
+TEST_F(DesignerOnX11Test, TheBarcodeToolPlacesWithOneClickAfterItsBoxes)
+{
+    const QString path = NamedSign();
+    Open(path);
+    struct Case
+    {
+        int id;
+        CPoint at; // an empty place of the sheet
+    };
+    const Case cases[] = {
+        {SYM_CODE128_AUTO, {1500, 300}},
+        {SYM_GS1_128, {1500, 700}},
+        {SYM_EAN13, {200, 2400}},
+        {SYM_QRCODE, {1000, 2400}},
+    };
+    int placed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GetSymbology(c.id).name);
+        const int row = TypeRow(c.id);
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(x.Activate(window));
+        ASSERT_TRUE(x.Keys("alt+i c"));
+        ASSERT_TRUE(WaitForTitle(QStringLiteral("Select Barcode Type")));
+        ASSERT_TRUE(x.Keys(QStringLiteral("Home") + QStringLiteral(" Down").repeated(row)));
+        ASSERT_TRUE(x.Keys("Return"));
+        if (c.id == SYM_GS1_128) {
+            ASSERT_TRUE(WaitForTitle(QStringLiteral("GS1 Barcode Data")));
+            // Add... (after the list), an identifier of the list, OK.
+            ASSERT_TRUE(x.Keys("Tab space"));
+            ASSERT_TRUE(WaitForTitle(QStringLiteral("GS1 Application Identifiers")));
+            ASSERT_TRUE(x.Keys("Down Return"));
+            ASSERT_TRUE(WaitForTitle(QStringLiteral("GS1 Barcode Data")));
+            ASSERT_TRUE(x.Keys("shift+Tab Return"));
+        }
+        ASSERT_TRUE(x.WaitForActive(window)) << "a box is still open";
+        ASSERT_TRUE(x.Click(OnScreen(x.Screenshot(), c.at)));
+        ++placed;
+        SaveAndRead(path);
+        ASSERT_EQ(TheElementList().GetCount(), 4 + placed) << "the click placed nothing";
+        auto* barcode = dynamic_cast<CBarcode*>(TheElementList().GetAt(3 + placed));
+        ASSERT_NE(barcode, nullptr);
+        EXPECT_EQ(barcode->GetSymbologyId(), c.id);
+        TheElementList().DeleteAll();
+    }
 }
