@@ -258,7 +258,7 @@ protected:
 TEST_F(DesignerOnX11Test, ARefusedNameKeepsItsFieldWhenTheCanvasIsClicked)
 {
     const QString path = NamedSign();
-    Open(path);
+    ASSERT_NO_FATAL_FAILURE(Open(path));
     struct Case
     {
         const char* what;
@@ -304,7 +304,7 @@ TEST_F(DesignerOnX11Test, ARefusedNameKeepsItsFieldWhenTheCanvasIsClicked)
         ASSERT_TRUE(x.Type(QString::fromLatin1(c.fixed)));
         ASSERT_TRUE(x.Keys("Return"));
         ASSERT_EQ(x.ActiveWindow(), window) << "a message for a name that is free";
-        SaveAndRead(path);
+        ASSERT_NO_FATAL_FAILURE(SaveAndRead(path));
         ASSERT_EQ(TheElementList().GetCount(), 4);
         CElement* renamed = TheElementList().FindByName(QString::fromLatin1(c.fixed));
         ASSERT_NE(renamed, nullptr) << "the name typed after OK went nowhere";
@@ -323,7 +323,7 @@ TEST_F(DesignerOnX11Test, ARefusedNameKeepsItsFieldWhenTheCanvasIsClicked)
 TEST_F(DesignerOnX11Test, ASizeTypedIntoTheSizeBoxIsTakenAsTyped)
 {
     const QString path = NamedSign();
-    Open(path);
+    ASSERT_NO_FATAL_FAILURE(Open(path));
     QImage screen = x.Screenshot();
     ASSERT_TRUE(x.Click(OnScreen(screen, CPoint(kTextAt.x + 40, kTextAt.y + 15))));
     // The text pane: under its list of faces (the face chosen shows as the
@@ -360,7 +360,7 @@ TEST_F(DesignerOnX11Test, ASizeTypedIntoTheSizeBoxIsTakenAsTyped)
     ASSERT_TRUE(x.Keys("ctrl+a"));
     ASSERT_TRUE(x.Type(QStringLiteral("7")));
     ASSERT_TRUE(x.Keys("Return"));
-    SaveAndRead(path);
+    ASSERT_NO_FATAL_FAILURE(SaveAndRead(path));
     auto* text = dynamic_cast<CText*>(TheElementList().FindByName(QStringLiteral("Words")));
     ASSERT_NE(text, nullptr);
     CLogFont font;
@@ -375,7 +375,7 @@ TEST_F(DesignerOnX11Test, ASizeTypedIntoTheSizeBoxIsTakenAsTyped)
 TEST_F(DesignerOnX11Test, TheBarcodeToolPlacesWithOneClickAfterItsBoxes)
 {
     const QString path = NamedSign();
-    Open(path);
+    ASSERT_NO_FATAL_FAILURE(Open(path));
     struct Case
     {
         int id;
@@ -409,7 +409,7 @@ TEST_F(DesignerOnX11Test, TheBarcodeToolPlacesWithOneClickAfterItsBoxes)
         ASSERT_TRUE(x.WaitForActive(window)) << "a box is still open";
         ASSERT_TRUE(x.Click(OnScreen(x.Screenshot(), c.at)));
         ++placed;
-        SaveAndRead(path);
+        ASSERT_NO_FATAL_FAILURE(SaveAndRead(path));
         ASSERT_EQ(TheElementList().GetCount(), 4 + placed) << "the click placed nothing";
         auto* barcode = dynamic_cast<CBarcode*>(TheElementList().GetAt(3 + placed));
         ASSERT_NE(barcode, nullptr);

@@ -188,14 +188,21 @@ qulonglong CXDisplay::WaitForWindow(const QString& title, int boundMs)
 {
     if (!m_program)
         return 0;
-    QByteArray found;
-    // xdotool looks again and again until such a window is shown.
-    if (!Xdo({"search", "--sync", "--all", "--onlyvisible", "--pid",
-              QString::number(m_program->processId()), "--name", title},
-             &found, boundMs))
-        return 0;
-    const QList<QByteArray> windows = found.split('\n');
-    return windows.isEmpty() ? 0 : windows.first().trimmed().toULongLong();
+    // Looked for again and again rather than with xdotool's own --sync: a
+    // window that goes while xdotool looks at it (one of the program's
+    // helper windows as it starts) ends that look with an error.
+    qulonglong found = 0;
+    WaitUntil(
+        [&] {
+            QByteArray windows;
+            if (Xdo({"search", "--all", "--onlyvisible", "--pid",
+                     QString::number(m_program->processId()), "--name", title},
+                    &windows))
+                found = windows.split('\n').first().trimmed().toULongLong();
+            return found != 0;
+        },
+        boundMs);
+    return found;
 }
 
 qulonglong CXDisplay::ActiveWindow()
