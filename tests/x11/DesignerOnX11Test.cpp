@@ -417,3 +417,49 @@ TEST_F(DesignerOnX11Test, TheBarcodeToolPlacesWithOneClickAfterItsBoxes)
         TheElementList().DeleteAll();
     }
 }
+
+// A barcode's symbology changed from the Layout menu, and Ctrl+Z: the
+// barcode is back as it was, in its place of the paint order between the
+// boxes under it and the text over it.
+TEST_F(DesignerOnX11Test, UndoOfASymbologyChangeFromTheMenuPutsTheBarcodeBack)
+{
+    const QString path = NamedSign();
+    ASSERT_NO_FATAL_FAILURE(Open(path));
+    QImage screen = x.Screenshot();
+    ASSERT_TRUE(x.Click(OnScreen(screen, CPoint(kBarcodeAt.x + 60, kBarcodeAt.y + 60))));
+    // The barcode's pane: its data and its name across it.
+    ASSERT_TRUE(x.WaitUntil([&] {
+        screen = x.Screenshot();
+        return WideFields(screen).size() > 1;
+    })) << "no barcode pane"
+        << Keep(screen, "symbology");
+    const int row = TypeRow(SYM_CODE128_B);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(x.Keys("alt+l y"));
+    ASSERT_TRUE(WaitForTitle(QStringLiteral("Select Barcode Type")));
+    ASSERT_TRUE(x.Keys(QStringLiteral("Home") + QStringLiteral(" Down").repeated(row)));
+    ASSERT_TRUE(x.Keys("Return"));
+    ASSERT_TRUE(x.WaitForActive(window));
+
+    const auto order = [] {
+        QStringList names;
+        for (CElement* element : TheElementList())
+            names << element->m_name;
+        return names;
+    };
+    const QStringList before{"bio", "Other", "Code", "Words"};
+    ASSERT_NO_FATAL_FAILURE(SaveAndRead(path));
+    EXPECT_EQ(order(), before);
+    auto* changed = dynamic_cast<CBarcode*>(TheElementList().FindByName(QStringLiteral("Code")));
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->GetSymbologyId(), SYM_CODE128_B);
+
+    ASSERT_TRUE(x.Keys("ctrl+z"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndRead(path));
+    EXPECT_EQ(order(), before);
+    auto* back = dynamic_cast<CBarcode*>(TheElementList().FindByName(QStringLiteral("Code")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSymbologyId(), SYM_CODE128_AUTO);
+    EXPECT_EQ(back->m_origin, kBarcodeAt);
+    TheElementList().DeleteAll();
+}
