@@ -186,6 +186,16 @@ void CUndoHistory::Record(int kind, CElement* element)
         m_records.resize(std::size_t(m_current + 1));
         m_steps = StepCount();
     }
+    // A change step that changed nothing once the next comes (a pane opened
+    // on an element and left without an edit) is no step of the person's:
+    // Max Undo Levels does not count it, as Undo passes over it.
+    if (!m_groupOpen && !m_records.empty()) {
+        CUndoRecord& last = *m_records.back();
+        if (last.kind == UNDO_CHANGED && !last.noStep && IsEmptyStep(last)) {
+            last.noStep = true;
+            --m_steps;
+        }
+    }
     try {
         m_records.push_back(std::move(record));
     } catch (const std::bad_alloc&) {
@@ -234,7 +244,7 @@ int CUndoHistory::StepCount()
             ++steps;
         } else if (record->kind == UNDO_GROUP_END) {
             inGroup = false;
-        } else if (!inGroup) {
+        } else if (!inGroup && !record->noStep) {
             ++steps;
         }
     }
@@ -253,13 +263,14 @@ void CUndoHistory::TrimToDepth()
     int dropped = 0;
     while (m_steps - dropped > depth && drop < m_records.size()) {
         const int kind = m_records[drop]->kind;
+        const bool noStep = m_records[drop]->noStep;
         ++drop;
         if (kind == UNDO_GROUP_BEGIN) {
             while (drop < m_records.size() && m_records[drop - 1]->kind != UNDO_GROUP_END)
                 ++drop;
         }
         // A group end without its beginning is no step.
-        if (kind != UNDO_GROUP_END)
+        if (kind != UNDO_GROUP_END && !noStep)
             ++dropped;
     }
     m_records.erase(m_records.begin(), m_records.begin() + std::ptrdiff_t(drop));

@@ -41,6 +41,9 @@ struct CUndoRecord
     // step that removed it, or one undone that had added it), or where it
     // goes back to from another place (an order step).
     CPaintPlace place;
+    // A change step found to change nothing once the next step came (a
+    // pane opened and left without an edit): no step of the depth.
+    bool noStep = false;
 };
 
 class CUndoHistory

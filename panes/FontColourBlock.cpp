@@ -6,6 +6,7 @@
 #include "Rounding.h"
 #include "Strings.h"
 #include "SystemCallbacks.h"
+#include "ValueBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,8 +47,7 @@ CFontColourBlock::CFontColourBlock(int options, QWidget* parent) : QGroupBox(tr(
     m_faceKind->setWordWrap(true);
     m_grid->addWidget(m_faceKind, row++, 0, 1, 3);
     m_size = Named(new QComboBox(this), 1040);
-    m_size->setEditable(true);
-    m_size->setInsertPolicy(QComboBox::NoInsert);
+    MakeValueBox(m_size);
     Row(m_grid, row++, tr("Size"), m_size);
     m_style = Combo(this, (options & SYMBOL_TEXT) ? 1539 : 1039, {tr("Regular"), tr("Italic"), tr("Bold"), tr("Bold Italic")});
     Row(m_grid, row++, tr("Style"), m_style);

@@ -13,6 +13,7 @@
 #include "SymbolMatrix.h"
 #include "TypedAmount.h"
 #include "UccEanData.h"
+#include "ValueBox.h"
 #include "Variable.h"
 #include "VariableList.h"
 
@@ -39,8 +40,7 @@ using namespace PaneBuild;
 QComboBox* CMatrixSymbolView::XDimensionBox(QWidget* parent)
 {
     auto* combo = Named(new QComboBox(parent), 1126);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    MakeValueBox(combo);
     return combo;
 }
 

@@ -9,6 +9,7 @@
 #include "DC.h"
 #include "MessageBox.h"
 #include "Symbol.h"
+#include "ValueBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,8 +63,7 @@ CSymbolView::CSymbolView(CSymbol* symbol, QWidget* parent)
     QGridLayout* place = m_position->Grid();
     m_size = new QComboBox(place->parentWidget());
     m_size->setObjectName(Id(1040));
-    m_size->setEditable(true);
-    m_size->setInsertPolicy(QComboBox::NoInsert);
+    MakeValueBox(m_size);
     AddRow(place, m_position->NextRow(), tr("Point Size"), m_size);
     connect(m_size, &QComboBox::textActivated, this, &CSymbolView::OnPointSize);
     connect(m_size->lineEdit(), &QLineEdit::textEdited, this, &CSymbolView::OnPointSize);

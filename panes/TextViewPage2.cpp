@@ -10,6 +10,7 @@
 #include "Rounding.h"
 #include "SpellOCX.h"
 #include "Text.h"
+#include "ValueBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,10 +98,8 @@ CTextViewPage2::CTextViewPage2(CTextView* pane, QWidget* parent) : CPanePage(par
                                         [this](int tenths) { OnFrameSize(false, tenths); });
     m_minSize = Named(new QComboBox(fitBox), 1206);
     m_maxSize = Named(new QComboBox(fitBox), 1207);
-    for (QComboBox* combo : {m_minSize, m_maxSize}) {
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-    }
+    for (QComboBox* combo : {m_minSize, m_maxSize})
+        MakeValueBox(combo);
     pane->AddRow(fit, 3, tr("Min Size"), m_minSize);
     pane->AddRow(fit, 4, tr("Max Size"), m_maxSize);
     for (bool minimum : {true, false}) {

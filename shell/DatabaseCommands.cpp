@@ -125,9 +125,14 @@ bool RunDatabaseWizard(QWidget* parent, CDatabaseLink& link)
         CFileChoice choice;
         choice.title = CDatabaseCommands::tr("Select Database File");
         choice.filter = filter;
-        choice.suggested =
-            current.isEmpty() ? CShellSettings::Current().lastDatabaseFolder : current;
-        return ChooseFileFor(parent, choice);
+        QString& last = CShellSettings::Current().lastDatabaseFolder;
+        choice.suggested = current.isEmpty() ? last : current;
+        const QString path = ChooseFileFor(parent, choice);
+        // The next box starts where this file was chosen, also when this
+        // wizard is cancelled.
+        if (!path.isEmpty())
+            last = QFileInfo(path).absolutePath();
+        return path;
     };
     if (!RunConnectionWizard(parent, link, choose, CShellSettings::Current().lastDatabaseFolder))
         return false;

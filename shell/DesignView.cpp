@@ -196,7 +196,11 @@ CDesignView::CDesignView(CMainFrame* frame, CSignData* document, QWidget* parent
     : QAbstractScrollArea(parent), m_frame(frame), m_document(document), m_selection(this)
 {
     setObjectName(QStringLiteral("designView"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click takes the keyboard only once a name still being typed in the
+    // pane is taken (mousePressEvent): the window system's own move of the
+    // focus on the press would check the name while the click is under way,
+    // and the message that refuses it would let the click go on.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
@@ -1090,6 +1094,12 @@ void CDesignView::mousePressEvent(QMouseEvent* event)
 {
     const CPoint p = EventPoint(event);
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // A name still being typed in the pane is taken first, as Enter takes
+    // it; one refused (as the keyboard left its field, or now) keeps its
+    // field, and the click does nothing.
+    if (m_frame && (m_frame->HoldsRefusedTyping() || !m_frame->FinishTyping()))
+        return;
+    setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::RightButton) {
         if (m_mode == MODE_MAGNIFIER)
             ZoomAt(p, false);
@@ -1099,12 +1109,6 @@ void CDesignView::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    // A name still being typed in the pane is taken first, as Enter takes
-    // it; one refused (as the keyboard left its field, or now) keeps its
-    // field, and the click does nothing.
-    if (m_frame && (m_frame->HoldsRefusedTyping() || !m_frame->FinishTyping()))
-        return;
-    setFocus(Qt::MouseFocusReason);
 
     static const struct
     {

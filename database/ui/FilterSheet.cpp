@@ -10,6 +10,7 @@
 #include "NodeIcons.h"
 #include "PictureButton.h"
 #include "SignData.h"
+#include "ValueBox.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -458,8 +459,7 @@ public:
         auto* groupRow = new QHBoxLayout(group);
         m_filters = new QComboBox(group);
         m_filters->setObjectName(QStringLiteral("id%1").arg(IDC_FILTER_LIST));
-        m_filters->setEditable(true);
-        m_filters->setInsertPolicy(QComboBox::NoInsert);
+        MakeValueBox(m_filters);
         m_filterAdd = NumberedButton(tr("Add"), IDC_FILTER_ADD, group);
         m_filterRemove = NumberedButton(tr("Remove"), IDC_FILTER_REMOVE, group);
         m_filterAdd->setAutoDefault(false);

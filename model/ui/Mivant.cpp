@@ -3,6 +3,7 @@
 #include "LogFont.h"
 #include "RichText.h"
 #include "TypedAmount.h"
+#include "ValueBox.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -430,8 +431,7 @@ CMivant::CMivant(QWidget* parent) : QWidget(parent)
     m_face->setMinimumContentsLength(16);
     m_size = new QComboBox(this);
     m_size->setObjectName(QStringLiteral("size"));
-    m_size->setEditable(true);
-    m_size->setInsertPolicy(QComboBox::NoInsert);
+    MakeValueBox(m_size);
     m_size->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_size->setMinimumContentsLength(6);
     for (int points : {6, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})

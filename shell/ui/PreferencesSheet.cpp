@@ -21,6 +21,7 @@
 #include "SystemCallbacks.h"
 #include "TextBase.h"
 #include "TypedAmount.h"
+#include "ValueBox.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -250,8 +251,7 @@ public:
             Row(grid, row + 1, tr("St&yle"), m_style);
         }
         m_size = Named(new QComboBox(parent), 1040);
-        m_size->setEditable(true);
-        m_size->setInsertPolicy(QComboBox::NoInsert);
+        MakeValueBox(m_size);
         Row(grid, row + 2, sizeLabel, m_size);
         if (withEffects) {
             m_underline = Named(new QCheckBox(tr("&Underline"), parent), 1038);
@@ -635,8 +635,7 @@ public:
         m_max = Named(new QComboBox(this), 1207);
         const QStringList sizes = FaceSizeItems(m_font->Font());
         for (QComboBox* combo : {m_min, m_max}) {
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
+            MakeValueBox(combo);
             combo->addItems(sizes);
         }
         m_min->setEditText(m_font->Font().FormatPointSize(text.minHeight));

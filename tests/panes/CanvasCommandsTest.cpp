@@ -423,6 +423,35 @@ TEST_F(CanvasCommandsTest, UndoRedoAndPastingPlainText)
     EXPECT_FALSE(Enabled(ID_EDIT_PASTE));
 }
 
+// Max Undo Levels counts the steps a person makes: with 5, of eight boxes
+// drawn (each opening its pane) the last five can be undone, one by one,
+// and the three before stay; Redo brings the five back.
+TEST_F(CanvasCommandsTest, MaxUndoLevelsCountsTheStepsMade)
+{
+    ASSERT_TRUE(Start());
+    const int levels = App().general.undoLevels;
+    App().general.undoLevels = 5;
+    for (int i = 0; i < 8; ++i)
+        ASSERT_NE(DrawBox(CRect(100 + 150 * i, 100, 200 + 150 * i, 200)), nullptr);
+    ASSERT_EQ(TheElementList().GetCount(), 8);
+    int undone = 0;
+    while (Enabled(ID_EDIT_UNDO) && undone < 20) {
+        ASSERT_TRUE(Command(ID_EDIT_UNDO));
+        ++undone;
+        EXPECT_EQ(TheElementList().GetCount(), 8 - undone);
+    }
+    EXPECT_EQ(undone, 5);
+    EXPECT_EQ(TheElementList().GetCount(), 3);
+    int redone = 0;
+    while (Enabled(ID_EDIT_REDO) && redone < 20) {
+        ASSERT_TRUE(Command(ID_EDIT_REDO));
+        ++redone;
+    }
+    EXPECT_EQ(redone, 5);
+    EXPECT_EQ(TheElementList().GetCount(), 8);
+    App().general.undoLevels = levels;
+}
+
 // A paste is one step of the history: Undo right after it takes the pasted
 // copies away (all of them at once) and leaves the change made before it;
 // Redo brings them back. Plain text pasted is undone the same way.

@@ -273,6 +273,36 @@ TEST_F(FontBlockTest, ASizeTypedWithEitherSeparatorIsTaken)
     }
 }
 
+// A size typed and taken with Enter is the size typed, also where it begins
+// a size of the list ("7" of 72, "1" of 10): the list offers sizes, it does
+// not finish the typing.
+TEST_F(FontBlockTest, ASizeThatBeginsAListedSizeIsTakenAsTyped)
+{
+    ASSERT_FALSE(faces.isEmpty());
+    for (const char* typed : {"7", "1", "2", "4"}) {
+        SCOPED_TRACE(typed);
+        CText* text = AddText(faces.first(), 12);
+        Open(text);
+        QComboBox* size = Find<QComboBox>(1040);
+        ASSERT_NE(size, nullptr);
+        // As a person types there: the window active, the box with the keys.
+        QWidget* window = size->window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        size->setFocus();
+        ASSERT_TRUE(size->lineEdit()->hasFocus());
+        size->lineEdit()->selectAll();
+        QTest::keyClicks(size->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(size->currentText(), QString::fromLatin1(typed));
+        QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(size->currentText(), QString::fromLatin1(typed));
+        const CLogFont after = FontOf(text);
+        const int points = QString::fromLatin1(typed).toInt();
+        EXPECT_EQ(after.GetHeight(), after.SnapHeight(after.PointsToHeight(points)));
+    }
+}
+
 TEST_F(FontBlockTest, SizeListShowsTheHeightsTheFaceAllows)
 {
     CFontMetricsProvider::Install(std::make_unique<CFixedFaceMetrics>());

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -194,6 +195,38 @@ TEST_F(LinkFromPaneTest, CancelledWizardLeavesTheSignUnlinked)
     EXPECT_EQ(SourceType()->currentData().toInt(), before);
     EXPECT_FALSE(frame->Document().IsModified());
     EXPECT_EQ(CShellSettings::Current().lastDatabaseFolder, lastFolder);
+}
+
+// Browse in the wizard of a new link starts in the folder of the file last
+// chosen with it in this run of the program, also when that wizard was
+// cancelled after.
+TEST_F(LinkFromPaneTest, BrowseStartsInTheFolderLastChosen)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(PlaceText(), nullptr);
+    frame->Document().SetModifiedFlag(false);
+    // A file in a folder of its own, other than where the file boxes start.
+    ASSERT_TRUE(QDir(home.Path()).mkpath(QStringLiteral("shop")));
+    const QString chosen = home.FilePath(QStringLiteral("shop/stock.csv"));
+    ASSERT_TRUE(QFile::copy(csv, chosen));
+    ASSERT_NE(CShellSettings::Current().lastDatabaseFolder, QFileInfo(chosen).absolutePath());
+    QStringList startedIn;
+    FrameHooks().chooseFile = [&](QWidget*, const CFileChoice& choice) {
+        startedIn << choice.suggested;
+        return chosen;
+    };
+    for (int run = 0; run < 2; ++run) {
+        ChooseSource(SOURCE_DATABASE, [&](CConnectionWizard& wizard) {
+            On<QListWidget>(wizard, "id1089")->setCurrentRow(kDatabaseTypeText);
+            Next(wizard);
+            QTest::mouseClick(On<QPushButton>(wizard, "idBrowse"), Qt::LeftButton);
+            EXPECT_EQ(On<QLineEdit>(wizard, "id1086")->text(), chosen);
+            Next(wizard, QWizard::CancelButton);
+        });
+    }
+    ASSERT_EQ(startedIn.size(), 2);
+    EXPECT_EQ(startedIn[1].toStdString(), QFileInfo(chosen).absolutePath().toStdString());
+    EXPECT_FALSE(TheDatabaseLink().IsConnected());
 }
 
 // The connection wizard as a user finishes it for the CSV file: Text File,
