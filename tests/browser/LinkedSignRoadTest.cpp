@@ -1331,8 +1331,9 @@ TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLangu
     }
 
     // A link made before the form of the numbers was kept: its section
-    // names none, and a German computer opening it reads the commas as it
-    // did, and leaves the section as it was.
+    // names none, and a computer opening it, German or of another language,
+    // reads the commas its file's numbers show, from the designer and from
+    // the front end, and leaves the section as it was.
     const QString schemaFile = QDir(folder).filePath(QStringLiteral("SCHEMA.INI"));
     QByteArray schema;
     {
@@ -1347,15 +1348,26 @@ TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLangu
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(schema);
     }
-    SetLocale(QLocale(QLocale::German, QLocale::Germany));
-    ASSERT_NE(StartDesigner(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(OpenSign());
-    const QString earlier = home.FilePath(QStringLiteral("earlier.pdf"));
-    QFile::remove(earlier);
-    PrintEveryRecord(DesignerStation(), earlier);
-    const QString text = PdfText(earlier);
-    for (const char* amount : computers[1].amounts)
-        EXPECT_EQ(text.count(QLatin1String(amount)), 1) << amount << "\n" << text.toStdString();
+    for (const auto& computer : computers) {
+        SCOPED_TRACE(computer.locale.name().toStdString());
+        SetLocale(computer.locale);
+        ASSERT_NE(StartDesigner(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenSign());
+        const QString earlier = home.FilePath(QStringLiteral("earlier.pdf"));
+        QFile::remove(earlier);
+        PrintEveryRecord(DesignerStation(), earlier);
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString fromFrontEnd = home.FilePath(QStringLiteral("earlier-front-end.pdf"));
+        QFile::remove(fromFrontEnd);
+        PrintEveryRecord(FrontEndStation(), fromFrontEnd);
+        for (const QString& pdf : {earlier, fromFrontEnd}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString text = PdfText(pdf);
+            for (const char* amount : computer.amounts)
+                EXPECT_EQ(text.count(QLatin1String(amount)), 1)
+                    << amount << "\n" << text.toStdString();
+        }
+    }
     QFile in(schemaFile);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), schema);
