@@ -477,8 +477,8 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
                     ++unread;
                     if (namedUnread.size() < kNamed) {
                         ++unreadNamed;
-                        for (const QString& what : lines.first(std::min<qsizetype>(
-                                 lines.size(), kNamed - namedUnread.size())))
+                        for (const QString& what : lines.first(
+                                 std::min<qsizetype>(lines.size(), kNamed - namedUnread.size())))
                             namedUnread << QStringLiteral("Record %1, %2")
                                                .arg(link.GetPosition())
                                                .arg(what);

@@ -4,8 +4,8 @@
 #include "ElementList.h"
 #include "MacroScript.h"
 #include "PriceCalculation.h"
-#include "ScriptToken.h"
 #include "PriceField.h"
+#include "ScriptToken.h"
 #include "Variable.h"
 #include "VariableList.h"
 
@@ -24,8 +24,7 @@ bool ReadsFromData(const CPriceField& price)
 }
 
 // The variables whose value something on the sign takes.
-template <typename Visit>
-void ForEachUsedVariable(Visit visit)
+template <typename Visit> void ForEachUsedVariable(Visit visit)
 {
     CDataSourceMap& map = TheDataSourceMap();
     CVariableList& variables = TheVariableList();
@@ -75,9 +74,8 @@ QStringList UnreadNumberLines()
         const QString name = variable.m_name.isEmpty() ? variable.GetName() : variable.m_name;
         for (const CUnreadNumber& unread : variable.UnreadNumbers()) {
             const QString what = unread.price ? QStringLiteral("price") : QStringLiteral("number");
-            const QString from = unread.from.isEmpty()
-                                     ? QString()
-                                     : QStringLiteral(" from \"%1\"").arg(unread.from);
+            const QString from =
+                unread.from.isEmpty() ? QString() : QStringLiteral(" from \"%1\"").arg(unread.from);
             if (unread.value.trimmed().isEmpty())
                 lines << QStringLiteral("\"%1\": the %2%3 is empty.").arg(name, what, from);
             else

@@ -186,9 +186,10 @@ std::vector<CUnreadNumber> CPriceCalculation::UnreadNumbers()
         if (input.sourceKind == SOURCE_FIXED)
             continue;
         const bool rate = IsRateInput(int(i));
-        const QString from = input.sourceKind == SOURCE_KEYBOARD && !input.prompt.trimmed().isEmpty()
-                                 ? input.prompt.trimmed()
-                                 : input.sourceName;
+        const QString from =
+            input.sourceKind == SOURCE_KEYBOARD && !input.prompt.trimmed().isEmpty()
+                ? input.prompt.trimmed()
+                : input.sourceName;
         if (input.data.trimmed().isEmpty()) {
             // An empty discount or tax is none; an empty factor makes the
             // price 0.

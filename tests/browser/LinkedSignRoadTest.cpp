@@ -1365,8 +1365,8 @@ TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLangu
             SCOPED_TRACE(pdf.toStdString());
             const QString text = PdfText(pdf);
             for (const char* amount : computer.amounts)
-                EXPECT_EQ(text.count(QLatin1String(amount)), 1)
-                    << amount << "\n" << text.toStdString();
+                EXPECT_EQ(text.count(QLatin1String(amount)), 1) << amount << "\n"
+                                                                << text.toStdString();
         }
     }
     QFile in(schemaFile);
@@ -1378,8 +1378,9 @@ TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLangu
 // has none and whose brioche reads "abc", linked in the wizard under French
 // (the records in the order of their names), saved and opened again: Print
 // All from the designer's station and from the front end's names the price
-// element, both records and the value before anything prints. No prints nothing; Yes prints every label, the
-// two prices blank, with nothing more asked.
+// element, both records and the value before anything prints. No prints
+// nothing; Yes prints every label, the two prices blank, with nothing more
+// asked.
 TEST_F(LinkedSignRoadTest, APriceThatIsNoNumberOrEmptyIsNamedOnEveryStation)
 {
     const QString file = QDir(folder).filePath(QStringLiteral("boulangerie.csv"));

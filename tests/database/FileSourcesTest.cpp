@@ -455,8 +455,7 @@ TEST(TextSource, WithoutADecimalSymbolTheFilesOwnNumbersTellTheSeparator)
 {
     const QList<QLocale> locales = {QLocale(QLocale::English, QLocale::UnitedStates),
                                     QLocale(QLocale::German, QLocale::Germany),
-                                    QLocale(QLocale::French, QLocale::France),
-                                    QLocale(QLocale::C)};
+                                    QLocale(QLocale::French, QLocale::France), QLocale(QLocale::C)};
     const QList<TextCase> cases = {
         {"declared columns, decimal commas",
          "Name;Weight;Price\r\nPears;0,742;2,49\r\nPlums;1,5;12,90\r\n",

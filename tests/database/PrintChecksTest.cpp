@@ -668,7 +668,9 @@ TEST_F(PrintChecksTest, APriceThatIsNoNumberOrEmptyIsNamedBeforeAnythingPrints)
         QByteArray bytes = "Name,Price\r\n";
         for (int i = 1; i <= kRecords; ++i)
             bytes += Name(i).toLatin1() + ',' +
-                     (i == 1 ? QByteArray("abc") : i == 3 ? QByteArray() : QByteArray::number(i) + ".49") +
+                     (i == 1   ? QByteArray("abc")
+                      : i == 3 ? QByteArray()
+                               : QByteArray::number(i) + ".49") +
                      "\r\n";
         const QString data = files.filePath(QStringLiteral("prices.csv"));
         {
@@ -733,7 +735,8 @@ TEST_F(PrintChecksTest, APriceThatIsNoNumberOrEmptyIsNamedBeforeAnythingPrints)
         ASSERT_TRUE(QFile::exists(pdf));
         // Record 1's label carries its name and no price; record 2's its
         // price.
-        EXPECT_EQ(CellText(pdf, 1, 0), QStringLiteral("Item1")) << CellText(pdf, 1, 0).toStdString();
+        EXPECT_EQ(CellText(pdf, 1, 0), QStringLiteral("Item1"))
+            << CellText(pdf, 1, 0).toStdString();
         if (road.all) {
             EXPECT_TRUE(CellText(pdf, 1, 1).startsWith(QStringLiteral("Item2")))
                 << CellText(pdf, 1, 1).toStdString();

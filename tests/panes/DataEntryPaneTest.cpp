@@ -682,9 +682,9 @@ TEST_F(DataEntryPaneTest, AWeightACalculationReadsIsTakenOnlyAsANumber)
          "would print it blank or as 0:\n\"Total\": the number from \"Weight\" is empty."
          "\n\nPrint anyway?"},
     };
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
-                                  QLocale(QLocale::German, QLocale::Germany),
-                                  QLocale(QLocale::French, QLocale::France)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates),
+          QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
         const CScopedLocale language(locale);
         for (const Typed& typed : amounts) {
             SCOPED_TRACE(locale.name().toStdString() + " \"" + typed.text + "\"");
@@ -701,8 +701,8 @@ TEST_F(DataEntryPaneTest, AWeightACalculationReadsIsTakenOnlyAsANumber)
             QTest::keyClick(edit, Qt::Key_Tab);
             if (typed.refusal) {
                 ASSERT_EQ(messages.Count(), 1);
-                EXPECT_EQ(messages.LastText(), QString::fromUtf8(typed.refusal)
-                                                   .arg(locale.toString(0.742, 'f', 3)));
+                EXPECT_EQ(messages.LastText(),
+                          QString::fromUtf8(typed.refusal).arg(locale.toString(0.742, 'f', 3)));
                 // Back in the row, to be typed again.
                 QTRY_VERIFY(edit->hasFocus());
                 EXPECT_EQ(edit->text(), QString::fromUtf8(typed.text));
