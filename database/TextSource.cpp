@@ -1321,17 +1321,16 @@ bool ReadTextSource(const QString& path, CSourceTable* table, QString* error)
                                                           const CTakeRecord& take) {
         records->Pass(wanted, take, header);
     };
-    // Where the schema names no separator, the file's own numbers show it,
-    // as the wizard works it out: a file of decimal commas reads so on every
-    // computer. A file that shows none is read with the user's. A number
-    // may still be written with a point (a comma-separated file cannot hold
-    // a decimal comma unquoted).
-    table->decimalPoint = schema.decimalSymbol;
-    if (table->decimalPoint.isNull())
-        table->decimalPoint = DecimalSymbolOfRecords(*records, schema.header);
-    if (table->decimalPoint.isNull())
-        table->decimalPoint = TextDecimalSymbol(schema);
+    // Where the schema names no separator, a number may be written either
+    // way: with the user's, or with a point (a comma-separated file cannot
+    // hold a decimal comma unquoted); and a file whose own numbers show
+    // decimal commas, as the wizard works it out, reads them so on a
+    // computer whose separator is another.
+    table->decimalPoint = TextDecimalSymbol(schema);
     table->pointToo = schema.decimalSymbol.isNull();
+    if (table->pointToo && table->decimalPoint != u',' &&
+        DecimalSymbolOfRecords(*records, schema.header) == u',')
+        table->decimalPoint = u',';
     table->declaredKindsHold = !schema.columns.isEmpty();
     table->Settle();
     return true;

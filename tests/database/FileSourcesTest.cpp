@@ -426,6 +426,11 @@ TEST(TextSource, WithoutADecimalSymbolCommasAndPointsAreBothNumbers)
 {
     const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     const QList<TextCase> cases = {
+        {"guessed: most numbers with points, one with a comma: both read",
+         "Preis;Menge\r\n1.50;1\r\n2.50;2\r\n3,50;3\r\n",
+         "ColNameHeader=True\r\nFormat=Delimited(;)\r\n",
+         {"Preis REAL(15,2)", "Menge INTEGER"},
+         {"r:1.5|i:1", "r:2.5|i:2", "r:3.5|i:3"}},
         {"guessed: either separator; both in one value is no number",
          "Preis;Gewicht;Menge\r\n1,99;0,5;1.234,5\r\n12.50;1;7\r\n",
          "ColNameHeader=True\r\nFormat=Delimited(;)\r\n",
