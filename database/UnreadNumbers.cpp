@@ -127,9 +127,10 @@ bool CalculationReadsAsNumber(const CElement& element)
                           script->m_sourceKinds.size(), std::size_t(script->m_sourceNames.size())});
             for (std::size_t k = 0; k < count; ++k)
                 if (script->m_sourceKinds[k] == SOURCE_ELEMENT &&
-                    script->m_inputTypes[k] != SCRIPT_TYPE_STRING &&
                     script->m_sourceNames[qsizetype(k)].compare(element.m_name,
-                                                                Qt::CaseInsensitive) == 0)
+                                                                Qt::CaseInsensitive) == 0 &&
+                    (script->m_inputTypes[k] != SCRIPT_TYPE_STRING ||
+                     script->Engine().ReadsAsNumber(script->m_inputNames[qsizetype(k)])))
                     return true;
         }
     }

@@ -24,7 +24,7 @@ class CVariable;
 
 // Whether a price calculation or a macro script of the sign reads the
 // element's value as a number (an input from that element; a macro
-// script's input declared a number).
+// script's input declared a number, or one FVAL or VAL reads).
 bool CalculationReadsAsNumber(const CElement& element);
 // Whether the part of the variable that a data-entry row feeds ("source0",
 // "source1") is read as a number: a price calculation's inputs are.

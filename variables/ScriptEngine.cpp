@@ -326,3 +326,24 @@ QStringList CScriptEngine::GetUnreadNumbers() const
 {
     return m_unreadNumbers;
 }
+
+bool CScriptEngine::ReadsAsNumber(const QString& inputName) const
+{
+    const QString key = inputName.toUpper();
+    for (const QString& number : {key, key + u'#'}) {
+        const auto it = m_symbols.find(number);
+        if (it != m_symbols.end() && it->second->m_input &&
+            it->second->m_type != SCRIPT_TYPE_STRING)
+            return true;
+    }
+    const QString text = key + u'$';
+    for (std::size_t i = 0; i + 2 < m_tokens.size(); ++i) {
+        const CScriptToken& function = *m_tokens[i];
+        if ((function.m_id == SCRIPT_FVAL || function.m_id == SCRIPT_VAL) &&
+            m_tokens[i + 1]->m_text == QLatin1String("(") &&
+            m_tokens[i + 2]->m_text.compare(text, Qt::CaseInsensitive) == 0 &&
+            (i + 3 == m_tokens.size() || m_tokens[i + 3]->m_text == QLatin1String(")")))
+            return true;
+    }
+    return false;
+}

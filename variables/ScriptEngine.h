@@ -42,6 +42,9 @@ public:
     // The texts the last run was given as numbers (a number input, FVAL)
     // that read as none, and so as 0: each once.
     QStringList GetUnreadNumbers() const;
+    // Whether the script reads the input of that name (without "$" or "#")
+    // as a number: a number input, or a text input FVAL or VAL reads whole.
+    bool ReadsAsNumber(const QString& inputName) const;
 
     // The longest script text that is compiled.
     static constexpr qsizetype kMaxScriptLength = 500'000;

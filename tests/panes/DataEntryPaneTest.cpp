@@ -731,6 +731,51 @@ TEST_F(DataEntryPaneTest, AWeightACalculationReadsIsTakenOnlyAsANumber)
     }
 }
 
+// The weight read by a macro script's FVAL, for an in-store code: a text
+// that is no number is refused as the row is left, a weight with a comma is
+// not; a text the script reads as a text is never refused.
+TEST_F(DataEntryPaneTest, AWeightAScriptReadsWithFvalIsTakenOnlyAsANumber)
+{
+    ASSERT_TRUE(Start());
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    CText* weight = Text("Weight", SOURCE_KEYBOARD, QString(), 20);
+    Text("Note", SOURCE_KEYBOARD, QString(), 60, 1);
+    TheScriptStore().SetScriptText("CODE", "RETURN Note$ + STR$(INT(FVAL(Weight$) * FLOAT(1000)))");
+    auto* script = new CMacroScript;
+    script->m_name = "CODE";
+    script->m_scriptName = "CODE";
+    script->CompileFromStore();
+    TheVariableList().AddVariable(script);
+    Text("CodeText", SOURCE_MACRO, "CODE", 100);
+    ASSERT_EQ(weight->m_name, QStringLiteral("Weight"));
+    CDataView* view = OpenStation();
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        int row;
+        const char* typed;
+        bool refused;
+    } cases[] = {{0, "abc", true}, {0, "0,75", false}, {1, "abc", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.typed);
+        auto* edit = Control<QLineEdit>(view->Panel(), 2000 + c.row);
+        ASSERT_NE(edit, nullptr);
+        messages.Clear();
+        Type(edit, QString::fromUtf8(c.typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        if (c.refused) {
+            ASSERT_EQ(messages.Count(), 1);
+            EXPECT_EQ(messages.LastText(),
+                      "\"abc\" is not a number. Type a number for Weight, as 0,742.");
+            QTRY_VERIFY(edit->hasFocus());
+        } else {
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        }
+    }
+    EXPECT_EQ(script->GetValue(), QStringLiteral("abc750"));
+    Leave();
+}
+
 // Three signs with a field that must be typed for each: the first prints,
 // the field is emptied after it, and the second is refused by name.
 TEST_F(DataEntryPaneTest, MustEnterFieldIsAskedForAgainForEverySign)
