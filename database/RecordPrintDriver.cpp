@@ -13,6 +13,7 @@
 #include "Printer.h"
 #include "ResourceIds.h"
 #include "Text.h"
+#include "UnreadNumbers.h"
 #include "Variable.h"
 #include "VariableList.h"
 #include "WaitCursor.h"
@@ -454,7 +455,8 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
     const std::vector<CBarcode*> barcodes = SignBarcodes();
     const std::vector<CElement*> cuttable = CuttableElements();
     const int shown = link.GetPosition();
-    if ((barcodes.empty() && cuttable.empty()) || !link.MoveFirst())
+    const bool readsNumbers = SignReadsNumbers();
+    if ((barcodes.empty() && cuttable.empty() && !readsNumbers) || !link.MoveFirst())
         return true;
     // The first few are named; every one is counted: records with a barcode
     // that cannot be made, and records whose barcodes are all made but
@@ -468,10 +470,28 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
     // Records whose sign the edge of its cell cuts, counted and named apart.
     int cut = 0;
     QStringList namedCut;
+    // Records with a value read as a number that is none, or a price left
+    // empty, counted and named apart.
+    int unread = 0;
+    int unreadNamed = 0;
+    QStringList namedUnread;
     {
         const CWaitCursor wait;
         do {
             load();
+            if (readsNumbers) {
+                if (const QStringList lines = UnreadNumberLines(); !lines.isEmpty()) {
+                    ++unread;
+                    if (namedUnread.size() < kNamed) {
+                        ++unreadNamed;
+                        for (const QString& what : lines.first(
+                                 std::min<qsizetype>(lines.size(), kNamed - namedUnread.size())))
+                            namedUnread << QStringLiteral("Record %1, %2")
+                                               .arg(link.GetPosition())
+                                               .arg(what);
+                    }
+                }
+            }
             for (const CElement* element : cuttable) {
                 const QString what = CutAtEdge(*element);
                 if (what.isEmpty())
@@ -512,7 +532,7 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
     link.MoveFirst();
     load();
     const int told = spoiled + wrong + renumbered;
-    if (told == 0 && cut == 0)
+    if (told == 0 && cut == 0 && unread == 0)
         return true;
     QString text;
     if (told == 0) {
@@ -583,6 +603,13 @@ bool CRecordPrintDriver::ConfirmBarcodesCanBeMade(CDatabaseLink& link,
         text += CutHeading(cut, count) + u'\n' + namedCut.join(u'\n');
         if (cut > kNamed)
             text += QStringLiteral("\nand %1 more.").arg(cut - kNamed);
+    }
+    if (unread > 0) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += UnreadNumbersHeading(unread, count) + u'\n' + namedUnread.join(u'\n');
+        if (unread > unreadNamed)
+            text += QStringLiteral("\nand %1 more.").arg(unread - unreadNamed);
     }
     text += QStringLiteral("\n\nPrint anyway?");
     if (AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
@@ -678,7 +705,10 @@ bool CRecordPrintDriver::ConfirmSignData()
         if (const QString what = CutAtEdge(*element); !what.isEmpty())
             cut << what + u'.';
     }
-    if (named.isEmpty() && cut.isEmpty())
+    // A value read as a number that is none, or a price left empty, prints
+    // blank or as 0.
+    const QStringList unread = UnreadNumberLines();
+    if (named.isEmpty() && cut.isEmpty() && unread.isEmpty())
         return true;
     const int told = spoiled + wrong + renumbered;
     QString text;
@@ -727,6 +757,11 @@ bool CRecordPrintDriver::ConfirmSignData()
         if (!text.isEmpty())
             text += QStringLiteral("\n\n");
         text += CutHeading(int(cut.size()), 0) + u'\n' + cut.join(u'\n');
+    }
+    if (!unread.isEmpty()) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += UnreadNumbersHeading(int(unread.size()), 0) + u'\n' + unread.join(u'\n');
     }
     text += QStringLiteral("\n\nPrint anyway?");
     return AppMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;

@@ -269,10 +269,11 @@ bool SchemaFromKeys(const SchemaKeys& keys, CTextSchema* schema, bool* charsetGi
         result.characterSetNamed = true;
     }
     if (auto it = keys.values.find(QStringLiteral("decimalsymbol")); it != keys.values.end()) {
-        // One character that cannot be part of the digits or the sign.
+        // One mark that cannot be part of the digits, an exponent or the
+        // sign: no digit and no letter ("e" would read "1e3" as 1.3).
         const QChar c = it->size() == 1 ? it->at(0) : QChar();
-        if (c.isNull() || c.isDigit() || c.isSpace() || c == u'-' || c == u'+' || c == u'"' ||
-            c.unicode() < 0x20)
+        if (c.isNull() || c.isLetterOrNumber() || c.isMark() || c.isSpace() || c == u'-' ||
+            c == u'+' || c == u'"' || c.unicode() < 0x20)
             return bad(QStringLiteral("DecimalSymbol"), *it);
         result.decimalSymbol = c;
     }
@@ -785,18 +786,10 @@ QChar FractionSeparator(QStringView field)
     return separator;
 }
 
-} // namespace
-
-QChar ProposedDecimalSymbol(const QString& dataFile, const CTextSchema& schema)
+// The separator of a fraction that more of the records' numbers are
+// written with (see ProposedDecimalSymbol); null when none shows one.
+QChar DecimalSymbolOfRecords(const CTextRecords& records, bool header)
 {
-    CTextSchema section;
-    QString error;
-    if (ReadTextSchema(dataFile, &section, &error) && !section.decimalSymbol.isNull())
-        return section.decimalSymbol;
-    QByteArray bytes;
-    if (!ReadWholeFile(dataFile, &bytes, &error))
-        return QChar();
-    const CTextRecords records(std::move(bytes), schema, true);
     qsizetype commas = 0;
     qsizetype points = 0;
     qsizetype looked = 0;
@@ -813,13 +806,27 @@ QChar ProposedDecimalSymbol(const QString& dataFile, const CTextSchema& schema)
             // The first ten thousand records tell.
             return ++looked < 10000;
         },
-        schema.header);
+        header);
     if (commas == 0 && points == 0)
         return QChar();
     if (commas != points)
         return commas > points ? u',' : u'.';
     const QString user = QLocale().decimalPoint();
     return user == QLatin1String(",") ? u',' : u'.';
+}
+
+} // namespace
+
+QChar ProposedDecimalSymbol(const QString& dataFile, const CTextSchema& schema)
+{
+    CTextSchema section;
+    QString error;
+    if (ReadTextSchema(dataFile, &section, &error) && !section.decimalSymbol.isNull())
+        return section.decimalSymbol;
+    QByteArray bytes;
+    if (!ReadWholeFile(dataFile, &bytes, &error))
+        return QChar();
+    return DecimalSymbolOfRecords(CTextRecords(std::move(bytes), schema, true), schema.header);
 }
 
 CTextSchema ProposedTextSchema(const QString& dataFile, const CTextSchema& defaults)
@@ -1320,11 +1327,16 @@ bool ReadTextSource(const QString& path, CSourceTable* table, QString* error)
                                                           const CTakeRecord& take) {
         records->Pass(wanted, take, header);
     };
-    table->decimalPoint = TextDecimalSymbol(schema);
     // Where the schema names no separator, a number may be written either
     // way: with the user's, or with a point (a comma-separated file cannot
-    // hold a decimal comma unquoted).
+    // hold a decimal comma unquoted); and a file whose own numbers show
+    // decimal commas, as the wizard works it out, reads them so on a
+    // computer whose separator is another.
+    table->decimalPoint = TextDecimalSymbol(schema);
     table->pointToo = schema.decimalSymbol.isNull();
+    if (table->pointToo && table->decimalPoint != u',' &&
+        DecimalSymbolOfRecords(*records, schema.header) == u',')
+        table->decimalPoint = u',';
     table->declaredKindsHold = !schema.columns.isEmpty();
     table->Settle();
     return true;

@@ -11,12 +11,15 @@
 #include "Image.h"
 #include "ImageSelect.h"
 #include "IncNumber.h"
+#include "Messages.h"
 #include "OptionList.h"
 #include "PriceCalculation.h"
 #include "Seams.h"
 #include "SpellCommands.h"
 #include "SpellOCX.h"
 #include "Text.h"
+#include "TypedAmount.h"
+#include "UnreadNumbers.h"
 #include "Variable.h"
 #include "VariableList.h"
 
@@ -26,6 +29,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -636,7 +640,7 @@ void CDataCtrl::OnFocusIn(int row)
     emit valuesChanged();
 }
 
-void CDataCtrl::OnFocusOut(int row)
+void CDataCtrl::OnFocusOut(int row, Qt::FocusReason reason)
 {
     CDataEntryField& f = m_fields[size_t(row)];
     CDataSourceMap& map = TheDataSourceMap();
@@ -647,6 +651,52 @@ void CDataCtrl::OnFocusOut(int row)
         map.RefreshDependents(f.owner);
     }
     emit valuesChanged();
+    // Left for another row or control (not for another window or a menu):
+    // a value a calculation reads as a number must be one.
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        RefuseNoNumber(row);
+}
+
+bool CDataCtrl::ReadAsNumber(int row) const
+{
+    const CDataEntryField& f = m_fields[size_t(row)];
+    if (!f.edit)
+        return false;
+    if (const CElement* element = f.Element())
+        return element->m_dataSource == SOURCE_KEYBOARD && CalculationReadsAsNumber(*element);
+    const CVariable* variable = f.Variable();
+    return variable && VariablePartIsNumber(*variable, f.partName);
+}
+
+void CDataCtrl::RefuseNoNumber(int row)
+{
+    if (m_refusing || m_loading || !ReadAsNumber(row))
+        return;
+    CDataEntryField& f = m_fields[size_t(row)];
+    const QString typed = f.edit->text();
+    if (typed.trimmed().isEmpty() || typed == f.refused)
+        return;
+    if (const CTypedAmount amount = ReadTypedAmount(typed, CAmountReading::UserNumbers());
+        amount.found && amount.whole)
+        return;
+    f.refused = typed;
+    m_refusing = true;
+    QString name = f.label ? f.label->text().trimmed() : QString();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    if (name.isEmpty())
+        if (const CElement* element = f.Element())
+            name = element->m_name;
+    AppMessageBox(QObject::tr("\"%1\" is not a number. Type a number for %2, as %3.")
+                      .arg(typed.simplified().left(40), name, QLocale().toString(0.742, 'f', 3)),
+                  MB_OK | MB_ICONEXCLAMATION);
+    m_refusing = false;
+    // Back to the row, its text chosen to be typed again, once the focus
+    // has settled where it was going.
+    QTimer::singleShot(0, f.edit, [edit = f.edit] {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    });
 }
 
 bool CDataCtrl::eventFilter(QObject* watched, QEvent* event)
@@ -661,7 +711,7 @@ bool CDataCtrl::eventFilter(QObject* watched, QEvent* event)
                 if (event->type() == QEvent::FocusIn)
                     OnFocusIn(row);
                 else
-                    OnFocusOut(row);
+                    OnFocusOut(row, static_cast<QFocusEvent*>(event)->reason());
             }
         }
     }

@@ -42,6 +42,9 @@ struct CDataEntryField
     // "source0" or "source1".
     QString partName;
     int entryIndex = 0;
+    // The text last refused as no number as the row was left: left again
+    // with it, the row lets it go (the checks before printing name it).
+    QString refused;
     // A typed value has been delivered without re-layout; the timer runs.
     bool pending = false;
     QTimer* timer = nullptr;
@@ -114,7 +117,13 @@ private:
     void OnClearPicture(int row);
     void OnMore(int row);
     void OnFocusIn(int row);
-    void OnFocusOut(int row);
+    void OnFocusOut(int row, Qt::FocusReason reason);
+    // Whether a calculation reads the row's typed value as a number.
+    bool ReadAsNumber(int row) const;
+    // A row a calculation reads as a number that holds a text that is none
+    // is refused as it is left: told, and the focus goes back to it; once
+    // for the same text, so that no one is held in the row.
+    void RefuseNoNumber(int row);
     void Deliver(int row, const QString& value, BOOL refresh);
     void ShowText(int row, const QString& text);
     QString RowText(int row) const;
@@ -127,4 +136,5 @@ private:
     QFont m_symbolFont;
     QSize m_extent;
     bool m_loading = false;
+    bool m_refusing = false;
 };

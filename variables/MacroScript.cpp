@@ -297,6 +297,15 @@ QString CMacroScript::GetValue()
     return m_engine.GetResult();
 }
 
+std::vector<CUnreadNumber> CMacroScript::UnreadNumbers()
+{
+    GetValue();
+    std::vector<CUnreadNumber> unread;
+    for (const QString& value : m_engine.GetUnreadNumbers())
+        unread.push_back({QString(), value, false});
+    return unread;
+}
+
 void CMacroScript::ResetValue()
 {
     m_runErrorShown = false;

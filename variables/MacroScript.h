@@ -57,6 +57,10 @@ public:
     // Runs the script when an input changed since the last run.
     QString GetValue() override;
     void ResetValue() override;
+    // What the script was given to read as numbers in its last run (a
+    // number input, FVAL) that reads as none; runs it first when an input
+    // changed.
+    std::vector<CUnreadNumber> UnreadNumbers() override;
     void WriteXml(CTextExportFile& file) override;
 
     // Compiles the store's text of the script name.

@@ -178,6 +178,45 @@ BOOL CPriceCalculation::PrepareForPrint()
     return TRUE;
 }
 
+std::vector<CUnreadNumber> CPriceCalculation::UnreadNumbers()
+{
+    std::vector<CUnreadNumber> unread;
+    for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+        const Input& input = m_inputs[i];
+        if (input.sourceKind == SOURCE_FIXED)
+            continue;
+        const bool rate = IsRateInput(int(i));
+        const QString from =
+            input.sourceKind == SOURCE_KEYBOARD && !input.prompt.trimmed().isEmpty()
+                ? input.prompt.trimmed()
+                : input.sourceName;
+        if (input.data.trimmed().isEmpty()) {
+            // An empty discount or tax is none; an empty factor makes the
+            // price 0.
+            if (!rate || m_type == CALC_CURRENCY)
+                unread.push_back({from, QString(), !rate});
+            continue;
+        }
+        if (input.sourceKind == SOURCE_KEYBOARD)
+            continue;
+        // As GetInput reads it.
+        CAmountReading reading = KeptReading(int(i));
+        if (input.sourceKind == SOURCE_ELEMENT && !rate) {
+            if (const auto* price = dynamic_cast<const CPriceField*>(
+                    TheElementList().FindByName(input.sourceName))) {
+                reading.decimal = price->DecimalSeparator();
+                reading.grouping = price->GetFormat().m_thousandsSeparator;
+                reading.pointAlwaysDecimal = false;
+            }
+        }
+        // A field may bring an amount with words after it ("2,49 EUR"),
+        // which reads; one with none before it reads as 0.
+        if (!ReadTypedAmount(input.data, reading).found)
+            unread.push_back({from, input.data, !rate});
+    }
+    return unread;
+}
+
 bool CPriceCalculation::IsRateInput(int index) const
 {
     return index == 1 && m_type >= CALC_DISCOUNTED_PRICE && m_type <= CALC_PURCHASE_TAX;

@@ -58,6 +58,10 @@ public:
     // An input typed at the print station that is no amount is refused by
     // its prompt, and the sign is not printed.
     BOOL PrepareForPrint() override;
+    // Inputs from a field or an element that read as no amount, and a price
+    // input left empty (a rate left empty is none); typed inputs that are
+    // no amount are refused as the sign prints (PrepareForPrint).
+    std::vector<CUnreadNumber> UnreadNumbers() override;
     void WriteXml(CTextExportFile& file) override;
 
     // An input's value as a number: an amount as it was typed, whichever

@@ -979,6 +979,7 @@ void CPriceField::SetDataText(const QString& text, int, const QString&, BOOL)
                            : std::any_of(text.begin(), text.end(),
                                          [](QChar c) { return c >= u'0' && c <= u'9'; });
     m_notAPrice = text.trimmed().isEmpty() || price ? QString() : text;
+    m_noData = text.trimmed().isEmpty();
     m_parts[P::PART_PRIMARY_AMOUNT].SetText(units);
     m_parts[P::PART_SECONDARY_AMOUNT].SetText(hundredths);
     ApplyFormat();
@@ -991,7 +992,10 @@ BOOL CPriceField::ValidateData()
 {
     if (!CElement::ValidateData())
         return FALSE;
-    if (m_dataSource == SOURCE_FIXED || m_notAPrice.isEmpty())
+    // Only what the person typed is refused here, to be typed again: data
+    // from a field or another element is named with the record before
+    // anything prints, and prints as it reads once the person agreed.
+    if (m_dataSource != SOURCE_KEYBOARD || m_notAPrice.isEmpty())
         return TRUE;
     AppMessageBox(QObject::tr("Data for %1 is not a price: \"%2\".").arg(m_name, m_notAPrice),
                   MB_OK | MB_ICONEXCLAMATION);
@@ -1007,6 +1011,7 @@ void CPriceField::BeginDataEntry()
 void CPriceField::EndDataEntry()
 {
     m_notAPrice.clear();
+    m_noData = false;
     if (m_dataSource != SOURCE_FIXED) {
         ShowSampleAmounts();
         ApplyFormat();

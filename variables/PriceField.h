@@ -140,6 +140,11 @@ public:
     // The separator the price is split and written with: its format's, or
     // where that has none the user's.
     QString DecimalSeparator() const;
+    // The data last given when it was no price ("abc"); empty otherwise.
+    const QString& NotAPrice() const { return m_notAPrice; }
+    // Whether the data last given was empty: the price prints as 0 or
+    // blank. False outside data entry.
+    bool HasNoData() const { return m_noData; }
 
     CTextBase& Part(int index) { return m_parts[size_t(index)]; }
     const CTextBase& Part(int index) const { return m_parts[size_t(index)]; }
@@ -179,6 +184,7 @@ private:
     // The data last given when it was no price (see ValidateData); empty
     // otherwise.
     QString m_notAPrice;
+    bool m_noData = false;
     // The ink rows (top, bottom) of a text, for placing the parts: drawing
     // a text to find its ink is the dearest step of a layout, so each font
     // and text is measured once.

@@ -30,6 +30,8 @@ void CScriptEngine::Clear()
     m_pendingElse = -1;
     m_openIfThen = -1;
     m_runError.clear();
+    m_unreadNumbers.clear();
+    m_unreadInputs.clear();
 }
 
 void CScriptEngine::ReportError(const QString& message, int tokenIndex)
@@ -259,6 +261,10 @@ void CScriptEngine::SetInput(const QString& name, int type, const QString& value
     if (it == m_symbols.end() || it->second->m_type != type)
         return;
     CScriptSymbol& symbol = *it->second;
+    // A number input given a text that is none reads as 0: kept to be told.
+    m_unreadInputs.erase(key);
+    if (type != SCRIPT_TYPE_STRING && !ScriptTextIsNumber(value))
+        m_unreadInputs[key] = value.left(200);
     if (type == SCRIPT_TYPE_INTEGER)
         symbol.m_intValue = ScriptDecimal(value);
     else if (type == SCRIPT_TYPE_FLOAT)
@@ -291,6 +297,13 @@ void CScriptEngine::Run()
         last = index;
         index = next;
     }
+    m_unreadNumbers.clear();
+    for (const auto& [key, value] : m_unreadInputs)
+        if (!m_unreadNumbers.contains(value))
+            m_unreadNumbers << value;
+    for (const QString& text : run.unreadNumbers)
+        if (!m_unreadNumbers.contains(text))
+            m_unreadNumbers << text;
     if (run.stopped) {
         m_runError = run.error;
         return;
@@ -307,4 +320,30 @@ QString CScriptEngine::GetResult() const
 QString CScriptEngine::GetRunError() const
 {
     return m_runError;
+}
+
+QStringList CScriptEngine::GetUnreadNumbers() const
+{
+    return m_unreadNumbers;
+}
+
+bool CScriptEngine::ReadsAsNumber(const QString& inputName) const
+{
+    const QString key = inputName.toUpper();
+    for (const QString& number : {key, key + u'#'}) {
+        const auto it = m_symbols.find(number);
+        if (it != m_symbols.end() && it->second->m_input &&
+            it->second->m_type != SCRIPT_TYPE_STRING)
+            return true;
+    }
+    const QString text = key + u'$';
+    for (std::size_t i = 0; i + 2 < m_tokens.size(); ++i) {
+        const CScriptToken& function = *m_tokens[i];
+        if ((function.m_id == SCRIPT_FVAL || function.m_id == SCRIPT_VAL) &&
+            m_tokens[i + 1]->m_text == QLatin1String("(") &&
+            m_tokens[i + 2]->m_text.compare(text, Qt::CaseInsensitive) == 0 &&
+            (i + 3 == m_tokens.size() || m_tokens[i + 3]->m_text == QLatin1String(")")))
+            return true;
+    }
+    return false;
 }

@@ -39,6 +39,12 @@ public:
     // Why the last run was stopped (too many steps, too long a text); empty
     // when it ran to its end.
     QString GetRunError() const;
+    // The texts the last run was given as numbers (a number input, FVAL)
+    // that read as none, and so as 0: each once.
+    QStringList GetUnreadNumbers() const;
+    // Whether the script reads the input of that name (without "$" or "#")
+    // as a number: a number input, or a text input FVAL or VAL reads whole.
+    bool ReadsAsNumber(const QString& inputName) const;
 
     // The longest script text that is compiled.
     static constexpr qsizetype kMaxScriptLength = 500'000;
@@ -117,4 +123,7 @@ private:
     int m_pendingElse = -1;
     int m_openIfThen = -1;
     QString m_runError;
+    QStringList m_unreadNumbers;
+    // By input symbol: the text last given to a number input that is none.
+    std::map<QString, QString> m_unreadInputs;
 };

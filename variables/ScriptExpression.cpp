@@ -33,6 +33,12 @@ bool ScriptRunState::Make(qsizetype characters)
     return Spend(1 + characters / 256);
 }
 
+void ScriptRunState::NoteUnreadNumber(const QString& text)
+{
+    if (unreadNumbers.size() < kMaxUnreadNumbers && !unreadNumbers.contains(text))
+        unreadNumbers << text.left(200);
+}
+
 void ScriptRunState::Stop(const QString& message)
 {
     if (!stopped)
@@ -361,6 +367,8 @@ bool EvaluateFunction(CScriptToken& f, ScriptRunState& run)
         StoreFloat(f, double(i1));
         return true;
     case SCRIPT_FVAL:
+        if (!ScriptTextIsNumber(s1))
+            run.NoteUnreadNumber(s1);
         StoreFloat(f, ScriptTextFloat(s1));
         return run.Spend(s1.size() / 256);
     case SCRIPT_CHR: {

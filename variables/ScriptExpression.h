@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <ctime>
@@ -35,6 +36,11 @@ struct ScriptRunState
     std::int64_t charactersMade = 0;
     bool stopped = false;
     QString error;
+    // Texts the run was given to read as numbers (FVAL) that are none: each
+    // once, the first few.
+    QStringList unreadNumbers;
+    static constexpr qsizetype kMaxUnreadNumbers = 8;
+    void NoteUnreadNumber(const QString& text);
 
     // Spends units of work; false (and stopped) when the budget is gone.
     bool Spend(std::int64_t units);

@@ -304,6 +304,13 @@ double ScriptFloat(const QString& text)
     return negative ? -value : value;
 }
 
+bool ScriptTextIsNumber(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    return ReadTypedAmount(text, CAmountReading::UserNumbers()).found;
+}
+
 double ScriptTextFloat(const QString& text)
 {
     const CTypedAmount amount = ReadTypedAmount(text, CAmountReading::UserNumbers());

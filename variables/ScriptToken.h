@@ -184,3 +184,6 @@ double ScriptFloat(const QString& text);
 // fed from a field or an element), read as the person or the link wrote
 // it: "0,500" and "0.500" are both a half on every locale (TypedAmount.h).
 double ScriptTextFloat(const QString& text);
+// Whether a text given to a script as a number begins with one ("2,49 EUR"
+// does): blank counts too (it is no number typed wrong); "abc" does not.
+bool ScriptTextIsNumber(const QString& text);

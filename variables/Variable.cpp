@@ -161,3 +161,8 @@ void CVariable::BreakDatabaseLink() {}
 void CVariable::BeginPrintJob() {}
 
 void CVariable::DiscardPrintJob() {}
+
+std::vector<CUnreadNumber> CVariable::UnreadNumbers()
+{
+    return {};
+}

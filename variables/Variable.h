@@ -16,6 +16,19 @@
 class CTextExportFile;
 class QWidget;
 
+// A value a variable was given to read as a number that reads as none (and
+// so counts as 0), or a price it reads that was left empty.
+struct CUnreadNumber
+{
+    // Where it came from (a field, an element, a prompt); empty when the
+    // variable does not know (a macro script's FVAL).
+    QString from;
+    // As given; empty for a price left empty.
+    QString value;
+    // Read as a price rather than as a number.
+    bool price = false;
+};
+
 // Type codes of the variable kinds.
 enum VariableType : int
 {
@@ -134,6 +147,11 @@ public:
     // and DiscardPrintJob takes back what the variable advanced since.
     virtual void BeginPrintJob();
     virtual void DiscardPrintJob();
+    // The values it holds now that it reads as numbers and that read as
+    // none, and the prices it reads that are empty; a value typed at data
+    // entry that the variable refuses itself as it prints is not among
+    // them. None here.
+    virtual std::vector<CUnreadNumber> UnreadNumbers();
 
     // --- fields, in declaration order ---------------------------------------
     QString m_name;

@@ -28,6 +28,7 @@
 #include "PaneParts.h"
 #include "Paper.h"
 #include "PdfSupport.h"
+#include "PriceField.h"
 #include "PrintBatchDlg.h"
 #include "PrintCommands.h"
 #include "PrintFrame.h"
@@ -1630,8 +1631,9 @@ TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLangu
     }
 
     // A link made before the form of the numbers was kept: its section
-    // names none, and a German computer opening it reads the commas as it
-    // did, and leaves the section as it was.
+    // names none, and a computer opening it, German or of another language,
+    // reads the commas its file's numbers show, from the designer and from
+    // the front end, and leaves the section as it was.
     const QString schemaFile = QDir(folder).filePath(QStringLiteral("SCHEMA.INI"));
     QByteArray schema;
     {
@@ -1646,18 +1648,102 @@ TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLangu
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(schema);
     }
-    SetLocale(QLocale(QLocale::German, QLocale::Germany));
-    ASSERT_NE(StartDesigner(), nullptr);
-    ASSERT_NO_FATAL_FAILURE(OpenSign());
-    const QString earlier = home.FilePath(QStringLiteral("earlier.pdf"));
-    QFile::remove(earlier);
-    PrintEveryRecord(DesignerStation(), earlier);
-    const QString text = PdfText(earlier);
-    for (const char* amount : computers[1].amounts)
-        EXPECT_EQ(text.count(QLatin1String(amount)), 1) << amount << "\n" << text.toStdString();
+    for (const auto& computer : computers) {
+        SCOPED_TRACE(computer.locale.name().toStdString());
+        SetLocale(computer.locale);
+        ASSERT_NE(StartDesigner(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenSign());
+        const QString earlier = home.FilePath(QStringLiteral("earlier.pdf"));
+        QFile::remove(earlier);
+        PrintEveryRecord(DesignerStation(), earlier);
+        ASSERT_NE(StartFrontEnd(), nullptr);
+        const QString fromFrontEnd = home.FilePath(QStringLiteral("earlier-front-end.pdf"));
+        QFile::remove(fromFrontEnd);
+        PrintEveryRecord(FrontEndStation(), fromFrontEnd);
+        for (const QString& pdf : {earlier, fromFrontEnd}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString text = PdfText(pdf);
+            for (const char* amount : computer.amounts)
+                EXPECT_EQ(text.count(QLatin1String(amount)), 1) << amount << "\n"
+                                                                << text.toStdString();
+        }
+    }
     QFile in(schemaFile);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), schema);
+}
+
+// A bakery's pre-packed labels, their prices from a list whose croissant
+// has none and whose brioche reads "abc", linked in the wizard under French
+// (the records in the order of their names), saved and opened again: Print
+// All from the designer's station and from the front end's names the price
+// element, both records and the value before anything prints. No prints
+// nothing; Yes prints every label, the two prices blank, with nothing more
+// asked.
+TEST_F(LinkedSignRoadTest, APriceThatIsNoNumberOrEmptyIsNamedOnEveryStation)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("boulangerie.csv"));
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("Nom;Prix\r\nBaguette;1,20\r\nCroissant;\r\nBrioche;abc\r\n");
+    }
+    const CScopedLocale before{QLocale()};
+    SetLocale(QLocale(QLocale::French, QLocale::France));
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Nom"), QStringLiteral("Nom"), 20);
+    auto* price =
+        static_cast<CPriceField*>(TheElementList().CreateElement(QStringLiteral("CPriceField")));
+    ASSERT_NE(price, nullptr);
+    price->SetBounds(nullptr, CRect(300, 100, 600, 300));
+    price->m_name = QStringLiteral("Prix");
+    price->SetDataSource(SOURCE_DATABASE, QStringLiteral("Prix"));
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ConnectTextFile(designer, file);
+    FrameHooks().chooseFile = nullptr;
+    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+
+    const std::string question =
+        "2 of the 3 records have values the sign reads as numbers that are no numbers, or "
+        "prices left empty; their signs would print them blank or as 0:\nRecord 2, \"Prix\": "
+        "\"abc\" is not a price.\nRecord 3, \"Prix\": the price is empty.\n\nPrint anyway?";
+    for (const bool frontEnd : {false, true}) {
+        SCOPED_TRACE(frontEnd ? "the front end" : "the designer");
+        if (frontEnd) {
+            ASSERT_NE(StartFrontEnd(), nullptr);
+        } else {
+            ASSERT_NE(StartDesigner(), nullptr);
+            ASSERT_NO_FATAL_FAILURE(OpenSign());
+        }
+        const CStation station = frontEnd ? FrontEndStation() : DesignerStation();
+        const QString pdf = home.FilePath(QStringLiteral("prix.pdf"));
+        QFile::remove(pdf);
+        FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+        EXPECT_EQ(BoxesOf(station.open), QStringList());
+        CPrintBatchDlg* batch = station.batch();
+        ASSERT_NE(batch, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+        for (const int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+            messages.Clear();
+            messages.QueueAnswer(IDYES); // "Print 3 signs ?"
+            messages.QueueAnswer(answer);
+            QTest::mouseClick(station.navigator()->findChild<QAbstractButton*>(
+                                  QStringLiteral("id%1").arg(CRecordNavigator::IDC_PRINT_ALL)),
+                              Qt::LeftButton);
+            ASSERT_EQ(messages.Count(), 2) << messages.LastText().toStdString();
+            EXPECT_EQ(messages.Messages()[0].text, "Print 3 signs ?");
+            EXPECT_EQ(messages.LastText().toStdString(), question);
+            EXPECT_EQ(QFile::exists(pdf), answer == IDYES);
+        }
+        station.leave();
+        FrameHooks().chooseFile = nullptr;
+        const QString text = PdfText(pdf);
+        for (const char* name : {"Baguette", "Croissant", "Brioche"})
+            EXPECT_TRUE(text.contains(QLatin1String(name))) << name << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("20"))) << text.toStdString();
+    }
 }
 
 // A file's column of dates written as ISO dates, linked in the wizard as it

@@ -427,6 +427,11 @@ TEST(TextSource, WithoutADecimalSymbolCommasAndPointsAreBothNumbers)
 {
     const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     const QList<TextCase> cases = {
+        {"guessed: most numbers with points, one with a comma: both read",
+         "Preis;Menge\r\n1.50;1\r\n2.50;2\r\n3,50;3\r\n",
+         "ColNameHeader=True\r\nFormat=Delimited(;)\r\n",
+         {"Preis REAL(15,2)", "Menge INTEGER"},
+         {"r:1.5|i:1", "r:2.5|i:2", "r:3.5|i:3"}},
         {"guessed: either separator; both in one value is no number",
          "Preis;Gewicht;Menge\r\n1,99;0,5;1.234,5\r\n12.50;1;7\r\n",
          "ColNameHeader=True\r\nFormat=Delimited(;)\r\n",
@@ -446,6 +451,41 @@ TEST(TextSource, WithoutADecimalSymbolCommasAndPointsAreBothNumbers)
          {"Tea|r:1.5", "Bun|-"}},
     };
     ExpectTextCasesRead(cases);
+}
+
+// A section that names no decimal separator (as links were made before the
+// wizard wrote one, or as written by hand): the file's numbers are read in
+// the form they show, whatever the language of the computer that reads
+// them; a file that shows none is read as the user writes numbers.
+TEST(TextSource, WithoutADecimalSymbolTheFilesOwnNumbersTellTheSeparator)
+{
+    const QList<QLocale> locales = {QLocale(QLocale::English, QLocale::UnitedStates),
+                                    QLocale(QLocale::German, QLocale::Germany),
+                                    QLocale(QLocale::French, QLocale::France), QLocale(QLocale::C)};
+    const QList<TextCase> cases = {
+        {"declared columns, decimal commas",
+         "Name;Weight;Price\r\nPears;0,742;2,49\r\nPlums;1,5;12,90\r\n",
+         "ColNameHeader=True\r\nFormat=Delimited(;)\r\nCol1=\"Name\" Text\r\n"
+         "Col2=\"Weight\" Double\r\nCol3=\"Price\" Currency\r\n",
+         {"Name TEXT", "Weight REAL", "Price REAL(15,2)"},
+         {"Pears|r:0.742|r:2.49", "Plums|r:1.5|r:12.9"}},
+        {"declared columns, decimal points",
+         "Name;Weight;Price\r\nPears;0.742;2.49\r\nPlums;1.5;12.90\r\n",
+         "ColNameHeader=True\r\nFormat=Delimited(;)\r\nCol1=\"Name\" Text\r\n"
+         "Col2=\"Weight\" Double\r\nCol3=\"Price\" Currency\r\n",
+         {"Name TEXT", "Weight REAL", "Price REAL(15,2)"},
+         {"Pears|r:0.742|r:2.49", "Plums|r:1.5|r:12.9"}},
+        {"guessed columns, decimal commas",
+         "Name;Weight\r\nPears;0,742\r\nPlums;1,5\r\n",
+         "ColNameHeader=True\r\nFormat=Delimited(;)\r\n",
+         {"Name TEXT", "Weight REAL"},
+         {"Pears|r:0.742", "Plums|r:1.5"}},
+    };
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const CScopedLocale language(locale);
+        ExpectTextCasesRead(cases);
+    }
 }
 
 // How quotes, line ends and empty fields split, case by case: text after a
@@ -616,6 +656,12 @@ TEST(TextSource, SchemaThatCannotBeUnderstoodChangesNothing)
         "Format=FixedLength\r\nCol1=\"Code\" Text\r\n",
         "Format=FixedLength\r\nCol1=\"Code\" Text Width 0\r\n",
         "Format=FixedLength\r\n",
+        // A decimal separator is one mark that is neither a digit nor a
+        // letter: "1e3" is no 1.3.
+        "DecimalSymbol=e\r\n",
+        "DecimalSymbol=5\r\n",
+        "DecimalSymbol=\xE9\r\n",
+        "DecimalSymbol=,.\r\n",
     };
     for (const QByteArray& section : sections) {
         SCOPED_TRACE(section.toStdString());
@@ -628,6 +674,11 @@ TEST(TextSource, SchemaThatCannotBeUnderstoodChangesNothing)
         QString error;
         EXPECT_FALSE(ReadTextSchema(file, &schema, &error));
         EXPECT_FALSE(error.isEmpty());
+        // Said with the value as written.
+        if (section.startsWith("DecimalSymbol=")) {
+            EXPECT_TRUE(error.endsWith(QString::fromLatin1(section.trimmed())))
+                << error.toStdString();
+        }
         EXPECT_EQ(schema.delimiter, '!');
 
         // A load through the bad schema fails and keeps the earlier table.

@@ -780,4 +780,106 @@ TEST_F(PrintChecksTest, ASignIsNamedAsCutExactlyWhenItsPrintedLabelIsCut)
     }
 }
 
+// A price list whose record 1 holds "abc" for its price and record 3 none:
+// the station's Print (on record 1) and its Print All name the price
+// element, the record and the value before anything prints, in the same
+// question as the other checks; No prints nothing. Yes prints every sign
+// asked, the prices that read as none blank, and nothing more is asked.
+TEST_F(PrintChecksTest, APriceThatIsNoNumberOrEmptyIsNamedBeforeAnythingPrints)
+{
+    struct Road
+    {
+        const char* name;
+        bool all;
+    };
+    const Road roads[] = {{"the station's Print", false}, {"the station's Print All", true}};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        CMainFrame* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        ThePaper().SelectStock(QStringLiteral("Labels 3x8"));
+        QByteArray bytes = "Name,Price\r\n";
+        for (int i = 1; i <= kRecords; ++i)
+            bytes += Name(i).toLatin1() + ',' +
+                     (i == 1   ? QByteArray("abc")
+                      : i == 3 ? QByteArray()
+                               : QByteArray::number(i) + ".49") +
+                     "\r\n";
+        const QString data = files.filePath(QStringLiteral("prices.csv"));
+        {
+            QFile file(data);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeText);
+        link.m_textHeader = TRUE;
+        ASSERT_TRUE(link.Connect(data, TRUE)) << messages.LastText().toStdString();
+        link.m_linkKind = 0;
+        ASSERT_TRUE(link.OpenTable(QStringLiteral("prices#csv")));
+        auto* name = static_cast<CText*>(TheElementList().CreateElement("CText"));
+        name->BeginCreate(nullptr, 20, 20);
+        name->SetDataSource(SOURCE_DATABASE, QStringLiteral("Name"));
+        auto* price = static_cast<CPriceField*>(
+            TheElementList().CreateElement(QStringLiteral("CPriceField")));
+        ASSERT_NE(price, nullptr);
+        price->SetBounds(nullptr, CRect(300, 100, 600, 300));
+        price->SetDataSource(SOURCE_DATABASE, QStringLiteral("Price"));
+        ASSERT_TRUE(OpenStation(frame, 0));
+        const QString question =
+            road.all
+                ? QStringLiteral("2 of the 30 records have values the sign reads as numbers that "
+                                 "are no numbers, or prices left empty; their signs would print "
+                                 "them blank or as 0:\nRecord 1, \"%1\": \"abc\" is not a "
+                                 "price.\nRecord 3, \"%1\": the price is empty.\n\nPrint anyway?")
+                      .arg(price->m_name)
+                : QStringLiteral("A value the sign reads as a number is no number, or a price is "
+                                 "left empty; the sign would print it blank or as 0:\n\"%1\": "
+                                 "\"abc\" is not a price.\n\nPrint anyway?")
+                      .arg(price->m_name);
+        const int counted = road.all ? 1 : 0; // "Print 30 signs ?"
+        for (const int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+            fileBoxes = 0;
+            QFile::remove(pdf);
+            messages.Clear();
+            if (road.all)
+                messages.QueueAnswer(IDYES);
+            messages.QueueAnswer(answer);
+            if (road.all) {
+                frame->UpdateActionsNow();
+                frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+            } else {
+                BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+            }
+            // Asked once, with nothing after it: no refusal record by record.
+            ASSERT_EQ(messages.Count(), counted + 1) << messages.LastText().toStdString();
+            EXPECT_EQ(messages.LastText().toStdString(), question.toStdString());
+            EXPECT_EQ(fileBoxes, answer == IDYES ? 1 : 0);
+            if (answer == IDNO) {
+                EXPECT_FALSE(ThePrinter().m_jobOpen);
+                EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+            } else {
+                EXPECT_EQ(fileBoxAfterMessages, counted + 1);
+                EXPECT_EQ(ThePrinter().m_labelPosition, road.all ? kRecords : 1);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+        ASSERT_TRUE(QFile::exists(pdf));
+        // Record 1's label carries its name and no price; record 2's its
+        // price.
+        EXPECT_EQ(CellText(pdf, 1, 0), QStringLiteral("Item1"))
+            << CellText(pdf, 1, 0).toStdString();
+        if (road.all) {
+            EXPECT_TRUE(CellText(pdf, 1, 1).startsWith(QStringLiteral("Item2")))
+                << CellText(pdf, 1, 1).toStdString();
+            EXPECT_TRUE(CellText(pdf, 1, 1).contains(QStringLiteral("49")))
+                << CellText(pdf, 1, 1).toStdString();
+            EXPECT_TRUE(CellText(pdf, 2, 5).startsWith(QStringLiteral("Item30")))
+                << CellText(pdf, 2, 5).toStdString();
+        }
+        Quit();
+    }
+}
+
 } // namespace

@@ -584,12 +584,18 @@ TEST_F(DataEntryPaneTest, TheStationsSignShowsTheVariablesValuesBeforeTheFirstPr
     EXPECT_EQ(saleText->GetText(), "0.00");
 
     PrintToFile();
+    // The price was left empty: said before the sign prints, and Yes
+    // prints it.
+    messages.QueueAnswer(IDYES);
     PressPrint(1);
     Control<QPushButton>(Batch(), CPrintBatchDlg::IDC_RESTART)->click();
     EXPECT_EQ(dessertText->GetText(), QStringLiteral("Crème brûlée"));
     EXPECT_EQ(saleText->GetText(), "0.00");
-    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+    EXPECT_TRUE(messages.LastText().contains("\"Sale\": the price from \"Price\" is empty."))
+        << messages.LastText().toStdString();
     Leave();
+    EXPECT_EQ(PdfPageCount(pdf), 1);
 }
 
 TEST_F(DataEntryPaneTest, RefusedValuesNameTheElementAndPrintNothing)
@@ -638,6 +644,136 @@ TEST_F(DataEntryPaneTest, RefusedValuesNameTheElementAndPrintNothing)
         Leave();
         EXPECT_FALSE(QFile::exists(pdf));
     }
+}
+
+// A weighed article at the counter: a price per kilogram times the weight
+// typed into a Keyboard text, on computers of three languages. A weight
+// written with a comma or a point prints its price; a text that is no
+// number is refused as the row is left, in the user's separator, and the
+// print (which leaves the row again: it is not refused twice) names it
+// before anything prints; an empty weight is named too. No prints nothing.
+TEST_F(DataEntryPaneTest, AWeightACalculationReadsIsTakenOnlyAsANumber)
+{
+    ASSERT_TRUE(Start());
+    CText* weight = Text("Weight", SOURCE_KEYBOARD, QString(), 20);
+    auto* total = Variable<CPriceCalculation>("Total", 1);
+    total->m_type = CPriceCalculation::CALC_CURRENCY;
+    total->m_inputs[0].sourceKind = SOURCE_FIXED;
+    total->m_inputs[0].data = "10.00";
+    total->m_inputs[1].sourceKind = SOURCE_ELEMENT;
+    total->m_inputs[1].sourceName = weight->m_name;
+    Text("TotalText", SOURCE_PRICE_CALC, "Total", 100);
+    struct Typed
+    {
+        const char* text;
+        const char* price;    // the calculation's, when it prints ("." the user's)
+        const char* refusal;  // as the row is left, "%1" the user's example
+        const char* question; // before printing
+    };
+    const Typed amounts[] = {
+        {"0,742", "7.42", nullptr, nullptr},
+        {"0.742", "7.42", nullptr, nullptr},
+        {"abc", nullptr, "\"abc\" is not a number. Type a number for Weight, as %1.",
+         "A value the sign reads as a number is no number, or a price is left empty; the sign "
+         "would print it blank or as 0:\n\"Total\": \"abc\" from \"Weight\" is not a "
+         "number.\n\nPrint anyway?"},
+        {"", nullptr, nullptr,
+         "A value the sign reads as a number is no number, or a price is left empty; the sign "
+         "would print it blank or as 0:\n\"Total\": the number from \"Weight\" is empty."
+         "\n\nPrint anyway?"},
+    };
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates),
+          QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)}) {
+        const CScopedLocale language(locale);
+        for (const Typed& typed : amounts) {
+            SCOPED_TRACE(locale.name().toStdString() + " \"" + typed.text + "\"");
+            QFile::remove(pdf);
+            CDataView* view = OpenStation();
+            ASSERT_NE(view, nullptr);
+            PrintToFile();
+            auto* edit = Control<QLineEdit>(view->Panel(), 2000);
+            ASSERT_NE(edit, nullptr);
+            messages.Clear();
+            Type(edit, QString::fromUtf8(typed.text));
+            if (!*typed.text)
+                QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            if (typed.refusal) {
+                ASSERT_EQ(messages.Count(), 1);
+                EXPECT_EQ(messages.LastText(),
+                          QString::fromUtf8(typed.refusal).arg(locale.toString(0.742, 'f', 3)));
+                // Back in the row, to be typed again.
+                QTRY_VERIFY(edit->hasFocus());
+                EXPECT_EQ(edit->text(), QString::fromUtf8(typed.text));
+            } else {
+                EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+                EXPECT_FALSE(edit->hasFocus());
+            }
+            messages.Clear();
+            messages.QueueAnswer(IDNO);
+            PressPrint();
+            if (typed.question) {
+                ASSERT_EQ(messages.Count(), 1) << messages.Messages()[0].text.toStdString();
+                EXPECT_EQ(messages.LastText(), QString::fromUtf8(typed.question));
+                EXPECT_EQ(ThePrinter().m_labelPosition, 0);
+                EXPECT_FALSE(ThePrinter().m_jobOpen);
+            } else {
+                EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+                EXPECT_EQ(total->GetValue(),
+                          QString::fromUtf8(typed.price).replace(u'.', locale.decimalPoint()));
+                EXPECT_EQ(ThePrinter().m_labelPosition, 1);
+            }
+            messages.SetDefaultAnswer(0);
+            Leave();
+            EXPECT_EQ(QFile::exists(pdf), typed.question == nullptr);
+        }
+    }
+}
+
+// The weight read by a macro script's FVAL, for an in-store code: a text
+// that is no number is refused as the row is left, a weight with a comma is
+// not; a text the script reads as a text is never refused.
+TEST_F(DataEntryPaneTest, AWeightAScriptReadsWithFvalIsTakenOnlyAsANumber)
+{
+    ASSERT_TRUE(Start());
+    const CScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    CText* weight = Text("Weight", SOURCE_KEYBOARD, QString(), 20);
+    Text("Note", SOURCE_KEYBOARD, QString(), 60, 1);
+    TheScriptStore().SetScriptText("CODE", "RETURN Note$ + STR$(INT(FVAL(Weight$) * FLOAT(1000)))");
+    auto* script = new CMacroScript;
+    script->m_name = "CODE";
+    script->m_scriptName = "CODE";
+    script->CompileFromStore();
+    TheVariableList().AddVariable(script);
+    Text("CodeText", SOURCE_MACRO, "CODE", 100);
+    ASSERT_EQ(weight->m_name, QStringLiteral("Weight"));
+    CDataView* view = OpenStation();
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        int row;
+        const char* typed;
+        bool refused;
+    } cases[] = {{0, "abc", true}, {0, "0,75", false}, {1, "abc", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.typed);
+        auto* edit = Control<QLineEdit>(view->Panel(), 2000 + c.row);
+        ASSERT_NE(edit, nullptr);
+        messages.Clear();
+        Type(edit, QString::fromUtf8(c.typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        if (c.refused) {
+            ASSERT_EQ(messages.Count(), 1);
+            EXPECT_EQ(messages.LastText(),
+                      "\"abc\" is not a number. Type a number for Weight, as 0,742.");
+            QTRY_VERIFY(edit->hasFocus());
+        } else {
+            EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        }
+    }
+    EXPECT_EQ(script->GetValue(), QStringLiteral("abc750"));
+    Leave();
 }
 
 // Three signs with a field that must be typed for each: the first prints,

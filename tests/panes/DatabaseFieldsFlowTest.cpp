@@ -575,6 +575,89 @@ TEST_F(DatabaseFieldsFlowTest, AFileOfDecimalCommasFeedsItsScriptsUnderAnotherLa
         EXPECT_EQ(CellText(pdf, 1, cell), expected[cell]) << cell;
 }
 
+// An in-store code whose amount a macro script works out from a linked
+// weight: a weight the file writes as "abc" would make a code worth 0. Print
+// All names the script, the record and the value before anything prints;
+// No prints nothing, Yes prints every record. An empty weight is no number
+// typed wrong, and is not named.
+TEST_P(ScriptNumbersFlowTest, AWeightAScriptCannotReadIsNamedBeforeTheRun)
+{
+    const QString weighed = home.FilePath("weighed.csv");
+    {
+        QFile file(weighed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Code,Weight\r\nA1,0.75\r\nB2,abc\r\nC3,\r\nD4,1.5\r\n");
+    }
+    ASSERT_TRUE(StartInShop());
+    ConnectTextFile(frame, weighed);
+    ASSERT_EQ(TheDatabaseLink().GetLinkKind(), 0) << messages.LastText().toStdString();
+    CElement* weight = Place(ID_TOOL_TEXT, 30, 40);
+    ASSERT_NE(weight, nullptr);
+    Choose(SourceType(), QStringLiteral("Database"));
+    Choose(SourceField(), QStringLiteral("Weight"));
+    CElement* amount = Place(ID_TOOL_TEXT, 30, 120);
+    ASSERT_NE(amount, nullptr);
+    QComboBox* type = SourceType();
+    const int index = type->findData(SOURCE_MACRO);
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(WhileModal<CMacroScriptDlg>(
+        [&] {
+            type->setCurrentIndex(index);
+            emit type->activated(index);
+        },
+        [&](CMacroScriptDlg& dlg) {
+            CScriptPage1* page = dlg.Page();
+            page->Editor()->setPlainText(
+                QStringLiteral("RETURN STR$(INT(FVAL(%1$) * FLOAT(1000)))").arg(weight->m_name));
+            QTest::keyClicks(page->NameCombo()->lineEdit(), QStringLiteral("Amount"));
+            QTest::mouseClick(page->SaveButton(), Qt::LeftButton);
+            ASSERT_TRUE(page->IsSaved()) << messages.LastText().toStdString();
+            QTest::mouseClick(dlg.FinishButton(), Qt::LeftButton);
+        }));
+    ASSERT_EQ(amount->m_dataSource, SOURCE_MACRO);
+    CVariable* script = nullptr;
+    for (int i = 0; i < TheVariableList().GetCount(); ++i)
+        if (TheVariableList().GetAt(i)->GetTypeCode() == VARIABLE_MACRO)
+            script = TheVariableList().GetAt(i);
+    ASSERT_NE(script, nullptr);
+    const QString name = script->m_name.isEmpty() ? script->GetName() : script->m_name;
+
+    const QString pdf = home.FilePath(QStringLiteral("codes.pdf"));
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CPrintCommands* commands = CPrintCommands::Of(frame);
+    frame->UpdateActionsNow();
+    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+    CPrintBatchDlg* batch = commands->BatchDialog();
+    ASSERT_NE(batch, nullptr);
+    Control<QComboBox>(batch, CPrintBatchDlg::IDC_DESTINATION)->setCurrentIndex(1);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        messages.Clear();
+        messages.QueueAnswer(IDYES); // "Print 4 signs ?"
+        messages.QueueAnswer(answer);
+        frame->UpdateActionsNow();
+        frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+        ASSERT_EQ(messages.Count(), 2) << messages.LastText().toStdString();
+        EXPECT_EQ(messages.LastText().toStdString(),
+                  QStringLiteral("1 of the 4 records has a value the sign reads as a number that "
+                                 "is no number, or a price left empty; its sign would print it "
+                                 "blank or as 0:\nRecord 2, \"%1\": \"abc\" is not a number."
+                                 "\n\nPrint anyway?")
+                      .arg(name)
+                      .toStdString());
+        EXPECT_EQ(ThePrinter().m_labelPosition, answer == IDYES ? 4 : 0);
+    }
+    auto* back = Control<QPushButton>(batch, CPrintBatchDlg::IDC_RETURN);
+    back->click();
+    back->click();
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    // The weights as the file writes them (a column with a word in it is
+    // text), and the amounts; the word's as 0, as agreed.
+    const QStringList expected{"0.75750", "abc0", "0", "1.51500"};
+    for (int cell = 0; cell < expected.size(); ++cell)
+        EXPECT_EQ(CellText(pdf, 1, cell), expected[cell]) << cell;
+}
+
 INSTANTIATE_TEST_SUITE_P(Shops, ScriptNumbersFlowTest,
                          ::testing::Values(QLocale::Germany, QLocale::UnitedStates),
                          [](const auto& info) {

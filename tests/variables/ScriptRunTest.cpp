@@ -188,7 +188,8 @@ TEST(ScriptRun, StringFunctions)
 // A number in a text a script is given (FVAL's text, a floating input fed by
 // a field or an element) is read as it was written: with either decimal
 // separator, with grouping, on every locale alike; a separator open to both
-// readings goes as the user's locale takes it.
+// readings goes as the user's locale takes it. A text that begins with no
+// number reads as 0, and the run keeps it to be told.
 TEST(ScriptRun, ANumberInATextIsReadAsItIsWritten)
 {
     const struct
@@ -211,6 +212,8 @@ TEST(ScriptRun, ANumberInATextIsReadAsItIsWritten)
         {"1.500", "1500.000000", "1.500000"},
         {"1,500", "1.500000", "1500.000000"},
         {"abc", "0.000000", "0.000000"},
+        {"", "0.000000", "0.000000"},
+        {"EUR 2,49", "0.000000", "0.000000"},
     };
     for (const auto& [country, language] : {std::pair{QLocale::Germany, QLocale::German},
                                             std::pair{QLocale::UnitedStates, QLocale::English}}) {
@@ -227,6 +230,18 @@ TEST(ScriptRun, ANumberInATextIsReadAsItIsWritten)
                           .toStdString(),
                       expected)
                 << c.text << (german ? " German" : " English");
+            const QStringList unread = text == QLatin1String("abc") || text.startsWith(u'E')
+                                           ? QStringList{text}
+                                           : QStringList{};
+            CScriptEngine engine;
+            ASSERT_TRUE(engine.Compile(QStringLiteral("RETURN FVAL(\"%1\") + Weight#").arg(text)));
+            engine.SetInput(QStringLiteral("Weight"), SCRIPT_TYPE_FLOAT, text);
+            engine.Run();
+            EXPECT_EQ(engine.GetUnreadNumbers(), unread) << c.text;
+            // Given a number again, the input is no longer told.
+            engine.SetInput(QStringLiteral("Weight"), SCRIPT_TYPE_FLOAT, QStringLiteral("1"));
+            engine.Run();
+            EXPECT_EQ(engine.GetUnreadNumbers(), unread) << c.text;
         }
     }
 }
