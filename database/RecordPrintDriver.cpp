@@ -271,13 +271,16 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
 
 namespace {
 
-// The sign's barcodes, in the order of the element list.
+// The sign's barcodes that print, in the order of the element list. One set
+// not to print (a helper for a script or a combination) never reaches the
+// label, whatever its data.
 std::vector<CBarcode*> SignBarcodes()
 {
     std::vector<CBarcode*> barcodes;
     CElementList& elements = TheElementList();
     for (int i = 0; i < elements.GetCount(); ++i) {
-        if (auto* barcode = dynamic_cast<CBarcode*>(elements.GetAt(i)))
+        auto* barcode = dynamic_cast<CBarcode*>(elements.GetAt(i));
+        if (barcode && CElementList::IsPrinted(*barcode))
             barcodes.push_back(barcode);
     }
     return barcodes;

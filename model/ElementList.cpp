@@ -469,6 +469,16 @@ bool CElementList::IsPrintedAlone(const CElement& element)
     return !element.m_ownedByTable && !element.m_notPrinted;
 }
 
+bool CElementList::IsPrinted(const CElement& element)
+{
+    // Tables nest only a few deep; a longer chain is no table a sign holds.
+    constexpr int kDeepest = 64;
+    const CElement* drawn = &element;
+    for (int depth = 0; drawn->m_ownedByTable && drawn->m_ownerTable && depth < kDeepest; ++depth)
+        drawn = drawn->m_ownerTable;
+    return IsPrintedAlone(*drawn);
+}
+
 void CElementList::Draw(CDC* dc, const CRect& clip, const CElement* leftOut) const
 {
     const bool printing = dc->IsPrinting();

@@ -95,6 +95,9 @@ public:
     // Whether printing the sign draws the element itself: not one set not
     // to print, nor a table's cell (its table draws it).
     static bool IsPrintedAlone(const CElement& element);
+    // Whether printing the sign draws the element at all: printed alone, or
+    // a cell of a table that is (the table draws every cell it holds).
+    static bool IsPrinted(const CElement& element);
     // Elements drawn by Draw since the list was made.
     qint64 ElementsDrawn() const { return m_elementsDrawn; }
     void UpdateAllRects(CView* view);

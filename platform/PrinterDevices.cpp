@@ -130,8 +130,7 @@ Http ConnectScheduler()
 // What the check at start-up found of the scheduler.
 struct SchedulerState
 {
-    bool silent = false; // it took the connection and did not answer
-    QString server;      // the scheduler asked
+    QString server; // the scheduler asked
 };
 
 SchedulerState& Scheduler()
@@ -280,14 +279,8 @@ bool CPrinterDevices::CheckScheduler()
     // It took the connection and said nothing: every later request of the
     // run would wait on it as long. The printing library is pointed at a
     // scheduler that is not there, so that those requests fail at once.
-    state.silent = true;
     cupsSetServer("/nonexistent/tabrel-no-scheduler.sock");
     return false;
-}
-
-bool CPrinterDevices::SchedulerSilent()
-{
-    return Scheduler().silent;
 }
 
 QString CPrinterDevices::SchedulerName()

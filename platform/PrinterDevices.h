@@ -65,9 +65,8 @@ public:
     // run no request waits on it, and only the virtual printer is listed.
     // Each program asks at start-up, before any printer is listed.
     static bool CheckScheduler();
-    // Whether the last check found a scheduler that did not answer, and
-    // the scheduler it asked (a host name, a host and port, or a socket).
-    static bool SchedulerSilent();
+    // The scheduler the check asked (a host name, a host and port, or a
+    // socket).
     static QString SchedulerName();
     // Told at start-up when the check found it silent: the scheduler, the
     // seconds waited and the virtual printer's name.

@@ -882,4 +882,145 @@ TEST_F(PrintChecksTest, APriceThatIsNoNumberOrEmptyIsNamedBeforeAnythingPrints)
     }
 }
 
+// A sign with two helper EAN-13s set not to print (one whose typed check
+// digit is wrong, one of letters no EAN-13 is made of) beside an EAN-13
+// that prints, saved and opened again with File > Open, printed on every
+// road of the designer (File > Print, the station's Print and its Print
+// All), Yes to every question: nothing is asked about the helpers, which
+// the label never shows; the printing one is named when its check digit is
+// wrong, and only then.
+TEST_F(PrintChecksTest, ABarcodeSetNotToPrintIsNotNamedBeforePrinting)
+{
+    struct Road
+    {
+        const char* name;
+        bool linked;
+        bool all;
+    };
+    const Road roads[] = {
+        {"File > Print", false, false},
+        {"the station's Print", true, false},
+        {"the station's Print All", true, true},
+    };
+    // 400001200001 takes 8 for its check digit, 400001200002 takes 5.
+    const QString right = QStringLiteral("4000012000018");
+    const QString wrong = QStringLiteral("4000012000017");
+    const QString helperWrong = QStringLiteral("4000012000029");
+    const QString helperLetters = QString::fromLatin1(kBadCode);
+    const QString data = files.filePath(QStringLiteral("items.csv"));
+    WriteRecords(data, 0);
+    const QString signPath = home.FilePath(QStringLiteral("helpers.sgn"));
+    const auto addEan = [](const QString& name, const QString& code, int y, bool printed) {
+        auto* ean = static_cast<CBarcode*>(TheElementList().CreateElement("CEan13"));
+        ean->m_name = name;
+        ean->m_origin = CPoint(40, y);
+        ean->m_data = ean->m_sampleData = code;
+        ean->m_notPrinted = printed ? FALSE : TRUE;
+        ean->Regenerate();
+        ean->RecalcPosition(nullptr);
+    };
+    for (const Road& road : roads) {
+        for (const bool printedWrong : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) +
+                         (printedWrong ? ", the printed one wrong" : ", the printed one right"));
+            CMainFrame* frame = Start();
+            ASSERT_NE(frame, nullptr);
+            ASSERT_TRUE(ThePaper().SelectStock(QStringLiteral("Labels 3x8")));
+            auto* name = static_cast<CText*>(TheElementList().CreateElement("CText"));
+            name->BeginCreate(nullptr, 20, 20);
+            name->SetSampleData(nullptr, Name(1));
+            if (road.linked) {
+                CDatabaseLink& link = TheDatabaseLink();
+                link.SetDatabaseType(kDatabaseTypeText);
+                link.m_textHeader = TRUE;
+                ASSERT_TRUE(link.Connect(data, TRUE)) << messages.LastText().toStdString();
+                link.m_linkKind = 0;
+                ASSERT_TRUE(link.OpenTable(QStringLiteral("items#csv")));
+                name->SetDataSource(SOURCE_DATABASE, QStringLiteral("Name"));
+            }
+            addEan(QStringLiteral("Helper check"), helperWrong, 100, false);
+            addEan(QStringLiteral("Helper letters"), helperLetters, 100, false);
+            addEan(QStringLiteral("Printed"), printedWrong ? wrong : right, 100, true);
+
+            // Saved, a new sign, and the saved one opened again.
+            QString chosen = signPath;
+            FrameHooks().chooseFile = [&](QWidget*, const CFileChoice&) {
+                ++fileBoxes;
+                return chosen;
+            };
+            frame->UpdateActionsNow();
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_SAVE_AS));
+            frame->Document().SetModifiedFlag(false);
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NEW));
+            ASSERT_EQ(TheElementList().FindByName(QStringLiteral("Helper check")), nullptr);
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_OPEN));
+            for (const char* helper : {"Helper check", "Helper letters"}) {
+                const CElement* opened = TheElementList().FindByName(QString::fromLatin1(helper));
+                ASSERT_NE(opened, nullptr) << helper;
+                EXPECT_TRUE(opened->m_notPrinted) << helper;
+            }
+            ASSERT_NE(TheElementList().FindByName(QStringLiteral("Printed")), nullptr);
+            ASSERT_EQ(TheDatabaseLink().IsConnected(), road.linked);
+
+            chosen = pdf;
+            QFile::remove(pdf);
+            fileBoxes = 0;
+            messages.Clear();
+            messages.SetDefaultAnswer(IDYES);
+            if (!road.linked) {
+                CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
+                    QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("id1")),
+                                      Qt::LeftButton);
+                });
+                frame->UpdateActionsNow();
+                ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+                ASSERT_TRUE(dialog.Answered());
+            } else {
+                frame->UpdateActionsNow();
+                ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+                commands = CPrintCommands::Of(frame);
+                ASSERT_TRUE(commands && commands->IsStationOpen());
+                batch = commands->BatchDialog();
+                ASSERT_EQ(batch->Destination(), 0);
+                if (road.all) {
+                    frame->UpdateActionsNow();
+                    frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+                } else {
+                    BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+                }
+                ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+            }
+            EXPECT_EQ(fileBoxes, 1);
+            EXPECT_TRUE(QFile::exists(pdf));
+
+            QStringList asked;
+            for (const CMessageResponder::Message& message : messages.Messages())
+                asked << message.text;
+            const QString all = asked.join(u'\n');
+            EXPECT_FALSE(all.contains(helperWrong)) << all.toStdString();
+            EXPECT_FALSE(all.contains(helperLetters)) << all.toStdString();
+            EXPECT_FALSE(all.contains(QStringLiteral("cannot be made"))) << all.toStdString();
+            EXPECT_EQ(asked.size(), (road.all ? 1 : 0) + (printedWrong ? 1 : 0))
+                << all.toStdString();
+            if (printedWrong) {
+                const QString question = asked.back();
+                EXPECT_TRUE(question.startsWith(
+                    road.all ? QStringLiteral("%1 of the %1 records have barcodes whose check "
+                                              "digits are not the ones their digits give")
+                                   .arg(kRecords)
+                             : QStringLiteral("A barcode of the sign has a check digit that is "
+                                              "not the one its digits give")))
+                    << question.toStdString();
+                EXPECT_TRUE(question.contains(
+                    QStringLiteral("%1\"%2\": ")
+                        .arg(road.all ? QStringLiteral("Record 1, ") : QString(), wrong)))
+                    << question.toStdString();
+                EXPECT_TRUE(question.endsWith(QStringLiteral("\n\nPrint anyway?")))
+                    << question.toStdString();
+            }
+            Quit();
+        }
+    }
+}
+
 } // namespace

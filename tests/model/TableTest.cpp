@@ -198,6 +198,49 @@ TEST_F(TableTest, DeletingTheTableDeletesItsCells)
     EXPECT_EQ(list.GetCount(), 0);
 }
 
+// What the print draws, as the checks before printing ask it: a cell goes
+// with its outermost table, printed when that table prints, whatever the
+// cell says itself; an element of its own goes by its Do Not Print.
+TEST_F(TableTest, ACellPrintsWhenItsOutermostTablePrints)
+{
+    CTable* outer =
+        NewTable(CRect(0, 0, 1000, 1000), "<table><tr><td type=\"9\"></td></tr></table>");
+    ASSERT_NE(outer, nullptr);
+    auto* inner = static_cast<CTable*>(outer->m_rows[0].cells[0].element);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_TRUE(inner->SetFormat(QStringLiteral("<table><tr><td type=\"1\"></td></tr></table>")));
+    CElement* cell = inner->m_rows[0].cells[0].element;
+    ASSERT_NE(cell, nullptr);
+    CElement* alone = list.CreateElement(QStringLiteral("CBox"));
+    ASSERT_NE(alone, nullptr);
+    const struct
+    {
+        const char* what;
+        BOOL outerNotPrinted;
+        BOOL cellNotPrinted;
+        BOOL aloneNotPrinted;
+        bool cellPrinted;
+        bool alonePrinted;
+    } cases[] = {
+        {"all printed", FALSE, FALSE, FALSE, true, true},
+        {"the outer table not printed", TRUE, FALSE, FALSE, false, true},
+        {"the cell itself marked", FALSE, TRUE, FALSE, true, true},
+        {"the element alone not printed", FALSE, FALSE, TRUE, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        outer->m_notPrinted = c.outerNotPrinted;
+        cell->m_notPrinted = c.cellNotPrinted;
+        alone->m_notPrinted = c.aloneNotPrinted;
+        EXPECT_EQ(CElementList::IsPrinted(*cell), c.cellPrinted);
+        EXPECT_FALSE(CElementList::IsPrintedAlone(*cell));
+        EXPECT_FALSE(CElementList::IsPrintedAlone(*inner));
+        EXPECT_EQ(CElementList::IsPrinted(*inner), c.cellPrinted);
+        EXPECT_EQ(CElementList::IsPrinted(*alone), c.alonePrinted);
+        EXPECT_EQ(CElementList::IsPrintedAlone(*alone), c.alonePrinted);
+    }
+}
+
 class TableRecordTest : public TableTest
 {
 protected:
