@@ -9,6 +9,7 @@
 #include "SignApp.h"
 #include "TextExport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -220,7 +221,11 @@ void CBarcodeStyleList::Load()
 
 BOOL CBarcodeStyleList::Save() const
 {
-    return SaveTo(FilePath());
+    const QString path = FilePath();
+    const bool kept = !m_keptFile.isEmpty() && QFileInfo(path) == QFileInfo(m_keptFile);
+    if (!kept && !HasUnsavedChanges())
+        return TRUE; // the file holds the styles already
+    return SaveTo(path);
 }
 
 void CBarcodeStyleList::LoadFrom(const QString& path)
@@ -279,6 +284,32 @@ void CBarcodeStyleList::LoadFrom(const QString& path)
     }
     if (!reason.isEmpty())
         keep(reason);
+}
+
+bool CBarcodeStyleList::HasUnsavedChanges() const
+{
+    const QString path = FilePath();
+    if (!m_keptFile.isEmpty() && QFileInfo(path) == QFileInfo(m_keptFile))
+        return false;
+    std::vector<const CBarcodeStyle*> user;
+    for (const auto& style : m_styles) {
+        if (style->userDefined)
+            user.push_back(style.get());
+    }
+    if (user.empty())
+        return false;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        CArchive ar(&buffer, CArchive::store);
+        ar << kFileVersion << DWORD(user.size());
+        for (const CBarcodeStyle* style : user)
+            WriteStyleRecord(ar, *style);
+        ar.Flush();
+    } catch (const CArchiveException&) {
+        return true;
+    }
+    return !FileHolds(path, buffer.data());
 }
 
 BOOL CBarcodeStyleList::SaveTo(const QString& path) const

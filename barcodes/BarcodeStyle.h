@@ -86,6 +86,8 @@ public:
     // file then left as it was; FALSE without a word for a file kept as it
     // is because it could not be read.
     BOOL Save() const;
+    // Whether Save would change the file on disk.
+    bool HasUnsavedChanges() const;
     // The same with a file of the caller's choice.
     void LoadFrom(const QString& path);
     BOOL SaveTo(const QString& path) const;

@@ -77,10 +77,27 @@ bool LoadViewFile(const QString& folder)
     return whole;
 }
 
-bool SaveViewFile()
+namespace {
+
+CStringMap ViewMap()
 {
     CStringMap map;
     for (const auto& [name, query] : TheCustomViewList().Views())
         map.SetAt(name, query);
-    return App().Get<CCustomViewFile>().file.Save(map);
+    return map;
+}
+
+} // namespace
+
+bool SaveViewFile()
+{
+    return App().Get<CCustomViewFile>().file.Save(ViewMap());
+}
+
+bool ViewFileHasChanges(QString* path)
+{
+    const CStringMapFile& file = App().Get<CCustomViewFile>().file;
+    if (path)
+        *path = file.FilePath();
+    return file.HasChanges(ViewMap());
 }

@@ -30,6 +30,8 @@ public:
 
     bool Load(const QString& folder = QString()) { return m_file.Load(m_map, folder); }
     bool Save() { return m_file.Save(m_map); }
+    // Whether Save would change the file.
+    bool HasUnsavedChanges() const { return m_file.HasChanges(m_map); }
     const CStringMapFile& File() const { return m_file; }
 
 private:
@@ -54,3 +56,5 @@ bool LoadFilterFile(const QString& folder = QString());
 bool SaveFilterFile();
 bool LoadViewFile(const QString& folder = QString());
 bool SaveViewFile();
+// Whether SaveViewFile would change the file; *path gets the file's path.
+bool ViewFileHasChanges(QString* path = nullptr);

@@ -13,12 +13,15 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <unistd.h>
+
 const char* const CProfileSession::kCannotWrite =
-    "Your settings could not be saved to %1.\n\n"
-    "The disk may be full or the file may be read-only. The file was left as it was.";
+    "Your settings could not be saved to %1: %2.\n\nThe file was left as it was.";
 const char* const CProfileSession::kDamaged =
     "The settings file %1 is damaged and could not be read completely.\n\n"
     "The program goes on with the settings it could read. The file is left as it is: "
@@ -287,6 +290,25 @@ void CProfileSession::MarkChanged(bool shared)
 
 namespace {
 
+// Why the settings file could not be written, as far as can be told after
+// the writer failed (it says no more than that): its folder or the file may
+// not be written, or the disk has no room for it.
+QString WhyNotWritten(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("its folder cannot be made");
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.bytesAvailable() <= info.size() + 4096)
+        return qt_error_string(ENOSPC);
+    return QStringLiteral("the disk may be full or the file may be read-only");
+}
+
 int& WriteCount()
 {
     static int count = 0;
@@ -312,7 +334,8 @@ bool CProfileSession::Write(QSettings& settings)
                               {info.size(), info.lastModified(), false, QString()});
         return true;
     }
-    Tell(App().Get<CProfileMessagesShown>().cannotWrite, kCannotWrite, settings.fileName());
+    Tell(App().Get<CProfileMessagesShown>().cannotWrite, kCannotWrite, settings.fileName(),
+         WhyNotWritten(settings.fileName()));
     return false;
 }
 

@@ -65,7 +65,7 @@ public:
     static int FilesWritten();
 
     // The messages, with the file's path in place of %1 (and, for a file
-    // that is not read at all, why in place of %2).
+    // that is not read at all or not written, why in place of %2).
     static const char* const kCannotWrite;
     static const char* const kDamaged;
     static const char* const kNotRead;

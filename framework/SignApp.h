@@ -104,6 +104,10 @@ public:
     // Whether the program may write files into its folder (side files, the
     // user's paper stocks, price formats). A read-only folder is left alone.
     static bool IsProgramFolderWritable();
+    // Said at exit when the folder may not be written and files of it hold
+    // changes of the session: %1 the files, a line each, %2 the folder, %3
+    // why it cannot be written.
+    static const char* const kSideFilesNotSaved;
     // An open temporary file in the system's temporary folder with an
     // unpredictable name ending in the suffix; removed when destroyed.
     static std::unique_ptr<QTemporaryFile> CreateTemporaryFile(const QString& suffix);

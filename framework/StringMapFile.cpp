@@ -116,10 +116,31 @@ bool CStringMapFile::Read(CStringMap& map, QIODevice& device, const QString& ope
     return true;
 }
 
+bool CStringMapFile::HasChanges(const CStringMap& map) const
+{
+    if (m_filePath.isEmpty() || m_fileKept || m_notOnDisk)
+        return false;
+    const QFileInfo info(m_filePath);
+    if (map.IsEmpty())
+        return info.exists() || info.isSymLink();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        CArchive ar(&buffer, CArchive::store);
+        ar.WriteStringMap(map);
+        ar.Flush();
+    } catch (const CArchiveException&) {
+        return true;
+    }
+    return !FileHolds(m_filePath, buffer.data());
+}
+
 bool CStringMapFile::Save(const CStringMap& map)
 {
     if (m_filePath.isEmpty() || m_fileKept || m_notOnDisk)
         return false;
+    if (!HasChanges(map))
+        return true; // the file holds the map already
     if (map.IsEmpty()) {
         QFile old(m_filePath);
         if (!old.exists() || old.remove())

@@ -44,8 +44,13 @@ public:
     bool LoadBytes(CStringMap& map, const QByteArray& bytes, const QString& shownAs);
     // Writes the map, or removes the file when the map is empty. Nothing is
     // written before the file has been loaded, nor over a kept file. A
-    // failure is shown and the old file stays.
+    // failure is shown and the old file stays. A file that holds the map
+    // already is not written again.
     bool Save(const CStringMap& map);
+    // Whether Save would change the file on disk: it holds other bytes than
+    // the map's, or is missing while the map has entries, or is there while
+    // the map is empty. A kept file, or one never loaded, is never changed.
+    bool HasChanges(const CStringMap& map) const;
 
     const QString& FilePath() const { return m_filePath; }
     bool IsFileKept() const { return m_fileKept; }

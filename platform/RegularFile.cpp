@@ -270,3 +270,10 @@ bool ReadRegularFile(const QString& path, const CFileBound& bound, QByteArray* b
     *bytes = std::move(read);
     return true;
 }
+
+bool FileHolds(const QString& path, const QByteArray& bytes)
+{
+    // One byte more than these is enough to tell a longer file.
+    QByteArray held;
+    return ReadRegularFile(path, CFileBound(bytes.size() + 1), &held) && held == bytes;
+}

@@ -127,3 +127,7 @@ bool OpenRegularFile(const QString& path, CRegularFile& file, const CFileBound& 
 // when it was opened.
 bool ReadRegularFile(const QString& path, const CFileBound& bound, QByteArray* bytes,
                      QString* why = nullptr);
+
+// Whether the path is a regular file that holds exactly these bytes: a
+// writer that would write them again has nothing to write.
+bool FileHolds(const QString& path, const QByteArray& bytes);

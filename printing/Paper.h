@@ -97,6 +97,8 @@ public:
     // start-up (it is left as it is). Text the file cannot hold is named
     // first; declined, FALSE and the old file stays as it was.
     BOOL SaveUserStocks();
+    // Whether SaveUserStocks has a change to write.
+    bool HasUnsavedStocks() const { return m_userStocksChanged; }
 
     // Adds a copy of the stock or overwrites the one of that name. FALSE,
     // changing nothing, when a text holds a comma or a line break or the

@@ -36,6 +36,7 @@
 #include <QDataStream>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -46,6 +47,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <cerrno>
 #include <unistd.h>
 
 // The program's splash screen.
@@ -394,6 +396,55 @@ BOOL CSignApp::ProcessShellCommand(const CCommandLineInfo& info)
     return TRUE;
 }
 
+const char* const CSignApp::kSideFilesNotSaved =
+    "Your changes to these files could not be saved:\n%1\n\n"
+    "The folder %2 cannot be written: %3. Nothing was written into it.";
+
+namespace {
+
+// Why the program folder cannot be written, in words for the user.
+QString FolderNotWritableReason(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("it is no longer there");
+    if (!info.isDir())
+        return QStringLiteral("it is not a folder");
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    return QStringLiteral("it is read-only");
+}
+
+// Names, in one message, the files of the program folder that hold changes
+// of this session, when the folder cannot be written at exit; files without
+// a change are not named.
+void TellSideFilesNotSaved()
+{
+    QStringList files;
+    const auto note = [&files](bool changed, const QString& path) {
+        if (changed)
+            files << ElideMiddle(QDir::toNativeSeparators(path));
+    };
+    note(ThePriceFormatList().HasUnsavedChanges(), ThePriceFormatList().GetLibraryPath());
+    note(TheScriptStore().HasUnsavedChanges(), TheScriptStore().GetFilePath());
+    note(TheSequenceStore().HasUnsavedChanges(), TheSequenceStore().GetFilePath());
+    note(TheFilterList().HasUnsavedChanges(), TheFilterList().File().FilePath());
+    QString views;
+    note(ViewFileHasChanges(&views), views);
+    note(ThePaper().HasUnsavedStocks(), CPaper::UserLibraryPath());
+    note(TheBarcodeStyleList().HasUnsavedChanges(), CBarcodeStyleList::FilePath());
+    if (files.isEmpty())
+        return;
+    const QString folder = CSignApp::GetProgramFolder();
+    AppMessageBox(
+        FormatPlaceholders(QString::fromLatin1(CSignApp::kSideFilesNotSaved),
+                           {files.join(u'\n'), ElideMiddle(QDir::toNativeSeparators(folder)),
+                            FolderNotWritableReason(folder)}),
+        MB_OK | MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
 int CSignApp::ExitInstance()
 {
     // A sheet still waiting for more signs goes to the printer as the
@@ -402,13 +453,11 @@ int CSignApp::ExitInstance()
         printer->EndJob();
     if (m_initialised) {
         // Side files, paper stocks and price formats live in the program
-        // folder; a folder that may not be written is left as it is.
+        // folder; a folder that may not be written is left as it is, and
+        // the files whose changes it cannot take are named.
         const bool writable = IsProgramFolderWritable();
-        if (!writable) {
-            qWarning("The program folder %s is read-only: paper stocks, price formats, "
-                     "macro scripts and barcode styles changed in this session are not saved",
-                     qPrintable(GetProgramFolder()));
-        }
+        if (!writable)
+            TellSideFilesNotSaved();
         // The profile is written once, when the session ends; a failure
         // is reported then.
         CProfileSession profile;

@@ -8,6 +8,7 @@
 #include "SignApp.h"
 #include "TextExport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -239,10 +240,40 @@ bool CPriceFormatList::LoadLibrary()
     return true;
 }
 
+void CPriceFormatList::WriteLibrary(CArchive& ar) const
+{
+    ar << CPriceFormat::kCurrentVersion << static_cast<int>(m_formats.size() - 1);
+    for (const auto& [name, format] : m_formats) {
+        if (format.get() != m_standard)
+            format->Write(ar);
+    }
+    ar.Flush();
+}
+
+bool CPriceFormatList::HasUnsavedChanges() const
+{
+    if (m_libraryPath.isEmpty() || m_libraryKept)
+        return false;
+    const QFileInfo info(m_libraryPath);
+    if (m_formats.size() < 2)
+        return info.exists() || info.isSymLink();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        CArchive ar(&buffer, CArchive::store);
+        WriteLibrary(ar);
+    } catch (const CArchiveException&) {
+        return true;
+    }
+    return !FileHolds(m_libraryPath, buffer.data());
+}
+
 bool CPriceFormatList::SaveLibrary()
 {
     if (m_libraryPath.isEmpty() || m_libraryKept)
         return false;
+    if (!HasUnsavedChanges())
+        return true; // the file holds the library already
     if (m_formats.size() < 2) {
         QFile old(m_libraryPath);
         if (!old.exists() || old.remove())
@@ -261,12 +292,7 @@ bool CPriceFormatList::SaveLibrary()
     QString error;
     try {
         CArchive ar(&file, CArchive::store);
-        ar << CPriceFormat::kCurrentVersion << static_cast<int>(m_formats.size() - 1);
-        for (const auto& [name, format] : m_formats) {
-            if (format.get() != m_standard)
-                format->Write(ar);
-        }
-        ar.Flush();
+        WriteLibrary(ar);
     } catch (const CArchiveException&) {
         error = file.errorString();
     }

@@ -109,6 +109,8 @@ public:
     // (a full disk) the file error is shown, the old file stays as it was
     // and the answer is false.
     bool SaveLibrary();
+    // Whether SaveLibrary would change the file on disk.
+    bool HasUnsavedChanges() const;
     const QString& GetLibraryPath() const { return m_libraryPath; }
     // The library file could not be read whole and is left as it is.
     bool IsLibraryKept() const { return m_libraryKept; }
@@ -139,6 +141,8 @@ private:
     CPriceFormat* m_standard = nullptr;
     QString m_libraryPath;
     bool m_libraryKept = false;
+    // The library's records as SaveLibrary writes them.
+    void WriteLibrary(CArchive& ar) const;
 };
 
 // The program's price format list.

@@ -40,6 +40,8 @@ public:
     // file error is shown, the old file stays as it was and the answer is
     // false.
     bool Save() { return m_file.Save(m_scripts); }
+    // Whether Save would change the file.
+    bool HasUnsavedChanges() const { return m_file.HasChanges(m_scripts); }
     const QString& GetFilePath() const { return m_file.FilePath(); }
     // The file could not be read whole and is left as it is.
     bool IsFileKept() const { return m_file.IsFileKept(); }

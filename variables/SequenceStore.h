@@ -38,6 +38,8 @@ public:
     // the disk; a failure is shown and the old file stays.
     bool Load(const QString& folder = QString()) { return m_file.Load(m_map, folder); }
     bool Save() { return m_file.Save(m_map); }
+    // Whether Save would change the file.
+    bool HasUnsavedChanges() const { return m_file.HasChanges(m_map); }
     // Reads a sequences file that a package holds from its bytes, as Load
     // reads one, naming it as shownAs. Such a store is never saved.
     bool LoadBytes(const QByteArray& bytes, const QString& shownAs)

@@ -165,7 +165,7 @@ TEST_F(ProfileTest, SessionWritesOnceAtItsEnd)
 }
 
 // A save at exit on a full or read-only disk leaves the old profile as it
-// was, and says so once.
+// was, and says so once, with why.
 TEST_F(ProfileTest, FailedSaveKeepsTheOldProfile)
 {
     struct Case
@@ -173,6 +173,7 @@ TEST_F(ProfileTest, FailedSaveKeepsTheOldProfile)
         const char* what;
         std::function<void(CSmallDisk&)> spoil;
         std::function<void(CSmallDisk&)> mend;
+        const char* why;
     };
     const auto remount = [](CSmallDisk& disk, unsigned long flags) {
         ASSERT_EQ(::mount(nullptr, disk.Path().toLocal8Bit().constData(), nullptr,
@@ -181,9 +182,9 @@ TEST_F(ProfileTest, FailedSaveKeepsTheOldProfile)
     };
     const Case cases[] = {
         {"full disk", [](CSmallDisk& disk) { disk.Fill(); },
-         [](CSmallDisk& disk) { disk.Unfill(); }},
+         [](CSmallDisk& disk) { disk.Unfill(); }, "No space left on device"},
         {"read-only disk", [&](CSmallDisk& disk) { remount(disk, MS_RDONLY); },
-         [&](CSmallDisk& disk) { remount(disk, 0); }},
+         [&](CSmallDisk& disk) { remount(disk, 0); }, "Read-only file system"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +223,7 @@ TEST_F(ProfileTest, FailedSaveKeepsTheOldProfile)
         EXPECT_EQ(messages.Count(), 1) << "told once";
         EXPECT_EQ(CountContaining(messages, MessageStart(CProfileSession::kCannotWrite)), 1);
         EXPECT_TRUE(messages.LastText().contains("Tabrel.ini"));
+        EXPECT_TRUE(messages.LastText().contains(c.why)) << messages.LastText().toStdString();
 
         // Mended, the next save goes through.
         App().general.undoLevels = 7;

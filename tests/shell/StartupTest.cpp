@@ -15,10 +15,12 @@
 #include "PriceFormatList.h"
 #include "Printer.h"
 #include "PrinterDevices.h"
+#include "ScopedEnv.h"
 #include "ScriptStore.h"
 #include "SequenceStore.h"
 #include "ShellParts.h"
 #include "ShellTestSupport.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "ToolBarStyle.h"
 #include "UserList.h"
@@ -37,8 +39,10 @@
 #include <QToolBar>
 #include <QTemporaryFile>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/mount.h>
 
 namespace {
 
@@ -567,6 +571,121 @@ TEST_F(StartupTest, ReadOnlyProgramFolderIsLeftAlone)
                       .value("paper/LastPaper")
                       .toString(),
                   "A4");
+    }
+}
+
+// Changes of the session to the side files, the user's paper stocks, price
+// formats and barcode styles that cannot be saved at exit (a full disk, a
+// read-only disk, the program folder removed after start-up) leave each old
+// file whole and are told with the file and why. A session without a change
+// writes nothing and says nothing.
+TEST_F(StartupTest, ChangesThatCannotBeSavedAtExitAreToldAndTheOldFilesKept)
+{
+    const auto remount = [](CSmallDisk& disk, unsigned long flags) {
+        ASSERT_EQ(::mount(nullptr, disk.Path().toLocal8Bit().constData(), nullptr,
+                          MS_REMOUNT | flags, nullptr),
+                  0);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(CSmallDisk&, const QString&)> spoil;
+        std::function<void(CSmallDisk&)> mend;
+        const char* why;
+        bool filesStay;
+    };
+    const Case cases[] = {
+        {"full disk", [](CSmallDisk& disk, const QString&) { disk.Fill(); },
+         [](CSmallDisk& disk) { disk.Unfill(); }, "No space left on device", true},
+        {"read-only disk", [&](CSmallDisk& disk, const QString&) { remount(disk, MS_RDONLY); },
+         [&](CSmallDisk& disk) { remount(disk, 0); }, "Read-only file system", true},
+        {"folder removed",
+         [](CSmallDisk&, const QString& folder) { ASSERT_TRUE(QDir(folder).removeRecursively()); },
+         [](CSmallDisk&) {}, "it is no longer there", false},
+    };
+    const auto ReadBytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QStringList names = {"Tabrel.sns", "Tabrel.mss", "Tabrel.flf", "Tabrel.vlf",
+                               "Tabrel.pff", "Tabrel.cbs", "Stock2.zel"};
+    // One more entry in each collection, named after the round.
+    const auto addToEach = [](const QString& round) {
+        TheSequenceStore().SetValue("Ticket " + round, "0041");
+        TheScriptStore().SetScriptText("Price_" + round, "RETURN 1");
+        TheFilterList().Set("Cheap " + round, "SELECT * FROM Goods WHERE Price < 1");
+        TheCustomViewList().Set("Stock " + round, "SELECT * FROM Stock");
+        CPriceFormat sale;
+        sale.m_name = "Sale " + round;
+        ASSERT_TRUE(ThePriceFormatList().AddFormat(sale));
+        CBarcodeStyle style;
+        style.name = style.description = "Mine " + round;
+        style.xDimension = 0.01f;
+        style.ratio = 300;
+        style.userDefined = TRUE;
+        ASSERT_TRUE(TheBarcodeStyleList().Add(style));
+        CPaperStock shelf;
+        ASSERT_TRUE(ThePaper().GetStock(QString(), shelf));
+        shelf.category = "Custom";
+        shelf.name = "Shelf " + round;
+        shelf.builtIn = 0;
+        ASSERT_TRUE(ThePaper().SetStock(shelf));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSmallDisk disk(1024);
+        if (!disk.Available())
+            GTEST_SKIP() << disk.Why().toStdString();
+        const QString folder = disk.FilePath("Tabrel");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const CScopedEnv programFolder("TABREL_HOME", folder.toUtf8());
+        const auto session = [&](const std::function<void()>& work) {
+            CAppContext caseContext;
+            CStubFrames caseFrames;
+            CSignApp app;
+            ASSERT_TRUE(Start(app, {}, &caseFrames));
+            work();
+            app.ExitInstance();
+        };
+        messages.Clear();
+        session([&] { addToEach("1"); });
+        std::map<QString, QByteArray> before;
+        for (const QString& name : names) {
+            before[name] = ReadBytes(QDir(folder).filePath(name));
+            ASSERT_FALSE(before[name].isEmpty()) << name.toStdString();
+        }
+        ASSERT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+
+        session([&] {
+            addToEach("2");
+            c.spoil(disk, folder);
+        });
+        c.mend(disk);
+        QString said;
+        for (const CMessageResponder::Message& m : messages.Messages())
+            said += m.text + u'\n';
+        EXPECT_TRUE(said.contains(c.why)) << said.toStdString();
+        for (const QString& name : names) {
+            EXPECT_TRUE(said.contains(QDir(folder).filePath(name))) << name.toStdString();
+            if (c.filesStay) {
+                EXPECT_EQ(ReadBytes(QDir(folder).filePath(name)), before[name])
+                    << name.toStdString();
+            }
+        }
+        if (c.filesStay) {
+            QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+            left.sort();
+            QStringList expected = names;
+            expected.sort();
+            EXPECT_EQ(left, expected) << "nothing half written left behind";
+        }
+
+        // Nothing changed: nothing is written, nothing is said.
+        messages.Clear();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        session([&] { c.spoil(disk, folder); });
+        c.mend(disk);
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
     }
 }
 
