@@ -20,7 +20,7 @@ QString ShownValue(const QString& value)
 
 bool ReadsFromData(const CPriceField& price)
 {
-    return price.m_dataSource != SOURCE_FIXED && !price.m_notPrinted;
+    return price.m_dataSource != SOURCE_FIXED && CElementList::IsPrinted(price);
 }
 
 // The variables whose value something on the sign takes.
