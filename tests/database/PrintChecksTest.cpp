@@ -229,6 +229,38 @@ protected:
     int fileBoxAfterMessages = -1;
     CPrintCommands* commands = nullptr;
     CPrintBatchDlg* batch = nullptr;
+
+    // The sign shown printed on one road, every question answered Yes: File
+    // > Print with its dialog's OK, or the station's Print or Print All,
+    // leaving the station after.
+    void PrintOnRoad(CMainFrame* frame, bool station, bool all)
+    {
+        messages.Clear();
+        messages.SetDefaultAnswer(IDYES);
+        if (!station) {
+            CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
+                QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("id1")),
+                                  Qt::LeftButton);
+            });
+            frame->UpdateActionsNow();
+            ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+            ASSERT_TRUE(dialog.Answered());
+            return;
+        }
+        frame->UpdateActionsNow();
+        ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+        commands = CPrintCommands::Of(frame);
+        ASSERT_TRUE(commands && commands->IsStationOpen());
+        batch = commands->BatchDialog();
+        ASSERT_EQ(batch->Destination(), 0);
+        if (all) {
+            frame->UpdateActionsNow();
+            frame->Action(ID_RECORD_PRINT_ALL)->trigger();
+        } else {
+            BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
+        }
+        ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
+    }
 };
 
 // Sheet Usage 9 on the 3 x 8 sheet, and No at the sheet-reuse warning,
@@ -716,31 +748,7 @@ TEST_F(PrintChecksTest, ASignIsNamedAsCutExactlyWhenItsPrintedLabelIsCut)
             chosen = pdf;
             QFile::remove(pdf);
             fileBoxes = 0;
-            messages.Clear();
-            messages.SetDefaultAnswer(IDYES);
-            if (!road.linked) {
-                CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
-                    QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("id1")),
-                                      Qt::LeftButton);
-                });
-                frame->UpdateActionsNow();
-                ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
-                ASSERT_TRUE(dialog.Answered());
-            } else {
-                frame->UpdateActionsNow();
-                ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
-                commands = CPrintCommands::Of(frame);
-                ASSERT_TRUE(commands && commands->IsStationOpen());
-                batch = commands->BatchDialog();
-                ASSERT_EQ(batch->Destination(), 0);
-                if (road.all) {
-                    frame->UpdateActionsNow();
-                    frame->Action(ID_RECORD_PRINT_ALL)->trigger();
-                } else {
-                    BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
-                }
-                ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
-            }
+            ASSERT_NO_FATAL_FAILURE(PrintOnRoad(frame, road.linked, road.all));
             EXPECT_EQ(fileBoxes, 1);
             ASSERT_EQ(PdfPageCount(pdf), road.all ? kBreads : 1);
 
@@ -965,31 +973,7 @@ TEST_F(PrintChecksTest, ABarcodeSetNotToPrintIsNotNamedBeforePrinting)
             chosen = pdf;
             QFile::remove(pdf);
             fileBoxes = 0;
-            messages.Clear();
-            messages.SetDefaultAnswer(IDYES);
-            if (!road.linked) {
-                CAnswer<CPrintSignDlg> dialog([](CPrintSignDlg* print) {
-                    QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("id1")),
-                                      Qt::LeftButton);
-                });
-                frame->UpdateActionsNow();
-                ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
-                ASSERT_TRUE(dialog.Answered());
-            } else {
-                frame->UpdateActionsNow();
-                ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
-                commands = CPrintCommands::Of(frame);
-                ASSERT_TRUE(commands && commands->IsStationOpen());
-                batch = commands->BatchDialog();
-                ASSERT_EQ(batch->Destination(), 0);
-                if (road.all) {
-                    frame->UpdateActionsNow();
-                    frame->Action(ID_RECORD_PRINT_ALL)->trigger();
-                } else {
-                    BatchControl<QPushButton>(batch, CPrintBatchDlg::IDC_PRINT)->click();
-                }
-                ASSERT_NO_FATAL_FAILURE(EjectAndLeaveStation(commands, batch));
-            }
+            ASSERT_NO_FATAL_FAILURE(PrintOnRoad(frame, road.linked, road.all));
             EXPECT_EQ(fileBoxes, 1);
             EXPECT_TRUE(QFile::exists(pdf));
 

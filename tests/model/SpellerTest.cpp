@@ -17,7 +17,6 @@
 
 #include <functional>
 
-#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
@@ -100,11 +99,6 @@ protected:
 // disk stays as it was, whole, and the add is known to have failed.
 TEST_F(SpellerTest, AWordThatCannotBeSavedLeavesTheUserDictionaryAsItWas)
 {
-    const auto remount = [](const CSmallDisk& disk, unsigned long flags) {
-        ASSERT_EQ(::mount(nullptr, disk.Path().toLocal8Bit().constData(), nullptr,
-                          MS_REMOUNT | flags, nullptr),
-                  0);
-    };
     const struct
     {
         const char* what;
@@ -113,8 +107,8 @@ TEST_F(SpellerTest, AWordThatCannotBeSavedLeavesTheUserDictionaryAsItWas)
     } cases[] = {
         {"full disk", [](CSmallDisk& disk) { disk.Fill(); },
          [](CSmallDisk& disk) { disk.Unfill(); }},
-        {"read-only disk", [&](CSmallDisk& disk) { remount(disk, MS_RDONLY); },
-         [&](CSmallDisk& disk) { remount(disk, 0); }},
+        {"read-only disk", [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(true)); },
+         [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(false)); }},
         {"folder removed",
          [](CSmallDisk& disk) { ASSERT_TRUE(QDir(disk.FilePath("words")).removeRecursively()); },
          [](CSmallDisk&) {}},

@@ -34,7 +34,6 @@
 
 #include <functional>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 static void PrintTo(const QString& text, std::ostream* out)
@@ -368,11 +367,6 @@ TEST_F(PrintQueueTest, AJobThatCannotBeWrittenLeavesNoFileAndStaysPending)
 // told once, naming the file and why.
 TEST_F(PrintQueueTest, AJobThatCannotBeWrittenIsToldWithItsFile)
 {
-    const auto remount = [](const CSmallDisk& disk, unsigned long flags) {
-        ASSERT_EQ(::mount(nullptr, disk.Path().toLocal8Bit().constData(), nullptr,
-                          MS_REMOUNT | flags, nullptr),
-                  0);
-    };
     const struct
     {
         const char* what;
@@ -381,8 +375,8 @@ TEST_F(PrintQueueTest, AJobThatCannotBeWrittenIsToldWithItsFile)
     } cases[] = {
         {"full disk", [](CSmallDisk& disk) { disk.Fill(); },
          [](CSmallDisk& disk) { disk.Unfill(); }},
-        {"read-only disk", [&](CSmallDisk& disk) { remount(disk, MS_RDONLY); },
-         [&](CSmallDisk& disk) { remount(disk, 0); }},
+        {"read-only disk", [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(true)); },
+         [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(false)); }},
         {"folder removed",
          [](CSmallDisk& disk) { ASSERT_TRUE(QDir(disk.FilePath("queue")).removeRecursively()); },
          [](CSmallDisk& disk) { QDir().mkpath(disk.FilePath("queue")); }},

@@ -37,7 +37,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -175,16 +174,11 @@ TEST_F(ProfileTest, FailedSaveKeepsTheOldProfile)
         std::function<void(CSmallDisk&)> mend;
         const char* why;
     };
-    const auto remount = [](CSmallDisk& disk, unsigned long flags) {
-        ASSERT_EQ(::mount(nullptr, disk.Path().toLocal8Bit().constData(), nullptr,
-                          MS_REMOUNT | flags, nullptr),
-                  0);
-    };
     const Case cases[] = {
         {"full disk", [](CSmallDisk& disk) { disk.Fill(); },
          [](CSmallDisk& disk) { disk.Unfill(); }, "No space left on device"},
-        {"read-only disk", [&](CSmallDisk& disk) { remount(disk, MS_RDONLY); },
-         [&](CSmallDisk& disk) { remount(disk, 0); }, "Read-only file system"},
+        {"read-only disk", [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(true)); },
+         [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(false)); }, "Read-only file system"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

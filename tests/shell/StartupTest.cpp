@@ -42,7 +42,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <sys/mount.h>
 
 namespace {
 
@@ -581,11 +580,6 @@ TEST_F(StartupTest, ReadOnlyProgramFolderIsLeftAlone)
 // writes nothing and says nothing.
 TEST_F(StartupTest, ChangesThatCannotBeSavedAtExitAreToldAndTheOldFilesKept)
 {
-    const auto remount = [](CSmallDisk& disk, unsigned long flags) {
-        ASSERT_EQ(::mount(nullptr, disk.Path().toLocal8Bit().constData(), nullptr,
-                          MS_REMOUNT | flags, nullptr),
-                  0);
-    };
     struct Case
     {
         const char* what;
@@ -597,8 +591,8 @@ TEST_F(StartupTest, ChangesThatCannotBeSavedAtExitAreToldAndTheOldFilesKept)
     const Case cases[] = {
         {"full disk", [](CSmallDisk& disk, const QString&) { disk.Fill(); },
          [](CSmallDisk& disk) { disk.Unfill(); }, "No space left on device", true},
-        {"read-only disk", [&](CSmallDisk& disk, const QString&) { remount(disk, MS_RDONLY); },
-         [&](CSmallDisk& disk) { remount(disk, 0); }, "Read-only file system", true},
+        {"read-only disk", [&](CSmallDisk& disk, const QString&) { ASSERT_TRUE(disk.SetReadOnly(true)); },
+         [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(false)); }, "Read-only file system", true},
         {"folder removed",
          [](CSmallDisk&, const QString& folder) { ASSERT_TRUE(QDir(folder).removeRecursively()); },
          [](CSmallDisk&) {}, "it is no longer there", false},

@@ -44,3 +44,9 @@ void CSmallDisk::Unfill()
 {
     QFile::remove(FilePath(QStringLiteral(".filler")));
 }
+
+bool CSmallDisk::SetReadOnly(bool readOnly)
+{
+    return ::mount(nullptr, Path().toLocal8Bit().constData(), nullptr,
+                   MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
+}

@@ -22,6 +22,9 @@ public:
     // Takes up all the space that is left, and gives it back.
     void Fill();
     void Unfill();
+    // Mounts the file system read-only, or writable again; false when it
+    // could not be.
+    bool SetReadOnly(bool readOnly);
 
 private:
     QTemporaryDir m_dir;
