@@ -1608,19 +1608,25 @@ TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLangu
         {QLocale(QLocale::English, QLocale::UnitedStates), {"0.500", "2.49", "1.250", "13.10"}},
         {QLocale(QLocale::German, QLocale::Germany), {"0,500", "2,49", "1,250", "13,10"}},
     };
-    for (const auto& computer : computers) {
-        SCOPED_TRACE(computer.locale.name().toStdString());
-        SetLocale(computer.locale);
+    // The sign opened on a computer of the locale, every record printed from
+    // the designer's station and from the front end's: the two files.
+    QStringList pdfs;
+    const auto printFromBoth = [&](const QLocale& locale, const QString& stem) {
+        SetLocale(locale);
+        pdfs = {home.FilePath(stem + QStringLiteral(".pdf")),
+                home.FilePath(stem + QStringLiteral("-front-end.pdf"))};
+        for (const QString& pdf : pdfs)
+            QFile::remove(pdf);
         ASSERT_NE(StartDesigner(), nullptr);
         ASSERT_NO_FATAL_FAILURE(OpenSign());
-        const QString designed = home.FilePath(QStringLiteral("designer.pdf"));
-        QFile::remove(designed);
-        PrintEveryRecord(DesignerStation(), designed);
+        PrintEveryRecord(DesignerStation(), pdfs[0]);
         ASSERT_NE(StartFrontEnd(), nullptr);
-        const QString printed = home.FilePath(QStringLiteral("front-end.pdf"));
-        QFile::remove(printed);
-        PrintEveryRecord(FrontEndStation(), printed);
-        for (const QString& pdf : {designed, printed}) {
+        PrintEveryRecord(FrontEndStation(), pdfs[1]);
+    };
+    for (const auto& computer : computers) {
+        SCOPED_TRACE(computer.locale.name().toStdString());
+        ASSERT_NO_FATAL_FAILURE(printFromBoth(computer.locale, QStringLiteral("designer")));
+        for (const QString& pdf : pdfs) {
             SCOPED_TRACE(pdf.toStdString());
             const QString text = PdfText(pdf);
             EXPECT_TRUE(text.contains(QStringLiteral(u"\u00C4pfel Boskop"))) << text.toStdString();
@@ -1650,17 +1656,8 @@ TEST_F(LinkedSignRoadTest, AFileOfDecimalCommasPrintsItsAmountsUnderAnotherLangu
     }
     for (const auto& computer : computers) {
         SCOPED_TRACE(computer.locale.name().toStdString());
-        SetLocale(computer.locale);
-        ASSERT_NE(StartDesigner(), nullptr);
-        ASSERT_NO_FATAL_FAILURE(OpenSign());
-        const QString earlier = home.FilePath(QStringLiteral("earlier.pdf"));
-        QFile::remove(earlier);
-        PrintEveryRecord(DesignerStation(), earlier);
-        ASSERT_NE(StartFrontEnd(), nullptr);
-        const QString fromFrontEnd = home.FilePath(QStringLiteral("earlier-front-end.pdf"));
-        QFile::remove(fromFrontEnd);
-        PrintEveryRecord(FrontEndStation(), fromFrontEnd);
-        for (const QString& pdf : {earlier, fromFrontEnd}) {
+        ASSERT_NO_FATAL_FAILURE(printFromBoth(computer.locale, QStringLiteral("earlier")));
+        for (const QString& pdf : pdfs) {
             SCOPED_TRACE(pdf.toStdString());
             const QString text = PdfText(pdf);
             for (const char* amount : computer.amounts)
