@@ -99,22 +99,8 @@ protected:
 // disk stays as it was, whole, and the add is known to have failed.
 TEST_F(SpellerTest, AWordThatCannotBeSavedLeavesTheUserDictionaryAsItWas)
 {
-    const struct
-    {
-        const char* what;
-        std::function<void(CSmallDisk&)> spoil;
-        std::function<void(CSmallDisk&)> mend;
-    } cases[] = {
-        {"full disk", [](CSmallDisk& disk) { disk.Fill(); },
-         [](CSmallDisk& disk) { disk.Unfill(); }},
-        {"read-only disk", [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(true)); },
-         [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(false)); }},
-        {"folder removed",
-         [](CSmallDisk& disk) { ASSERT_TRUE(QDir(disk.FilePath("words")).removeRecursively()); },
-         [](CSmallDisk&) {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const CSmallDisk::Spoiled way : CSmallDisk::kSpoiledWays) {
+        SCOPED_TRACE(CSmallDisk::Name(way));
         CSmallDisk disk(256);
         if (!disk.Available())
             GTEST_SKIP() << disk.Why().toStdString();
@@ -125,10 +111,10 @@ TEST_F(SpellerTest, AWordThatCannotBeSavedLeavesTheUserDictionaryAsItWas)
         ASSERT_TRUE(own.OpenMainDictionary(kSystemAffixes, kSystemWords));
         ASSERT_TRUE(own.OpenUserDictionary(path));
         ASSERT_EQ(own.CheckText("Zorblax"), CSpeller::kUnknownWord);
-        c.spoil(disk);
+        ASSERT_TRUE(disk.Spoil(way, "words"));
         own.AddToDictionary();
         EXPECT_TRUE(own.LastAddFailed());
-        c.mend(disk);
+        ASSERT_TRUE(disk.Mend(way, "words"));
         if (QFile::exists(path)) {
             EXPECT_EQ(ReadAll(path), "Quux\n");
             EXPECT_EQ(QDir(disk.FilePath("words")).entryList(QDir::Files), QStringList{"Tabrel.dic"});

@@ -367,22 +367,8 @@ TEST_F(PrintQueueTest, AJobThatCannotBeWrittenLeavesNoFileAndStaysPending)
 // told once, naming the file and why.
 TEST_F(PrintQueueTest, AJobThatCannotBeWrittenIsToldWithItsFile)
 {
-    const struct
-    {
-        const char* what;
-        std::function<void(CSmallDisk&)> spoil;
-        std::function<void(CSmallDisk&)> mend;
-    } cases[] = {
-        {"full disk", [](CSmallDisk& disk) { disk.Fill(); },
-         [](CSmallDisk& disk) { disk.Unfill(); }},
-        {"read-only disk", [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(true)); },
-         [&](CSmallDisk& disk) { ASSERT_TRUE(disk.SetReadOnly(false)); }},
-        {"folder removed",
-         [](CSmallDisk& disk) { ASSERT_TRUE(QDir(disk.FilePath("queue")).removeRecursively()); },
-         [](CSmallDisk& disk) { QDir().mkpath(disk.FilePath("queue")); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const CSmallDisk::Spoiled way : CSmallDisk::kSpoiledWays) {
+        SCOPED_TRACE(CSmallDisk::Name(way));
         CSmallDisk disk(256);
         if (!disk.Available())
             GTEST_SKIP() << disk.Why().toStdString();
@@ -393,7 +379,7 @@ TEST_F(PrintQueueTest, AJobThatCannotBeWrittenIsToldWithItsFile)
         TheElementList().AddTail(new CDataElement(QStringLiteral("Name"), SOURCE_KEYBOARD, "Pears"));
         CPrintQueue& queue = ThePrintQueue();
         ASSERT_TRUE(queue.AddSign(document, 2));
-        c.spoil(disk);
+        ASSERT_TRUE(disk.Spoil(way, "queue"));
         messages.Clear();
         EXPECT_FALSE(queue.Submit());
         ASSERT_EQ(messages.Count(), 1);
@@ -404,7 +390,7 @@ TEST_F(PrintQueueTest, AJobThatCannotBeWrittenIsToldWithItsFile)
             << told.toStdString();
         EXPECT_TRUE(told.contains("Nothing was queued.")) << told.toStdString();
         EXPECT_TRUE(queue.IsPending());
-        c.mend(disk);
+        ASSERT_TRUE(disk.Mend(way, "queue"));
         QStringList left = FilesIn(folder);
         EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 

@@ -1,6 +1,7 @@
 #include "SmallDisk.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 
 #include <sys/mount.h>
@@ -49,4 +50,45 @@ bool CSmallDisk::SetReadOnly(bool readOnly)
 {
     return ::mount(nullptr, Path().toLocal8Bit().constData(), nullptr,
                    MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
+}
+
+const char* CSmallDisk::Name(Spoiled way)
+{
+    switch (way) {
+    case Spoiled::Full:
+        return "full disk";
+    case Spoiled::ReadOnly:
+        return "read-only disk";
+    case Spoiled::FolderRemoved:
+        return "folder removed";
+    }
+    return "";
+}
+
+bool CSmallDisk::Spoil(Spoiled way, const QString& folder)
+{
+    switch (way) {
+    case Spoiled::Full:
+        Fill();
+        return true;
+    case Spoiled::ReadOnly:
+        return SetReadOnly(true);
+    case Spoiled::FolderRemoved:
+        return QDir(FilePath(folder)).removeRecursively();
+    }
+    return false;
+}
+
+bool CSmallDisk::Mend(Spoiled way, const QString& folder)
+{
+    switch (way) {
+    case Spoiled::Full:
+        Unfill();
+        return true;
+    case Spoiled::ReadOnly:
+        return SetReadOnly(false);
+    case Spoiled::FolderRemoved:
+        return QDir().mkpath(FilePath(folder));
+    }
+    return false;
 }

@@ -26,6 +26,16 @@ public:
     // could not be.
     bool SetReadOnly(bool readOnly);
 
+    // The ways a save can find its disk spoiled: full, mounted read-only,
+    // or the folder it writes to removed since it was read. Spoil and Mend
+    // take the folder, relative to the disk.
+    enum class Spoiled { Full, ReadOnly, FolderRemoved };
+    static constexpr Spoiled kSpoiledWays[] = {Spoiled::Full, Spoiled::ReadOnly,
+                                              Spoiled::FolderRemoved};
+    static const char* Name(Spoiled way);
+    bool Spoil(Spoiled way, const QString& folder);
+    bool Mend(Spoiled way, const QString& folder);
+
 private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
