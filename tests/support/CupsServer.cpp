@@ -10,7 +10,10 @@
 #include <cups/cups.h>
 #include <cups/raster.h>
 
+#include <chrono>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -154,6 +157,8 @@ CCupsServer::CCupsServer(const QList<Queue>& queues)
 
 CCupsServer::~CCupsServer()
 {
+    // A stopped process would not end: it is let go on first.
+    Answer();
     if (m_cupsd) {
         m_cupsd->terminate();
         if (!m_cupsd->waitForFinished(10000)) {
@@ -317,6 +322,39 @@ QString CCupsServer::JobAttribute(int job, const QString& name) const
     ippDelete(response);
     httpClose(http);
     return value;
+}
+
+QString CCupsServer::Address() const
+{
+    return m_dir.filePath("cups.sock");
+}
+
+bool CCupsServer::Hang()
+{
+    if (!m_cupsd || m_cupsd->state() != QProcess::Running || m_hangBound.joinable())
+        return false;
+    const pid_t pid = static_cast<pid_t>(m_cupsd->processId());
+    if (kill(pid, SIGSTOP) != 0)
+        return false;
+    m_hanging = true;
+    m_hangBound = std::thread([this, pid] {
+        std::unique_lock lock(m_hangMutex);
+        m_hangEnds.wait_for(lock, std::chrono::seconds(kHangBound), [this] { return !m_hanging; });
+        kill(pid, SIGCONT);
+    });
+    return true;
+}
+
+void CCupsServer::Answer()
+{
+    if (!m_hangBound.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_hangMutex);
+        m_hanging = false;
+    }
+    m_hangEnds.notify_all();
+    m_hangBound.join();
 }
 
 bool CCupsServer::Stop(const QString& queue, const QString& reason) const

@@ -14,7 +14,10 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 class CCupsServer
 {
@@ -81,6 +84,17 @@ public:
     // minute); false when one has not.
     bool WaitForJobs(const QString& queue) const;
 
+    // The scheduler's address as the programs name it: its socket.
+    QString Address() const;
+    // Makes the scheduler hang, as one that has stopped answering does: its
+    // process is stopped, and the kernel still takes every connection. It
+    // answers again after Answer(), when the object goes, and at the
+    // latest after kHangBound seconds, so that a program that waits on it
+    // without a bound of its own is seen to fail rather than hang its test.
+    bool Hang();
+    void Answer();
+    static constexpr int kHangBound = 60;
+
     // The pages of a PostScript or PDF file as ghostscript renders them, in
     // grey at dpi; empty when it cannot be rendered.
     static QList<QImage> Render(const QString& file, int dpi);
@@ -101,6 +115,10 @@ private:
     bool Start();
 
     QTemporaryDir m_dir;
+    std::thread m_hangBound;
+    std::mutex m_hangMutex;
+    std::condition_variable m_hangEnds;
+    bool m_hanging = false;
     std::optional<QProcess> m_cupsd;
     QByteArray m_oldServer;
     bool m_hadServer = false;
