@@ -3,11 +3,13 @@
 #include "Rounding.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMarginsF>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSizeF>
+#include <QTimer>
 #include <QUrl>
 
 #include <cups/cups.h>
@@ -71,6 +73,8 @@ QPageSize DefaultPageSize(const QString& printer)
 {
     if (CPrinterDevices::IsVirtualPrinter(printer))
         return VirtualForms().at(kVirtualDefaultForm).pageSize;
+    if (!CPrinterDevices::SchedulerAnswers())
+        return QPageSize(QPageSize::A4);
     const QPageSize size = QPrinterInfo::printerInfo(printer).defaultPageSize();
     return size.isValid() ? size : QPageSize(QPageSize::A4);
 }
@@ -127,16 +131,111 @@ Http ConnectScheduler()
     return http;
 }
 
-// What the check at start-up found of the scheduler.
+// What the program found of the scheduler.
 struct SchedulerState
 {
     QString server; // the scheduler asked
+    // Found silent: set aside for the rest of the run.
+    bool silent = false;
+    bool told = false;
+    // It answered, and the program has not gone back to its events since.
+    bool fresh = false;
+    QElapsedTimer answered;
+    QByteArray answeredBy; // the printing library's server then
 };
+
+// Where the printing library is pointed while the scheduler is set aside:
+// no scheduler is there, and every request fails at once.
+constexpr char kSetAside[] = "/nonexistent/tabrel-no-scheduler.sock";
 
 SchedulerState& Scheduler()
 {
     static SchedulerState state;
     return state;
+}
+
+CPrinterDevices::SilenceHandler& InstalledSilenceHandler()
+{
+    static CPrinterDevices::SilenceHandler handler = nullptr;
+    return handler;
+}
+
+// The scheduler the printing library asks now, as the person knows it.
+QString CurrentSchedulerName()
+{
+    QString name = QString::fromUtf8(cupsServer());
+    if (!name.startsWith(u'/'))
+        name += u':' + QString::number(ippPort());
+    return name;
+}
+
+enum class SchedulerVerdict
+{
+    Answers,
+    Absent,
+    Silent
+};
+
+// Asks the scheduler for its default printer through a connection of the
+// program's own, bounded as every wait on the scheduler is.
+SchedulerVerdict AskScheduler()
+{
+    constexpr int kSeconds = CPrinterDevices::kSchedulerSeconds;
+    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                           kSeconds * 1000, nullptr));
+    // No scheduler there: the printing system gives no printers at once.
+    if (!http)
+        return SchedulerVerdict::Absent;
+    httpSetTimeout(http.get(), kSeconds, nullptr, nullptr);
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    if (ipp_t* response = cupsDoRequest(http.get(), request, "/")) {
+        ippDelete(response);
+        return SchedulerVerdict::Answers;
+    }
+    // Any answer, a refusal too, says the scheduler is there.
+    return httpGetStatus(http.get()) != HTTP_STATUS_ERROR ? SchedulerVerdict::Answers
+                                                          : SchedulerVerdict::Silent;
+}
+
+// It answered: the answer stands until the program goes back to its
+// events, and a second at most, so that the many requests of one dialog
+// or one job cost one question.
+void SchedulerAnswered()
+{
+    SchedulerState& state = Scheduler();
+    state.fresh = true;
+    state.answered.start();
+    state.answeredBy = cupsServer();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [] { Scheduler().fresh = false; });
+}
+
+// It took the connection and said nothing: every later request of the run
+// would wait on it as long. The printing library is pointed at a scheduler
+// that is not there, so that those requests fail at once.
+void SetSchedulerAside()
+{
+    SchedulerState& state = Scheduler();
+    if (state.server.isEmpty())
+        state.server = CurrentSchedulerName();
+    state.silent = true;
+    state.fresh = false;
+    cupsSetServer(kSetAside);
+}
+
+// Found silent after the check at start-up: set aside, and the person told
+// once.
+void SchedulerFellSilent()
+{
+    SetSchedulerAside();
+    SchedulerState& state = Scheduler();
+    if (state.told)
+        return;
+    state.told = true;
+    if (const CPrinterDevices::SilenceHandler handler = InstalledSilenceHandler())
+        handler();
 }
 
 // The queue's name and instance from "queue/instance".
@@ -248,6 +347,32 @@ QByteArray MediaName(const QString& queue, const QPageSize& size)
     return "Custom." + mm(wanted.widthUm) + 'x' + mm(wanted.heightUm) + "mm";
 }
 
+// Whether the scheduler answers, asked now unless it was set aside.
+bool AskSchedulerNow()
+{
+    SchedulerState& state = Scheduler();
+    if (state.silent) {
+        if (qstrcmp(cupsServer(), kSetAside) == 0)
+            return false;
+        // The printing library was pointed at another scheduler since: that
+        // one is asked.
+        state = SchedulerState();
+        state.server = CurrentSchedulerName();
+    }
+    if (AskScheduler() == SchedulerVerdict::Silent) {
+        SchedulerFellSilent();
+        return false;
+    }
+    SchedulerAnswered();
+    return true;
+}
+
+// Why a job did not reach a scheduler that does not answer.
+QString SchedulerSilentError()
+{
+    return QStringLiteral("the print scheduler %1 did not answer").arg(Scheduler().server);
+}
+
 } // namespace
 
 bool CPrinterDevices::CheckScheduler()
@@ -257,30 +382,29 @@ bool CPrinterDevices::CheckScheduler()
     // now, not one a check before set aside.
     cupsSetServer(nullptr);
     state = SchedulerState();
-    state.server = QString::fromUtf8(cupsServer());
-    if (!state.server.startsWith(u'/'))
-        state.server += u':' + QString::number(ippPort());
-    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                           kSchedulerSeconds * 1000, nullptr));
-    // No scheduler there: the printing system gives no printers at once.
-    if (!http)
-        return true;
-    httpSetTimeout(http.get(), kSchedulerSeconds, nullptr, nullptr);
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-name");
-    if (ipp_t* response = cupsDoRequest(http.get(), request, "/")) {
-        ippDelete(response);
-        return true;
+    state.server = CurrentSchedulerName();
+    if (AskScheduler() == SchedulerVerdict::Silent) {
+        // The caller tells the person.
+        SetSchedulerAside();
+        state.told = true;
+        return false;
     }
-    // Any answer, a refusal too, says the scheduler is there.
-    if (httpGetStatus(http.get()) != HTTP_STATUS_ERROR)
+    SchedulerAnswered();
+    return true;
+}
+
+bool CPrinterDevices::SchedulerAnswers()
+{
+    const SchedulerState& state = Scheduler();
+    if (!state.silent && state.fresh && !state.answered.hasExpired(1000) &&
+        state.answeredBy == cupsServer())
         return true;
-    // It took the connection and said nothing: every later request of the
-    // run would wait on it as long. The printing library is pointed at a
-    // scheduler that is not there, so that those requests fail at once.
-    cupsSetServer("/nonexistent/tabrel-no-scheduler.sock");
-    return false;
+    return AskSchedulerNow();
+}
+
+void CPrinterDevices::SetSilenceHandler(SilenceHandler handler)
+{
+    InstalledSilenceHandler() = handler;
 }
 
 QString CPrinterDevices::SchedulerName()
@@ -291,6 +415,8 @@ QString CPrinterDevices::SchedulerName()
 QStringList CPrinterDevices::PrinterNames()
 {
     QStringList names{VirtualName()};
+    if (!SchedulerAnswers())
+        return names;
     for (const QString& name : QPrinterInfo::availablePrinterNames()) {
         if (!names.contains(name, Qt::CaseInsensitive))
             names.append(name);
@@ -303,6 +429,8 @@ QString CPrinterDevices::DefaultPrinterName()
     const QString forced = qEnvironmentVariable("TABREL_DEFAULT_PRINTER");
     if (!forced.isEmpty())
         return forced;
+    if (!SchedulerAnswers())
+        return VirtualName();
     const QString cupsDefault = QPrinterInfo::defaultPrinterName();
     return cupsDefault.isEmpty() ? VirtualName() : cupsDefault;
 }
@@ -557,6 +685,13 @@ QString CPrinterDevices::DriverName(const QString& printer)
     return IsVirtualPrinter(printer) ? VirtualName() : QStringLiteral("CUPS");
 }
 
+std::unique_ptr<QPrinter> CPrinterDevices::NewQPrinter()
+{
+    // Made while the scheduler is set aside, it finds no printers at once.
+    SchedulerAnswers();
+    return std::make_unique<QPrinter>(QPrinter::HighResolution);
+}
+
 void CPrinterDevices::SetUpQPrinter(QPrinter& qprinter, const QString& printer)
 {
     if (IsVirtualPrinter(printer)) {
@@ -575,11 +710,17 @@ int CPrinterDevices::SubmitPdf(const QString& printer, const QStringList& files,
                                bool collate, int resolution, QString& error)
 {
     error.clear();
-    const QString name = FindPrinter(printer);
     if (files.isEmpty()) {
         error = QStringLiteral("nothing to print");
         return 0;
     }
+    // The scheduler is asked afresh: it may have stopped answering while
+    // the sheets were drawn.
+    if (!IsVirtualPrinter(printer) && !AskSchedulerNow()) {
+        error = SchedulerSilentError();
+        return 0;
+    }
+    const QString name = FindPrinter(printer);
     if (name.isEmpty() || IsVirtualPrinter(name)) {
         error = QStringLiteral("no such printer");
         return 0;
@@ -622,9 +763,25 @@ int CPrinterDevices::SubmitPdf(const QString& printer, const QStringList& files,
         paths.push_back(QFile::encodeName(file));
     for (const QByteArray& path : paths)
         names.push_back(path.constData());
+    // Through a connection of its own, so that a scheduler that stops
+    // answering while it takes the job cannot hold the program.
+    const Http http = ConnectScheduler();
+    if (!http) {
+        error =
+            QStringLiteral("the print scheduler %1 cannot be reached").arg(CurrentSchedulerName());
+        return 0;
+    }
     const int job =
-        cupsPrintFiles(queue.constData(), static_cast<int>(names.size()), names.data(),
-                       title.toUtf8().constData(), static_cast<int>(list.size()), list.data());
+        cupsPrintFiles2(http.get(), queue.constData(), static_cast<int>(names.size()), names.data(),
+                        title.toUtf8().constData(), static_cast<int>(list.size()), list.data());
+    // A job the connection gave up on: the scheduler is asked whether it
+    // answers at all.
+    if (job <= 0 && httpGetStatus(http.get()) == HTTP_STATUS_ERROR &&
+        AskScheduler() == SchedulerVerdict::Silent) {
+        SchedulerFellSilent();
+        error = SchedulerSilentError();
+        return 0;
+    }
     if (job <= 0) {
         const char* reason = cupsLastErrorString();
         error = reason && *reason ? QString::fromUtf8(reason) : QStringLiteral("unknown error");

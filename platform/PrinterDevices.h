@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QPrinter;
 
 // A paper size a printer offers, in thousandths of a millimetre, portrait.
@@ -68,8 +70,21 @@ public:
     // The scheduler the check asked (a host name, a host and port, or a
     // socket).
     static QString SchedulerName();
-    // Told at start-up when the check found it silent: the scheduler, the
-    // seconds waited and the virtual printer's name.
+    // Whether the scheduler answers now. Every request about a CUPS printer
+    // (the list, a printer's sizes, a QPrinter, a job handed over) asks
+    // this first: the scheduler is asked as the check at start-up asks it,
+    // and its answer stands until the program goes back to its events, a
+    // second at most, so that the many requests of one dialog cost one
+    // question. One that has stopped answering is set aside as the check
+    // sets it aside, the handler below is called (once in the run), and
+    // FALSE is returned.
+    static bool SchedulerAnswers();
+    // Called when a scheduler that answered at start-up is found silent
+    // later: the user interface tells the person (kSchedulerSilent).
+    using SilenceHandler = void (*)();
+    static void SetSilenceHandler(SilenceHandler handler);
+    // Told when the scheduler was found silent, at start-up or later: the
+    // scheduler, the seconds waited and the virtual printer's name.
     static constexpr const char* kSchedulerSilent =
         "The print scheduler %1 took the connection but did not answer within %2 seconds. It is "
         "not asked again until the program starts again: only the printer \"%3\", which writes "
@@ -127,6 +142,10 @@ public:
     // "CUPS" or the virtual printer's name.
     static QString DriverName(const QString& printer);
 
+    // A QPrinter as Qt makes it, which asks the printing system for its
+    // default printer: the scheduler is asked first, so that one that has
+    // stopped answering is set aside before Qt would wait on it.
+    static std::unique_ptr<QPrinter> NewQPrinter();
     // Points a QPrinter at the printer: PDF output at 600 dpi without
     // margins for the virtual printer, the CUPS queue otherwise.
     static void SetUpQPrinter(QPrinter& qprinter, const QString& printer);

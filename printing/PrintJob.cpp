@@ -713,7 +713,7 @@ void KeepPageBuffers()
 BOOL CPrinter::StartDocument(const QString& docName, const QString& file)
 {
     KeepPageBuffers();
-    auto qprinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    auto qprinter = CPrinterDevices::NewQPrinter();
     if (!SetUpQPrinter(*qprinter))
         return FALSE;
     m_jobFile = file;

@@ -182,6 +182,17 @@ int ShowMessageBox(const QString& text, unsigned style, const QString& title = Q
     return ButtonCode(box.standardButton(box.clickedButton()));
 }
 
+// Tells the person that the print scheduler took the connection and did
+// not answer, and that only the PDF printer is offered from now on.
+void TellSchedulerSilent()
+{
+    AppMessageBox(FormatPlaceholders(QString::fromLatin1(CPrinterDevices::kSchedulerSilent),
+                                     {CPrinterDevices::SchedulerName(),
+                                      QString::number(CPrinterDevices::kSchedulerSeconds),
+                                      QString::fromLatin1(CPrinterDevices::kVirtualPrinterName)}),
+                  MB_OK | MB_ICONEXCLAMATION);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -276,14 +287,11 @@ BOOL CSignApp::InitInstance(const QStringList& arguments)
 
     // The printers are listed from the print scheduler, at once and at
     // every print: one that takes the connection and never answers would
-    // hold every window. It is asked once, within a bound, first.
+    // hold every window. It is asked once, within a bound, first; one that
+    // stops answering later is told when a request finds it silent.
     if (!CPrinterDevices::CheckScheduler())
-        AppMessageBox(FormatPlaceholders(QString::fromLatin1(CPrinterDevices::kSchedulerSilent),
-                                         {CPrinterDevices::SchedulerName(),
-                                          QString::number(CPrinterDevices::kSchedulerSeconds),
-                                          QString::fromLatin1(
-                                              CPrinterDevices::kVirtualPrinterName)}),
-                      MB_OK | MB_ICONEXCLAMATION);
+        TellSchedulerSilent();
+    CPrinterDevices::SetSilenceHandler(TellSchedulerSilent);
 
     // Every library's classes and sign parts; the faces the programs carry,
     // so that the face lists offer them.

@@ -821,6 +821,77 @@ TEST_F(PrintFrontEndTest, PlainSignPrintsOnACupsPrinter)
     Quit();
 }
 
+// A print scheduler that answered at start-up and then hangs holds the
+// front end no longer than one bounded request: a sign printed on its queue
+// fails, the person is told once which scheduler did not answer, Print
+// Setup offers the PDF printer alone, and that printer still prints.
+TEST_F(PrintFrontEndTest, ASchedulerThatStopsAnsweringHoldsNoPrint)
+{
+    CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
+    ASSERT_NO_FATAL_FAILURE(ExpectCupsRunning(cups));
+    CPrintFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    SaveSign(frame, QStringLiteral("bread.sgn"),
+             {QStringLiteral("Fresh bread"), QStringLiteral("2.40")});
+    CBrowseView* view = frame->View();
+    ASSERT_TRUE(view->SelectPath(QDir(folder).filePath(QStringLiteral("bread.sgn"))));
+    ASSERT_NO_FATAL_FAILURE(ChooseInPrintSetup(frame, QStringLiteral("Office")));
+    ASSERT_EQ(ThePrinter().GetDeviceName(), "Office");
+
+    ASSERT_TRUE(cups.Hang());
+    // The person acts once the program has gone back to its events.
+    QApplication::processEvents();
+    const QString silent = FormatPlaceholders(
+        CPrinterDevices::kSchedulerSilent,
+        {cups.Address(), QString::number(CPrinterDevices::kSchedulerSeconds), "Tabrel PDF"});
+    CAnswer<CPrintSignDlg> toQueue([](CPrintSignDlg* dialog) {
+        Control<QComboBox>(dialog, CPrintSignDlg::IDC_DESTINATION)->setCurrentIndex(0);
+        dialog->accept();
+    });
+    messages.Clear();
+    messages.SetDefaultAnswer(IDYES);
+    QTest::mouseClick(view->InfoPane()->PrintButton(), Qt::LeftButton);
+    ASSERT_TRUE(Settle([&] { return toQueue.Answered(); }));
+    QStringList told;
+    for (const auto& message : messages.Messages())
+        told << message.text;
+    EXPECT_EQ(told.count(silent), 1) << told.join("\n").toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("The printer \"Office\" did not take the job: the "
+                                             "print scheduler %1 did not answer")
+                                  .arg(cups.Address())))
+        << told.join("\n").toStdString();
+    EXPECT_FALSE(ThePrinter().m_jobOpen);
+
+    QStringList listed;
+    CAnswer<CPrintSetupDlg> setup([&listed](CPrintSetupDlg* dialog) {
+        auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+        for (int i = 0; i < printers->count(); ++i)
+            listed << printers->itemText(i);
+        printers->setCurrentIndex(0);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(IDOK)),
+                          Qt::LeftButton);
+    });
+    messages.Clear();
+    frame->Action(ID_FILE_PRINT_SETUP)->trigger();
+    ASSERT_TRUE(setup.Answered());
+    EXPECT_EQ(listed, QStringList{"Tabrel PDF"});
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_EQ(ThePrinter().GetDeviceName(), "Tabrel PDF");
+
+    const QString pdf = home.FilePath(QStringLiteral("bread.pdf"));
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    CAnswer<CPrintSignDlg> toFile(PrintToFileFromTheDialog);
+    QTest::mouseClick(view->InfoPane()->PrintButton(), Qt::LeftButton);
+    ASSERT_TRUE(Settle([&] { return toFile.Answered(); }));
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_TRUE(PdfText(pdf).contains("Fresh bread"));
+
+    // Nothing reached the queue.
+    cups.Answer();
+    EXPECT_TRUE(cups.Jobs(QStringLiteral("Office")).isEmpty());
+    Quit();
+}
+
 // The printer chosen in the front end's Print Setup is the one its signs
 // print on, also a sign chosen afterwards that was saved on another
 // printer: the status bar and the print station name it, and the job

@@ -3,16 +3,19 @@
 #include "AppContext.h"
 #include "BarcodeStyle.h"
 #include "Branding.h"
-#include "DatabaseLink.h"
-#include "FilterList.h"
 #include "CommandLineInfoEx.h"
+#include "ControlById.h"
 #include "CupsServer.h"
+#include "DatabaseLink.h"
+#include "DialogAnswer.h"
+#include "FilterList.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "Messages.h"
 #include "Paper.h"
 #include "Preferences.h"
 #include "PriceFormatList.h"
+#include "PrintSetupDlg.h"
 #include "Printer.h"
 #include "PrinterDevices.h"
 #include "ScopedEnv.h"
@@ -28,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -36,9 +40,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStyleFactory>
-#include <QToolBar>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -801,6 +805,53 @@ TEST_F(StartupTest, ASchedulerThatNeverAnswersHoldsNoWindow)
                                       "Tabrel PDF"}));
         EXPECT_EQ(CPrinterDevices::PrinterNames(), QStringList{"Tabrel PDF"});
         EXPECT_EQ(ThePrinter().ApplicationPrinterName(), "Tabrel PDF");
+        app.ExitInstance();
+    }
+    FrameHooks() = savedFrameHooks;
+}
+
+// A print scheduler that answered at start-up and then hangs holds the
+// designer's File > Print Setup no longer than one bounded request: the
+// dialog opens on the PDF printer alone, and the person is told once which
+// scheduler did not answer.
+TEST_F(StartupTest, ASchedulerThatStopsAnsweringHoldsNoPrintSetup)
+{
+    const CFrameHooks savedFrameHooks = FrameHooks();
+    RegisterAllClasses();
+    CCupsServer cups({{QStringLiteral("Office"), {QStringLiteral("A4")}}});
+    ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+    messages.Clear();
+    {
+        CSignApp app;
+        app.frameTemplate = CSignApp::DesignerFrameTemplate();
+        ASSERT_TRUE(app.InitInstance({"tabrel", "/nosplash"}));
+        auto* frame = qobject_cast<CMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        ASSERT_EQ(CPrinterDevices::PrinterNames(), QStringList({"Tabrel PDF", "Office"}));
+
+        ASSERT_TRUE(cups.Hang());
+        // The person acts once the program has gone back to its events.
+        QApplication::processEvents();
+        for (int time = 0; time < 2; ++time) {
+            SCOPED_TRACE(time);
+            QStringList listed;
+            CAnswer<CPrintSetupDlg> setup([&listed](CPrintSetupDlg* dialog) {
+                auto* printers = Control<QComboBox>(dialog, CPrintSetupDlg::IDC_PRINTER);
+                for (int i = 0; i < printers->count(); ++i)
+                    listed << printers->itemText(i);
+                dialog->reject();
+            });
+            frame->Action(ID_FILE_PRINT_SETUP)->trigger();
+            ASSERT_TRUE(setup.Answered());
+            EXPECT_EQ(listed, QStringList{"Tabrel PDF"});
+            ASSERT_EQ(messages.Count(), 1) << messages.LastText().toStdString();
+            EXPECT_EQ(messages.LastText(),
+                      FormatPlaceholders(CPrinterDevices::kSchedulerSilent,
+                                         {cups.Address(),
+                                          QString::number(CPrinterDevices::kSchedulerSeconds),
+                                          "Tabrel PDF"}));
+        }
         app.ExitInstance();
     }
     FrameHooks() = savedFrameHooks;
