@@ -55,6 +55,9 @@ public:
     bool Type(const QString& text);
     // A click of the left button at a point of the screen.
     bool Click(QPoint at);
+    // A click of the left button at a point of the window, from its
+    // top-left corner inside the window manager's frame.
+    bool ClickIn(qulonglong window, QPoint at);
 
     // The window of the program that matches the title (a regular
     // expression), once shown; 0 when none was shown within the bound.
@@ -72,6 +75,10 @@ public:
 
     // The whole screen as it is shown now.
     QImage Screenshot();
+    // What the window holds, read from the window itself: a box run while
+    // the program waits for its answer is read this way, as the screen
+    // here, with no compositing manager, may not show it.
+    QImage Screenshot(qulonglong window);
 
 private:
     void Stop(std::unique_ptr<QProcess>& process);
