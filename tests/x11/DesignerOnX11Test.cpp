@@ -9,14 +9,17 @@
 #include "Barcode.h"
 #include "BarcodeParts.h"
 #include "Box.h"
+#include "CupsServer.h"
 #include "DatabaseLink.h"
+#include "DevMode.h"
 #include "ElementList.h"
 #include "LabelStock.h"
 #include "LogFont.h"
 #include "MessageBox.h"
-#include "PdfSupport.h"
 #include "Paper.h"
+#include "PdfSupport.h"
 #include "Preferences.h"
+#include "Printer.h"
 #include "ShellParts.h"
 #include "SignData.h"
 #include "Symbology.h"
@@ -44,6 +47,8 @@ constexpr QRgb kBlue = 0x1E8CA0;
 constexpr QRgb kPaneBanner = 0x2B4F81;
 // The row chosen in a list.
 constexpr QRgb kChosenRow = 0x308CC6;
+// The frame of a push button.
+constexpr QRgb kButtonFrame = 0xABABAB;
 // The body of the printer drawn on the print buttons.
 constexpr QRgb kPrinterGrey = 0x9AA4AE;
 
@@ -303,8 +308,8 @@ protected:
             for (int next = y + 1; next <= all.bottom() && next <= bottom + 6; ++next)
                 if (!FindColour(screen, kPrinterGrey, row.translated(0, next - y)).isEmpty())
                     bottom = next;
-            pictures.push_back(
-                FindColour(screen, kPrinterGrey, QRect(all.left(), y, all.width(), bottom - y + 1)));
+            pictures.push_back(FindColour(screen, kPrinterGrey,
+                                          QRect(all.left(), y, all.width(), bottom - y + 1)));
             y = bottom + 1;
         }
         return pictures;
@@ -353,6 +358,55 @@ protected:
                     bottom = std::max(bottom, y);
                 }
         return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
+    // The push buttons of the part of a picture of windows, by their
+    // frames: from their face's light top down to their frame's bottom
+    // (text fields, white inside, and the button with the focus, framed in
+    // the highlight's blue, are left out).
+    static std::vector<QRect> Buttons(const QImage& image, QRect within = QRect())
+    {
+        within = within.isNull() ? image.rect() : within.intersected(image.rect());
+        std::vector<QRect> buttons;
+        const auto frame = [&](int x, int y) {
+            return (image.pixel(x, y) & 0xFFFFFF) == (kButtonFrame & 0xFFFFFF);
+        };
+        for (int y = within.top(); y + 2 <= within.bottom(); ++y) {
+            for (int x = within.left(); x <= within.right(); ++x) {
+                if (!frame(x, y))
+                    continue;
+                int end = x;
+                while (end + 1 <= within.right() && frame(end + 1, y))
+                    ++end;
+                const int centre = (x + end) / 2;
+                const QRgb face = image.pixel(centre, y + 2);
+                if (end - x >= 30 && qGray(face) >= 0xF4 && (face & 0xFFFFFF) != 0xFFFFFF) {
+                    int bottom = y + 2;
+                    while (bottom < within.bottom() && bottom - y <= 40 && !frame(centre, bottom))
+                        ++bottom;
+                    if (frame(centre, bottom) && bottom - y >= 16 && bottom - y <= 40)
+                        buttons.push_back(QRect(QPoint(x, y), QPoint(end, bottom)));
+                }
+                x = end;
+            }
+        }
+        return buttons;
+    }
+
+    // The picture on a button of a box, in the lower half of the box where
+    // its buttons are: the green tick of the one that accepts (Yes, OK), or
+    // the red cross of Cancel.
+    static QRect ButtonPicture(const QImage& box, bool accepts)
+    {
+        QRect picture;
+        for (int y = box.height() / 2; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                const QRgb p = box.pixel(x, y);
+                if (accepts ? qGreen(p) > qRed(p) + 10 && qGreen(p) > qBlue(p) + 20
+                            : qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60)
+                    picture |= QRect(x, y, 1, 1);
+            }
+        return picture;
     }
 
     static constexpr CRect kRedBox{200, 200, 600, 500};
@@ -621,8 +675,7 @@ TEST_F(DesignerOnX11Test, EjectSheetShowsItsCaptionAfterPrintAll)
             screen = x.Screenshot();
             pictures = PrinterPictures(screen);
             button = ReturnButton(screen);
-            return pictures.size() == 2 && !button.isEmpty() &&
-                   !Caption(screen, button).isEmpty();
+            return pictures.size() == 2 && !button.isEmpty() && !Caption(screen, button).isEmpty();
         })) << "no print station"
             << Keep(screen, "station");
         const QRect idle = Caption(screen, button);
@@ -631,21 +684,14 @@ TEST_F(DesignerOnX11Test, EjectSheetShowsItsCaptionAfterPrintAll)
         ASSERT_NE(question, 0u) << "no question";
         ASSERT_EQ(x.Title(question), QStringLiteral("Tabrel"));
         if (c.clickYes) {
-            // Yes, the box's default button, in its row of buttons under the
-            // question: framed in the highlight's blue.
             QRect yes;
             QImage box;
             ASSERT_TRUE(x.WaitUntil([&] {
                 box = x.Screenshot(question);
-                yes = QRect();
-                for (int y = box.height() / 2; y < box.height(); ++y)
-                    for (int px = 0; px < box.width(); ++px) {
-                        const QRgb p = box.pixel(px, y);
-                        if (qBlue(p) > qRed(p) + 80 && qBlue(p) > qGreen(p) + 30)
-                            yes |= QRect(px, y, 1, 1);
-                    }
-                return yes.width() > 20 && yes.height() > 10;
-            })) << "no Yes in the question" << Keep(box, "question");
+                yes = ButtonPicture(box, true);
+                return !yes.isEmpty();
+            })) << "no Yes in the question"
+                << Keep(box, "question");
             ASSERT_TRUE(x.ClickIn(question, yes.center()));
         } else {
             ASSERT_TRUE(x.Keys("Return"));
@@ -671,8 +717,8 @@ TEST_F(DesignerOnX11Test, EjectSheetShowsItsCaptionAfterPrintAll)
                 screen = x.Screenshot();
                 button = ReturnButton(screen);
                 const QRect ink = Caption(screen, button);
-                return !button.isEmpty() && (caption ? !ink.isEmpty() && ink.width() < idle.width()
-                                                     : ink.isEmpty());
+                return !button.isEmpty() &&
+                       (caption ? !ink.isEmpty() && ink.width() < idle.width() : ink.isEmpty());
             });
         };
         ASSERT_TRUE(shows(true)) << "Eject Sheet is drawn blank" << Keep(screen, "eject");
@@ -688,6 +734,113 @@ TEST_F(DesignerOnX11Test, EjectSheetShowsItsCaptionAfterPrintAll)
             text.remove(QRegularExpression(QStringLiteral("\\s")));
             return text.contains(last);
         })) << "the last sheet was not printed";
+        x.EndProgram();
+    }
+}
+
+// The Sign Settings pane's stock Change... clicked, in the stock dialog it
+// opens (Paper Stock where the library has several stocks, Paper Design
+// where it has one) Print Setup... clicked, a printer of the print
+// scheduler and a paper of it chosen, OK, and the stock dialog ended with a
+// click: the designer stays up, and the sign saved with Ctrl+S keeps the
+// printer chosen, with the paper chosen when the stock dialog was
+// cancelled, and with the stock's own paper when its OK chose the stock
+// again, as the dialog's note says.
+TEST_F(DesignerOnX11Test, PrintSetupFromTheStockDialogOfTheSignSettingsPane)
+{
+    CCupsServer cups(
+        {{QStringLiteral("Office"), {QStringLiteral("A4"), QStringLiteral("Letter")}}});
+    ASSERT_TRUE(cups.Installed()) << "CUPS is not installed (scripts/install-deps installs it)";
+    ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+    x.SetPrintServer(cups.Address());
+    struct Case
+    {
+        const char* dialog;
+        bool library; // a library of two stocks, else the one built in
+        bool ok;      // else Cancel
+        const char* paper;
+    };
+    const Case cases[] = {
+        {"Paper Stock", true, true, "A4"},
+        {"Paper Stock", true, false, "US Letter"},
+        {"Paper Design", false, true, "A4"},
+        {"Paper Design", false, false, "US Letter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + (c.ok ? ", OK" : ", Cancel"));
+        // The stocks of the case alone: the sign is made in a context of
+        // its own (the one read back after a Paper Design OK has the new
+        // stock as its current one).
+        const CAppContext caseContext;
+        QFile::remove(x.HomePath(QStringLiteral("Stock.zel")));
+        if (c.library) {
+            QFile library(x.HomePath(QStringLiteral("Stock.zel")));
+            ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+            ASSERT_EQ(library.write(kLabelStockLibrary), qint64(sizeof(kLabelStockLibrary) - 1));
+        }
+        const QString path = NamedSign();
+        ASSERT_NO_FATAL_FAILURE(Open(path));
+        // The Sign Settings pane, nothing being chosen: its first button is
+        // the stock's Change....
+        QImage screen = x.Screenshot();
+        std::vector<QRect> buttons;
+        ASSERT_TRUE(x.WaitUntil([&] {
+            screen = x.Screenshot();
+            const QRect band = Band(screen);
+            buttons = band.isEmpty() ? std::vector<QRect>()
+                                     : Buttons(screen, QRect(band.left(), band.bottom(),
+                                                             band.width(), screen.height()));
+            return !buttons.empty();
+        })) << "no Sign Settings pane"
+            << Keep(screen, "settings");
+        ASSERT_TRUE(x.Click(buttons.front().center()));
+        ASSERT_TRUE(WaitForTitle(QString::fromLatin1(c.dialog)))
+            << "another box: " << x.Title(x.ActiveWindow()).toStdString();
+        const qulonglong stockDialog = x.ActiveWindow();
+        // Print Setup...: the last button of the row over OK and Cancel.
+        QImage picture;
+        QRect printSetup;
+        ASSERT_TRUE(x.WaitUntil([&] {
+            picture = x.Screenshot(stockDialog);
+            const std::vector<QRect> shown = Buttons(picture);
+            const QRect ok = ButtonPicture(picture, true);
+            if (ok.isEmpty())
+                return false;
+            printSetup = QRect();
+            for (const QRect& b : shown)
+                if (b.bottom() < ok.top() &&
+                    (printSetup.isEmpty() || b.right() > printSetup.right()))
+                    printSetup = b;
+            return !printSetup.isEmpty();
+        })) << "no Print Setup..."
+            << Keep(picture, "stockdialog");
+        ASSERT_TRUE(x.ClickIn(stockDialog, printSetup.center()));
+        ASSERT_TRUE(WaitForTitle(QStringLiteral("Print Setup")));
+        // The printer by its name's first letter, the paper likewise, OK.
+        ASSERT_TRUE(x.Keys("alt+n"));
+        ASSERT_TRUE(x.Type(QStringLiteral("O")));
+        ASSERT_TRUE(x.Keys("alt+z"));
+        ASSERT_TRUE(x.Type(QStringLiteral("U")));
+        ASSERT_TRUE(x.Keys("Return"));
+        // Back in the stock dialog: its OK or Cancel.
+        ASSERT_TRUE(WaitForTitle(QString::fromLatin1(c.dialog)))
+            << "back in another window: " << x.Title(x.ActiveWindow()).toStdString();
+        ASSERT_EQ(x.ActiveWindow(), stockDialog);
+        QRect end;
+        ASSERT_TRUE(x.WaitUntil([&] {
+            picture = x.Screenshot(stockDialog);
+            end = ButtonPicture(picture, c.ok);
+            return !end.isEmpty();
+        })) << Keep(picture, "stockdialog");
+        ASSERT_TRUE(x.ClickIn(stockDialog, end.center()));
+        ASSERT_TRUE(x.WaitForActive(window)) << "a box is still open";
+        ASSERT_NO_FATAL_FAILURE(SaveAndRead(path));
+        ASSERT_EQ(x.Program().state(), QProcess::Running) << "the designer went";
+        EXPECT_EQ(TheElementList().GetCount(), 4);
+        const CDevMode& kept = ThePrinter().GetDevMode();
+        EXPECT_EQ(kept.DeviceName(), QStringLiteral("Office"));
+        EXPECT_EQ(kept.FormName(), QString::fromLatin1(c.paper));
+        TheElementList().DeleteAll();
         x.EndProgram();
     }
 }

@@ -124,6 +124,8 @@ QProcessEnvironment CXDisplay::Environment() const
     env.insert(QStringLiteral("TMPDIR"), m_home.path());
     env.insert(QStringLiteral("TABREL_HOME"), m_home.path());
     env.insert(QStringLiteral("TABREL_DEFAULT_PRINTER"), QStringLiteral("Tabrel PDF"));
+    if (!m_printServer.isEmpty())
+        env.insert(QStringLiteral("CUPS_SERVER"), m_printServer);
     // No desktop session: nothing to talk to on a bus.
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.remove(QStringLiteral("XAUTHORITY"));
@@ -290,9 +292,9 @@ QImage CXDisplay::Screenshot(qulonglong window)
     QProcess dump;
     EndWithTheTest(dump);
     dump.setProcessEnvironment(Environment());
-    dump.start(QStringLiteral("xwd"), window == 0 ? QStringList{"-root", "-silent"}
-                                                  : QStringList{"-id", QString::number(window),
-                                                                "-silent"});
+    dump.start(QStringLiteral("xwd"), window == 0
+                                          ? QStringList{"-root", "-silent"}
+                                          : QStringList{"-id", QString::number(window), "-silent"});
     if (!dump.waitForFinished(kXWaitMs)) {
         dump.kill();
         dump.waitForFinished(5000);
