@@ -149,10 +149,15 @@ CCupsServer::CCupsServer(const QList<Queue>& queues)
     }
     m_hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
     m_oldServer = qgetenv("CUPS_SERVER");
-    const QByteArray socket = QFile::encodeName(m_dir.filePath("cups.sock"));
+    const QByteArray socket = QFile::encodeName(Address());
     qputenv("CUPS_SERVER", socket);
     cupsSetServer(socket.constData());
     m_started = Start();
+}
+
+QString CCupsServer::Address() const
+{
+    return m_dir.filePath(QStringLiteral("cups.sock"));
 }
 
 CCupsServer::~CCupsServer()

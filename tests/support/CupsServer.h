@@ -60,6 +60,9 @@ public:
 
     bool Installed() const;
     bool Started() const { return m_started; }
+    // The scheduler as CUPS_SERVER names it for a program started apart
+    // (its socket).
+    QString Address() const;
     // Why it did not start, with the scheduler's log.
     QString Error() const;
     // The file a queue's jobs are printed to (PostScript, or PDF on a queue

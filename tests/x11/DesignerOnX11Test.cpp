@@ -9,17 +9,27 @@
 #include "Barcode.h"
 #include "BarcodeParts.h"
 #include "Box.h"
+#include "CupsServer.h"
+#include "DatabaseLink.h"
+#include "DevMode.h"
 #include "ElementList.h"
+#include "LabelStock.h"
 #include "LogFont.h"
 #include "MessageBox.h"
+#include "Paper.h"
+#include "PdfSupport.h"
+#include "Preferences.h"
+#include "Printer.h"
 #include "ShellParts.h"
 #include "SignData.h"
 #include "Symbology.h"
 #include "TestSupport.h"
 #include "Text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +47,10 @@ constexpr QRgb kBlue = 0x1E8CA0;
 constexpr QRgb kPaneBanner = 0x2B4F81;
 // The row chosen in a list.
 constexpr QRgb kChosenRow = 0x308CC6;
+// The frame of a push button.
+constexpr QRgb kButtonFrame = 0xABABAB;
+// The body of the printer drawn on the print buttons.
+constexpr QRgb kPrinterGrey = 0x9AA4AE;
 
 // Which version of a file is there: a save writes a new file in its place.
 struct FileStamp
@@ -235,6 +249,164 @@ protected:
         EXPECT_TRUE(sign.OnSaveDocument(path));
         TheElementList().DeleteAll();
         return path;
+    }
+
+    // Shelf labels on the 3 x 8 stock whose product name comes from a CSV
+    // file of that many records beside the sign, linked as the connection
+    // wizard links a text file; the program's stock library has the stock.
+    QString LinkedSign(int records)
+    {
+        const QString folder = home.Path();
+        QByteArray csv = "Name,Code\r\n";
+        for (int i = 1; i <= records; ++i)
+            csv += "Product " + QByteArray::number(i) + ",C" + QByteArray::number(i) + "\r\n";
+        QFile data(QDir(folder).filePath(QStringLiteral("stock.csv")));
+        if (!data.open(QIODevice::WriteOnly) || data.write(csv) != csv.size()) {
+            ADD_FAILURE() << "no data file";
+            return QString();
+        }
+        data.close();
+        QFile library(x.HomePath(QStringLiteral("Stock.zel")));
+        EXPECT_TRUE(WriteLabelStockLibrary(home));
+        EXPECT_TRUE(library.open(QIODevice::WriteOnly) && library.write(kLabelStockLibrary) > 0);
+        library.close();
+        EXPECT_TRUE(ThePaper().LoadStockLibrary());
+        EXPECT_TRUE(ThePaper().SelectStock(QStringLiteral("Labels 3x8")));
+        App().general.storeRelativePaths = 1;
+        CDatabaseLink& link = TheDatabaseLink();
+        link.SetDatabaseType(kDatabaseTypeText);
+        link.m_textHeader = TRUE;
+        EXPECT_TRUE(link.Connect(data.fileName(), TRUE)) << messages.LastText().toStdString();
+        link.m_linkKind = 0;
+        EXPECT_TRUE(link.OpenTable(QStringLiteral("stock#csv")));
+        auto* name = static_cast<CText*>(TheElementList().CreateElement(QStringLiteral("CText")));
+        name->BeginCreate(nullptr, 20, 20);
+        name->m_name = QStringLiteral("Product");
+        name->SetDataSource(SOURCE_DATABASE, QStringLiteral("Name"));
+        const QString path = QDir(folder).filePath(QStringLiteral("shelf.sgn"));
+        CSignData sign;
+        EXPECT_TRUE(sign.OnSaveDocument(path));
+        sign.DeleteContents();
+        return path;
+    }
+
+    // The printer pictures right of the canvas, from the top: in the print
+    // station the record navigator's Print All, then the print bar's Print.
+    static std::vector<QRect> PrinterPictures(const QImage& screen)
+    {
+        std::vector<QRect> pictures;
+        const QRect right(screen.width() / 2, 0, screen.width() / 2, screen.height());
+        const QRect all = FindColour(screen, kPrinterGrey, right);
+        for (int y = all.top(); !all.isEmpty() && y <= all.bottom();) {
+            const QRect row(all.left(), y, all.width(), 1);
+            if (FindColour(screen, kPrinterGrey, row).isEmpty()) {
+                ++y;
+                continue;
+            }
+            // The picture's grey is in bands a few rows apart.
+            int bottom = y;
+            for (int next = y + 1; next <= all.bottom() && next <= bottom + 6; ++next)
+                if (!FindColour(screen, kPrinterGrey, row.translated(0, next - y)).isEmpty())
+                    bottom = next;
+            pictures.push_back(FindColour(screen, kPrinterGrey,
+                                          QRect(all.left(), y, all.width(), bottom - y + 1)));
+            y = bottom + 1;
+        }
+        return pictures;
+    }
+
+    // The print bar's Return button, the last in the row of its Print: the
+    // inside of its frame; empty when the station is not shown.
+    static QRect ReturnButton(const QImage& screen)
+    {
+        const std::vector<QRect> pictures = PrinterPictures(screen);
+        if (pictures.size() < 2)
+            return QRect();
+        const QRect print = pictures.back();
+        const int y = print.center().y();
+        // From the right edge of the screen, past the pane's background, to
+        // the button's frame.
+        int right = screen.width() - 2;
+        while (right > print.right() && qGray(screen.pixel(right, y)) >= 0xD0)
+            --right;
+        if (right <= print.right() + 20)
+            return QRect();
+        // Up and down its face beside the frame, where no caption is.
+        const int column = right - 4;
+        int top = y, bottom = y;
+        while (top > 0 && qGray(screen.pixel(column, top - 1)) >= 0xD0)
+            --top;
+        while (bottom + 1 < screen.height() && qGray(screen.pixel(column, bottom + 1)) >= 0xD0)
+            ++bottom;
+        // Left along its face's top row to the frame.
+        int left = column;
+        while (left > print.right() && qGray(screen.pixel(left - 1, top + 1)) >= 0xD0)
+            --left;
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom));
+    }
+
+    // The dark pixels of the button's caption: their smallest rectangle.
+    static QRect Caption(const QImage& screen, const QRect& button)
+    {
+        int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+        for (int y = button.top() + 2; y <= button.bottom() - 2; ++y)
+            for (int x = button.left() + 2; x <= button.right() - 2; ++x)
+                if (qGray(screen.pixel(x, y)) < 0x80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
+    // The push buttons of the part of a picture of windows, by their
+    // frames: from their face's light top down to their frame's bottom
+    // (text fields, white inside, and the button with the focus, framed in
+    // the highlight's blue, are left out).
+    static std::vector<QRect> Buttons(const QImage& image, QRect within = QRect())
+    {
+        within = within.isNull() ? image.rect() : within.intersected(image.rect());
+        std::vector<QRect> buttons;
+        const auto frame = [&](int x, int y) {
+            return (image.pixel(x, y) & 0xFFFFFF) == (kButtonFrame & 0xFFFFFF);
+        };
+        for (int y = within.top(); y + 2 <= within.bottom(); ++y) {
+            for (int x = within.left(); x <= within.right(); ++x) {
+                if (!frame(x, y))
+                    continue;
+                int end = x;
+                while (end + 1 <= within.right() && frame(end + 1, y))
+                    ++end;
+                const int centre = (x + end) / 2;
+                const QRgb face = image.pixel(centre, y + 2);
+                if (end - x >= 30 && qGray(face) >= 0xF4 && (face & 0xFFFFFF) != 0xFFFFFF) {
+                    int bottom = y + 2;
+                    while (bottom < within.bottom() && bottom - y <= 40 && !frame(centre, bottom))
+                        ++bottom;
+                    if (frame(centre, bottom) && bottom - y >= 16 && bottom - y <= 40)
+                        buttons.push_back(QRect(QPoint(x, y), QPoint(end, bottom)));
+                }
+                x = end;
+            }
+        }
+        return buttons;
+    }
+
+    // The picture on a button of a box, in the lower half of the box where
+    // its buttons are: the green tick of the one that accepts (Yes, OK), or
+    // the red cross of Cancel.
+    static QRect ButtonPicture(const QImage& box, bool accepts)
+    {
+        QRect picture;
+        for (int y = box.height() / 2; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                const QRgb p = box.pixel(x, y);
+                if (accepts ? qGreen(p) > qRed(p) + 10 && qGreen(p) > qBlue(p) + 20
+                            : qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60)
+                    picture |= QRect(x, y, 1, 1);
+            }
+        return picture;
     }
 
     static constexpr CRect kRedBox{200, 200, 600, 500};
@@ -462,4 +634,213 @@ TEST_F(DesignerOnX11Test, UndoOfASymbologyChangeFromTheMenuPutsTheBarcodeBack)
     EXPECT_EQ(back->GetSymbologyId(), SYM_CODE128_AUTO);
     EXPECT_EQ(back->m_origin, kBarcodeAt);
     TheElementList().DeleteAll();
+}
+
+// Print All in the print station of a linked sign, its question answered
+// in the program's own box by a click on Yes or by Return, printed to the
+// PDF printer: the partly used last sheet waits, and the print bar's
+// Eject Sheet button says so, blinking, with the pointer where the person
+// left it; a click on it prints the sheet.
+TEST_F(DesignerOnX11Test, EjectSheetShowsItsCaptionAfterPrintAll)
+{
+    struct Case
+    {
+        const char* what;
+        int records;
+        bool clickYes; // else Return
+    };
+    const Case cases[] = {
+        {"5 records, Yes clicked", 5, true},
+        {"5 records, Return", 5, false},
+        {"a sheet and 6 records, Yes clicked", 30, true},
+        {"a sheet and 6 records, Return", 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = LinkedSign(c.records);
+        ASSERT_FALSE(path.isEmpty());
+        const QString folder = QFileInfo(path).absolutePath();
+        for (const QString& old : QDir(folder).entryList({"Output*.pdf"}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(QDir(folder).filePath(old)));
+        ASSERT_TRUE(x.Launch(QStringLiteral(TABREL_PROGRAM_DIR "/tabrel"), {"/nosplash", path}));
+        window = x.WaitForWindow(QStringLiteral("shelf - "));
+        ASSERT_NE(window, 0u) << "the designer's window was not shown";
+        ASSERT_TRUE(x.Activate(window));
+        // File > Print opens the station of a linked sign.
+        ASSERT_TRUE(x.Keys("ctrl+p"));
+        QImage screen;
+        QRect button;
+        std::vector<QRect> pictures;
+        ASSERT_TRUE(x.WaitUntil([&] {
+            screen = x.Screenshot();
+            pictures = PrinterPictures(screen);
+            button = ReturnButton(screen);
+            return pictures.size() == 2 && !button.isEmpty() && !Caption(screen, button).isEmpty();
+        })) << "no print station"
+            << Keep(screen, "station");
+        const QRect idle = Caption(screen, button);
+        ASSERT_TRUE(x.Click(pictures.front().center()));
+        const qulonglong question = x.WaitForOtherActive(window);
+        ASSERT_NE(question, 0u) << "no question";
+        ASSERT_EQ(x.Title(question), QStringLiteral("Tabrel"));
+        if (c.clickYes) {
+            QRect yes;
+            QImage box;
+            ASSERT_TRUE(x.WaitUntil([&] {
+                box = x.Screenshot(question);
+                yes = ButtonPicture(box, true);
+                return !yes.isEmpty();
+            })) << "no Yes in the question"
+                << Keep(box, "question");
+            ASSERT_TRUE(x.ClickIn(question, yes.center()));
+        } else {
+            ASSERT_TRUE(x.Keys("Return"));
+        }
+        // The PDF printer's file, beside the sign as proposed.
+        ASSERT_TRUE(WaitForTitle(QStringLiteral("Print to File")));
+        ASSERT_TRUE(x.Keys("Return"));
+        ASSERT_TRUE(x.WaitForActive(window)) << "a box is still open";
+        // The bar says the sheet waits, under its buttons, once the run is over.
+        ASSERT_TRUE(x.WaitUntil([&] {
+            screen = x.Screenshot();
+            button = ReturnButton(screen);
+            if (button.isEmpty())
+                return false;
+            const QRect below(PrinterPictures(screen).back().left(), button.bottom() + 4,
+                              button.right() - PrinterPictures(screen).back().left(), 30);
+            return !Caption(screen, below.adjusted(-2, -2, 2, 2)).isEmpty();
+        })) << "the run did not end"
+            << Keep(screen, "run");
+        // Its caption, shorter than Return's, goes and comes back.
+        const auto shows = [&](bool caption) {
+            return x.WaitUntil([&] {
+                screen = x.Screenshot();
+                button = ReturnButton(screen);
+                const QRect ink = Caption(screen, button);
+                return !button.isEmpty() &&
+                       (caption ? !ink.isEmpty() && ink.width() < idle.width() : ink.isEmpty());
+            });
+        };
+        ASSERT_TRUE(shows(true)) << "Eject Sheet is drawn blank" << Keep(screen, "eject");
+        ASSERT_TRUE(shows(false)) << "Eject Sheet does not blink" << Keep(screen, "blink");
+        ASSERT_TRUE(shows(true)) << "Eject Sheet is drawn blank" << Keep(screen, "eject");
+        // Eject Sheet prints the last sheet: the last record is printed.
+        ASSERT_TRUE(x.Click(button.center()));
+        const QString last = QStringLiteral("Product%1").arg(c.records);
+        ASSERT_TRUE(x.WaitUntil([&] {
+            QString text;
+            for (const QString& pdf : QDir(folder).entryList({"Output*.pdf"}, QDir::Files))
+                text += PdfText(QDir(folder).filePath(pdf));
+            text.remove(QRegularExpression(QStringLiteral("\\s")));
+            return text.contains(last);
+        })) << "the last sheet was not printed";
+        x.EndProgram();
+    }
+}
+
+// The Sign Settings pane's stock Change... clicked, in the stock dialog it
+// opens (Paper Stock where the library has several stocks, Paper Design
+// where it has one) Print Setup... clicked, a printer of the print
+// scheduler and a paper of it chosen, OK, and the stock dialog ended with a
+// click: the designer stays up, and the sign saved with Ctrl+S keeps the
+// printer chosen, with the paper chosen when the stock dialog was
+// cancelled, and with the stock's own paper when its OK chose the stock
+// again, as the dialog's note says.
+TEST_F(DesignerOnX11Test, PrintSetupFromTheStockDialogOfTheSignSettingsPane)
+{
+    CCupsServer cups(
+        {{QStringLiteral("Office"), {QStringLiteral("A4"), QStringLiteral("Letter")}}});
+    ASSERT_TRUE(cups.Installed()) << "CUPS is not installed (scripts/install-deps installs it)";
+    ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+    x.SetPrintServer(cups.Address());
+    struct Case
+    {
+        const char* dialog;
+        bool library; // a library of two stocks, else the one built in
+        bool ok;      // else Cancel
+        const char* paper;
+    };
+    const Case cases[] = {
+        {"Paper Stock", true, true, "A4"},
+        {"Paper Stock", true, false, "US Letter"},
+        {"Paper Design", false, true, "A4"},
+        {"Paper Design", false, false, "US Letter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + (c.ok ? ", OK" : ", Cancel"));
+        // The stocks of the case alone: the sign is made in a context of
+        // its own (the one read back after a Paper Design OK has the new
+        // stock as its current one).
+        const CAppContext caseContext;
+        QFile::remove(x.HomePath(QStringLiteral("Stock.zel")));
+        if (c.library) {
+            QFile library(x.HomePath(QStringLiteral("Stock.zel")));
+            ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+            ASSERT_EQ(library.write(kLabelStockLibrary), qint64(sizeof(kLabelStockLibrary) - 1));
+        }
+        const QString path = NamedSign();
+        ASSERT_NO_FATAL_FAILURE(Open(path));
+        // The Sign Settings pane, nothing being chosen: its first button is
+        // the stock's Change....
+        QImage screen = x.Screenshot();
+        std::vector<QRect> buttons;
+        ASSERT_TRUE(x.WaitUntil([&] {
+            screen = x.Screenshot();
+            const QRect band = Band(screen);
+            buttons = band.isEmpty() ? std::vector<QRect>()
+                                     : Buttons(screen, QRect(band.left(), band.bottom(),
+                                                             band.width(), screen.height()));
+            return !buttons.empty();
+        })) << "no Sign Settings pane"
+            << Keep(screen, "settings");
+        ASSERT_TRUE(x.Click(buttons.front().center()));
+        ASSERT_TRUE(WaitForTitle(QString::fromLatin1(c.dialog)))
+            << "another box: " << x.Title(x.ActiveWindow()).toStdString();
+        const qulonglong stockDialog = x.ActiveWindow();
+        // Print Setup...: the last button of the row over OK and Cancel.
+        QImage picture;
+        QRect printSetup;
+        ASSERT_TRUE(x.WaitUntil([&] {
+            picture = x.Screenshot(stockDialog);
+            const std::vector<QRect> shown = Buttons(picture);
+            const QRect ok = ButtonPicture(picture, true);
+            if (ok.isEmpty())
+                return false;
+            printSetup = QRect();
+            for (const QRect& b : shown)
+                if (b.bottom() < ok.top() &&
+                    (printSetup.isEmpty() || b.right() > printSetup.right()))
+                    printSetup = b;
+            return !printSetup.isEmpty();
+        })) << "no Print Setup..."
+            << Keep(picture, "stockdialog");
+        ASSERT_TRUE(x.ClickIn(stockDialog, printSetup.center()));
+        ASSERT_TRUE(WaitForTitle(QStringLiteral("Print Setup")));
+        // The printer by its name's first letter, the paper likewise, OK.
+        ASSERT_TRUE(x.Keys("alt+n"));
+        ASSERT_TRUE(x.Type(QStringLiteral("O")));
+        ASSERT_TRUE(x.Keys("alt+z"));
+        ASSERT_TRUE(x.Type(QStringLiteral("U")));
+        ASSERT_TRUE(x.Keys("Return"));
+        // Back in the stock dialog: its OK or Cancel.
+        ASSERT_TRUE(WaitForTitle(QString::fromLatin1(c.dialog)))
+            << "back in another window: " << x.Title(x.ActiveWindow()).toStdString();
+        ASSERT_EQ(x.ActiveWindow(), stockDialog);
+        QRect end;
+        ASSERT_TRUE(x.WaitUntil([&] {
+            picture = x.Screenshot(stockDialog);
+            end = ButtonPicture(picture, c.ok);
+            return !end.isEmpty();
+        })) << Keep(picture, "stockdialog");
+        ASSERT_TRUE(x.ClickIn(stockDialog, end.center()));
+        ASSERT_TRUE(x.WaitForActive(window)) << "a box is still open";
+        ASSERT_NO_FATAL_FAILURE(SaveAndRead(path));
+        ASSERT_EQ(x.Program().state(), QProcess::Running) << "the designer went";
+        EXPECT_EQ(TheElementList().GetCount(), 4);
+        const CDevMode& kept = ThePrinter().GetDevMode();
+        EXPECT_EQ(kept.DeviceName(), QStringLiteral("Office"));
+        EXPECT_EQ(kept.FormName(), QString::fromLatin1(c.paper));
+        TheElementList().DeleteAll();
+        x.EndProgram();
+    }
 }

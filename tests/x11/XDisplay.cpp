@@ -124,6 +124,8 @@ QProcessEnvironment CXDisplay::Environment() const
     env.insert(QStringLiteral("TMPDIR"), m_home.path());
     env.insert(QStringLiteral("TABREL_HOME"), m_home.path());
     env.insert(QStringLiteral("TABREL_DEFAULT_PRINTER"), QStringLiteral("Tabrel PDF"));
+    if (!m_printServer.isEmpty())
+        env.insert(QStringLiteral("CUPS_SERVER"), m_printServer);
     // No desktop session: nothing to talk to on a bus.
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.remove(QStringLiteral("XAUTHORITY"));
@@ -182,6 +184,26 @@ bool CXDisplay::Click(QPoint at)
 {
     return Xdo(
         {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+bool CXDisplay::ClickIn(qulonglong window, QPoint at)
+{
+    // Where the window is on the screen, as the server says (xdotool's own
+    // idea of it counts the frame of a managed window twice).
+    QProcess info;
+    EndWithTheTest(info);
+    info.setProcessEnvironment(Environment());
+    info.start(QStringLiteral("xwininfo"), {"-id", QString::number(window)});
+    if (!info.waitForFinished(kXWaitMs) || info.exitCode() != 0)
+        return false;
+    const QString said = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch left =
+        QRegularExpression(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)")).match(said);
+    const QRegularExpressionMatch top =
+        QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)")).match(said);
+    if (!left.hasMatch() || !top.hasMatch())
+        return false;
+    return Click(at + QPoint(left.captured(1).toInt(), top.captured(1).toInt()));
 }
 
 qulonglong CXDisplay::WaitForWindow(const QString& title, int boundMs)
@@ -262,10 +284,17 @@ bool CXDisplay::WaitUntil(const std::function<bool()>& condition, int boundMs)
 
 QImage CXDisplay::Screenshot()
 {
+    return Screenshot(0);
+}
+
+QImage CXDisplay::Screenshot(qulonglong window)
+{
     QProcess dump;
     EndWithTheTest(dump);
     dump.setProcessEnvironment(Environment());
-    dump.start(QStringLiteral("xwd"), {"-root", "-silent"});
+    dump.start(QStringLiteral("xwd"), window == 0
+                                          ? QStringList{"-root", "-silent"}
+                                          : QStringList{"-id", QString::number(window), "-silent"});
     if (!dump.waitForFinished(kXWaitMs)) {
         dump.kill();
         dump.waitForFinished(5000);

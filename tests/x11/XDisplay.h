@@ -39,6 +39,9 @@ public:
     // The environment of a program shown on this display, in a home of its
     // own: its profile, program folder and temporary files are the test's.
     QProcessEnvironment Environment() const;
+    // The print scheduler the programs started from now on print through
+    // (CUPS_SERVER: a socket or a host and port); else the environment's.
+    void SetPrintServer(const QString& server) { m_printServer = server; }
     QString HomePath(const QString& name = QString()) const;
 
     // Starts a program of the build tree on the display; false when it did
@@ -55,6 +58,9 @@ public:
     bool Type(const QString& text);
     // A click of the left button at a point of the screen.
     bool Click(QPoint at);
+    // A click of the left button at a point of the window, from its
+    // top-left corner inside the window manager's frame.
+    bool ClickIn(qulonglong window, QPoint at);
 
     // The window of the program that matches the title (a regular
     // expression), once shown; 0 when none was shown within the bound.
@@ -72,6 +78,9 @@ public:
 
     // The whole screen as it is shown now.
     QImage Screenshot();
+    // What the window holds, read from the window itself: a modal box is
+    // read this way, as a dump of the whole screen shows it black here.
+    QImage Screenshot(qulonglong window);
 
 private:
     void Stop(std::unique_ptr<QProcess>& process);
@@ -79,6 +88,7 @@ private:
     QTemporaryDir m_home;
     QString m_name;
     QString m_error;
+    QString m_printServer;
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_windowManager;
     std::unique_ptr<QProcess> m_program;
