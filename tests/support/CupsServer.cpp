@@ -329,11 +329,6 @@ QString CCupsServer::JobAttribute(int job, const QString& name) const
     return value;
 }
 
-QString CCupsServer::Address() const
-{
-    return m_dir.filePath("cups.sock");
-}
-
 bool CCupsServer::Hang()
 {
     if (!m_cupsd || m_cupsd->state() != QProcess::Running || m_hangBound.joinable())

@@ -87,8 +87,6 @@ public:
     // minute); false when one has not.
     bool WaitForJobs(const QString& queue) const;
 
-    // The scheduler's address as the programs name it: its socket.
-    QString Address() const;
     // Makes the scheduler hang, as one that has stopped answering does: its
     // process is stopped, and the kernel still takes every connection. It
     // answers again after Answer(), when the object goes, and at the
