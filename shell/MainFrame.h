@@ -181,7 +181,7 @@ public:
     static void SetPaneRefresher(std::function<void(QWidget* pane)> refresher);
     // Whether a shown pane can show another element of its kind in place of
     // its own, and with load, shows it; set together with the pane makers.
-    static void SetPaneReuser(std::function<bool(QWidget* pane, CElement* element, bool load)> reuser);
+    static void SetPaneReuser(std::function<bool(QWidget* pane, CElement*, bool load)> reuser);
 
     // --- data entry -------------------------------------------------------
     void ShowDataView(bool on);

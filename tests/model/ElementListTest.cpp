@@ -455,8 +455,8 @@ TEST_F(ElementListTest, NamesLookedAtFindWhatFindByNameFinds)
     for (const char* name : {"Text12", "TEXT12", "text12", "Straße", "STRASSE", "Ärger", "ärger",
                              "Price_7", "price_7", "Ω1", "ω1", "a[b]@Z"})
         MakeRect(list, QString::fromUtf8(name), CRect(0, 0, 1, 1));
-    const QStringList looked = {"text12", "Straße", "strasse", "ÄRGER", "PRICE_7", "Ω1",
-                                "A[B]@z", "absent", "Text1"};
+    const QStringList looked = {"text12", "Straße", "strasse", "ÄRGER", "PRICE_7",
+                                "Ω1",     "A[B]@z", "absent",  "Text1"};
     QSet<QString> wanted;
     for (const QString& name : looked)
         wanted.insert(name.toCaseFolded());

@@ -650,8 +650,7 @@ TEST_F(BarcodePaneTest, APaneShowsTheNextBarcodeOfItsSymbologyAsItsOwn)
     // pane left on its Formatting page each time.
     const auto duplicate = [&](CBarcode* source) -> CBarcode* {
         const CPoint centre = CSelection::PositionRect(source).CenterPoint();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          Dp(centre.x, centre.y));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, Dp(centre.x, centre.y));
         EXPECT_EQ(Primary(), source);
         Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
         const int built = frame->PanesBuilt();
