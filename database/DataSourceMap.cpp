@@ -860,6 +860,9 @@ void CDataSourceMap::ReleaseStoreColumn(CElement* element)
 
 void CDataSourceMap::RelinkNodesNaming(CDataSourceNode* node)
 {
+    // Most signs have no element fed by another: no key is made then.
+    if (m_namedBy.isEmpty())
+        return;
     const auto it = m_namedBy.constFind(KeyOf(*node));
     if (it == m_namedBy.cend())
         return;

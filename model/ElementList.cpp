@@ -366,6 +366,25 @@ std::vector<bool> CElementList::TakenNameNumbers(const QString& prefix, const CE
     return taken;
 }
 
+// The name case folded into key, as QString::toCaseFolded folds it, when it
+// is all ASCII; false (key left as it was) when it is not.
+static bool FoldAscii(const QString& name, QString& key)
+{
+    const qsizetype size = name.size();
+    const QChar* from = name.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (from[i].unicode() >= 0x80)
+            return false;
+    }
+    key.resize(size);
+    QChar* to = key.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i].unicode();
+        to[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+    }
+    return true;
+}
+
 void CElementList::LookAtNames(const QSet<QString>& wanted, const QStringList& kinds,
                                size_t atLeast, QHash<QString, CElement*>& first,
                                std::map<QString, std::vector<bool>>& taken) const
@@ -377,11 +396,14 @@ void CElementList::LookAtNames(const QSet<QString>& wanted, const QStringList& k
         kindTaken.assign(size, false);
         numbers.push_back(&kindTaken);
     }
+    // A name of plain ASCII letters is folded into one buffer, made once.
+    QString key;
     for (CElement* element : m_elements) {
         ++m_namesLookedAt;
         const QString& name = element->m_name;
         if (!wanted.isEmpty()) {
-            const QString key = name.toCaseFolded();
+            if (!FoldAscii(name, key))
+                key = name.toCaseFolded();
             if (wanted.contains(key) && !first.contains(key))
                 first.insert(key, element);
         }

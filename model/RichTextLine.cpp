@@ -36,6 +36,29 @@ CTextLines::CTextLines(std::vector<CFontRun> runs, const QString& text)
 
 CTextLines::~CTextLines() = default;
 
+std::unique_ptr<CTextLines> CTextLines::CopyWithRuns(const CTextLines& line,
+                                                     const std::vector<CFontRun>& sourceRuns,
+                                                     std::vector<CFontRun> runs)
+{
+    const size_t count = line.m_runs.size();
+    if (sourceRuns.size() != count || runs.size() != count)
+        return nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const CFontRun& held = line.m_runs[i];
+        const CFontRun& source = sourceRuns[i];
+        const CFontRun& copy = runs[i];
+        if (!held.font || held.font != source.font || !copy.font || held.start != source.start ||
+            copy.start != source.start || held.colour != copy.colour ||
+            held.superscript != copy.superscript || held.subscript != copy.subscript)
+            return nullptr;
+    }
+    auto lines = std::make_unique<CTextLines>(line);
+    lines->m_runs = std::move(runs);
+    for (Segment& segment : lines->m_segments)
+        segment.text.BorrowEqualFont(lines->m_runs[segment.run].font.get());
+    return lines;
+}
+
 CTextLines::Segment CTextLines::MakeSegment(const QString& text, size_t run, int start) const
 {
     return Segment{CTextBase(m_runs[run].font.get(), text), start, run};

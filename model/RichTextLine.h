@@ -21,6 +21,8 @@
 
 #include <QString>
 
+#include <memory>
+
 #include <vector>
 
 class CDC;
@@ -31,6 +33,13 @@ public:
     // Takes the runs, stores the text and cuts it into segments.
     explicit CTextLines(std::vector<CFontRun> runs, const QString& text = QString());
     CTextLines(const CTextLines& other) = default;
+    // A copy of the line drawn with the records of runs: runs must be what
+    // sourceRuns are but for their records, each a copy of the one in
+    // sourceRuns (the runs of a copied rich text). Nothing is cut or measured
+    // again. Null unless the line was made of sourceRuns' very records.
+    static std::unique_ptr<CTextLines> CopyWithRuns(const CTextLines& line,
+                                                    const std::vector<CFontRun>& sourceRuns,
+                                                    std::vector<CFontRun> runs);
     CTextLines& operator=(const CTextLines& other) = default;
     ~CTextLines() override;
 

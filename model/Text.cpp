@@ -165,13 +165,21 @@ void CText::CopyFrom(const CText& other)
     m_sampleRichText = other.m_sampleRichText;
 
     // The lines again, with runs of this text's own rich text, where the
-    // other's lines stand.
+    // other's lines stand. A line made of the other's rich text is copied
+    // onto the copies of its records, as it was cut and measured.
     ClearLines();
     for (size_t i = 0; i < other.m_lines.size(); ++i) {
         const CTextLines& source = *other.m_lines[i];
-        CTextLines& line = InsertLine(static_cast<int>(i), static_cast<int>(other.m_lineStarts[i]),
-                                      source.GetText());
-        line.LayOut(source.GetOrigin());
+        const int start = static_cast<int>(other.m_lineStarts[i]);
+        std::unique_ptr<CTextLines> copy = CTextLines::CopyWithRuns(
+            source, other.m_richText.GetRunsFrom(start), m_richText.GetRunsFrom(start));
+        if (!copy) {
+            InsertLine(static_cast<int>(i), start, source.GetText());
+        } else {
+            m_lines.push_back(std::move(copy));
+            m_lineStarts.push_back(DWORD(std::max(start, 0)));
+        }
+        m_lines.back()->LayOut(source.GetOrigin());
     }
 }
 

@@ -26,9 +26,13 @@ CTextBase::CTextBase(const CLogFont* font, const QString& text)
     RecalcKerning();
 }
 
+// A copy draws in a copy of the same font (or borrows the same record), so
+// the other's drawing font and advances are its own: nothing is measured
+// again.
 CTextBase::CTextBase(const CTextBase& other)
-    : CObject(other), m_ownsFont(other.m_ownsFont), m_font(other.m_font), m_text(other.m_text),
-      m_x(other.m_x), m_y(other.m_y), m_colour(other.m_colour)
+    : CObject(other), m_ownsFont(other.m_ownsFont), m_font(other.m_font),
+      m_gdiFont(other.m_gdiFont), m_text(other.m_text), m_x(other.m_x), m_y(other.m_y),
+      m_advances(other.m_advances), m_colour(other.m_colour)
 {
     if (other.m_ownedFont) {
         m_ownedFont = std::make_unique<CLogFont>(*other.m_ownedFont);
@@ -37,8 +41,6 @@ CTextBase::CTextBase(const CTextBase& other)
     }
     if (other.m_drawnFont)
         m_drawnFont = std::make_unique<CLogFont>(*other.m_drawnFont);
-    MakeGdiFont();
-    RecalcKerning();
 }
 
 CTextBase& CTextBase::operator=(const CTextBase& other)
@@ -60,8 +62,8 @@ CTextBase& CTextBase::operator=(const CTextBase& other)
     m_x = other.m_x;
     m_y = other.m_y;
     m_colour = other.m_colour;
-    MakeGdiFont();
-    RecalcKerning();
+    m_gdiFont = other.m_gdiFont;
+    m_advances = other.m_advances;
     return *this;
 }
 
@@ -140,6 +142,12 @@ void CTextBase::SetLogFont(const LogFontFields& lf)
     m_drawnFont.reset();
     MakeGdiFont();
     RecalcKerning();
+}
+
+void CTextBase::BorrowEqualFont(const CLogFont* font)
+{
+    if (!m_ownsFont && font)
+        m_font = font;
 }
 
 void CTextBase::SetDrawnFont(const CLogFont* font)

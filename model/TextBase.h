@@ -62,6 +62,9 @@ public:
     void SetRotation(int degrees);
     // Borrowed: borrows the given record instead; owned: copies it.
     void SetFont(const CLogFont* font);
+    // Borrowed only: borrows another record of the very same font (a copy of
+    // the one borrowed), measuring nothing again.
+    void BorrowEqualFont(const CLogFont* font);
     // Owned font only.
     void SetLogFont(const LogFontFields& lf);
     // A font the text is measured and drawn in instead of its own, for an

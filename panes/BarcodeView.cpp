@@ -58,6 +58,20 @@ void CBarcodeView::Load(CBarcode* b)
     SetLoading(false);
 }
 
+bool CBarcodeView::CanShow(const CElement* element) const
+{
+    const auto* other = dynamic_cast<const CBarcode*>(element);
+    const CBarcode* shown = ElementAs<CBarcode>();
+    return other && shown && other->GetSymbologyId() == shown->GetSymbologyId() &&
+           EditsSymbology(other->GetSymbologyId());
+}
+
+void CBarcodeView::LoadOther(CElement* element)
+{
+    if (auto* barcode = dynamic_cast<CBarcode*>(element))
+        Load(barcode);
+}
+
 void CBarcodeView::UpdateFromElement()
 {
     m_page1->RefreshGeometry();

@@ -77,6 +77,11 @@ public:
     // GS1 symbols have panes of their own).
     static bool EditsSymbology(int symbologyId);
 
+protected:
+    // A barcode of the symbology shown.
+    bool CanShow(const CElement* element) const override;
+    void LoadOther(CElement* element) override;
+
 private:
     friend class CBarcodeViewPage1;
     void Load(CBarcode* barcode);

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -142,6 +143,13 @@ CElementView::CElementView(CElement* element, int formId, const QString& title, 
     m_goneLabel->hide();
     outer->addWidget(m_goneLabel);
     outer->addStretch(1);
+    NoteOpening(element);
+}
+
+CElementView::~CElementView() = default;
+
+void CElementView::NoteOpening(const CElement* element)
+{
     // The frame keeps the element's state as the pane opens: that step is
     // the first edit's while no other comes after it.
     const CUndoHistory& history = TheUndoHistory();
@@ -152,7 +160,30 @@ CElementView::CElementView(CElement* element, int formId, const QString& title, 
         m_steps.Opened(history.Mark());
 }
 
-CElementView::~CElementView() = default;
+bool CElementView::ShowOther(CElement* element, bool load)
+{
+    if (!element || !Element() || m_nameRefused || m_checkingName || m_changeUnderWay ||
+        !CanShow(element))
+        return false;
+    if (!load)
+        return true;
+    m_handle = CElementHandle(element);
+    m_steps = CEditSteps();
+    NoteOpening(element);
+    SetLoading(true);
+    LoadOther(element);
+    SetLoading(false);
+    // As a pane made for it: its first page up, entered afresh.
+    if (auto* tabs = findChild<CTab*>()) {
+        if (tabs->currentIndex() != 0)
+            tabs->ShowFirstPage();
+        else if (CPanePage* first = tabs->Page(0))
+            first->Refresh(true);
+    } else if (auto* strip = findChild<QTabBar*>()) {
+        strip->setCurrentIndex(0);
+    }
+    return true;
+}
 
 CElement* CElementView::Element() const
 {

@@ -106,6 +106,11 @@ public:
     // Copies the element's geometry back into the controls (after a drag
     // on the canvas).
     virtual void UpdateFromElement() {}
+    // Whether the pane can show the element in place of its own, as a pane
+    // made for it would: one of the same kind while its own is still in the
+    // sign and nothing refused is typed in it. With load it then does (its
+    // first page up, its edits counted afresh).
+    bool ShowOther(CElement* element, bool load);
     // Re-reads the sign settings (the sign settings pane only).
     virtual void UpdateSettings() {}
 
@@ -159,6 +164,10 @@ protected:
     bool LinkSignToDatabase();
     // Shows a line in place of the form once the element has gone.
     void ShowElementGone();
+    // A pane that can show another element says which (ShowOther) and
+    // loads one: false and nothing by default.
+    virtual bool CanShow(const CElement*) const { return false; }
+    virtual void LoadOther(CElement*) {}
     bool event(QEvent* event) override;
 
     // --- shared blocks -------------------------------------------------------
@@ -191,6 +200,8 @@ protected:
     QLabel* m_banner = nullptr;
 
 private:
+    // The frame kept the element's state as the pane opened on it.
+    void NoteOpening(const CElement* element);
     void OnNameFinished();
     void OnPrintOption(const QObject* button);
 

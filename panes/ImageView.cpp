@@ -306,6 +306,17 @@ void CImageView::Load(CImage* image)
     SetLoading(false);
 }
 
+bool CImageView::CanShow(const CElement* element) const
+{
+    return dynamic_cast<const CImage*>(element) != nullptr;
+}
+
+void CImageView::LoadOther(CElement* element)
+{
+    if (auto* image = dynamic_cast<CImage*>(element))
+        Load(image);
+}
+
 void CImageView::UpdateFromElement()
 {
     const bool loading = IsLoading();

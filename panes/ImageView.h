@@ -58,6 +58,11 @@ public:
     ~CImageView() override;
     void UpdateFromElement() override;
 
+protected:
+    // Any picture.
+    bool CanShow(const CElement* element) const override;
+    void LoadOther(CElement* element) override;
+
 private:
     friend class CImageViewPage1;
     friend class CImageViewPage2;

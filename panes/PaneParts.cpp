@@ -93,6 +93,11 @@ void RegisterPanes()
     // frame starts with show the sign settings under the "Sign" captions.
     CMainFrame::SetSettingsPaneCreator(
         [](CElement*, bool signCaptions) -> QWidget* { return new CSettingsView(signCaptions); });
+    // A pane shows another element of its kind when it can.
+    CMainFrame::SetPaneReuser([](QWidget* pane, CElement* element, bool load) {
+        auto* view = qobject_cast<CElementView*>(pane);
+        return view && view->ShowOther(element, load);
+    });
     // After an edit on the canvas the shown pane reads its element again.
     CMainFrame::SetPaneRefresher([](QWidget* pane) {
         if (auto* view = qobject_cast<CElementView*>(pane))

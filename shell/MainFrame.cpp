@@ -131,6 +131,12 @@ std::function<void(QWidget*)>& PaneRefresher()
     return refresher;
 }
 
+std::function<bool(QWidget*, CElement*, bool)>& PaneReuser()
+{
+    static std::function<bool(QWidget*, CElement*, bool)> reuser;
+    return reuser;
+}
+
 // A pane that stands in for one not built yet: a heading and a line of text.
 QWidget* MakePlaceholderPane(int formId, const QString& heading, const QString& text)
 {
@@ -1178,6 +1184,11 @@ void CMainFrame::SetPaneRefresher(std::function<void(QWidget* pane)> refresher)
     PaneRefresher() = std::move(refresher);
 }
 
+void CMainFrame::SetPaneReuser(std::function<bool(QWidget*, CElement*, bool)> reuser)
+{
+    PaneReuser() = std::move(reuser);
+}
+
 QWidget* CMainFrame::PropertyPane() const
 {
     return m_rightColumn ? m_rightColumn->widget() : nullptr;
@@ -1230,15 +1241,30 @@ BOOL CMainFrame::SwitchElementView(CElement* element)
     }
 
     const CFrameHooks& hooks = FrameHooks();
-    if (m_shownElement && m_shownElement->m_ownedByTable && hooks.markTableCell)
-        hooks.markTableCell(m_shownElement, false);
-    DisposeOfWindow(TakePane(), this);
+    const PaneKind* kind = element ? FindPaneKind(element->GetTypeCode()) : nullptr;
+    // The pane of an element still in the sign shows another of its kind in
+    // place of it, as a pane made for it would (a duplicate, the next
+    // barcode picked): nothing is built or laid out again.
+    if (kind && m_shownElement && m_paneFormId == kind->formId && !m_shownElement->m_ownedByTable &&
+        !element->m_ownedByTable && PaneReuser() && PaneReuser()(PropertyPane(), element, false)) {
+        TheUndoHistory().Record(UNDO_CHANGED, element);
+        if (PaneReuser()(PropertyPane(), element, true)) {
+            m_firstPane = false;
+            m_shownElement = element;
+            updateActions();
+            return TRUE;
+        }
+        DisposeOfWindow(TakePane(), this);
+    } else {
+        if (m_shownElement && m_shownElement->m_ownedByTable && hooks.markTableCell)
+            hooks.markTableCell(m_shownElement, false);
+        DisposeOfWindow(TakePane(), this);
+        if (element)
+            TheUndoHistory().Record(UNDO_CHANGED, element);
+    }
 
     QWidget* pane = nullptr;
     int formId = kSettingsForm;
-    const PaneKind* kind = element ? FindPaneKind(element->GetTypeCode()) : nullptr;
-    if (element)
-        TheUndoHistory().Record(UNDO_CHANGED, element);
     if (kind) {
         formId = kind->formId;
         auto it = PaneCreators().find(kind->typeCode);

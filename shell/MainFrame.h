@@ -179,6 +179,9 @@ public:
     // How a shown pane is told to read its values again; set together with
     // the pane makers.
     static void SetPaneRefresher(std::function<void(QWidget* pane)> refresher);
+    // Whether a shown pane can show another element of its kind in place of
+    // its own, and with load, shows it; set together with the pane makers.
+    static void SetPaneReuser(std::function<bool(QWidget* pane, CElement*, bool load)> reuser);
 
     // --- data entry -------------------------------------------------------
     void ShowDataView(bool on);

@@ -9,9 +9,12 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QRawFont>
 
 #include <algorithm>
@@ -73,6 +76,46 @@ int FontFaceListProc(const CFaceVariant& variant, CListCtrlEx* list)
     return 1;
 }
 
+namespace {
+
+// The kind of an installed family's outlines. Each family's font tables are
+// read once (a face list is filled for every pane with a font), until the
+// installed fonts change.
+CFaceVariant::Kind FaceKindOf(const QString& family)
+{
+    static QHash<QString, CFaceVariant::Kind> kinds;
+    static QPointer<QGuiApplication> watched;
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (gui != watched) {
+        kinds.clear();
+        watched = gui;
+        if (gui)
+            QObject::connect(gui, &QGuiApplication::fontDatabaseChanged, gui,
+                             [] { kinds.clear(); });
+    }
+    if (const auto known = kinds.constFind(family); known != kinds.cend())
+        return *known;
+    CFaceVariant::Kind kind = CFaceVariant::Device;
+    if (!QFontDatabase::isSmoothlyScalable(family)) {
+        kind = CFaceVariant::Raster;
+    } else {
+        // The outlines tell the kind: TrueType glyphs live in "glyf",
+        // PostScript ones in "CFF " (or "CFF2").
+        QFont font(family);
+        font.setPixelSize(32);
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (!raw.fontTable("glyf").isEmpty())
+            kind = CFaceVariant::TrueType;
+        else if (!raw.fontTable("CFF ").isEmpty() || !raw.fontTable("CFF2").isEmpty())
+            kind = CFaceVariant::OpenTypePostScript;
+    }
+    if (gui)
+        kinds.insert(family, kind);
+    return kind;
+}
+
+} // namespace
+
 std::vector<CFaceVariant> EnumerateFaceVariants()
 {
     std::vector<CFaceVariant> variants;
@@ -87,21 +130,7 @@ std::vector<CFaceVariant> EnumerateFaceVariants()
         if (foundry > 0 && name.endsWith(QLatin1Char(']')))
             name.truncate(foundry);
         variant.face = CLogFont::FitFaceName(name);
-        if (!QFontDatabase::isSmoothlyScalable(family)) {
-            variant.kind = CFaceVariant::Raster;
-        } else {
-            // The outlines tell the kind: TrueType glyphs live in "glyf",
-            // PostScript ones in "CFF " (or "CFF2").
-            QFont font(family);
-            font.setPixelSize(32);
-            const QRawFont raw = QRawFont::fromFont(font);
-            if (!raw.fontTable("glyf").isEmpty())
-                variant.kind = CFaceVariant::TrueType;
-            else if (!raw.fontTable("CFF ").isEmpty() || !raw.fontTable("CFF2").isEmpty())
-                variant.kind = CFaceVariant::OpenTypePostScript;
-            else
-                variant.kind = CFaceVariant::Device;
-        }
+        variant.kind = FaceKindOf(family);
         // The metrics' pitch-and-family byte keeps its TrueType bit; the
         // scalable bit is the list's to add.
         variant.data = CLogFont::EnumerateFace(variant.face) & ~DWORD(0x06);

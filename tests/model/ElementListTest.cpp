@@ -446,3 +446,27 @@ TEST_F(RealElementTest, ASignOfManyElementsOpensQuickly)
     EXPECT_LT(Growth(open, 40000), kLinearGrowthBound);
     EXPECT_EQ(messages.Count(), 0);
 }
+
+TEST_F(ElementListTest, NamesLookedAtFindWhatFindByNameFinds)
+{
+    // Names of plain letters and of others, in every case: each name wanted
+    // finds the element FindByName finds, and a name no element bears is
+    // left out.
+    for (const char* name : {"Text12", "TEXT12", "text12", "Straße", "STRASSE", "Ärger", "ärger",
+                             "Price_7", "price_7", "Ω1", "ω1", "a[b]@Z"})
+        MakeRect(list, QString::fromUtf8(name), CRect(0, 0, 1, 1));
+    const QStringList looked = {"text12", "Straße", "strasse", "ÄRGER", "PRICE_7",
+                                "Ω1",     "A[B]@z", "absent",  "Text1"};
+    QSet<QString> wanted;
+    for (const QString& name : looked)
+        wanted.insert(name.toCaseFolded());
+    QHash<QString, CElement*> first;
+    std::map<QString, std::vector<bool>> taken;
+    list.LookAtNames(wanted, {}, 0, first, taken);
+    for (const QString& name : looked) {
+        EXPECT_EQ(first.value(name.toCaseFolded()), list.FindByName(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(first.contains(QStringLiteral("absent")));
+    EXPECT_EQ(first.value(QStringLiteral("text12"))->m_name, QStringLiteral("Text12"));
+    EXPECT_EQ(first.value(QStringLiteral("a[b]@z"))->m_name, QStringLiteral("a[b]@Z"));
+}

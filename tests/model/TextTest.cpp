@@ -854,6 +854,17 @@ TEST_F(TextTest, UndoCopyIsDeepAndLaidOutTheSame)
     EXPECT_NE(c.m_lines[0]->GetSegmentRun(0).font.get(),
               text->m_lines[0]->GetSegmentRun(0).font.get());
     EXPECT_EQ(c.m_lines[0]->GetSegmentRun(0).GetFont().GetLogFont().lfWeight, 700);
+    // Every segment of the copy measures and draws in the copy's own records,
+    // so that the copy outlives the text it was made of, as Undo keeps it.
+    for (const auto& line : c.m_lines) {
+        for (int s = 0; s < line->GetSegmentCount(); ++s)
+            EXPECT_EQ(&line->GetSegment(s).GetFont(), line->GetSegmentRun(s).font.get());
+    }
+    for (size_t i = 0; i < c.m_lines.size(); ++i) {
+        for (int s = 0; s < c.m_lines[i]->GetSegmentCount(); ++s)
+            EXPECT_EQ(c.m_lines[i]->GetSegment(s).GetAdvances(),
+                      text->m_lines[i]->GetSegment(s).GetAdvances());
+    }
 
     // Assignment copies the same way; to itself it changes nothing.
     CText assigned;

@@ -28,6 +28,7 @@
 #include "PrintToPdf.h"
 #include "Printer.h"
 #include "ScopedEnv.h"
+#include "Selection.h"
 #include "SelectBarcodeTypeDlg.h"
 #include "SignApp.h"
 #include "SignData.h"
@@ -607,6 +608,87 @@ TEST_F(BarcodePaneTest, AddOnsAddedAndRemoved)
     ASSERT_NE(code39, nullptr);
     EXPECT_FALSE(Control<QRadioButton>(Pane(), 1392)->isEnabled());
     EXPECT_TRUE(Control<QRadioButton>(Pane(), 1220)->isChecked());
+}
+
+// The pane shown for a barcode shows the next barcode of its symbology (a
+// duplicate, another one clicked) in its place, as a pane made for it
+// would: that one's values, its first page up, and an edit in it goes to
+// that barcode alone and is taken back by Undo.
+TEST_F(BarcodePaneTest, APaneShowsTheNextBarcodeOfItsSymbologyAsItsOwn)
+{
+    ASSERT_NE(frame, nullptr);
+    CBarcode* a = DrawBarcode(SYM_CODE39, CPoint(100, 100));
+    ASSERT_NE(a, nullptr);
+    Type(Pane(), 1049, QStringLiteral("AAA111"));
+    CBarcode* b = DrawBarcode(SYM_CODE39, CPoint(300, 700));
+    ASSERT_NE(b, nullptr);
+    Type(Pane(), 1049, QStringLiteral("BBB222"));
+    const QString bName = b->m_name;
+    const auto command = [this](int id) {
+        frame->UpdateActionsNow();
+        ASSERT_TRUE(frame->Action(id)->isEnabled()) << id;
+        frame->Action(id)->trigger();
+    };
+    // What the pane shows: its first page up, and the name, data and
+    // place, as a pane built afresh for the barcode shows them.
+    const auto fields = [this] {
+        QStringList texts{QString::number(Control<QTabWidget>(Pane(), 1092)->currentIndex())};
+        for (const int id : {1050, 1049, 1002, 1005})
+            texts << Control<QLineEdit>(Pane(), id)->text();
+        return texts;
+    };
+    const auto shows = [&](const CBarcode* barcode) {
+        EXPECT_EQ(Primary(), barcode);
+        const QStringList shown = fields();
+        EXPECT_EQ(shown[1], barcode->m_name);
+        EXPECT_EQ(shown[2], barcode->m_sampleData);
+        frame->RefreshElementView();
+        EXPECT_EQ(shown, fields());
+    };
+
+    // A duplicate of the first, then the second clicked and duplicated, the
+    // pane left on its Formatting page each time.
+    const auto duplicate = [&](CBarcode* source) -> CBarcode* {
+        const CPoint centre = CSelection::PositionRect(source).CenterPoint();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, Dp(centre.x, centre.y));
+        EXPECT_EQ(Primary(), source);
+        Control<QTabWidget>(Pane(), 1092)->setCurrentIndex(1);
+        const int built = frame->PanesBuilt();
+        command(ID_EDIT_DUPLICATE);
+        EXPECT_EQ(frame->PanesBuilt(), built);
+        CBarcode* copy = Primary();
+        EXPECT_NE(copy, source);
+        return copy;
+    };
+    CBarcode* aCopy = duplicate(a);
+    ASSERT_NE(aCopy, nullptr);
+    shows(aCopy);
+    EXPECT_EQ(aCopy->m_sampleData, QStringLiteral("AAA111"));
+    CBarcode* bCopy = duplicate(b);
+    ASSERT_NE(bCopy, nullptr);
+    shows(bCopy);
+    EXPECT_EQ(bCopy->m_sampleData, QStringLiteral("BBB222"));
+    EXPECT_NE(bCopy->m_name, bName);
+    const QString copyName = bCopy->m_name;
+
+    // Typed into the pane: the second's copy alone takes it.
+    Type(Pane(), 1049, QStringLiteral("CCC333"));
+    EXPECT_EQ(bCopy->m_sampleData, QStringLiteral("CCC333"));
+    EXPECT_EQ(b->m_sampleData, QStringLiteral("BBB222"));
+    EXPECT_EQ(aCopy->m_sampleData, QStringLiteral("AAA111"));
+    EXPECT_EQ(a->m_sampleData, QStringLiteral("AAA111"));
+
+    // Undo takes the edit back, then the duplicate.
+    command(ID_EDIT_UNDO);
+    const auto named = [](const QString& name) {
+        return dynamic_cast<CBarcode*>(TheElementList().FindByName(name));
+    };
+    ASSERT_NE(named(copyName), nullptr);
+    EXPECT_EQ(named(copyName)->m_sampleData, QStringLiteral("BBB222"));
+    EXPECT_EQ(named(bName)->m_sampleData, QStringLiteral("BBB222"));
+    command(ID_EDIT_UNDO);
+    EXPECT_EQ(named(copyName), nullptr);
+    EXPECT_EQ(named(bName)->m_sampleData, QStringLiteral("BBB222"));
 }
 
 // A user draws a barcode, types its data, walks it through symbologies in
