@@ -40,6 +40,7 @@
 #include "ServerLink.h"
 #include "SignApp.h"
 #include "SignData.h"
+#include "SocketRelay.h"
 #include "TestSupport.h"
 #include "Text.h"
 #include "ThrowawayServer.h"
@@ -1148,6 +1149,64 @@ TEST_P(ServerSignRoadTest, AViewChosenInTheWizardIsAgreedWithItsServer)
         ASSERT_TRUE(TheDatabaseLink().IsConnected());
         EXPECT_EQ(TheDatabaseLink().GetRecordCount(), 1);
         EXPECT_EQ(TheDatabaseLink().GetFieldValue(QStringLiteral("name")), "Nut");
+    }
+}
+
+// A value past what the link reads, held by a table and made by a view of
+// the server: the sign linked to each in the wizard and browsed at the
+// designer's station stops with the field named, and the value never
+// reaches the program (what the server sends passes through a relay that
+// counts it).
+TEST_P(ServerSignRoadTest, AValueTooLongForTheLinkNeverLeavesTheServer)
+{
+    CThrowawayServer server;
+    if (const QString missing = Missing(server); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    CSocketRelay relay(
+        QDir(server.Socket()).filePath(QStringLiteral(".s.PGSQL.%1").arg(server.Port())));
+    ASSERT_TRUE(relay.Listening());
+    const QString connection = Connection(server).replace(server.Socket(), relay.Folder());
+    // One megabyte past the bound, of characters of one byte each.
+    constexpr int kLength = CDatabaseLink::kMaxValueBytes + (1 << 20);
+    const QByteArray fill = QStringLiteral("repeat('x', %1)").arg(kLength).toLatin1();
+    ASSERT_EQ(
+        server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text, "
+                        "price numeric(8,2), note text)",
+                        "INSERT INTO products VALUES ('A1', 'Bolt', 7, 'short')",
+                        QByteArray("INSERT INTO products VALUES ('A2', 'Nut', 12.5, " + fill + ")")
+                            .constData(),
+                        QByteArray("CREATE VIEW made AS SELECT code, name, price, 'short' "
+                                   "AS note FROM products WHERE code = 'A1' UNION ALL "
+                                   "SELECT 'A9', 'Pin', 1, " +
+                                   fill)
+                            .constData()}),
+        QString());
+    ASSERT_EQ(server.Value(QStringLiteral("SELECT max(octet_length(note)) FROM products")).toInt(),
+              kLength);
+    for (const char* table : {"products", "made"}) {
+        SCOPED_TRACE(table);
+        ASSERT_NE(StartDesigner(), nullptr);
+        FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
+        FieldText(QStringLiteral("Note"), QStringLiteral("note"), 60);
+        ASSERT_TRUE(TheDataSourceMap().Rebuild());
+        messages.Clear();
+        const qint64 before = relay.BytesToClients();
+        ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, connection,
+                                 ChooseTable(QString::fromLatin1(table)), QStringLiteral("code")))
+            << messages.LastText().toStdString();
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        const CStation station = DesignerStation();
+        const QStringList told = BoxesOf(station.open);
+        station.leave();
+        EXPECT_LT(relay.BytesToClients() - before, kLength / 4);
+        // Each reading the station makes says so.
+        ASSERT_FALSE(told.isEmpty());
+        for (const QString& box : told)
+            EXPECT_TRUE(box.contains(
+                QStringLiteral("The query was stopped: its field \"note\" holds a value longer "
+                               "than 16 MB, more than any element shows.")))
+                << box.toStdString();
     }
 }
 
