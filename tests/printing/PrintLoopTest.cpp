@@ -832,9 +832,8 @@ TEST_F(PrintLoopTest, APrintLogThatCannotBeWrittenIsToldWithItsFileAndKeptWhole)
         }
         ASSERT_EQ(m_messages.Count(), 1) << m_messages.LastText().toStdString();
         const QString told = m_messages.LastText();
-        EXPECT_TRUE(told.startsWith(
-            QStringLiteral("The print log %1 could not be written: ")
-                .arg(QDir::toNativeSeparators(log))))
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The print log %1 could not be written: ")
+                                        .arg(QDir::toNativeSeparators(log))))
             << told.toStdString();
         const char* why = way == CSmallDisk::Spoiled::Full       ? "No space left on device"
                           : way == CSmallDisk::Spoiled::ReadOnly ? "Read-only file system"
@@ -854,9 +853,8 @@ TEST_F(PrintLoopTest, APrintLogThatCannotBeWrittenIsToldWithItsFileAndKeptWhole)
         const std::vector<LogRow> expected =
             way == CSmallDisk::Spoiled::FolderRemoved
                 ? std::vector<LogRow>{{1, 2, "File"}, {1, 2, "File"}, {1, 1, "File"}}
-                : std::vector<LogRow>{{1, 1, "File"}, {1, 2, "File"}, {1, 2, "File"},
-                                      {1, 1, "File"}};
+                : std::vector<LogRow>{
+                      {1, 1, "File"}, {1, 2, "File"}, {1, 2, "File"}, {1, 1, "File"}};
         EXPECT_EQ(LogRows(), expected);
     }
 }
-
