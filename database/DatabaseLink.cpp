@@ -1035,12 +1035,14 @@ void CDatabaseLink::Disconnect()
     m_keyField.clear();
     m_textFields.clear();
     m_cutTold.clear();
+    m_readFailure.clear();
 }
 
 BOOL CDatabaseLink::Reopen()
 {
     m_recordset.reset();
     m_heldRecordset.reset();
+    m_readFailure.clear();
     const QString table = m_tableName;
     m_tableName.clear();
     m_textLoad = CTextLoad();
@@ -1438,6 +1440,16 @@ QString CDatabaseLink::Refuse(const CRecordset& set, ReadOnlySql::Refusal why,
 
 void CDatabaseLink::ShowReadFailure(const QString& error) const
 {
+    // A cancelled reading, or a server given up on (told so once), adds
+    // nothing to what the person knows.
+    if (error.isEmpty())
+        return;
+    // The records read again for what the same action has read already (a
+    // value of each element, the navigator after its station): their
+    // failure was told.
+    if (m_readingAgain && error == m_readFailure)
+        return;
+    m_readFailure = error;
     if (m_refused)
         ShowRefusal(error, m_refusedBox);
     else
@@ -1676,7 +1688,7 @@ QStringList CDatabaseLink::FieldNames()
     if (m_recordset)
         return m_recordset->names;
     const QScopedValueRollback columnsOnly(m_columnsOnly, true);
-    if (!OpenRecordset() && !m_recordset)
+    if (!ReadRecordsAgain() && !m_recordset)
         return {};
     const QStringList names = m_recordset ? m_recordset->names : QStringList();
     CloseRecordset();
@@ -1688,7 +1700,7 @@ int CDatabaseLink::GetFieldType(const QString& name)
     const bool own = !m_recordset;
     const QScopedValueRollback columnsOnly(m_columnsOnly, own);
     if (own)
-        OpenRecordset();
+        ReadRecordsAgain();
     int type = kTypeEmpty;
     const int index = FieldIndex(name);
     if (m_recordset && index >= 0)
@@ -3248,6 +3260,9 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
                                 .arg(cut.join(QStringLiteral(", ")), limit),
                       MB_OK | MB_ICONEXCLAMATION);
     }
+    // The names of the fields alone say nothing of whether the records read.
+    if (!m_columnsOnly)
+        m_readFailure.clear();
     set.command = statement;
     set.names = read.names;
     set.types = read.types;
@@ -3672,10 +3687,16 @@ QString CDatabaseLink::FormatValue(const QVariant& value)
     }
 }
 
+int CDatabaseLink::ReadRecordsAgain()
+{
+    const QScopedValueRollback again(m_readingAgain, true);
+    return OpenRecordset();
+}
+
 QString CDatabaseLink::GetFieldValue(const QString& field)
 {
     const bool own = !m_recordset;
-    if (own && !OpenRecordset() && !m_recordset)
+    if (own && !ReadRecordsAgain() && !m_recordset)
         return QString();
     QString text;
     const int column = FieldIndex(field);
@@ -3689,7 +3710,7 @@ QString CDatabaseLink::GetFieldValue(const QString& field)
 QString CDatabaseLink::GetFieldValueAt(int index)
 {
     const bool own = !m_recordset;
-    if (own && !OpenRecordset() && !m_recordset)
+    if (own && !ReadRecordsAgain() && !m_recordset)
         return QString();
     QString text;
     if (const qsizetype row = CurrentRow();
@@ -3720,7 +3741,7 @@ QStringList CDatabaseLink::GetColumnValues(const QString& field)
     // With no recordset open (an option list filled while the sign is
     // designed), one is opened for the call.
     const bool own = !m_recordset;
-    if (own && (!IsConnected() || (!OpenRecordset() && !m_recordset)))
+    if (own && (!IsConnected() || (!ReadRecordsAgain() && !m_recordset)))
         return {};
     const int current = m_recordset->current;
     QStringList values = FieldValues(field);
