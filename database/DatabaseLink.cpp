@@ -1035,12 +1035,14 @@ void CDatabaseLink::Disconnect()
     m_keyField.clear();
     m_textFields.clear();
     m_cutTold.clear();
+    m_readFailure.clear();
 }
 
 BOOL CDatabaseLink::Reopen()
 {
     m_recordset.reset();
     m_heldRecordset.reset();
+    m_readFailure.clear();
     const QString table = m_tableName;
     m_tableName.clear();
     m_textLoad = CTextLoad();
@@ -1438,6 +1440,16 @@ QString CDatabaseLink::Refuse(const CRecordset& set, ReadOnlySql::Refusal why,
 
 void CDatabaseLink::ShowReadFailure(const QString& error) const
 {
+    // A cancelled reading, or a server given up on (told so once), adds
+    // nothing to what the person knows.
+    if (error.isEmpty())
+        return;
+    // The records read again for what the same action has read already (a
+    // value of each element, the navigator after its station): their
+    // failure was told.
+    if (m_readingAgain && error == m_readFailure)
+        return;
+    m_readFailure = error;
     if (m_refused)
         ShowRefusal(error, m_refusedBox);
     else
@@ -1676,7 +1688,7 @@ QStringList CDatabaseLink::FieldNames()
     if (m_recordset)
         return m_recordset->names;
     const QScopedValueRollback columnsOnly(m_columnsOnly, true);
-    if (!OpenRecordset() && !m_recordset)
+    if (!ReadRecordsAgain() && !m_recordset)
         return {};
     const QStringList names = m_recordset ? m_recordset->names : QStringList();
     CloseRecordset();
@@ -1688,7 +1700,7 @@ int CDatabaseLink::GetFieldType(const QString& name)
     const bool own = !m_recordset;
     const QScopedValueRollback columnsOnly(m_columnsOnly, own);
     if (own)
-        OpenRecordset();
+        ReadRecordsAgain();
     int type = kTypeEmpty;
     const int index = FieldIndex(name);
     if (m_recordset && index >= 0)
@@ -2830,6 +2842,117 @@ QVariant YesNoValue(const QVariant& value)
     return QVariant();
 }
 
+// Whether a field of a PostgreSQL server holds values of one size, or of a
+// size bounded far below what the link reads (numbers of every kind, yes/no,
+// dates and times, GUIDs), by the type its driver gives: PostgreSQL's own
+// type through its link, the ODBC type through ODBC. Such a field goes
+// through the bound untouched, and keeps what its type declares (a
+// numeric's scale).
+bool BoundedBySize(bool odbc, int type)
+{
+    if (odbc) {
+        switch (type) {
+        case SQL_BIT:
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIGINT:
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_DATE:
+        case SQL_TIME:
+        case SQL_TIMESTAMP:
+        case SQL_GUID:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // bool, int8, int2, int4, oid, float4, float8, money, date, time,
+    // timestamp, timestamptz, interval, numeric, timetz, uuid.
+    static constexpr int kSized[] = {16,   20,   21,   23,   26,   700,  701,  790,
+                                     1082, 1083, 1114, 1184, 1186, 1700, 1266, 2950};
+    return std::find(std::begin(kSized), std::end(kSized), type) != std::end(kSized);
+}
+
+// A statement on a PostgreSQL server as the link sends it, so that no value
+// longer than the link reads ever leaves the server: the server withholds
+// such a value (null in its place), and a last field says which field held
+// one in the record (its number from 1, 0 for none), which stops the
+// reading. The statement's own fields keep their places, types and order.
+struct CBoundedStatement
+{
+    // The fields of the statement as written (from a run that gives no
+    // records); empty when it was run as written.
+    QStringList names;
+    // Whether the last field is the one that says which field was too long.
+    bool flagged = false;
+};
+
+// Runs sql on a PostgreSQL server, bounded so (see CBoundedStatement).
+bool ExecBounded(QSqlDatabase& db, CServerCall& call, QSqlQuery& query, const QString& sql,
+                 CBoundedStatement& bounded)
+{
+    bounded = CBoundedStatement();
+    // Nothing of the text's end (a ';', a comment) takes in what follows it.
+    const QString inner = CodeOnly(sql, SqlText::Dialect::PostgreSQL);
+    // Read whole (it gives no record) and ended, its prepared statement
+    // too, before the statement itself runs: nothing of it may reach the
+    // connection while the statement's records arrive.
+    QSqlRecord record;
+    bool described = false;
+    {
+        QSqlQuery probe(db);
+        described = call.Exec(
+            probe, QStringLiteral("SELECT * FROM (\n%1\n) tabrel_inner LIMIT 0").arg(inner));
+        if (described)
+            record = probe.record();
+    }
+    // A statement that does not run within another (one that would write,
+    // which the read-only transaction refuses) runs as written, for the
+    // server's own answer.
+    if (!described)
+        return call.Exec(query, sql);
+    const bool odbc = db.driverName() == QLatin1String("QODBC");
+    QStringList fields;
+    QStringList checks;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString field = QStringLiteral("tabrel_bounded.c%1").arg(i + 1);
+        if (BoundedBySize(odbc, record.field(i).typeID())) {
+            fields << field;
+            continue;
+        }
+        // As the value's text: what the server sends, and its length
+        // without reading a stored value whole.
+        const QString tooLong = QStringLiteral("octet_length(%1::text) > %2")
+                                    .arg(field)
+                                    .arg(CDatabaseLink::kMaxValueBytes);
+        fields << QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END").arg(tooLong, field);
+        checks << QStringLiteral("WHEN %1 THEN %2").arg(tooLong).arg(i + 1);
+    }
+    if (checks.isEmpty())
+        return call.Exec(query, sql);
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << QStringLiteral("c%1").arg(i + 1);
+    for (int i = 0; i < record.count(); ++i)
+        bounded.names << record.fieldName(i);
+    bounded.flagged = true;
+    // The inner statement stays as one (OFFSET 0), so that it runs once,
+    // in its own order.
+    return call.Exec(query,
+                     QStringLiteral("SELECT %1, CASE %2 ELSE 0 END FROM (SELECT * FROM (\n%3\n) "
+                                    "tabrel_inner OFFSET 0) tabrel_bounded(%4)")
+                         .arg(fields.join(QStringLiteral(", ")), checks.join(u' '), inner,
+                              columns.join(QStringLiteral(", "))));
+}
+
 // Runs a statement from the sign or the user, read-only, and reads what it
 // gives; call is the server call it runs in, or null on an SQLite
 // connection.
@@ -2839,12 +2962,22 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
     QSqlQuery query(db);
     query.setForwardOnly(true);
     CReadOnlyStatement reading(db);
+    CBoundedStatement bounded;
     if (call) {
         call->SetRowLimit(CDatabaseLink::s_maxRecords + 1);
+        call->SetValueLimit(CDatabaseLink::kMaxValueBytes + 1);
         call->SetValues(values);
         reading.SetValuesBound(!values.isEmpty());
-        reading.SetRunner(
-            [call](QSqlQuery& q, const QString& text) { return call->Exec(q, text); });
+        // A PostgreSQL server (through its own link or ODBC) withholds a
+        // value longer than the link reads; the statement is judged as
+        // written, and this frame of the link's own is put around it.
+        if (ReadOnlySql::ServerOf(db) == QLatin1String("PostgreSQL"))
+            reading.SetRunner([&db, call, &bounded](QSqlQuery& q, const QString& text) {
+                return ExecBounded(db, *call, q, text, bounded);
+            });
+        else
+            reading.SetRunner(
+                [call](QSqlQuery& q, const QString& text) { return call->Exec(q, text); });
     }
     if (!reading.Exec(query, sql, &out.error)) {
         out.refusal = reading.Refused();
@@ -2856,13 +2989,18 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
         }
         return;
     }
-    const QSqlRecord record = query.record();
+    QSqlRecord record = query.record();
+    // The field that says which field held a value too long is none of the
+    // statement's.
+    const int flag = bounded.flagged ? int(record.count()) - 1 : -1;
+    if (flag >= 0)
+        record.remove(flag);
     // PostgreSQL hands GUIDs over as plain text: they are read as GUIDs.
     constexpr int kPostgresUuid = 2950;
     const bool postgres = db.driverName() == QLatin1String("QPSQL");
     QVector<int> guidColumns;
     for (int i = 0; i < record.count(); ++i) {
-        out.names << record.fieldName(i);
+        out.names << (flag >= 0 ? bounded.names.value(i) : record.fieldName(i));
         const QSqlField field = record.field(i);
         if (postgres && field.typeID() == kPostgresUuid) {
             out.types << kTypeGuid;
@@ -2902,6 +3040,13 @@ void ReadRecords(QSqlDatabase& db, const QString& sql, const QVariantList& value
             if (call->Abandoned())
                 return;
             call->Progress();
+        }
+        if (const int tooLong = flag >= 0 ? query.value(flag).toInt() : 0;
+            tooLong > 0 && tooLong <= out.names.size()) {
+            out.tooBig = true;
+            out.tooLong = out.names.at(tooLong - 1);
+            out.rows.clear();
+            return;
         }
         for (int i = 0; i < record.count(); ++i) {
             if (query.isNull(i)) {
@@ -3115,6 +3260,9 @@ bool CDatabaseLink::LoadRecordset(CRecordset& set, const QString& statement, QSt
                                 .arg(cut.join(QStringLiteral(", ")), limit),
                       MB_OK | MB_ICONEXCLAMATION);
     }
+    // The names of the fields alone say nothing of whether the records read.
+    if (!m_columnsOnly)
+        m_readFailure.clear();
     set.command = statement;
     set.names = read.names;
     set.types = read.types;
@@ -3539,10 +3687,16 @@ QString CDatabaseLink::FormatValue(const QVariant& value)
     }
 }
 
+int CDatabaseLink::ReadRecordsAgain()
+{
+    const QScopedValueRollback again(m_readingAgain, true);
+    return OpenRecordset();
+}
+
 QString CDatabaseLink::GetFieldValue(const QString& field)
 {
     const bool own = !m_recordset;
-    if (own && !OpenRecordset() && !m_recordset)
+    if (own && !ReadRecordsAgain() && !m_recordset)
         return QString();
     QString text;
     const int column = FieldIndex(field);
@@ -3556,7 +3710,7 @@ QString CDatabaseLink::GetFieldValue(const QString& field)
 QString CDatabaseLink::GetFieldValueAt(int index)
 {
     const bool own = !m_recordset;
-    if (own && !OpenRecordset() && !m_recordset)
+    if (own && !ReadRecordsAgain() && !m_recordset)
         return QString();
     QString text;
     if (const qsizetype row = CurrentRow();
@@ -3587,7 +3741,7 @@ QStringList CDatabaseLink::GetColumnValues(const QString& field)
     // With no recordset open (an option list filled while the sign is
     // designed), one is opened for the call.
     const bool own = !m_recordset;
-    if (own && (!IsConnected() || (!OpenRecordset() && !m_recordset)))
+    if (own && (!IsConnected() || (!ReadRecordsAgain() && !m_recordset)))
         return {};
     const int current = m_recordset->current;
     QStringList values = FieldValues(field);

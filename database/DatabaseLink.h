@@ -259,6 +259,16 @@ public:
     // Whether the link's server went away and could not be reached again
     // since (the user was told so).
     bool ServerAway() const { return m_server != nullptr && m_serverLost; }
+    // The table or view opened as OpenRecordset() opens it, for records the
+    // action has tried to read already (the navigator after its station):
+    // a failure that was told since records were last read is not told
+    // again. The values asked for with no records open are read so too, so
+    // that records that cannot be read are told once, not once for each
+    // element showing them.
+    int ReadRecordsAgain();
+    // Whether the last reading of records failed and the person was told
+    // why; false once records are read.
+    bool ReadFailed() const { return !m_readFailure.isEmpty(); }
     // A server's records read again as they stand now: the open recordset
     // as it was (its statement, filter and sort), on the record of the same
     // key, else the same position; with none open (the server was down),
@@ -528,6 +538,10 @@ public:
     // the link was made.
     qint64 m_recordsRead = 0;
     int m_filesRead = 0;
+    // The failure told of the last reading of records; empty once records
+    // are read. A reading again (ReadRecordsAgain) that fails so is not told.
+    mutable QString m_readFailure;
+    bool m_readingAgain = false;
     // The fields told to have had a value cut since the link was made.
     QSet<QString> m_cutTold;
     // Recordsets opened (OpenRecordset) since the link was made.
@@ -642,7 +656,8 @@ private:
     QString Refuse(const CRecordset& set, ReadOnlySql::Refusal why, const QString& detail,
                    bool boundValues);
     // Tells why records could not be read: a refusal in its own box, any
-    // other failure as the database's error.
+    // other failure as the database's error; a reading again does not tell
+    // the failure told last again.
     void ShowReadFailure(const QString& error) const;
     void ApplySort(CRecordset& set) const;
     int FieldIndex(const QString& name) const;

@@ -92,14 +92,16 @@ bool CRecordPrintDriver::HasRecordToPrint()
     CDatabaseLink& link = TheDatabaseLink();
     if (!IsLinked())
         return true;
-    // A server's records were read for the run already.
-    if (!link.IsRecordsetOpen() && !link.HasServer())
-        link.OpenRecordset();
+    // A server's records were read for the run already. Records read where
+    // none could be before (a file put right again) are shown as read.
+    if (!link.IsRecordsetOpen() && !link.HasServer() && link.OpenRecordset() > 0)
+        ShowReread();
     if (link.GetRecordCount() > 0)
         return true;
-    // The link told that the server cannot be reached as it read the
-    // records for the run: there is nothing more to say.
-    if (link.ServerAway())
+    // The link told that the server cannot be reached, or why the records
+    // could not be read, as it read them for the run: there is nothing more
+    // to say.
+    if (link.ServerAway() || link.ReadFailed())
         return false;
     const QString table = link.CurrentTable();
     AppMessageBox(table.isEmpty()
@@ -198,6 +200,10 @@ BOOL CRecordPrintDriver::PrintAllRecords(const std::function<void()>& press,
     // Every record prints from the first: where the navigator stood does
     // not matter.
     RereadBeforeRun(false);
+    // Why the records could not be read was told, and they were not read
+    // since: nothing prints.
+    if (!link.IsRecordsetOpen() && link.ReadFailed())
+        return FALSE;
     if (!HasRecordToPrint())
         return FALSE;
     const int count = link.GetRecordCount();

@@ -112,8 +112,9 @@ private:
     void RereadAfterRun();
     void ShowReread();
     // Whether a linked sign has a record to print; none is told (a sign
-    // that is not linked always has).
-    static bool HasRecordToPrint();
+    // that is not linked always has), and records read where none could be
+    // before are shown.
+    bool HasRecordToPrint();
 
     CPrintRunSeam& m_signs;
     // The last sign printed through PrintEnteredData failed or was stopped.

@@ -1522,6 +1522,9 @@ public:
         if (statement && m_rowLimit > 0)
             SQLSetStmtAttr(statement, SQL_ATTR_MAX_ROWS,
                            reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_rowLimit)), 0);
+        if (statement && m_valueLimit > 0)
+            SQLSetStmtAttr(statement, SQL_ATTR_MAX_LENGTH,
+                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_valueLimit)), 0);
         {
             const std::lock_guard lock(m_state.mutex);
             m_state.statement = statement;

@@ -219,6 +219,9 @@ public:
     // under it, which then makes the call run again on a new one.
     virtual void CheckConnection(QSqlDatabase& db) = 0;
     void SetRowLimit(qint64 rows) { m_rowLimit = rows; }
+    // Through ODBC, the driver is asked to give no more bytes of a value
+    // than that (a driver may not do so).
+    void SetValueLimit(qint64 bytes) { m_valueLimit = bytes; }
     // Values bound, in order, to the statement's placeholders ('?'): values
     // that only select rows reach the server as data, never as statement
     // text (which the ODBC driver manager would narrow, and which the
@@ -227,6 +230,7 @@ public:
 
 protected:
     qint64 m_rowLimit = 0;
+    qint64 m_valueLimit = 0;
     QVariantList m_values;
 };
 

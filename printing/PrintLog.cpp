@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSqlDatabase>
@@ -17,8 +18,10 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -45,6 +48,25 @@ QString ErrorText(const QSqlError& error)
 {
     const QString engine = error.databaseText().trimmed();
     return engine.isEmpty() ? error.driverText().trimmed() : engine;
+}
+
+// Why the log could not be written where its folder or the disk is the
+// cause, in words for the person: the folder is gone or may not be written,
+// the file may not be written, or the disk is full. Empty when none of these
+// is the cause (the engine's own error then says why).
+QString WhyNotWritten(const QString& path, const QSqlError& error)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("its folder is no longer there");
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    if (info.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    if ((error.nativeErrorCode().toInt() & 0xff) == SQLITE_FULL)
+        return qt_error_string(ENOSPC);
+    return QString();
 }
 
 qint64 MonotonicMs()
@@ -130,19 +152,19 @@ void CPrintLog::WriteRecord(BOOL failed)
         return;
 
     CWaitCursor wait;
-    QString error;
+    QSqlError error;
     if (WritePending(error))
         m_failureReported = false;
     else
         ReportError(error);
 }
 
-bool CPrintLog::WritePending(QString& error)
+bool CPrintLog::WritePending(QSqlError& error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     StartBudget();
     const auto fail = [&](const QSqlError& sqlError) {
-        error = ErrorText(sqlError);
+        error = sqlError;
         EndBudget();
         db.rollback(); // nothing when the engine has rolled back already
         return false;
@@ -187,7 +209,7 @@ bool CPrintLog::WritePending(QString& error)
             ok = purge.exec();
         }
         if (!ok) {
-            error = ErrorText(purge.lastError());
+            error = purge.lastError();
             EndBudget();
             return false;
         }
@@ -237,7 +259,7 @@ BOOL CPrintLog::Open()
     // another's writes, never long enough to hold printing up.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
-        ReportError(ErrorText(db.lastError()));
+        ReportError(db.lastError());
         db.close();
         return FALSE;
     }
@@ -252,7 +274,7 @@ BOOL CPrintLog::Open()
                                  this);
 
     bool made = true;
-    QString error;
+    QSqlError error;
     StartBudget();
     {
         QSqlQuery create(db);
@@ -261,11 +283,20 @@ BOOL CPrintLog::Open()
                                           "\"Quantity\" INTEGER, \"Copies\" INTEGER, "
                                           "\"Printer\" TEXT)"));
         if (!made)
-            error = ErrorText(create.lastError());
+            error = create.lastError();
     }
     EndBudget();
     if (!made) {
         ReportError(error);
+        CloseDatabase();
+        return FALSE;
+    }
+    // The engine opens a file it may not write (a read-only disk or file)
+    // for reading only: no job could be logged through that connection,
+    // even once the disk can be written again.
+    if (m_handle && sqlite3_db_readonly(static_cast<sqlite3*>(m_handle), "main") == 1) {
+        ReportError(QSqlError(QString(), QStringLiteral("attempt to write a readonly database"),
+                              QSqlError::ConnectionError, QString::number(SQLITE_READONLY)));
         CloseDatabase();
         return FALSE;
     }
@@ -307,6 +338,21 @@ void CPrintLog::CloseDatabase()
         db.close();
     }
     m_open = false;
+}
+
+void CPrintLog::ReportError(const QSqlError& error)
+{
+    const QString path = GetDatabasePath();
+    const QString why = WhyNotWritten(path, error);
+    if (why.isEmpty()) {
+        ReportError(ErrorText(error));
+        return;
+    }
+    if (m_failureReported)
+        return;
+    m_failureReported = true;
+    AppMessageBox(QString::fromLatin1(kNotWritten).arg(QDir::toNativeSeparators(path), why),
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CPrintLog::ReportError(const QString& errorText)

@@ -13,6 +13,8 @@
 #include <deque>
 #include <functional>
 
+class QSqlError;
+
 class CPrintLog
 {
 public:
@@ -64,6 +66,11 @@ public:
     static constexpr int kBusyTimeoutMs = 200;
     // The most rows kept while they cannot be written; the oldest go first.
     static constexpr int kMaxPendingRows = 1000;
+    // Told when the log cannot be written for its folder or its disk: the
+    // file, and why.
+    static constexpr const char* kNotWritten =
+        "The print log %1 could not be written: %2.\n\nThe job was printed; what the log "
+        "could not keep is written with the next job.";
     int PendingRows() const { return static_cast<int>(m_pending.size()); }
 
     int GetMode() const { return m_mode; }
@@ -93,8 +100,11 @@ private:
 
     void CloseDatabase();
     void ReportError(const QString& errorText);
-    // Writes the pending rows and purges; the engine's error text on failure.
-    bool WritePending(QString& error);
+    // Names the file and why where its folder or the disk is the cause,
+    // else shows the engine's error.
+    void ReportError(const QSqlError& error);
+    // Writes the pending rows and purges; the engine's error on failure.
+    bool WritePending(QSqlError& error);
     // Limits the statements run from now on to the write budget.
     void StartBudget();
     void EndBudget();

@@ -171,12 +171,13 @@ CRecordNavigator::CRecordNavigator(CDatabaseLink& link, CNavigatorHost host, QWi
     setObjectName(QStringLiteral("id%1").arg(IDD));
     setFrameShape(QFrame::StyledPanel);
     // The whole table or view at its first record; a recordset just opened
-    // so (the print station's) is not read again.
+    // so (the print station's) is not read again, and records the station
+    // could not read are not told again.
     if (m_link.IsRecordsetOpen() && m_link.m_recordset->whole) {
         m_link.MoveFirst();
     } else {
         m_link.CloseRecordset();
-        m_link.OpenRecordset();
+        m_link.ReadRecordsAgain();
     }
     BuildControls();
     InitialState();

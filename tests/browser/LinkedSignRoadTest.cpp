@@ -40,6 +40,7 @@
 #include "ServerLink.h"
 #include "SignApp.h"
 #include "SignData.h"
+#include "SocketRelay.h"
 #include "TestSupport.h"
 #include "Text.h"
 #include "ThrowawayServer.h"
@@ -1151,6 +1152,64 @@ TEST_P(ServerSignRoadTest, AViewChosenInTheWizardIsAgreedWithItsServer)
     }
 }
 
+// A value past what the link reads, held by a table and made by a view of
+// the server: the sign linked to each in the wizard and browsed at the
+// designer's station stops with the field named, and the value never
+// reaches the program (what the server sends passes through a relay that
+// counts it).
+TEST_P(ServerSignRoadTest, AValueTooLongForTheLinkNeverLeavesTheServer)
+{
+    CThrowawayServer server;
+    if (const QString missing = Missing(server); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    CSocketRelay relay(
+        QDir(server.Socket()).filePath(QStringLiteral(".s.PGSQL.%1").arg(server.Port())));
+    ASSERT_TRUE(relay.Listening());
+    const QString connection = Connection(server).replace(server.Socket(), relay.Folder());
+    // One megabyte past the bound, of characters of one byte each.
+    constexpr int kLength = CDatabaseLink::kMaxValueBytes + (1 << 20);
+    const QByteArray fill = QStringLiteral("repeat('x', %1)").arg(kLength).toLatin1();
+    ASSERT_EQ(
+        server.Execute({"CREATE TABLE products (code text PRIMARY KEY, name text, "
+                        "price numeric(8,2), note text)",
+                        "INSERT INTO products VALUES ('A1', 'Bolt', 7, 'short')",
+                        QByteArray("INSERT INTO products VALUES ('A2', 'Nut', 12.5, " + fill + ")")
+                            .constData(),
+                        QByteArray("CREATE VIEW made AS SELECT code, name, price, 'short' "
+                                   "AS note FROM products WHERE code = 'A1' UNION ALL "
+                                   "SELECT 'A9', 'Pin', 1, " +
+                                   fill)
+                            .constData()}),
+        QString());
+    ASSERT_EQ(server.Value(QStringLiteral("SELECT max(octet_length(note)) FROM products")).toInt(),
+              kLength);
+    for (const char* table : {"products", "made"}) {
+        SCOPED_TRACE(table);
+        ASSERT_NE(StartDesigner(), nullptr);
+        FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
+        FieldText(QStringLiteral("Note"), QStringLiteral("note"), 60);
+        ASSERT_TRUE(TheDataSourceMap().Rebuild());
+        messages.Clear();
+        const qint64 before = relay.BytesToClients();
+        ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString, connection,
+                                 ChooseTable(QString::fromLatin1(table)), QStringLiteral("code")))
+            << messages.LastText().toStdString();
+        EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+        const CStation station = DesignerStation();
+        const QStringList told = BoxesOf(station.open);
+        station.leave();
+        EXPECT_LT(relay.BytesToClients() - before, kLength / 4);
+        // The failed reading is told once, naming the field.
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        for (const QString& box : told)
+            EXPECT_TRUE(box.contains(
+                QStringLiteral("The query was stopped: its field \"note\" holds a value longer "
+                               "than 16 MB, more than any element shows.")))
+                << box.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, ServerSignRoadTest, ::testing::Values("Postgres", "Odbc"),
                          [](const auto& info) { return std::string(info.param); });
 
@@ -2208,3 +2267,95 @@ TEST_F(LinkedSignRoadTest, TheQueuesCharacterSetQuestionComesBeforeTheRun)
 }
 
 } // namespace
+
+// An SQLite file linked through its ODBC text, the sign saved and opened
+// again with File > Open, then the file spoiled under the open sign: the
+// designer's station opened, each Print and Print All pressed, tell once
+// that the records cannot be read (not once for each element and the
+// navigator reading them), and nothing prints. The file put back, the next Print
+// reads again and prints, and the navigator moves on through the records.
+TEST_F(LinkedSignRoadTest, RecordsThatCannotBeReadAreToldOnceEachTimeTheyAreAskedFor)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("sales.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "sales-fixture");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE sales (code TEXT PRIMARY KEY, name TEXT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO sales VALUES ('A1', 'Bolt'), ('A2', 'Nut')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("sales-fixture");
+    QByteArray whole;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    // Written over where it lies: the link keeps the file open.
+    const auto overwrite = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
+    FieldText(QStringLiteral("Code"), QStringLiteral("code"), 60);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString,
+                             QStringLiteral("Driver={SQLite3};Database=") + path,
+                             ChooseTable(QStringLiteral("sales")), QStringLiteral("code")))
+        << messages.LastText().toStdString();
+    messages.Clear();
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
+    ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(overwrite(QByteArray(100, 'x')));
+
+    const QString pdf = home.FilePath(QStringLiteral("spoiled.pdf"));
+    FrameHooks().chooseFile = [pdf](QWidget*, const CFileChoice&) { return pdf; };
+    const CStation station = DesignerStation();
+    const auto toldOnce = [](const QStringList& boxes) {
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.front().contains(QStringLiteral("file is not a database")))
+            << boxes.front().toStdString();
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(toldOnce(BoxesOf(station.open)));
+        CPrintBatchDlg* batch = station.batch();
+        ASSERT_NE(batch, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ChooseFileDestination(batch));
+        // Print twice, then Print All from the toolbar.
+        const std::function<QStringList()> presses[] = {
+            [&] { return Print(station); }, [&] { return Print(station); },
+            [&] {
+                return BoxesOf([this] {
+                    designer->UpdateActionsNow();
+                    EXPECT_TRUE(designer->ExecuteCommand(ID_RECORD_PRINT_ALL));
+                });
+            }};
+        for (const auto& press : presses)
+            ASSERT_NO_FATAL_FAILURE(toldOnce(press()));
+        if (round == 1) {
+            station.leave();
+            EXPECT_FALSE(QFile::exists(pdf));
+        }
+    }
+
+    // Put back under the open station.
+    ASSERT_NO_FATAL_FAILURE(overwrite(whole));
+    EXPECT_EQ(Print(station), QStringList());
+    EXPECT_EQ(FieldAndData(station), "code,name|code|A1");
+    QTest::mouseClick(station.navigator()->findChild<QAbstractButton*>(
+                          QStringLiteral("id%1").arg(CRecordNavigator::IDC_NEXT)),
+                      Qt::LeftButton);
+    EXPECT_EQ(FieldAndData(station), "code,name|code|A2");
+    EXPECT_EQ(messages.Count(), 0) << messages.LastText().toStdString();
+    station.leave();
+    FrameHooks().chooseFile = nullptr;
+    const QString printed = PdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Bolt"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Nut"))) << printed.toStdString();
+}

@@ -415,7 +415,10 @@ TEST_F(PrintLogTest, FailedRowsAreKeptForTheNextJobAndTheFailureShownOnce)
     EXPECT_FALSE(ThePrintLog().Open());
     PrintJob(QStringLiteral("e.sgn"), 1, 1);
     ASSERT_EQ(m_messages.Count(), 1);
-    EXPECT_TRUE(m_messages.LastText().startsWith(u'"')) << m_messages.LastText().toStdString();
+    EXPECT_TRUE(m_messages.LastText().startsWith(
+        QStringLiteral("The print log %1 could not be written: its folder is no longer there.")
+            .arg(QDir::toNativeSeparators(CPrintLog::GetDatabasePath()))))
+        << m_messages.LastText().toStdString();
     EXPECT_EQ(ThePrintLog().PendingRows(), 1);
     EXPECT_FALSE(DatabaseExists());
 }

@@ -13,6 +13,7 @@
 #include "PrintLog.h"
 #include "SignApp.h"
 #include "SignData.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -784,4 +785,76 @@ TEST_F(PrintLoopTest, PrintLogThatNeverAnswersDoesNotHoldPrintingUp)
         }
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// Jobs printed while the program folder that holds the print log is on a
+// full disk, a read-only disk or removed: each job prints, the person is
+// told once which file could not be written and why, the log there is left
+// whole, and once the disk is mended the next job writes the rows kept.
+TEST_F(PrintLoopTest, APrintLogThatCannotBeWrittenIsToldWithItsFileAndKeptWhole)
+{
+    // A fresh context with the fixture's sign, logging jobs.
+    const auto StartAgain = [this] {
+        m_app.reset();
+        m_app = std::make_unique<CAppContext>();
+        UseStock(GridStock(3, 2));
+        TheElementList().AddTail(new CInkBox(kBox));
+        LogJobs();
+        OpenFakeWindows();
+    };
+    for (const CSmallDisk::Spoiled way : CSmallDisk::kSpoiledWays) {
+        SCOPED_TRACE(CSmallDisk::Name(way));
+        CSmallDisk disk(512);
+        if (!disk.Available())
+            GTEST_SKIP() << disk.Why().toStdString();
+        ASSERT_TRUE(QDir().mkpath(disk.FilePath("home")));
+        qputenv("TABREL_HOME", QFile::encodeName(disk.FilePath("home")));
+        ASSERT_NO_FATAL_FAILURE(StartAgain());
+        m_messages.Clear();
+        PrintRun(1, 0, Output(QStringLiteral("first.pdf")));
+        ASSERT_EQ(LogRows().size(), 1u);
+        const QString log = CPrintLog::GetDatabasePath();
+        const auto bytes = [&log] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        ASSERT_FALSE(before.isEmpty());
+
+        // The program started again, so that its log is not open when the
+        // disk is made read-only under it.
+        ASSERT_NO_FATAL_FAILURE(StartAgain());
+        ASSERT_TRUE(disk.Spoil(way, "home"));
+        for (int job = 0; job < 2; ++job) {
+            const QString pdf = Output(QStringLiteral("spoiled-%1.pdf").arg(job));
+            PrintRun(2, 0, pdf);
+            EXPECT_EQ(PdfPageCount(pdf), 1);
+        }
+        ASSERT_EQ(m_messages.Count(), 1) << m_messages.LastText().toStdString();
+        const QString told = m_messages.LastText();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The print log %1 could not be written: ")
+                                        .arg(QDir::toNativeSeparators(log))))
+            << told.toStdString();
+        const char* why = way == CSmallDisk::Spoiled::Full       ? "No space left on device"
+                          : way == CSmallDisk::Spoiled::ReadOnly ? "Read-only file system"
+                                                                 : "its folder is no longer there";
+        EXPECT_TRUE(told.contains(QLatin1String(why))) << told.toStdString();
+        EXPECT_EQ(ThePrintLog().PendingRows(), 2);
+        if (way != CSmallDisk::Spoiled::FolderRemoved) {
+            EXPECT_EQ(bytes(), before);
+        }
+
+        // Mended: the next job writes the two rows kept, then its own.
+        ASSERT_TRUE(disk.Mend(way, "home"));
+        m_messages.Clear();
+        PrintRun(1, 0, Output(QStringLiteral("mended.pdf")));
+        EXPECT_EQ(m_messages.Count(), 0) << m_messages.LastText().toStdString();
+        EXPECT_EQ(ThePrintLog().PendingRows(), 0);
+        const std::vector<LogRow> expected =
+            way == CSmallDisk::Spoiled::FolderRemoved
+                ? std::vector<LogRow>{{1, 2, "File"}, {1, 2, "File"}, {1, 1, "File"}}
+                : std::vector<LogRow>{
+                      {1, 1, "File"}, {1, 2, "File"}, {1, 2, "File"}, {1, 1, "File"}};
+        EXPECT_EQ(LogRows(), expected);
+    }
 }
