@@ -496,6 +496,19 @@ bool IsSqliteFile(const QString& path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+// Why the SQLite file open on db cannot be read as a database (its header
+// and list of tables read), empty when it can.
+QString UnreadableSqliteFile(const QSqlDatabase& db)
+{
+    if (QFileInfo(db.databaseName()).size() == 0)
+        return QStringLiteral("the file is empty");
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next())
+        return {};
+    const QString why = probe.lastError().databaseText();
+    return why.isEmpty() ? QStringLiteral("it cannot be read") : why;
+}
+
 // Closes and forgets a connection of the link, if it has one.
 void CloseConnection(QString& name)
 {
@@ -709,6 +722,19 @@ bool CDatabaseLink::ConnectDatabase(QString* error)
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
             return false;
+        }
+        // SQLite opens any file and finds it is none of its own only when it
+        // reads it: a file that is no database is told as that, not later as
+        // a table that is missing.
+        if (driver == QLatin1String("QSQLITE") && !memory) {
+            if (const QString why = UnreadableSqliteFile(db); !why.isEmpty()) {
+                *error = QStringLiteral("The file \"%1\" cannot be read as a database: %2.")
+                             .arg(QDir::toNativeSeparators(parts.database), why);
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name);
+                return false;
+            }
         }
         // What a sign or the user writes into SQL may only read.
         ReadOnlySql::GuardConnection(db);

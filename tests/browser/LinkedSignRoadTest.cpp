@@ -2359,3 +2359,78 @@ TEST_F(LinkedSignRoadTest, RecordsThatCannotBeReadAreToldOnceEachTimeTheyAreAske
     EXPECT_TRUE(printed.contains(QStringLiteral("Bolt"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("Nut"))) << printed.toStdString();
 }
+
+// An SQLite file spoiled before its sign is opened is told as a file that
+// cannot be read as a database, named, not as a table that is missing.
+TEST_F(LinkedSignRoadTest, SpoiledDatabaseFileIsToldAsNoDatabaseAtOpen)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("sales.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "sales-fixture");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE sales (code TEXT PRIMARY KEY, name TEXT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO sales VALUES ('A1', 'Bolt'), ('A2', 'Nut')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("sales-fixture");
+    QByteArray whole;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    ASSERT_NE(StartDesigner(), nullptr);
+    FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
+    FieldText(QStringLiteral("Code"), QStringLiteral("code"), 60);
+    ASSERT_TRUE(TheDataSourceMap().Rebuild());
+    ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString,
+                             QStringLiteral("Driver={SQLite3};Database=") + path,
+                             ChooseTable(QStringLiteral("sales")), QStringLiteral("code")))
+        << messages.LastText().toStdString();
+    FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return sign; };
+    designer->UpdateActionsNow();
+    ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_SAVE_AS));
+    FrameHooks().chooseFile = nullptr;
+
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QString why;
+    } spoils[] = {
+        {"junk", QByteArray(whole.size(), 'x'), QStringLiteral("file is not a database")},
+        {"cut to half", whole.left(whole.size() / 2),
+         QStringLiteral("database disk image is malformed")},
+        {"empty", QByteArray(), QStringLiteral("the file is empty")},
+    };
+    for (const auto& spoil : spoils) {
+        SCOPED_TRACE(spoil.name);
+        designer->Document().SetModifiedFlag(false);
+        ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_NEW));
+        ASSERT_FALSE(TheDatabaseLink().IsConnected());
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(spoil.bytes), spoil.bytes.size());
+        }
+        const QStringList boxes = BoxesOf([this] {
+            FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return sign; };
+            designer->UpdateActionsNow();
+            EXPECT_TRUE(designer->ExecuteCommand(ID_FILE_OPEN));
+            FrameHooks().chooseFile = nullptr;
+        });
+        // Told, then asked whether to open the sign with its links broken.
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.front().contains(
+            QStringLiteral("The file \"%1\" cannot be read as a database: %2.")
+                .arg(path, spoil.why)))
+            << boxes.front().toStdString();
+        EXPECT_FALSE(boxes.front().contains(QStringLiteral("table")))
+            << boxes.front().toStdString();
+        EXPECT_TRUE(boxes.back().startsWith(QStringLiteral("Unable to re-create link")))
+            << boxes.back().toStdString();
+        EXPECT_FALSE(TheDatabaseLink().IsConnected());
+    }
+}
