@@ -253,6 +253,7 @@ void CDesignView::OnInitialUpdate()
     g_designView = this;
     App().currentView = this;
     m_selection.Reset();
+    m_pictures.ForgetElements();
     TellFrame(nullptr);
     TheUndoHistory().Clear();
     // The stock's background picture is read again for each sign.

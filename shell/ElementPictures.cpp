@@ -75,7 +75,7 @@ void CElementPictures::Draw(CDC& dc, CElement& element, const CRect& clip)
     // An element being dragged, resized or filled in changes at every step
     // and is drawn as it is.
     constexpr DWORD kChanging = STATE_TRACKING | STATE_DATA_ENTRY | STATE_CURRENT_FIELD;
-    if (!s_enabled || (element.m_state & kChanging)) {
+    if (!s_enabled || (element.m_state & kChanging) || m_drawnAsTheyAre.contains(&element)) {
         element.Draw(&dc, clip);
         return;
     }
@@ -93,6 +93,12 @@ void CElementPictures::Draw(CDC& dc, CElement& element, const CRect& clip)
     const CDC::Fingerprint content = dc.EndFingerprint();
     dc.SetMarksLeftOut(false);
     const int marks = dc.TakeMarksLeftOut();
+    if (content.drawn && !content.fit) {
+        // A few thousand are plenty for any sign.
+        if (m_drawnAsTheyAre.size() >= 65536)
+            m_drawnAsTheyAre.clear();
+        m_drawnAsTheyAre.insert(&element);
+    }
     Show(dc, element, content, before, clip, [&element](CDC& on, const CRect& area) {
         on.SetMarksLeftOut(true);
         element.Draw(&on, area);

@@ -16,6 +16,7 @@
 
 #include <QCache>
 #include <QImage>
+#include <QSet>
 
 class CElement;
 
@@ -25,8 +26,15 @@ public:
     // Draws the element onto the canvas's context: from pictures where it
     // can, else as it draws itself. clip is the logical rectangle painted.
     void Draw(CDC& dc, CElement& element, const CRect& clip);
+    // Forgets what it found of the elements drawn (a new sign is shown);
+    // the pictures, which hold no element, stay.
+    void ForgetElements() { m_drawnAsTheyAre.clear(); }
     // Forgets every picture.
-    void Clear() { m_pictures.clear(); }
+    void Clear()
+    {
+        m_pictures.clear();
+        m_drawnAsTheyAre.clear();
+    }
 
     // Pictures painted, and drawings shown from a picture, since the
     // program started.
@@ -65,6 +73,10 @@ private:
                         const CDC::StateCopy& before, const DrawOn& drawOn);
 
     QCache<Key, Picture> m_pictures{64 * 1024 * 1024};
+    // The elements whose drawing was last found unfit for a picture: they
+    // draw themselves at once, without a fingerprint first. An element that
+    // became fit only misses its picture.
+    QSet<const CElement*> m_drawnAsTheyAre;
     static inline qint64 s_made = 0;
     static inline qint64 s_shown = 0;
 };
