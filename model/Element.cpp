@@ -350,7 +350,7 @@ BOOL CElement::IsTracking(const CDC* dc) const
 
 void CElement::DrawTracker(CDC* dc)
 {
-    if (dc->IsPrinting() || m_ownedByTable)
+    if (dc->IsPrinting() || m_ownedByTable || dc->LeavesOutMark())
         return;
     const COLORREF outline = App().general.variableOutline;
     const COLORREF grey = MakeRGB(128, 128, 128);

@@ -503,6 +503,12 @@ bool CElementList::IsPrinted(const CElement& element)
 
 void CElementList::Draw(CDC* dc, const CRect& clip, const CElement* leftOut) const
 {
+    Draw(dc, clip, leftOut, [dc, &clip](CElement& element) { element.Draw(dc, clip); });
+}
+
+void CElementList::Draw(CDC* dc, const CRect& clip, const CElement* leftOut,
+                        const std::function<void(CElement&)>& draw) const
+{
     const bool printing = dc->IsPrinting();
     for (CElement* element : m_elements) {
         if (element == leftOut || element->m_ownedByTable ||
@@ -512,7 +518,7 @@ void CElementList::Draw(CDC* dc, const CRect& clip, const CElement* leftOut) con
         if (!printing && !clip.Intersects(element->m_bounds))
             continue;
         ++m_elementsDrawn;
-        element->Draw(dc, clip);
+        draw(*element);
     }
 }
 

@@ -92,6 +92,10 @@ public:
     // Draws every element but the one given as left out (the element a tool
     // holds until the click that places it).
     void Draw(CDC* dc, const CRect& clip, const CElement* leftOut = nullptr) const;
+    // The same elements in the same order, each drawn by draw (a canvas
+    // that shows elements from its pictures of them).
+    void Draw(CDC* dc, const CRect& clip, const CElement* leftOut,
+              const std::function<void(CElement&)>& draw) const;
     // Whether printing the sign draws the element itself: not one set not
     // to print, nor a table's cell (its table draws it).
     static bool IsPrintedAlone(const CElement& element);

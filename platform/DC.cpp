@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -302,6 +303,207 @@ QRect CDC::DeviceRect(int l, int t, int r, int b) const
     return QRect(d.left, d.top, d.Width(), d.Height());
 }
 
+// --- fingerprints --------------------------------------------------------------
+
+namespace {
+
+quint64 MixBits(quint64 x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+// The calls a fingerprint tells apart.
+enum FingerprintCall : int
+{
+    kPrintPolyline = 1,
+    kPrintPolygon,
+    kPrintRectangle,
+    kPrintRoundRect,
+    kPrintEllipse,
+    kPrintArc,
+    kPrintFill,
+    kPrintFrame,
+    kPrintPixel,
+    kPrintImage,
+    kPrintImageAt,
+    kPrintText,
+};
+
+// The pixels of a picture as two numbers, by the picture's cache key (which
+// changes whenever the picture does): a picture drawn again and again, and
+// its copies, are read once.
+std::pair<quint64, quint64> PicturePixels(const QImage& image)
+{
+    static QHash<qint64, std::pair<quint64, quint64>> known;
+    const qint64 cacheKey = image.cacheKey();
+    if (const auto it = known.constFind(cacheKey); it != known.constEnd())
+        return *it;
+    quint64 a = MixBits(quint64(image.width()) << 32 | quint32(image.height()));
+    quint64 b = MixBits(a ^ (quint64(image.format()) + 0x9e3779b97f4a7c15ULL));
+    for (const QRgb entry : image.colorTable()) {
+        a = MixBits(a ^ entry);
+        b = MixBits(b + entry);
+    }
+    // The bytes each row holds pixels in; the unused bits of a 1-bit row's
+    // last byte are not the picture's.
+    const qint64 bits = qint64(image.width()) * image.depth();
+    const size_t whole = size_t(bits / 8);
+    const int rest = int(bits % 8);
+    const uchar mask = image.format() == QImage::Format_MonoLSB ? uchar((1 << rest) - 1)
+                                                                : uchar(0xFF << (8 - rest));
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        quint64 line = quint64(qHashBits(row, whole, size_t(a)));
+        quint64 other = quint64(qHashBits(row, whole, size_t(b)));
+        if (rest != 0) {
+            line = MixBits(line ^ (row[whole] & mask));
+            other = MixBits(other + (row[whole] & mask));
+        }
+        a = MixBits(a ^ line);
+        b = MixBits(b + other);
+    }
+    if (known.size() > 4096)
+        known.clear();
+    known.insert(cacheKey, {a, b});
+    return {a, b};
+}
+
+} // namespace
+
+void CDC::BeginFingerprint()
+{
+    m_print.emplace();
+}
+
+CDC::Fingerprint CDC::EndFingerprint()
+{
+    const Fingerprint print = m_print.value_or(Fingerprint{});
+    m_print.reset();
+    return print;
+}
+
+void CDC::FoldValue(quint64 v) const
+{
+    m_print->a = MixBits(m_print->a ^ (v + 0x9e3779b97f4a7c15ULL));
+    m_print->b = MixBits((m_print->b ^ v) * 0x100000001b3ULL + 0x2545f4914f6cdd1dULL);
+}
+
+void CDC::Unfit() const
+{
+    m_print->fit = false;
+}
+
+void CDC::FoldPoint(CPoint devicePoint) const
+{
+    const qint64 x = qint64(devicePoint.x) - m_print->origin.x;
+    const qint64 y = qint64(devicePoint.y) - m_print->origin.y;
+    FoldValue(quint64(x) << 32 ^ quint64(quint32(y)));
+}
+
+void CDC::FoldRect(const QRect& deviceRect) const
+{
+    FoldPoint(CPoint(deviceRect.left(), deviceRect.top()));
+    FoldValue(quint64(quint32(deviceRect.width())) << 32 | quint32(deviceRect.height()));
+}
+
+// Everything a figure, a fill or a picture paints with.
+void CDC::FoldCall(int call, CPoint firstDevicePoint) const
+{
+    if (!m_print->drawn) {
+        m_print->drawn = true;
+        m_print->origin = firstDevicePoint;
+    }
+    ++m_print->calls;
+    const State& s = m_state;
+    FoldValue(quint64(call));
+    FoldValue(quint64(quint32(s.viewportExt.cx)) << 32 | quint32(s.viewportExt.cy));
+    FoldValue(quint64(quint32(s.windowExt.cx)) << 32 | quint32(s.windowExt.cy));
+    FoldValue(quint64(quint32(s.pen.style)) << 40 ^ quint64(quint32(s.pen.width)) << 8 ^
+              quint64(s.pen.color) << 24);
+    FoldValue(quint64(quint32(s.brush.style)) << 40 ^ quint64(quint32(s.brush.hatch)) << 8 ^
+              quint64(s.brush.color) << 24);
+    FoldValue(quint64(s.bkColor) << 8 ^ quint64(quint32(s.bkMode)) << 40 ^
+              quint64(quint32(s.polyFillMode)) << 48 ^ quint64(s.antialias) << 1 ^
+              quint64(s.textAntialias) << 2 ^ quint64(s.smoothImages) << 3 ^
+              quint64(m_printing) << 4);
+    // A raster operation mixes with what lies below, and a hatch lies on
+    // the device's own grid.
+    if (s.rop2 != R2_COPYPEN || s.brush.style == BS_HATCHED)
+        Unfit();
+    FoldPoint(firstDevicePoint);
+    if (s.clip) {
+        FoldValue(quint64(s.clip->rectCount()));
+        for (const QRect& r : *s.clip)
+            FoldRect(r);
+    }
+}
+
+// Everything text paints with besides its call.
+void CDC::FoldFont() const
+{
+    const State& s = m_state;
+    const LogFontFields& f = s.font;
+    FoldValue(quint64(quint32(f.lfHeight)) << 32 | quint32(f.lfWidth));
+    FoldValue(quint64(quint32(f.lfEscapement)) << 32 | quint32(f.lfOrientation));
+    FoldValue(quint64(quint32(f.lfWeight)) << 32 | quint64(f.lfItalic) << 24 |
+              quint64(f.lfUnderline) << 16 | quint64(f.lfStrikeOut) << 8 | f.lfCharSet);
+    FoldValue(quint64(f.lfOutPrecision) << 24 | quint64(f.lfClipPrecision) << 16 |
+              quint64(f.lfQuality) << 8 | f.lfPitchAndFamily);
+    FoldText(f.lfFaceName, {});
+    FoldValue(quint64(s.textColor) << 32 | s.textAlign);
+}
+
+void CDC::FoldText(const QString& text, std::span<const int> dx) const
+{
+    FoldValue(quint64(text.size()) << 32 | quint64(dx.size()));
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype i = 0;
+    for (; i + 4 <= text.size(); i += 4)
+        FoldValue(quint64(units[i]) | quint64(units[i + 1]) << 16 | quint64(units[i + 2]) << 32 |
+                  quint64(units[i + 3]) << 48);
+    quint64 last = 0;
+    for (int shift = 0; i < text.size(); ++i, shift += 16)
+        last |= quint64(units[i]) << shift;
+    FoldValue(last);
+    for (const int advance : dx)
+        FoldValue(quint64(quint32(advance)));
+}
+
+void CDC::FoldImage(const QImage& image) const
+{
+    const auto [a, b] = PicturePixels(image);
+    FoldValue(a);
+    FoldValue(b);
+}
+
+CDC::StateCopy CDC::CopyState() const
+{
+    StateCopy copy;
+    copy.state = m_state;
+    copy.saved = m_saved;
+    return copy;
+}
+
+void CDC::TakeState(const StateCopy& copy, CPoint shift)
+{
+    const auto moved = [shift](State s) {
+        s.viewportOrg = s.viewportOrg + shift;
+        if (s.clip)
+            s.clip = s.clip->translated(shift.x, shift.y);
+        return s;
+    };
+    m_state = moved(copy.state);
+    m_saved.clear();
+    for (const State& s : copy.saved)
+        m_saved.push_back(moved(s));
+    ApplyClip();
+}
+
 // --- state ---------------------------------------------------------------------
 
 int CDC::SaveDC()
@@ -588,6 +790,14 @@ void CDC::LineTo(int x, int y)
 
 void CDC::Polyline(std::span<const CPoint> points)
 {
+    if (m_print) {
+        if (points.empty())
+            return;
+        FoldCall(kPrintPolyline, LPtoDP(points[0]));
+        for (const CPoint& p : points)
+            FoldPoint(LPtoDP(p));
+        return;
+    }
     const Stroke s = CurrentStroke();
     if (points.size() < 2 || !s.visible || !Prepare())
         return;
@@ -605,6 +815,14 @@ void CDC::Polyline(std::span<const CPoint> points)
 
 void CDC::Polygon(std::span<const CPoint> points)
 {
+    if (m_print) {
+        if (points.empty())
+            return;
+        FoldCall(kPrintPolygon, LPtoDP(points[0]));
+        for (const CPoint& p : points)
+            FoldPoint(LPtoDP(p));
+        return;
+    }
     if (points.size() < 2 || !Prepare())
         return;
     // The fill takes the pixels whose centres lie inside the polygon through
@@ -658,6 +876,12 @@ void CDC::ClosedFigure(const QRect& box, MakeShape makeShape, bool curved, bool 
 
 void CDC::Rectangle(int l, int t, int r, int b)
 {
+    if (m_print) {
+        const QRect box = DeviceRect(l, t, r, b);
+        FoldCall(kPrintRectangle, CPoint(box.left(), box.top()));
+        FoldRect(box);
+        return;
+    }
     if (!Prepare())
         return;
     const QRect box = DeviceRect(l, t, r, b);
@@ -768,6 +992,14 @@ void CDC::StyledOutlineFromPicture(const QRect& box)
 
 void CDC::RoundRect(int l, int t, int r, int b, int width, int height)
 {
+    if (m_print) {
+        const QRect box = DeviceRect(l, t, r, b);
+        const CSize corner = LPtoDP(CSize(width, height));
+        FoldCall(kPrintRoundRect, CPoint(box.left(), box.top()));
+        FoldRect(box);
+        FoldValue(quint64(quint32(corner.cx)) << 32 | quint32(corner.cy));
+        return;
+    }
     if (!Prepare())
         return;
     const QRect box = DeviceRect(l, t, r, b);
@@ -788,6 +1020,12 @@ void CDC::RoundRect(int l, int t, int r, int b, int width, int height)
 
 void CDC::Ellipse(int l, int t, int r, int b)
 {
+    if (m_print) {
+        const QRect box = DeviceRect(l, t, r, b);
+        FoldCall(kPrintEllipse, CPoint(box.left(), box.top()));
+        FoldRect(box);
+        return;
+    }
     if (!Prepare())
         return;
     const QRect box = DeviceRect(l, t, r, b);
@@ -804,6 +1042,15 @@ void CDC::Ellipse(int l, int t, int r, int b)
 
 void CDC::ArcFigure(const CRect& r, CPoint start, CPoint end, ArcKind kind)
 {
+    if (m_print) {
+        const QRect box = DeviceRect(r.left, r.top, r.right, r.bottom);
+        FoldCall(kPrintArc, CPoint(box.left(), box.top()));
+        FoldValue(quint64(kind));
+        FoldRect(box);
+        FoldPoint(LPtoDP(start));
+        FoldPoint(LPtoDP(end));
+        return;
+    }
     if (!Prepare())
         return;
     const QRect box = DeviceRect(r.left, r.top, r.right, r.bottom);
@@ -864,18 +1111,44 @@ void CDC::Chord(const CRect& r, CPoint start, CPoint end)
 
 void CDC::FillRect(const CRect& r, const CBrush& brush)
 {
+    if (m_print) {
+        const QRect box = DeviceRect(r.left, r.top, r.right, r.bottom);
+        FoldCall(kPrintFill, CPoint(box.left(), box.top()));
+        FoldRect(box);
+        FoldValue(quint64(quint32(brush.style)) << 40 ^ quint64(quint32(brush.hatch)) << 8 ^
+                  quint64(brush.color) << 24);
+        if (brush.style == BS_HATCHED)
+            Unfit();
+        return;
+    }
     if (Prepare())
         FillDeviceRect(DeviceRect(r.left, r.top, r.right, r.bottom), brush);
 }
 
 void CDC::FillSolidRect(const CRect& r, COLORREF color)
 {
+    if (m_print) {
+        FillRect(r, CBrush::Solid(color));
+        return;
+    }
     if (Prepare())
         FillDeviceRect(DeviceRect(r.left, r.top, r.right, r.bottom), CBrush::Solid(color));
 }
 
 void CDC::FrameRect(const CRect& r, const CBrush& brush)
 {
+    if (m_print) {
+        const QRect box = DeviceRect(r.left, r.top, r.right, r.bottom);
+        const CSize unit = LPtoDP(CSize(1, 1));
+        FoldCall(kPrintFrame, CPoint(box.left(), box.top()));
+        FoldRect(box);
+        FoldValue(quint64(quint32(unit.cx)) << 32 | quint32(unit.cy));
+        FoldValue(quint64(quint32(brush.style)) << 40 ^ quint64(quint32(brush.hatch)) << 8 ^
+                  quint64(brush.color) << 24);
+        if (brush.style == BS_HATCHED)
+            Unfit();
+        return;
+    }
     if (!Prepare())
         return;
     const QRect box = DeviceRect(r.left, r.top, r.right, r.bottom);
@@ -904,12 +1177,22 @@ void CDC::InvertPixels(const QRegion& region)
 
 void CDC::InvertRect(const CRect& r)
 {
+    if (m_print) {
+        m_print->drawn = true;
+        Unfit();
+        return;
+    }
     if (Prepare())
         InvertPixels(QRegion(DeviceRect(r.left, r.top, r.right, r.bottom)));
 }
 
 void CDC::DrawFocusRect(const CRect& r)
 {
+    if (m_print) {
+        m_print->drawn = true;
+        Unfit();
+        return;
+    }
     if (!Prepare())
         return;
     const QRect box = DeviceRect(r.left, r.top, r.right, r.bottom);
@@ -940,6 +1223,11 @@ void CDC::DrawFocusRect(const CRect& r)
 
 void CDC::SetPixel(int x, int y, COLORREF color)
 {
+    if (m_print) {
+        FoldCall(kPrintPixel, LPtoDP(CPoint(x, y)));
+        FoldValue(color);
+        return;
+    }
     if (!Prepare())
         return;
     const CPoint d = LPtoDP(CPoint(x, y));
@@ -955,6 +1243,18 @@ void CDC::DrawImage(const QImage& image, const CRect& dest)
 
 void CDC::DrawImage(const QImage& image, const CRect& dest, const QRect& source)
 {
+    if (m_print) {
+        if (image.isNull())
+            return;
+        const CRect d = LPtoDP(dest);
+        FoldCall(kPrintImage, d.TopLeft());
+        FoldPoint(d.BottomRight());
+        FoldRect(source);
+        FoldImage(image);
+        if (d.Width() == source.width() && d.Height() == source.height())
+            ++m_print->laidPictures;
+        return;
+    }
     if (image.isNull() || source.isEmpty() || !Prepare())
         return;
     const CRect d = LPtoDP(dest);
@@ -968,9 +1268,21 @@ void CDC::DrawImage(const QImage& image, const CRect& dest, const QRect& source)
     PaintImage(part, target, d.Width() < 0, d.Height() < 0);
 }
 
+void CDC::DrawDevicePicture(const QImage& image, QPoint topLeft)
+{
+    if (m_print) {
+        FoldCall(kPrintImage, CPoint(topLeft.x(), topLeft.y()));
+        FoldImage(image);
+        ++m_print->laidPictures;
+        return;
+    }
+    if (!image.isNull() && Prepare())
+        m_painter->drawImage(topLeft, image);
+}
+
 void CDC::DrawImageAt(const QImage& image, CPoint topLeft, double dpiX, double dpiY)
 {
-    if (image.isNull() || !(dpiX > 0) || !(dpiY > 0) || !Prepare())
+    if (image.isNull() || !(dpiX > 0) || !(dpiY > 0) || (!m_print && !Prepare()))
         return;
     // Device pixels per picture pixel, negative along a reversed axis.
     const double kx = DeviceUnitsPerLogicalX() * 254.0 / dpiX;
@@ -989,6 +1301,16 @@ void CDC::DrawImageAt(const QImage& image, CPoint topLeft, double dpiX, double d
     const int nx = whole(kx);
     const int ny = whole(ky);
     const CPoint corner = LPtoDP(topLeft);
+    if (m_print) {
+        FoldCall(kPrintImageAt, corner);
+        FoldValue(std::bit_cast<quint64>(dpiX));
+        FoldValue(std::bit_cast<quint64>(dpiY));
+        FoldImage(image);
+        // Snapped to the picture's own grid, it lies where the device is.
+        if (nx > 1 || ny > 1)
+            Unfit();
+        return;
+    }
     const long long w = nx ? static_cast<long long>(image.width()) * nx
                            : std::llround(image.width() * std::abs(kx));
     const long long h = ny ? static_cast<long long>(image.height()) * ny
@@ -1497,6 +1819,21 @@ void CDC::ExtTextOut(int x, int y, unsigned options, const CRect* rect, const QS
 {
     const bool updateCp = (m_state.textAlign & TA_UPDATECP) != 0;
     const CPoint ref = updateCp ? m_state.currentPos : CPoint(x, y);
+    if (m_print) {
+        FoldCall(kPrintText, LPtoDP(ref));
+        FoldFont();
+        // Smoothed letters are blended with what lies below them, and over
+        // an opaque device otherwise than over a clear picture.
+        if (m_state.textAntialias && !text.isEmpty())
+            Unfit();
+        FoldValue(options);
+        if (rect)
+            FoldRect(DeviceRect(rect->left, rect->top, rect->right, rect->bottom));
+        FoldText(text, dx);
+        if (updateCp)
+            DrawText(QPointF(), text, dx, true);
+        return;
+    }
     if (!Prepare()) {
         if (updateCp)
             DrawText(QPointF(), text, dx, true);
@@ -1545,7 +1882,7 @@ void CDC::DrawText(QPointF refDevice, const QString& text, std::span<const int> 
         m_state.currentPos.x += RoundHalfAway(along * sx * std::cos(rad) / sxSigned);
         m_state.currentPos.y += RoundHalfAway(-along * sy * std::sin(rad) / sySigned);
     }
-    if (!m_painter || !m_painter->isActive() || text.isEmpty())
+    if (!m_painter || !m_painter->isActive() || text.isEmpty() || m_print)
         return;
 
     const double width = widthLog * sx;

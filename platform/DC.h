@@ -205,9 +205,56 @@ public:
     QPainter* GetPainter() const
     {
         m_clipApplied = false;
+        if (m_print)
+            m_print->fit = false;
         return m_painter;
     }
     bool IsPrinting() const { return m_printing; }
+
+    // The marks a canvas draws on elements (selection handles, the outline
+    // of an element fed by data) are left out while set, so that a canvas
+    // can draw an element's content and its marks apart. LeavesOutMark is
+    // asked where a mark would be drawn, and counts the marks left out.
+    void SetMarksLeftOut(bool on) { m_marksLeftOut = on; }
+    bool LeavesOutMark() const
+    {
+        m_marksMissed += m_marksLeftOut ? 1 : 0;
+        return m_marksLeftOut;
+    }
+    int TakeMarksLeftOut() { return std::exchange(m_marksMissed, 0); }
+
+    // --- fingerprints -------------------------------------------------------
+    // While a fingerprint is taken the drawing calls paint nothing: each
+    // folds into the fingerprint what it would paint (its device coordinates
+    // counted from the first device point drawn, the pen, brush, font,
+    // colours, modes, scale and clip it would paint with, and the pixels of
+    // its pictures). Two drawings with one fingerprint paint the same pixels
+    // moved by whole pixels, so that a canvas can draw one into a picture
+    // and show the picture for both. A drawing that depends on where it lies
+    // on the device (raster operations and inversions, hatched brushes,
+    // pictures snapped to a grid of their own, the painter taken) or on what
+    // lies below it (smoothed text, which an opaque device blends otherwise
+    // than a clear picture) is not fit to be shown from a picture.
+    struct Fingerprint
+    {
+        quint64 a = 0x243f6a8885a308d3ULL;
+        quint64 b = 0x13198a2e03707344ULL;
+        CPoint origin;      // the device point the coordinates count from
+        bool drawn = false; // something was drawn
+        bool fit = true;    // the drawing can be shown from a picture
+        int calls = 0;      // drawing calls
+        int laidPictures = 0; // of them, pictures laid at their own size
+    };
+    void BeginFingerprint();
+    Fingerprint EndFingerprint();
+    bool TakingFingerprint() const { return m_print.has_value(); }
+
+    // The whole drawing state (mapping, objects, colours, modes, clip,
+    // current position and the saved states), to draw on another device as
+    // this context would: TakeState moves every device coordinate by shift.
+    class StateCopy;
+    StateCopy CopyState() const;
+    void TakeState(const StateCopy& copy, CPoint shift);
 
     // The faces a context has read (each font's metrics and glyphs). A window
     // that makes a context for every picture it draws takes them from one
@@ -385,6 +432,9 @@ public:
     // corner is then snapped to the picture's own pixel grid, so that its
     // edges fall on the device's dots exactly.
     void DrawImageAt(const QImage& image, CPoint topLeft, double dpiX, double dpiY);
+    // Lays a picture made for this device with its top-left corner at a
+    // device point, pixel for pixel (a canvas's picture of what it drew).
+    void DrawDevicePicture(const QImage& image, QPoint topLeft);
 
 private:
     struct State
@@ -456,6 +506,12 @@ public:
         friend class CDC;
         std::vector<Face> list;
     };
+    class StateCopy
+    {
+        friend class CDC;
+        State state;
+        std::vector<State> saved;
+    };
 
 private:
     struct Stroke
@@ -515,8 +571,21 @@ private:
     static inline qint64 s_symbolPicturesMade = 0;
     static inline qint64 s_outlinePicturesMade = 0;
 
+    // Fingerprints: the call and what it paints with, its device points.
+    void FoldValue(quint64 v) const;
+    void FoldCall(int call, CPoint firstDevicePoint) const;
+    void FoldPoint(CPoint devicePoint) const;
+    void FoldRect(const QRect& deviceRect) const;
+    void FoldFont() const;
+    void FoldImage(const QImage& image) const;
+    void FoldText(const QString& text, std::span<const int> dx) const;
+    void Unfit() const;
+
     QPainter* m_painter = nullptr;
     bool m_printing = false;
+    bool m_marksLeftOut = false;
+    mutable int m_marksMissed = 0;
+    mutable std::optional<Fingerprint> m_print;
     double m_dpiX = 96;
     double m_dpiY = 96;
     CSize m_deviceSize;

@@ -253,6 +253,7 @@ void CDesignView::OnInitialUpdate()
     g_designView = this;
     App().currentView = this;
     m_selection.Reset();
+    m_pictures.ForgetElements();
     TellFrame(nullptr);
     TheUndoHistory().Clear();
     // The stock's background picture is read again for each sign.
@@ -698,7 +699,17 @@ void CDesignView::Render(QPainter& painter, const QRect& clip)
     // An element that waits for the click placing it has no place yet: it
     // is not shown until it has one.
     const bool placing = m_pending && !IsDrawingMode(m_mode);
-    TheElementList().Draw(&dc, logicalClip, placing ? m_pending : nullptr);
+    // Elements are shown from the canvas's pictures of them while the
+    // painter lays pictures pixel for pixel.
+    if (painter.deviceTransform().type() <= QTransform::TxTranslate &&
+        painter.device()->devicePixelRatio() == 1.0) {
+        TheElementList().Draw(&dc, logicalClip, placing ? m_pending : nullptr,
+                              [this, &dc, &logicalClip](CElement& element) {
+                                  m_pictures.Draw(dc, element, logicalClip);
+                              });
+    } else {
+        TheElementList().Draw(&dc, logicalClip, placing ? m_pending : nullptr);
+    }
     m_selection.Draw(&dc);
     if (m_mode == MODE_RUBBER_BAND) {
         const CPen oldPen = dc.SelectPen(CPen(PS_DOT, 0, MakeRGB(128, 128, 128)));

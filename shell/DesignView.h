@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "DC.h"
+#include "ElementPictures.h"
 #include "Ruler.h"
 #include "Seams.h"
 #include "Selection.h"
@@ -237,6 +238,7 @@ private:
     QString m_backgroundKey;
     CSelection m_selection;
     CDC::Faces m_faces; // read by one paint, for the next
+    CElementPictures m_pictures;
     int m_mode = MODE_SELECT;
     int m_zoomMode = ZOOM_WHOLE_SIGN;
     int m_zoomPercent = 100;
