@@ -2268,6 +2268,28 @@ TEST_F(LinkedSignRoadTest, TheQueuesCharacterSetQuestionComesBeforeTheRun)
 
 } // namespace
 
+// Writes an SQLite file of two sales, A1 "Bolt" and A2 "Nut", at path;
+// its bytes as written (empty when it could not be written).
+static QByteArray WriteSalesDatabase(const QString& path)
+{
+    bool written = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "sales-fixture");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            written = q.exec("CREATE TABLE sales (code TEXT PRIMARY KEY, name TEXT)") &&
+                      q.exec("INSERT INTO sales VALUES ('A1', 'Bolt'), ('A2', 'Nut')");
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("sales-fixture");
+    if (!written)
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // An SQLite file linked through its ODBC text, the sign saved and opened
 // again with File > Open, then the file spoiled under the open sign: the
 // designer's station opened, each Print and Print All pressed, tell once
@@ -2277,22 +2299,8 @@ TEST_F(LinkedSignRoadTest, TheQueuesCharacterSetQuestionComesBeforeTheRun)
 TEST_F(LinkedSignRoadTest, RecordsThatCannotBeReadAreToldOnceEachTimeTheyAreAskedFor)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("sales.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "sales-fixture");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE sales (code TEXT PRIMARY KEY, name TEXT)"));
-        ASSERT_TRUE(q.exec("INSERT INTO sales VALUES ('A1', 'Bolt'), ('A2', 'Nut')"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("sales-fixture");
-    QByteArray whole;
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        whole = file.readAll();
-    }
+    const QByteArray whole = WriteSalesDatabase(path);
+    ASSERT_FALSE(whole.isEmpty());
     // Written over where it lies: the link keeps the file open.
     const auto overwrite = [&path](const QByteArray& bytes) {
         QFile file(path);
@@ -2365,22 +2373,8 @@ TEST_F(LinkedSignRoadTest, RecordsThatCannotBeReadAreToldOnceEachTimeTheyAreAske
 TEST_F(LinkedSignRoadTest, SpoiledDatabaseFileIsToldAsNoDatabaseAtOpen)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("sales.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "sales-fixture");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE sales (code TEXT PRIMARY KEY, name TEXT)"));
-        ASSERT_TRUE(q.exec("INSERT INTO sales VALUES ('A1', 'Bolt'), ('A2', 'Nut')"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("sales-fixture");
-    QByteArray whole;
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        whole = file.readAll();
-    }
+    const QByteArray whole = WriteSalesDatabase(path);
+    ASSERT_FALSE(whole.isEmpty());
     ASSERT_NE(StartDesigner(), nullptr);
     FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
     FieldText(QStringLiteral("Code"), QStringLiteral("code"), 60);
