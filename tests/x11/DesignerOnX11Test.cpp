@@ -814,6 +814,10 @@ TEST_F(DesignerOnX11Test, PrintSetupFromTheStockDialogOfTheSignSettingsPane)
             return !printSetup.isEmpty();
         })) << "no Print Setup..."
             << Keep(picture, "stockdialog");
+        // The dialog's OK or Cancel as it shows before Print Setup covers it.
+        const QImage before = picture;
+        const QRect end = ButtonPicture(before, c.ok);
+        ASSERT_FALSE(end.isEmpty()) << Keep(before, "stockdialog");
         ASSERT_TRUE(x.ClickIn(stockDialog, printSetup.center()));
         ASSERT_TRUE(WaitForTitle(QStringLiteral("Print Setup")));
         // The printer by its name's first letter, the paper likewise, OK.
@@ -826,14 +830,19 @@ TEST_F(DesignerOnX11Test, PrintSetupFromTheStockDialogOfTheSignSettingsPane)
         ASSERT_TRUE(WaitForTitle(QString::fromLatin1(c.dialog)))
             << "back in another window: " << x.Title(x.ActiveWindow()).toStdString();
         ASSERT_EQ(x.ActiveWindow(), stockDialog);
-        QRect end;
+        // Until the dialog has painted itself again, the place where Print
+        // Setup was still shows its pixels (its own OK and Cancel among
+        // them): the button is clicked once its picture is found alone,
+        // where it was before.
         ASSERT_TRUE(x.WaitUntil([&] {
             picture = x.Screenshot(stockDialog);
-            end = ButtonPicture(picture, c.ok);
-            return !end.isEmpty();
-        })) << Keep(picture, "stockdialog");
+            return ButtonPicture(picture, c.ok) == end;
+        })) << Keep(picture, "stockdialog-after")
+            << Keep(before, "stockdialog-before");
         ASSERT_TRUE(x.ClickIn(stockDialog, end.center()));
-        ASSERT_TRUE(x.WaitForActive(window)) << "a box is still open";
+        ASSERT_TRUE(x.WaitForActive(window))
+            << "a box is still open: " << x.Title(x.ActiveWindow()).toStdString()
+            << Keep(x.Screenshot(), "still-open");
         ASSERT_NO_FATAL_FAILURE(SaveAndRead(path));
         ASSERT_EQ(x.Program().state(), QProcess::Running) << "the designer went";
         EXPECT_EQ(TheElementList().GetCount(), 4);
