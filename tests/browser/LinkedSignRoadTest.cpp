@@ -440,6 +440,21 @@ protected:
         return boxFolder;
     }
 
+    // The designer started with a sign of a name and a code, linked in the
+    // wizard to the sales table of the SQLite file at path, named through
+    // SQLite's ODBC text.
+    void LinkSalesSign(const QString& path)
+    {
+        ASSERT_NE(StartDesigner(), nullptr);
+        FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
+        FieldText(QStringLiteral("Code"), QStringLiteral("code"), 60);
+        ASSERT_TRUE(TheDataSourceMap().Rebuild());
+        ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString,
+                                 QStringLiteral("Driver={SQLite3};Database=") + path,
+                                 ChooseTable(QStringLiteral("sales")), QStringLiteral("code")))
+            << messages.LastText().toStdString();
+    }
+
     QString folder;
     QString sign;
     CMainFrame* designer = nullptr;
@@ -2307,14 +2322,7 @@ TEST_F(LinkedSignRoadTest, RecordsThatCannotBeReadAreToldOnceEachTimeTheyAreAske
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_EQ(file.write(bytes), bytes.size());
     };
-    ASSERT_NE(StartDesigner(), nullptr);
-    FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
-    FieldText(QStringLiteral("Code"), QStringLiteral("code"), 60);
-    ASSERT_TRUE(TheDataSourceMap().Rebuild());
-    ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString,
-                             QStringLiteral("Driver={SQLite3};Database=") + path,
-                             ChooseTable(QStringLiteral("sales")), QStringLiteral("code")))
-        << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(LinkSalesSign(path));
     messages.Clear();
     ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain());
     ASSERT_TRUE(TheDatabaseLink().IsConnected()) << messages.LastText().toStdString();
@@ -2375,14 +2383,7 @@ TEST_F(LinkedSignRoadTest, SpoiledDatabaseFileIsToldAsNoDatabaseAtOpen)
     const QString path = QDir(folder).filePath(QStringLiteral("sales.db"));
     const QByteArray whole = WriteSalesDatabase(path);
     ASSERT_FALSE(whole.isEmpty());
-    ASSERT_NE(StartDesigner(), nullptr);
-    FieldText(QStringLiteral("Name"), QStringLiteral("name"), 20);
-    FieldText(QStringLiteral("Code"), QStringLiteral("code"), 60);
-    ASSERT_TRUE(TheDataSourceMap().Rebuild());
-    ASSERT_TRUE(LinkInWizard(kDatabaseTypeConnectionString,
-                             QStringLiteral("Driver={SQLite3};Database=") + path,
-                             ChooseTable(QStringLiteral("sales")), QStringLiteral("code")))
-        << messages.LastText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(LinkSalesSign(path));
     FrameHooks().chooseFile = [this](QWidget*, const CFileChoice&) { return sign; };
     designer->UpdateActionsNow();
     ASSERT_TRUE(designer->ExecuteCommand(ID_FILE_SAVE_AS));

@@ -89,6 +89,9 @@ void CSocketRelay::Run()
             continue;
         if (polled[0].revents)
             break;
+        // A client taken now was not polled: it is looked at from the next
+        // round on.
+        std::vector<Pair> accepted;
         if (polled[1].revents & POLLIN) {
             const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             sockaddr_un address{};
@@ -96,7 +99,7 @@ void CSocketRelay::Run()
             if (client >= 0 && server >= 0 && AddressOf(m_server, address) &&
                 ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
                     0) {
-                pairs.push_back({client, server});
+                accepted.push_back({client, server});
             } else {
                 if (client >= 0)
                     ::close(client);
@@ -128,6 +131,7 @@ void CSocketRelay::Run()
                 ::close(pair.server);
             }
         }
+        open.insert(open.end(), accepted.begin(), accepted.end());
         pairs.swap(open);
     }
     for (const Pair& pair : pairs) {
