@@ -375,6 +375,8 @@ std::pair<quint64, quint64> PicturePixels(const QImage& image)
 
 } // namespace
 
+CDC::Fingerprint::Fingerprint() = default;
+
 void CDC::BeginFingerprint()
 {
     m_print.emplace();

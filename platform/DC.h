@@ -237,6 +237,8 @@ public:
     // than a clear picture) is not fit to be shown from a picture.
     struct Fingerprint
     {
+        // Out of line: the initialisers below are complete only with CDC.
+        Fingerprint();
         quint64 a = 0x243f6a8885a308d3ULL;
         quint64 b = 0x13198a2e03707344ULL;
         CPoint origin;      // the device point the coordinates count from
